@@ -1,0 +1,9 @@
+// The front of the effect catalogue: decides whether the game can take a request now, and answers it.
+#pragma once
+
+#include "connector/command.h"
+
+// Both: true when the request has been answered and forgotten, false when nothing has been sent. Worker thread, with the
+// connector set.
+[[nodiscard]] bool StartEffect(const Command& command);
+[[nodiscard]] bool StopEffect(const Command& command);

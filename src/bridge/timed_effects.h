@@ -1,0 +1,26 @@
+// Effects that last for a while, by the id of the request that started them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "bridge/game_state.h"
+
+struct TimedEffect {
+  std::string code;
+  std::int32_t remainingMs = 0;  // running time left; frozen while paused
+  bool paused = false;
+};
+
+using TimedEffectTable = std::unordered_map<std::uint32_t, TimedEffect>;
+
+// The running timed effects. Worker thread.
+TimedEffectTable& TimedEffects() noexcept;
+
+// Once a pass: counts the time down and keeps the effects applied while `state` lets them run, pauses and resumes them,
+// undoes and reports those whose time is up. Worker thread.
+void TickTimedEffects(GameState state);
+
+// Empties the table and takes the time from now, as at load. Worker thread.
+void ResetTimedEffects() noexcept;

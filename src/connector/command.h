@@ -1,0 +1,29 @@
+// One effect request, and the numbers that answer it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Made by the receive task, shared by reference counting, never changed once it is queued.
+struct Command {
+  std::uint32_t id = 0;           // 0 to 2147483647
+  std::string code;               // effect code; "stopall" for a stop request without one
+  std::string viewer;             // name of the viewer who asked; may be empty
+  std::string parameters;         // first request parameter; empty when none
+  std::int32_t type = 0;          // 0 or 1: start, 2: stop
+  std::int64_t receivedAtMs = 0;  // Connector::ElapsedMs when it was queued
+  std::int32_t duration = 0;      // milliseconds, as sent; 0 when none was readable
+  std::int32_t quantity = 1;      // at least 1
+};
+
+inline constexpr std::int32_t kStopRequest = 2;
+
+// The "status" numbers of responses.
+enum class EffectStatus : std::int32_t {
+  Success = 0,
+  Failure = 1,
+  NotApplied = 3,
+  Paused = 6,
+  Resumed = 7,
+  Finished = 8,
+};

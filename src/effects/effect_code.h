@@ -1,0 +1,16 @@
+// An effect code and its parts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// A code split at its underscores: "weapl_dagger_3" is family "weapl", argument "dagger", level "3". Missing parts are
+// empty; parts after the third are dropped.
+struct EffectCode {
+  std::string_view family;
+  std::string_view argument;
+  std::string_view level;
+};
+
+// The parts refer to `code`.
+[[nodiscard]] EffectCode SplitCode(std::string_view code) noexcept;

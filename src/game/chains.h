@@ -1,0 +1,66 @@
+// The ways to the player and its data. Each step is one guarded read; an unreadable step or a 0 ends the chain with 0.
+// Nothing is cached. Worker thread.
+#pragma once
+
+#include <cstdint>
+
+#include "game/host_memory.h"
+
+namespace game {
+
+[[nodiscard]] HostAddress world_chr() noexcept;               // world character manager
+[[nodiscard]] HostAddress player_slot() noexcept;             // its first 8 bytes hold the player instance
+[[nodiscard]] HostAddress player() noexcept;                  // player instance
+[[nodiscard]] HostAddress player_field(HostAddress offset) noexcept;
+[[nodiscard]] HostAddress body_scale_ptr() noexcept;          // three floats: width, height, depth
+[[nodiscard]] HostAddress player_modules() noexcept;          // module table
+[[nodiscard]] HostAddress module_field(HostAddress module, HostAddress field) noexcept;
+[[nodiscard]] HostAddress hp_ptr() noexcept;                  // int32, as the next five
+[[nodiscard]] HostAddress max_hp_ptr() noexcept;
+[[nodiscard]] HostAddress mp_ptr() noexcept;
+[[nodiscard]] HostAddress max_mp_ptr() noexcept;
+[[nodiscard]] HostAddress sp_ptr() noexcept;
+[[nodiscard]] HostAddress max_sp_ptr() noexcept;
+[[nodiscard]] HostAddress anim_ptr() noexcept;                // int32: current animation id
+[[nodiscard]] HostAddress animation_hold_ptr() noexcept;      // int32
+[[nodiscard]] HostAddress animation_speed_ptr() noexcept;     // float
+[[nodiscard]] HostAddress player_character() noexcept;        // the character that gives the position
+[[nodiscard]] HostAddress spawn_block() noexcept;             // spawn request block
+[[nodiscard]] HostAddress player_data(HostAddress offset) noexcept;
+[[nodiscard]] HostAddress game_data_field() noexcept;         // int32: new-game-plus cycle
+[[nodiscard]] HostAddress event_flags() noexcept;             // one byte holds eight flags
+[[nodiscard]] HostAddress switch_block() noexcept;            // one byte a switch
+
+struct Position {
+  float x, y, z;
+};
+
+// False when any of the three can't be read; `position` is then unchanged.
+[[nodiscard]] bool player_position(Position& position) noexcept;
+
+// False when it can't be read; `value` is then unchanged.
+[[nodiscard]] bool read_game_man_i32(std::int32_t& value) noexcept;  // the return grace id
+[[nodiscard]] bool read_flag_byte(std::int32_t offset, std::uint8_t& value) noexcept;
+[[nodiscard]] bool write_flag_byte(std::int32_t offset, std::uint8_t value) noexcept;
+
+// Offsets of `player_data`.
+namespace player_data_offset {
+inline constexpr HostAddress kAttributes = 0x3C;    // 8 x int32
+inline constexpr HostAddress kLevel = 0x68;         // int32
+inline constexpr HostAddress kRunes = 0x6C;         // int32
+inline constexpr HostAddress kBodyType = 0xBE;      // byte, 0 or 1
+inline constexpr HostAddress kVoice = 0xC2;         // byte, 0 to 5
+inline constexpr HostAddress kWeaponSlots = 0x39C;  // 6 x int32
+inline constexpr HostAddress kArmourSlots = 972;    // 4 x int32
+inline constexpr HostAddress kSkinToggle = 0x774;   // int32
+inline constexpr HostAddress kHairToggle = 0x778;   // int32
+inline constexpr HostAddress kSkinColour = 0x81B;   // 3 bytes: red, green, blue
+inline constexpr HostAddress kHairColour = 0x85E;   // 3 bytes
+inline constexpr HostAddress kProportions = 0x890;  // 7 x float, the first the head's size
+}  // namespace player_data_offset
+
+// Offsets of `player_field`.
+inline constexpr HostAddress kGravityFlag = 0x1C4;  // byte; bit 0x20: no gravity
+inline constexpr HostAddress kDrawFlag = 0x1C5;     // byte; bit 0x08: drawn
+
+}  // namespace game

@@ -1,0 +1,21 @@
+// Effects on the hostile characters around the player. Each is true when at least one target was changed, false, with
+// nothing written, when none is near. `all` takes every target, otherwise one at random. Worker thread.
+#pragma once
+
+#include <cstdint>
+
+#include "game/host_memory.h"
+
+namespace game {
+
+[[nodiscard]] bool kill_enemies(bool all, bool bosses);  // bosses: within 25, else enemies within 15
+[[nodiscard]] bool charm_enemies(bool all);
+[[nodiscard]] bool damage_enemies(bool all);             // by a quarter of the maximum
+[[nodiscard]] bool heal_enemies(bool all);               // by a quarter of the maximum
+[[nodiscard]] bool full_heal_enemies(bool all);
+[[nodiscard]] bool set_enemy_speed(bool bosses, float factor);  // all within 15
+
+// Writes one character's HP. False when it can't be reached.
+[[nodiscard]] bool set_character_hp(HostAddress character, std::int32_t hp) noexcept;
+
+}  // namespace game

@@ -1,0 +1,51 @@
+// A byte signature with wildcards, written as text and checked when it is compiled.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace game {
+
+inline constexpr std::size_t kMaxSignatureLength = 40;
+
+// Bytes and mask of one length; a mask character "x" means that the host's byte must be the signature's, "?" that any
+// will do.
+struct Signature {
+  std::array<std::uint8_t, kMaxSignatureLength> bytes{};
+  std::array<char, kMaxSignatureLength + 1> mask{};  // ends in NUL
+  std::size_t length = 0;
+
+  // Reads "48 8B 05 ?? ?? ?? ?? C3": two upper-case hex digits or "??" a byte, one blank between. Anything else does not
+  // compile.
+  consteval explicit Signature(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+      if (length == kMaxSignatureLength || at + 2 > text.size() || (at + 2 < text.size() && text[at + 2] != ' ')) {
+        throw "a signature is bytes of two characters with one blank between, at most kMaxSignatureLength of them";
+      }
+      const bool wildcard = text[at] == '?' && text[at + 1] == '?';
+      bytes[length] =
+          wildcard ? std::uint8_t{0} : static_cast<std::uint8_t>(HexDigit(text[at]) * 16 + HexDigit(text[at + 1]));
+      mask[length] = wildcard ? '?' : 'x';
+      ++length;
+      at += 3;
+    }
+  }
+
+  [[nodiscard]] constexpr std::string_view Mask() const noexcept { return {mask.data(), length}; }
+
+ private:
+  static consteval int HexDigit(char digit) {
+    if (digit >= '0' && digit <= '9') {
+      return digit - '0';
+    }
+    if (digit >= 'A' && digit <= 'F') {
+      return digit - 'A' + 10;
+    }
+    throw "not an upper-case hex digit";
+  }
+};
+
+}  // namespace game

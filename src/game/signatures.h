@@ -1,0 +1,73 @@
+// The host's signatures, one row each, and what each yields. The bytes fit one build of the host.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "game/game_link.h"
+#include "game/signature.h"
+
+namespace game {
+
+// How a hit becomes the address that is kept.
+struct Resolution {
+  enum class Kind { RipRelative, Offset };
+  Kind kind;
+  std::int32_t displacementOffset;  // RipRelative: where the displacement stands
+  std::int32_t length;              // RipRelative: length of the instruction; Offset: added to the hit
+};
+
+//  48 8B 05 dd dd dd dd            mov rax, [rip + displacement]
+//           ^ +3          ^ +7: the displacement counts from here
+inline constexpr Resolution kStaticLoad{Resolution::Kind::RipRelative, 3, 7};
+
+//  80 3D dd dd dd dd ii            cmp byte ptr [rip + displacement], immediate
+//        ^ +2           ^ +7
+inline constexpr Resolution kByteCompare{Resolution::Kind::RipRelative, 2, 7};
+
+struct SignatureRow {
+  std::string_view name;             // short name, as in the link's log line
+  Signature signature;
+  Resolution resolution;
+  HostAddress HostGlobals::*yields;  // the field that keeps the result
+};
+
+// Searched in this order.
+// clang-format off
+inline constexpr SignatureRow kSignatures[] = {
+    // name   signature                                                                                                    hit becomes                            kept in
+    {"wcm",  Signature("48 8B 05 ?? ?? ?? ?? 48 85 C0 74 0F 48 39 88"),                                                     kStaticLoad,                           &HostGlobals::wcm},
+    {"gdm",  Signature("48 8B 05 ?? ?? ?? ?? 48 85 C0 74 05 48 8B 40 58 C3 C3"),                                            kStaticLoad,                           &HostGlobals::gdm},
+    {"gm",   Signature("48 8B 05 ?? ?? ?? ?? 80 B8 ?? ?? ?? ?? 0D 0F 94 C0 C3"),                                            kStaticLoad,                           &HostGlobals::gm},
+    {"efm",  Signature("48 8B 3D ?? ?? ?? ?? 48 85 FF ?? ?? 32 C0 E9"),                                                     kStaticLoad,                           &HostGlobals::efm},
+    {"lem",  Signature("48 8B 0D ?? ?? ?? ?? 48 8B 49 08 ?? 48 8B D3 E8 8E 0F B6 C0 48"),                                   kStaticLoad,                           &HostGlobals::lem},
+    {"cdf",  Signature("80 3D ?? ?? ?? ?? 00 0F 85 ?? ?? ?? ?? 32 C0 48"),                                                  kByteCompare,                          &HostGlobals::cdf},
+    {"fa",   Signature("48 8B 0D ?? ?? ?? ?? 48 ?? ?? ?? 44 0F B6 61 ?? E8 ?? ?? ?? ?? 48 63 87 ?? ?? ?? ?? 48 ?? ?? ?? 48 85 C0"), kStaticLoad,                   &HostGlobals::fa},
+    {"csr",  Signature("48 8B 0D ?? ?? ?? ?? 48 85 C9 74 0B 4C 8B C0 48 8B D7"),                                            kStaticLoad,                           &HostGlobals::csr},
+    {"warp", Signature("C3 ?? ?? ?? ?? ?? ?? 57 48 83 EC ?? 48 8B FA 44"),                                                  Resolution{Resolution::Kind::Offset, 0, 2}, &HostGlobals::warp},
+};
+
+// The "tga" item variant: the grant function, and the static that holds the item manager.
+inline constexpr SignatureRow kItemFunction =
+    {"item",    Signature("8B 7E 6F 3B F9"),                               Resolution{Resolution::Kind::Offset, 0, -0x52}, &HostGlobals::item};
+inline constexpr SignatureRow kItemReference =
+    {"itemref", Signature("48 8B 0D ?? ?? ?? ?? C7 44 24 50 FF FF FF FF"), kStaticLoad,                                    &HostGlobals::itemReference};
+// clang-format on
+
+// The conditional jump that the "hidden" effect turns into two no-operation instructions.
+inline constexpr Signature kHiddenPatch("74 ?? 48 8B CE ?? ?? ?? ?? 84");
+
+static_assert(kSignatures[0].signature.Mask() == "xxx????xxxxxxxx");
+static_assert(kSignatures[1].signature.Mask() == "xxx????xxxxxxxxxxx");
+static_assert(kSignatures[2].signature.Mask() == "xxx????xx????xxxxx");
+static_assert(kSignatures[3].signature.Mask() == "xxx????xxx??xxx");
+static_assert(kSignatures[4].signature.Mask() == "xxx????xxxx?xxxxxxxxx");
+static_assert(kSignatures[5].signature.Mask() == "xx????xxx????xxx");
+static_assert(kSignatures[6].signature.Mask() == "xxx????x???xxxx?x????xxx????x???xxx");
+static_assert(kSignatures[7].signature.Mask() == "xxx????xxxxxxxxxxx");
+static_assert(kSignatures[8].signature.Mask() == "x??????xxxx?xxxx");
+static_assert(kItemFunction.signature.Mask() == "xxxxx");
+static_assert(kItemReference.signature.Mask() == "xxx????xxxxxxxx");
+static_assert(kHiddenPatch.Mask() == "x?xxx????x");
+
+}  // namespace game

@@ -1,0 +1,29 @@
+// Time as the system tells it. Tests link a clock of their own in place of this one (tests/fakes/clock.*).
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Nanoseconds on a steady clock from an arbitrary start; never goes back. Any thread.
+std::int64_t SteadyNanoseconds() noexcept;
+
+// Milliseconds since the system started. Any thread.
+std::uint64_t TickMilliseconds() noexcept;
+
+struct LocalTime {
+  unsigned year;    // four digits
+  unsigned month;   // 1 to 12
+  unsigned day;     // 1 to 31
+  unsigned hour;    // 0 to 23
+  unsigned minute;  // 0 to 59
+  unsigned second;  // 0 to 60
+};
+
+// The local wall-clock time; all zero when the system can't tell. Any thread.
+LocalTime LocalTimeNow() noexcept;
+
+// Returns once at least `milliseconds` have passed. Any thread.
+void SleepMilliseconds(unsigned milliseconds) noexcept;
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// Memory that may not be there: copies and calls that survive a fault, pages and their protection, the host's image.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr std::size_t kPageSize = 4096;
+
+// Copies `size` bytes from `source` to `destination`, either of which may be unmapped, protected or vanish meanwhile.
+// False when a fault ended the copy; a part of the bytes may then have been copied. Size 0 succeeds without touching
+// anything. Never throws; any thread.
+[[nodiscard]] bool GuardedCopy(void* destination, const void* source, std::size_t size) noexcept;
+
+// Calls `function` with the 64-bit Windows calling convention and the four arguments (a function of fewer ignores the
+// rest). True when it returned; false when it raised a fault or an exception that it did not handle itself, in which
+// case its frames are abandoned, not unwound. Its return value is dropped. Any thread.
+[[nodiscard]] bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept;
+
+// A run of pages with the same state.
+struct PageRegion {
+  std::uintptr_t base;  // first byte of the run that holds the address asked for; page-aligned
+  std::size_t size;     // bytes to the end of the run
+  bool committed;       // backed by memory
+  bool accessible;      // neither no-access nor a guard page
+  bool executable;      // any of the execute protections
+};
+
+// Tells about the run of pages around `address`; a free run is told too, as not committed. False when the system has no
+// answer (`address` beyond the user's range); `region` is then unchanged. Any thread.
+[[nodiscard]] bool QueryPages(std::uintptr_t address, PageRegion& region) noexcept;
+
+enum class Protection { NoAccess, Read, ReadWrite, ReadExecute, ReadWriteExecute };
+
+// A protection in the system's own number, for putting back exactly what was there.
+using NativeProtection = std::uint32_t;
+
+// Gives the pages that hold any of the `size` bytes at `address` the protection `wanted`; `previous` receives what the
+// first of them had. False when they are not all mapped or the system refuses; `previous` is then unspecified. Any
+// thread.
+[[nodiscard]] bool Protect(std::uintptr_t address, std::size_t size, Protection wanted,
+                           NativeProtection& previous) noexcept;
+
+// Gives the pages that hold any of the `size` bytes at `address` a protection that `Protect` told. Any thread.
+bool Reprotect(std::uintptr_t address, std::size_t size, NativeProtection protection) noexcept;
+
+// Makes code written to these bytes the code that runs from now on. Any thread.
+void FlushCode(std::uintptr_t address, std::size_t size) noexcept;
+
+// Address of the image of the process's main executable (its PE header); 0 when there is none. On Linux the host
+// publishes its image in the exported variable `duskhollow_main_module`. Any thread.
+std::uintptr_t MainModule() noexcept;
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// The user's settings: "Kestrune.ini" in the folder of the host's executable, read once.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+struct BridgeSettings {
+  bool logTcpMessages = true;
+  bool logConnectionEvents = true;
+  bool overlay = false;
+  std::string packName = "Duskhollow";
+};
+
+// Reads ini text: `key = value` lines, "#" or ";" starting a comment anywhere, section headers ignored, the last line of
+// a key winning. Whatever is not understood leaves the default.
+BridgeSettings ReadSettings(std::istream& ini);
+
+namespace BridgeConfig {
+
+// Reads the file if that has not been done yet; without a readable one the defaults stay. The first call must come
+// before any other thread of the bridge exists; afterwards any thread.
+void Load();
+
+// The settings in force; each loads them first if need be. Any thread, under the condition of `Load`.
+bool LogTcpMessages();
+bool LogConnectionEvents();
+bool Overlay();
+const std::string& PackName();
+
+}  // namespace BridgeConfig

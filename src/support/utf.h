@@ -1,0 +1,9 @@
+// UTF-8 to UTF-16, strict.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The UTF-16 form of `text`. Throws std::range_error("bad conversion") on overlong forms, surrogates, numbers above
+// U+10FFFF and sequences that are cut short or out of place. Any thread.
+std::u16string ToUtf16(std::string_view text);

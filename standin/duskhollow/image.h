@@ -1,0 +1,60 @@
+// The host's main module: a PE-shaped image with the code that the bridge's signatures look for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace standin {
+
+// The host's variables, inside the image, that its code refers to. Cells hold addresses of the world's objects.
+struct Statics {
+  std::uint64_t wcm;
+  std::uint64_t gdm;
+  std::uint64_t gm;
+  std::uint64_t efm;
+  std::uint64_t lem;
+  std::uint64_t fa;
+  std::uint64_t csr;
+  std::uint64_t itemManager;
+  std::uint64_t cameraRoot;   // first step of the fixed camera chain, at its own fixed offset from the module base
+  std::uint8_t switches[16];  // the switch block itself
+};
+
+enum class ItemVariant { Tga, Legacy };
+
+// The host's functions that the bridge calls, with the 64-bit Windows calling convention.
+using WarpFunction = void(__attribute__((ms_abi)) *)(std::uint64_t a, std::uint64_t b, std::int64_t id);
+using GrantFunction = void(__attribute__((ms_abi)) *)(std::uint64_t manager, const void* record, void* result,
+                                                      std::uint64_t fourth);
+
+// One image per process. On Windows the code is written into pages that the executable itself reserves, since its image
+// is the main module; elsewhere into pages that carry a PE header of their own and are published as the main module.
+// All functions: one thread at a time.
+namespace image {
+
+// Names of the signatures, for Plant and Remove: wcm gdm gm efm lem fa cdf csr warp item itemref patch.
+std::span<const std::string_view> SignatureNames();
+
+// Lays the image out afresh with every signature present, all cells zero and host functions that call `warp` and
+// `grant`. False when the pages can't be had.
+[[nodiscard]] bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant);
+
+// Takes the module header and every signature away, as before the host has unpacked itself; `Lay` brings them back.
+void Withdraw();
+
+// Put the code of one signature in, or overwrite it with no-operation instructions. False for an unknown name.
+[[nodiscard]] bool Plant(std::string_view name);
+[[nodiscard]] bool Remove(std::string_view name);
+
+Statics& Cells();
+
+// Has the host's functions fault when they are called, or not.
+void MakeHostFunctionsFault(bool fault);
+
+// The two bytes at the jump that the bridge patches.
+std::span<const std::uint8_t, 2> PatchedJump();
+
+}  // namespace image
+}  // namespace standin

@@ -1,0 +1,99 @@
+// The host's objects in memory: every chain, offset and width that the bridge relies on. Also the unit tests' host.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "standin/duskhollow/image.h"
+
+namespace standin {
+
+// One call that the bridge made of a host function.
+struct HostCall {
+  bool isWarp;
+  std::int64_t argument;    // warp: the third argument
+  std::uint64_t context[2];  // warp: the first two
+  std::uint32_t itemId, quantity;  // grant
+  std::int32_t third, fourth;      // grant: the record's last two fields
+};
+
+struct TakenSpawn {
+  std::uint32_t id, secondId;
+  std::int32_t mode;
+  std::int32_t valueA;
+  std::uint32_t valueB;
+  std::string model;
+  float x, y, z;
+};
+
+// Lays the image and the objects out in one block of pages. One at a time per process, since it fills the image's cells.
+// Not thread-safe: the caller locks.
+class World {
+ public:
+  explicit World(ItemVariant variant = ItemVariant::Tga);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Named values. Integers are told in decimal, floats with up to 9 significant digits. `Get` is empty for an unknown
+  // name; `Set` is false for one, and for a wrong number of values or a text that is no number of the value's type.
+  std::vector<std::string_view> Names() const;
+  std::optional<std::vector<std::string>> Get(std::string_view name) const;
+  bool Set(std::string_view name, std::span<const std::string> values);
+
+  // Where a named value lies; null for an unknown name.
+  void* At(std::string_view name) const;
+
+  // The same as a number of its own type, for tests: `As<std::int32_t>("hp")`. The name must be known.
+  template <class T>
+  T& As(std::string_view name, std::size_t index = 0) const {
+    return static_cast<T*>(At(name))[index];
+  }
+
+  // Lead the pointer step before `name` to an unmapped address, and back. False for an unknown name or one without a
+  // step.
+  bool Break(std::string_view name);
+  bool Mend(std::string_view name);
+
+  // A loading screen: the player instance is gone, or back.
+  void SetLoading(bool loading);
+
+  std::uint8_t& Flag(std::size_t offset) const;  // event-flag byte; offset below FlagCount()
+  std::size_t FlagCount() const;
+
+  // The player's special effects, in order.
+  void SetSpecialEffects(std::span<const std::int32_t> ids);
+
+  // Characters near or far; the index tells one from another until they are cleared. `Character` is its host address.
+  std::size_t AddCharacter(std::uint32_t id, std::uint8_t team, std::int32_t hp, std::int32_t maxHp, float x, float y,
+                           float z);
+  std::size_t CharacterCount() const;
+  std::uint64_t Character(std::size_t index) const;
+  std::string DescribeCharacter(std::size_t index) const;  // INDEX:ID:TEAM:HP/MAXHP:SPEED:TRIGGER
+  void ClearCharacters();
+
+  // Plays the host's part: takes the spawn request, if one is there, puts the character into the array and clears the
+  // request byte.
+  std::optional<TakenSpawn> TakeSpawnRequest();
+  std::uint64_t SpawnBlock() const;
+
+  // Calls of host functions since the last ask.
+  std::vector<HostCall> TakeCalls();
+
+  // Every byte of the objects, for comparing before and after. The image's cells are not among them.
+  std::span<std::byte> Bytes() const;
+
+ private:
+  struct Layout;
+  std::unique_ptr<Layout> layout;
+};
+
+}  // namespace standin
