@@ -10,8 +10,8 @@ inline constexpr HostAddress kCameraDistance = 0;
 inline constexpr HostAddress kCameraHeight = 12;
 inline constexpr HostAddress kCameraFieldOfView = 20;  // vertical, degrees
 
-// The first row of the lock-on camera's parameter table, looked up through the table manager; 0 when there is none. Logs
-// where the table was found.
+// The first row of the lock-on camera's parameter table, looked up through the table manager; 0 when there is none.
+// Logs where the table was found.
 [[nodiscard]] HostAddress lock_cam_row() noexcept;
 
 // The camera block: the parameter row, else the end of the fixed chain if it looks like a camera; else 0, with warnings

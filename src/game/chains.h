@@ -8,34 +8,58 @@
 
 namespace game {
 
-[[nodiscard]] HostAddress world_chr() noexcept;               // world character manager
-[[nodiscard]] HostAddress player_slot() noexcept;             // its first 8 bytes hold the player instance
-[[nodiscard]] HostAddress player() noexcept;                  // player instance
+// One step of a chain: the 8 bytes at `base` + `offset`; 0 when `base` is 0.
+[[nodiscard]] HostAddress step(HostAddress base, HostAddress offset) noexcept;
+
+// The end of a chain: `base` + `offset`; 0 when `base` is 0.
+[[nodiscard]] HostAddress field(HostAddress base, HostAddress offset) noexcept;
+
+[[nodiscard]] HostAddress world_chr() noexcept;    // world character manager
+[[nodiscard]] HostAddress player_slot() noexcept;  // its first 8 bytes hold the player instance
+[[nodiscard]] HostAddress player() noexcept;       // player instance
 [[nodiscard]] HostAddress player_field(HostAddress offset) noexcept;
-[[nodiscard]] HostAddress body_scale_ptr() noexcept;          // three floats: width, height, depth
-[[nodiscard]] HostAddress player_modules() noexcept;          // module table
+[[nodiscard]] HostAddress body_scale_ptr() noexcept;  // three floats: width, height, depth
+[[nodiscard]] HostAddress player_modules() noexcept;  // module table
 [[nodiscard]] HostAddress module_field(HostAddress module, HostAddress field) noexcept;
-[[nodiscard]] HostAddress hp_ptr() noexcept;                  // int32, as the next five
+[[nodiscard]] HostAddress hp_ptr() noexcept;  // int32, as the next five
 [[nodiscard]] HostAddress max_hp_ptr() noexcept;
 [[nodiscard]] HostAddress mp_ptr() noexcept;
 [[nodiscard]] HostAddress max_mp_ptr() noexcept;
 [[nodiscard]] HostAddress sp_ptr() noexcept;
 [[nodiscard]] HostAddress max_sp_ptr() noexcept;
-[[nodiscard]] HostAddress anim_ptr() noexcept;                // int32: current animation id
-[[nodiscard]] HostAddress animation_hold_ptr() noexcept;      // int32
-[[nodiscard]] HostAddress animation_speed_ptr() noexcept;     // float
-[[nodiscard]] HostAddress player_character() noexcept;        // the character that gives the position
-[[nodiscard]] HostAddress spawn_block() noexcept;             // spawn request block
+[[nodiscard]] HostAddress anim_ptr() noexcept;             // int32: current animation id
+[[nodiscard]] HostAddress animation_hold_ptr() noexcept;   // int32
+[[nodiscard]] HostAddress animation_speed_ptr() noexcept;  // float
+[[nodiscard]] HostAddress player_character() noexcept;     // the character that gives the position
+[[nodiscard]] HostAddress spawn_block() noexcept;          // spawn request block
 [[nodiscard]] HostAddress player_data(HostAddress offset) noexcept;
-[[nodiscard]] HostAddress game_data_field() noexcept;         // int32: new-game-plus cycle
-[[nodiscard]] HostAddress event_flags() noexcept;             // one byte holds eight flags
-[[nodiscard]] HostAddress switch_block() noexcept;            // one byte a switch
+[[nodiscard]] HostAddress game_data_field() noexcept;  // int32: new-game-plus cycle
+[[nodiscard]] HostAddress event_flags() noexcept;      // one byte holds eight flags
+[[nodiscard]] HostAddress switch_block() noexcept;     // one byte a switch
 
 struct Position {
   float x, y, z;
 };
 
+// Every character of the host, the player among them, has a table of modules; offsets of some of them in it.
+namespace character_module {
+inline constexpr HostAddress kVitals = 0x0;
+inline constexpr HostAddress kMotion = 0x28;
+inline constexpr HostAddress kEvents = 0x58;
+inline constexpr HostAddress kPlacement = 0x68;
+inline constexpr HostAddress kAnimation = 0x80;
+}  // namespace character_module
+
+// Fields of a character's modules.
+inline constexpr HostAddress kHp = 0x138;               // int32, in kVitals
+inline constexpr HostAddress kMaxHp = 0x13C;            // int32, in kVitals
+inline constexpr HostAddress kAnimationSpeed = 0x17C8;  // float, in kMotion
+
+// A character's module.
+[[nodiscard]] HostAddress module_of(HostAddress character, HostAddress module) noexcept;
+
 // False when any of the three can't be read; `position` is then unchanged.
+[[nodiscard]] bool character_position(HostAddress character, Position& position) noexcept;
 [[nodiscard]] bool player_position(Position& position) noexcept;
 
 // False when it can't be read; `value` is then unchanged.

@@ -1,0 +1,118 @@
+#include "game/game_link.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "game/module_image.h"
+#include "game/signature_scan.h"
+#include "game/signatures.h"
+#include "support/log.h"
+#include "support/no_destructor.h"
+
+namespace game {
+namespace {
+
+struct LinkState {
+  std::mutex lock;      // held while searching
+  HostGlobals globals;  // written under `lock` until `initialised`, then constant
+  std::atomic<bool> initialised = false;
+};
+
+LinkState& link_state() noexcept {
+  static NoDestructor<LinkState> state;
+  return *state;
+}
+
+HostAddress resolve(HostAddress hit, const Resolution& resolution) noexcept {
+  switch (resolution.kind) {
+    case Resolution::Kind::RipRelative:
+      return resolve_rip(hit, static_cast<std::uint32_t>(resolution.displacementOffset),
+                         static_cast<std::uint32_t>(resolution.length));
+    case Resolution::Kind::Offset:
+      return hit + static_cast<HostAddress>(std::int64_t{resolution.length});
+  }
+  return 0;
+}
+
+// What the row yields in the host's image; 0 when its signature is not there.
+HostAddress find(const ModuleRange& range, const SignatureRow& row) noexcept {
+  const HostAddress hit = scan(range, row.signature.bytes.data(), row.signature.mask.data());
+  return hit == 0 ? 0 : resolve(hit, row.resolution);
+}
+
+bool is_readable(HostAddress address) noexcept {
+  std::uint8_t byte;
+  return read_value(address, byte);
+}
+
+void find_item_function(const ModuleRange& range, HostGlobals& globals) noexcept {
+  const HostAddress legacyFunction = range.base + kLegacyItemFunction;
+  const HostAddress legacyReference = range.base + kLegacyItemReference;
+  if (is_readable(legacyFunction) && is_readable(legacyReference)) {
+    globals.item = legacyFunction;
+    globals.itemReference = legacyReference;
+    globals.itemIsLegacy = true;
+    return;
+  }
+  const HostAddress function = find(range, kItemFunction);
+  const HostAddress reference = find(range, kItemReference);
+  if (function != 0 && reference != 0) {
+    globals.item = function;
+    globals.itemReference = reference;
+    globals.itemIsLegacy = false;
+  }
+}
+
+void log_found(const HostGlobals& globals) noexcept {
+  const auto shown = [](HostAddress address) { return static_cast<unsigned long long>(address); };
+  Log::Write(
+      LogLevel::Info,
+      "game::init: wcm=%llX gdm=%llX gm=%llX efm=%llX lem=%llX fa=%llX cdf=%llX csr=%llX warp=%llX item=%llX(%s)",
+      shown(globals.wcm), shown(globals.gdm), shown(globals.gm), shown(globals.efm), shown(globals.lem),
+      shown(globals.fa), shown(globals.cdf), shown(globals.csr), shown(globals.warp), shown(globals.item),
+      globals.itemIsLegacy ? "legacy" : "tga");
+}
+
+}  // namespace
+
+bool init() noexcept {
+  LinkState& state = link_state();
+  const std::lock_guard hold(state.lock);
+  if (state.initialised) {
+    return true;
+  }
+  ModuleRange range;
+  if (!main_module(range)) {
+    Log::Write(LogLevel::Error, "game::init: failed to resolve main module");
+    return false;
+  }
+  HostGlobals& globals = state.globals;
+  globals.moduleBase = range.base;
+  // A miss keeps what an earlier attempt found.
+  for (const SignatureRow& row : kSignatures) {
+    if (const HostAddress found = find(range, row)) {
+      globals.*row.yields = found;
+    }
+  }
+  find_item_function(range, globals);
+  log_found(globals);
+  state.initialised = globals.wcm != 0 && globals.gdm != 0 && globals.efm != 0;
+  return state.initialised;
+}
+
+bool is_initialised() noexcept {
+  return link_state().initialised;
+}
+
+const HostGlobals& host_globals() noexcept {
+  return link_state().globals;
+}
+
+void forget_link() noexcept {
+  LinkState& state = link_state();
+  const std::lock_guard hold(state.lock);
+  state.initialised = false;
+  state.globals = {};
+}
+
+}  // namespace game

@@ -8,8 +8,8 @@ namespace game {
 
 using HostAddress = std::uint64_t;
 
-// Copies `size` bytes at host address `address` to `out`. False when the address is 0, `out` is null, `size` is 0 or any
-// byte is unreadable; `out` may then hold a partial copy. Not atomic with respect to the host. Any thread.
+// Copies `size` bytes at host address `address` to `out`. False when the address is 0, `out` is null, `size` is 0 or
+// any byte is unreadable; `out` may then hold a partial copy. Not atomic with respect to the host. Any thread.
 [[nodiscard]] bool read(HostAddress address, void* out, std::size_t size) noexcept;
 
 // Copies `size` bytes from `source` to host address `address`, under the same conditions; a part may have been written

@@ -10,8 +10,8 @@ namespace game {
 
 [[nodiscard]] bool kill_enemies(bool all, bool bosses);  // bosses: within 25, else enemies within 15
 [[nodiscard]] bool charm_enemies(bool all);
-[[nodiscard]] bool damage_enemies(bool all);             // by a quarter of the maximum
-[[nodiscard]] bool heal_enemies(bool all);               // by a quarter of the maximum
+[[nodiscard]] bool damage_enemies(bool all);  // by a quarter of the maximum
+[[nodiscard]] bool heal_enemies(bool all);    // by a quarter of the maximum
 [[nodiscard]] bool full_heal_enemies(bool all);
 [[nodiscard]] bool set_enemy_speed(bool bosses, float factor);  // all within 15
 

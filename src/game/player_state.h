@@ -6,10 +6,10 @@
 
 namespace game {
 
-[[nodiscard]] bool is_ready() noexcept;     // alive, and the scene byte's low seven bits readable and clear
+[[nodiscard]] bool is_ready() noexcept;  // alive, and the scene byte's low seven bits readable and clear
 [[nodiscard]] bool hp_readable() noexcept;
-[[nodiscard]] bool is_alive() noexcept;     // HP readable and at least 1
-[[nodiscard]] bool is_resting() noexcept;   // a resting animation plays
+[[nodiscard]] bool is_alive() noexcept;    // HP readable and at least 1
+[[nodiscard]] bool is_resting() noexcept;  // a resting animation plays
 
 // True while the safe-area marker is among the player's special effects; logs when the answer changes.
 [[nodiscard]] bool in_safe_area() noexcept;

@@ -10,9 +10,9 @@
 namespace game {
 
 // The lowest address in `range` whose bytes match: `mask` ends in NUL, "x" stands for the byte of the same place in
-// `bytes`, any other character for every byte. Looks only at committed, accessible, executable pages, and at each region
-// by itself. 0 when nothing matches or the mask is empty. Pages may change meanwhile; a part that becomes unreadable is
-// passed over. Any thread.
+// `bytes`, any other character for every byte. Looks only at committed, accessible, executable pages, and at each
+// region by itself. 0 when nothing matches or the mask is empty. Pages may change meanwhile; a part that becomes
+// unreadable is passed over. Any thread.
 [[nodiscard]] HostAddress scan(const ModuleRange& range, const std::uint8_t* bytes, const char* mask) noexcept;
 
 // What an instruction at `hit` refers to relative to its own end: `hit` + the signed 32-bit displacement stored at

@@ -26,7 +26,7 @@ inline constexpr Resolution kStaticLoad{Resolution::Kind::RipRelative, 3, 7};
 inline constexpr Resolution kByteCompare{Resolution::Kind::RipRelative, 2, 7};
 
 struct SignatureRow {
-  std::string_view name;             // short name, as in the link's log line
+  std::string_view name;  // short name, as in the link's log line
   Signature signature;
   Resolution resolution;
   HostAddress HostGlobals::*yields;  // the field that keeps the result

@@ -33,8 +33,8 @@ struct SpawnRequest {
   bool humanModel = false;
 };
 
-// Fills the host's request block, its request byte last. False when the block is 0, the last request is still there, the
-// player's position can't be read or a write failed; a failed write does not stop the later ones.
+// Fills the host's request block, its request byte last. False when the block is 0, the last request is still there,
+// the player's position can't be read or a write failed; a failed write does not stop the later ones.
 [[nodiscard]] bool write_spawn_request(HostAddress block, const SpawnRequest& request) noexcept;
 
 // Once a pass: puts back what is due, requests the next companion, and forgets everything when the player is dead.
