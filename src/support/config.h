@@ -11,8 +11,8 @@ struct BridgeSettings {
   std::string packName = "Duskhollow";
 };
 
-// Reads ini text: `key = value` lines, "#" or ";" starting a comment anywhere, section headers ignored, the last line of
-// a key winning. Whatever is not understood leaves the default.
+// Reads ini text: `key = value` lines, "#" or ";" starting a comment anywhere, section headers ignored, the last line
+// of a key winning. Whatever is not understood leaves the default.
 BridgeSettings ReadSettings(std::istream& ini);
 
 namespace BridgeConfig {

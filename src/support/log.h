@@ -15,8 +15,8 @@ namespace Log {
 void Open(platform::ModuleHandle module) noexcept;
 
 // Appends one line: local time, the level's tag ("?" for a number that is no level), the formatted message, a line
-// feed. The line is cut to 1022 bytes before its line feed. Does nothing while the log is closed. The arguments must not
-// log. Any thread.
+// feed. The line is cut to 1022 bytes before its line feed. Does nothing while the log is closed. The arguments must
+// not log. Any thread.
 [[gnu::format(printf, 2, 3)]] void Write(LogLevel level, const char* format, ...) noexcept;
 
 // Appends a line whose message is `text` with each unit cut to its low byte, up to the first that becomes 0; `kind` 1
