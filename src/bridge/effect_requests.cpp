@@ -1,0 +1,100 @@
+#include "bridge/effect_requests.h"
+
+#include <algorithm>
+
+#include "bridge/game_state.h"
+#include "bridge/the_connector.h"
+#include "bridge/timed_effects.h"
+#include "effects/catalogue.h"
+#include "effects/timed_steps.h"
+#include "game/game_link.h"
+#include "game/player_state.h"
+#include "support/log.h"
+
+namespace {
+
+bool IsStopAll(const std::string& code) {
+  return code == "stopall" || code == "clearState";
+}
+
+void StopAll(Connector& connector) {
+  for (const auto& [id, effect] : TimedEffects()) {
+    UndoTimedEffect(effect.code);
+    connector.Respond(id, EffectStatus::Success, "");
+  }
+  TimedEffects().clear();
+}
+
+// Whether the game can take the effect now.
+bool IsTimely(const std::string& code) {
+  if (!game::is_initialised() || !game::is_ready() || !IsSettled()) {
+    return false;
+  }
+  if (game::is_resting()) {
+    Log::Write(LogLevel::Verb, "effect %s: deferred (resting at grace)", code.c_str());
+    return false;
+  }
+  if (IsBlockedInSafeArea(code) && game::in_safe_area()) {
+    Log::Write(LogLevel::Verb, "effect %s: deferred (safe area)", code.c_str());
+    return false;
+  }
+  return true;
+}
+
+void AnswerApplied(Connector& connector, const Command& command) {
+  if (command.duration > 0 && IsTimedEffect(command.code)) {
+    TimedEffects().insert_or_assign(command.id, TimedEffect{command.code, command.duration});
+    connector.Respond(command.id, EffectStatus::Success, "", command.duration);
+  } else {
+    connector.Respond(command.id, EffectStatus::Success, "");
+  }
+  connector.ForgetCommand(command.id);
+  Log::Write(LogLevel::Info, "effect %s: applied (id=%u dur=%d qty=%d)", command.code.c_str(), command.id,
+             command.duration, command.quantity);
+}
+
+void AnswerUnknown(Connector& connector, const Command& command) {
+  connector.Respond(command.id, EffectStatus::Failure, "unknown effect");
+  connector.ForgetCommand(command.id);
+  Log::Write(LogLevel::Warn, "effect %s: unknown code", command.code.c_str());
+}
+
+}  // namespace
+
+bool StartEffect(const Command& command) {
+  Connector& connector = *TheConnector();
+  if (IsStopAll(command.code)) {
+    StopAll(connector);
+    connector.Respond(command.id, EffectStatus::Success, "");
+    connector.ForgetCommand(command.id);
+    return true;
+  }
+  if (!IsTimely(command.code)) {
+    return false;
+  }
+  switch (DispatchEffect(command.code, std::max(command.quantity, 1))) {
+    case DispatchResult::Applied:
+      AnswerApplied(connector, command);
+      return true;
+    case DispatchResult::UnknownCode:
+      AnswerUnknown(connector, command);
+      return true;
+    case DispatchResult::Failed:
+      return false;
+  }
+  return false;
+}
+
+bool StopEffect(const Command& command) {
+  Connector& connector = *TheConnector();
+  const auto running = TimedEffects().find(command.id);
+  if (running != TimedEffects().end()) {
+    UndoTimedEffect(running->second.code);
+    TimedEffects().erase(running);
+  } else if (!command.code.empty()) {
+    UndoTimedEffect(command.code);
+  }
+  connector.Respond(command.id, EffectStatus::Success, "");
+  connector.ForgetCommand(command.id);
+  return true;
+}

@@ -1,0 +1,78 @@
+#include "bridge/game_state.h"
+
+#include <optional>
+
+#include "game/game_link.h"
+#include "game/player_state.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr std::int64_t kSettleNanoseconds = 2'000'000'000;
+
+struct State {
+  std::optional<std::int64_t> readySince;  // steady nanoseconds; none while the player is not ready
+};
+
+constinit State theState;
+
+GameState StateOfReadyPlayer() {
+  if (!IsSettled()) {
+    return GameState::Loading;
+  }
+  if (game::is_resting()) {
+    return GameState::Resting;
+  }
+  return game::in_safe_area() ? GameState::SafeArea : GameState::Ready;
+}
+
+}  // namespace
+
+const char* GameStateName(GameState state) noexcept {
+  switch (state) {
+    case GameState::Unknown:
+      return "Unknown";
+    case GameState::Ready:
+      return "Ready";
+    case GameState::Loading:
+      return "Loading";
+    case GameState::SafeArea:
+      return "SafeArea";
+    case GameState::Dead:
+      return "Dead";
+    case GameState::Resting:
+      return "Resting";
+  }
+  return "Unknown";
+}
+
+bool IsSettled() noexcept {
+  if (!game::is_ready()) {
+    ResetSettling();
+    return false;
+  }
+  const std::int64_t now = platform::SteadyNanoseconds();
+  if (!theState.readySince) {
+    theState.readySince = now;
+  }
+  return now - *theState.readySince >= kSettleNanoseconds;
+}
+
+GameState ComputeGameState() noexcept {
+  if (!game::is_initialised()) {
+    return GameState::Unknown;
+  }
+  if (game::is_ready()) {
+    return StateOfReadyPlayer();
+  }
+  // Every loading screen and every death is settled after anew, not only the first.
+  ResetSettling();
+  if (!game::hp_readable()) {
+    return GameState::Loading;
+  }
+  return game::is_alive() ? GameState::Unknown : GameState::Dead;
+}
+
+void ResetSettling() noexcept {
+  theState.readySince.reset();
+}

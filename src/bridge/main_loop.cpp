@@ -1,0 +1,121 @@
+#include "bridge/main_loop.h"
+
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "bridge/effect_requests.h"
+#include "bridge/game_state.h"
+#include "bridge/start.h"
+#include "bridge/the_connector.h"
+#include "bridge/timed_effects.h"
+#include "game/game_link.h"
+#include "game/player_state.h"
+#include "overlay/overlay.h"
+#include "platform/clock.h"
+#include "support/config.h"
+#include "support/log.h"
+
+namespace {
+
+constexpr unsigned kPassPauseMs = 100;
+
+struct State {
+  bool linkLogged = false;
+  std::optional<GameState> lastReported;  // survives the loss of a connection
+};
+
+constinit State theState;
+
+void LinkToGame() {
+  if (!game::is_initialised() && game::init() && !theState.linkLogged) {
+    theState.linkLogged = true;
+    Log::Write(LogLevel::Info, "Duskhollow game link initialized");
+  }
+}
+
+void FeedOverlay(GameState state) {
+  if (!game::is_initialised() || !BridgeConfig::Overlay()) {
+    return;
+  }
+  std::array<char, 256> line;
+  game::format_state(static_cast<std::int32_t>(state), line.data(), line.size());
+  std::array<char, 320> text;
+  std::snprintf(text.data(), text.size(), "[KS] %s (%s)", line.data(), GameStateName(state));
+  SetOverlayText(text.data());
+}
+
+void ReportState(Connector& connector, GameState state) {
+  std::uint32_t requestId = 0;  // stays 0 when the app has not asked
+  const bool asked = connector.TakeStateRequest(requestId);
+  if (!asked && theState.lastReported == state) {
+    return;
+  }
+  theState.lastReported = state;
+  const auto number = static_cast<std::int32_t>(state);
+  connector.SendGameUpdate(requestId, number);
+  Log::Write(LogLevel::Verb, "game state -> %d (request=%u)", number, requestId);
+}
+
+// True when the request has been answered. One that runs into an error is refused like any that can't be carried out.
+bool CarryOut(const Command& command) noexcept {
+  try {
+    return command.type == kStopRequest ? StopEffect(command) : StartEffect(command);
+  } catch (const std::exception& error) {
+    Log::Write(LogLevel::Error, "effect %s: error: %s", command.code.c_str(), error.what());
+    return false;
+  }
+}
+
+void CarryOutRequests(Connector& connector) {
+  while (connector.PendingCount() > 0) {
+    const std::shared_ptr<const Command> command = connector.PopCommand();
+    if (!command) {
+      return;
+    }
+    if (!CarryOut(*command)) {
+      connector.Respond(command->id, EffectStatus::NotApplied, "effect could not be applied");
+      connector.ForgetCommand(command->id);
+    }
+  }
+}
+
+void RunSteps() {
+  LinkToGame();
+  Connector* const connector = TheConnector();
+  if (connector != nullptr) {
+    connector->EnsureConnected(kBridgePort);
+  }
+  const GameState state = ComputeGameState();
+  if (connector != nullptr && connector->IsConnected()) {
+    FeedOverlay(state);
+    ReportState(*connector, state);
+  }
+  TickTimedEffects(state);
+  if (connector != nullptr && connector->IsConnected()) {
+    CarryOutRequests(*connector);
+  }
+}
+
+}  // namespace
+
+void RunPass() noexcept {
+  try {
+    RunSteps();
+  } catch (const std::exception& error) {
+    Log::Write(LogLevel::Error, "pass error: %s", error.what());
+  }
+}
+
+void BridgeMain() noexcept {
+  for (;;) {
+    RunPass();
+    platform::SleepMilliseconds(kPassPauseMs);
+  }
+}
+
+void ResetMainLoop() noexcept {
+  theState = {};
+}
