@@ -1,0 +1,93 @@
+#include "platform/sockets.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace platform {
+namespace {
+
+int Descriptor(SocketHandle socket) noexcept {
+  return static_cast<int>(socket);
+}
+
+// A connect that a signal interrupts goes on by itself; its outcome is known once the socket can be written.
+bool FinishInterruptedConnect(int descriptor) noexcept {
+  pollfd writable = {descriptor, POLLOUT, 0};
+  while (poll(&writable, 1, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  int error = 0;
+  socklen_t size = sizeof error;
+  return getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
+bool ConnectTo(int descriptor, const addrinfo& address) noexcept {
+  if (connect(descriptor, address.ai_addr, address.ai_addrlen) == 0) return true;
+  return errno == EINTR && FinishInterruptedConnect(descriptor);
+}
+
+}  // namespace
+
+void StartSockets() noexcept {}
+
+ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& socket) noexcept {
+  socket = SocketHandle::Invalid;
+  addrinfo hints = {};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host, port, &hints, &found) != 0) return ConnectOutcome::NotResolved;
+  const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
+
+  const int descriptor = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
+  if (descriptor < 0) return ConnectOutcome::NoSocket;
+  if (!ConnectTo(descriptor, *found)) {
+    close(descriptor);
+    return ConnectOutcome::Refused;
+  }
+  // Answers are small and awaited: they leave at once instead of being gathered.
+  const int on = 1;
+  setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  socket = SocketHandle{static_cast<std::uint64_t>(descriptor)};
+  return ConnectOutcome::Connected;
+}
+
+Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexcept {
+  const ssize_t size = recv(Descriptor(socket), buffer, capacity, 0);
+  if (size > 0) return {ReceiveOutcome::Bytes, static_cast<std::size_t>(size)};
+  if (size == 0) return {ReceiveOutcome::Closed, 0};
+  const bool again = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+  return {again ? ReceiveOutcome::WouldBlock : ReceiveOutcome::Failed, 0};
+}
+
+bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
+  const char* next = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const ssize_t sent = send(Descriptor(socket), next, size, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    next += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+void ShutDown(SocketHandle socket) noexcept {
+  shutdown(Descriptor(socket), SHUT_RDWR);
+}
+
+void Close(SocketHandle socket) noexcept {
+  if (socket != SocketHandle::Invalid) close(Descriptor(socket));
+}
+
+}  // namespace platform
