@@ -1,0 +1,114 @@
+#include "game/nearby_enemies.h"
+
+#include <algorithm>
+#include <span>
+
+#include "game/chains.h"
+#include "game/characters.h"
+#include "game/spawning.h"
+
+namespace game {
+namespace {
+
+constexpr float kRadius = 15;
+constexpr float kBossKillRadius = 25;
+
+// The way to the byte that has the host work a character's allegiance out anew.
+constexpr HostAddress kAllegianceHolder = 0x58;  // from the character
+constexpr HostAddress kAllegiance = 0xC8;        // from the holder
+constexpr HostAddress kAllegianceTrigger = 0x24;
+constexpr std::int32_t kTriggerPasses = 2;  // how long the trigger stays set
+constexpr std::uint8_t kCharmedTeam = 15;
+
+struct Vitals {
+  std::int32_t hp;
+  std::int32_t maxHp;
+};
+static_assert(kMaxHp == kHp + sizeof(Vitals::hp));
+
+// False when they can't be read or the maximum makes no sense.
+bool read_vitals(HostAddress character, Vitals& vitals) noexcept {
+  return read_value(field(module_of(character, character_module::kVitals), kHp), vitals) && vitals.maxHp >= 1;
+}
+
+bool kill(HostAddress character) noexcept {
+  return set_character_hp(character, 0);
+}
+
+bool damage(HostAddress character) noexcept {
+  Vitals vitals;
+  if (!read_vitals(character, vitals)) {
+    return false;
+  }
+  const std::int32_t quarter = vitals.maxHp / 4;
+  return set_character_hp(character, vitals.hp > quarter ? vitals.hp - quarter : 0);
+}
+
+bool heal(HostAddress character) noexcept {
+  Vitals vitals;
+  if (!read_vitals(character, vitals)) {
+    return false;
+  }
+  const std::int64_t healed = std::int64_t{vitals.hp} + vitals.maxHp / 4;
+  return set_character_hp(character, static_cast<std::int32_t>(std::min<std::int64_t>(healed, vitals.maxHp)));
+}
+
+bool full_heal(HostAddress character) noexcept {
+  Vitals vitals;
+  return read_vitals(character, vitals) && set_character_hp(character, vitals.maxHp);
+}
+
+bool charm(HostAddress character) {
+  const HostAddress trigger = field(step(step(character, kAllegianceHolder), kAllegiance), kAllegianceTrigger);
+  if (!write_value(trigger, std::uint8_t{1}) || !write_value(character + kCharacterTeam, kCharmedTeam)) {
+    return false;
+  }
+  restore_byte_later(trigger, kTriggerPasses);
+  return true;
+}
+
+// Changes every nearby character; true when at least one was.
+template <class Change>
+bool change_nearby(const Change& change) {
+  bool changed = false;
+  for (const NearbyCharacter& target : nearby()) {
+    changed = change(target.character) || changed;
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool kill_enemies(bool all, bool bosses) {
+  return (bosses ? pick_targets(all, kBossTeams, kBossKillRadius) : pick_targets(all, kEnemyTeams, kRadius)) &&
+         change_nearby(kill);
+}
+
+bool charm_enemies(bool all) {
+  return pick_targets(all, kEnemyTeams, kRadius) && change_nearby(charm);
+}
+
+bool damage_enemies(bool all) {
+  return pick_targets(all, kHostileTeams, kRadius) && change_nearby(damage);
+}
+
+bool heal_enemies(bool all) {
+  return pick_targets(all, kHostileTeams, kRadius) && change_nearby(heal);
+}
+
+bool full_heal_enemies(bool all) {
+  return pick_targets(all, kHostileTeams, kRadius) && change_nearby(full_heal);
+}
+
+bool set_enemy_speed(bool bosses, float factor) {
+  const std::span<const std::uint8_t> teams = bosses ? std::span<const std::uint8_t>(kBossTeams) : kEnemyTeams;
+  return pick_targets(true, teams, kRadius) && change_nearby([factor](HostAddress character) {
+           return write_value(field(module_of(character, character_module::kMotion), kAnimationSpeed), factor);
+         });
+}
+
+bool set_character_hp(HostAddress character, std::int32_t hp) noexcept {
+  return write_value(field(module_of(character, character_module::kVitals), kHp), hp);
+}
+
+}  // namespace game

@@ -1,0 +1,239 @@
+#include "game/spawning.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "game/chains.h"
+#include "game/characters.h"
+#include "game/player_state.h"
+#include "game/spawn_request.h"
+#include "game/spawn_tables.h"
+#include "platform/clock.h"
+#include "support/no_destructor.h"
+
+namespace game {
+namespace {
+
+constexpr std::int32_t kInvaderMode = 1;
+constexpr std::uint32_t kSecondIdStep = 10000;
+constexpr std::int64_t kSpawnPeriod = 500;  // milliseconds
+constexpr std::size_t kMaxWaitingCompanions = 32;
+
+constexpr float kCrowdRadius = 20;
+constexpr std::size_t kCrowd = 16;
+constexpr std::size_t kMaxBosses = 4;
+constexpr float kSpiritRadius = 30;
+constexpr std::int32_t kMaxSpirits = 6;
+
+constexpr auto kSpiritIds = [] {
+  std::array<std::uint32_t, std::size(kSpawnATable)> ids{};
+  std::ranges::transform(kSpawnATable, ids.begin(), &SpiritRow::id);
+  return ids;
+}();
+
+struct Restore {
+  HostAddress address;
+  std::int32_t passesLeft;
+};
+
+struct SpawnState {
+  std::uint64_t lastSpawn = 0;  // milliseconds; worker thread only
+
+  std::mutex lock;  // guards the two lists, and the clearing of the character lists; not held for a spawn request
+  std::deque<std::uint32_t> companions;  // parameter ids waiting to be spawned
+  std::vector<Restore> restores;
+};
+
+SpawnState& spawn_state() noexcept {
+  static NoDestructor<SpawnState> state;
+  return *state;
+}
+
+std::size_t player_tier() noexcept {
+  std::int32_t level = 0;
+  if (!read_value(player_data(player_data_offset::kLevel), level)) {
+    return 0;
+  }
+  return static_cast<std::size_t>(std::clamp(level / 10, 0, static_cast<std::int32_t>(kTiers) - 1));
+}
+
+// The row with this key; null when there is none.
+template <class Row, std::size_t size>
+const Row* find_row(const Row (&table)[size], std::string_view key) noexcept {
+  const Row* const row = std::ranges::find(table, key, &Row::key);
+  return row == std::end(table) ? nullptr : row;
+}
+
+SpawnRequest request_for(std::uint32_t parameterId) noexcept {
+  return {.parameterId = parameterId, .secondId = parameterId - parameterId % kSecondIdStep};
+}
+
+bool is_crowded(float radius) {
+  collect_characters();
+  select_nearby(radius);
+  return nearby().size() >= kCrowd;
+}
+
+// What the row with this key asks for at the player's level; nothing when there is no such row.
+template <std::size_t size>
+std::optional<SpawnRequest> tiered_request(const TieredRow (&table)[size], std::string_view key) noexcept {
+  const TieredRow* const row = find_row(table, key);
+  if (row == nullptr) {
+    return std::nullopt;
+  }
+  return request_for(row->ids[player_tier()]);
+}
+
+bool spawn(const std::optional<SpawnRequest>& request) {
+  if (!request || !spawn_allowed() || is_crowded(kCrowdRadius) || !write_spawn_request(spawn_block(), *request)) {
+    return false;
+  }
+  spawn_state().lastSpawn = platform::TickMilliseconds();
+  return true;
+}
+
+void queue_companions(const SpawnRequest& request) {
+  SpawnState& state = spawn_state();
+  const std::lock_guard hold(state.lock);
+  for (const CompanionRow& row : kCompanions) {
+    if (row.secondId == request.secondId) {
+      state.companions.push_back(request.parameterId + row.idStep);
+    }
+  }
+}
+
+std::size_t count_bosses() {
+  collect_characters();
+  select_nearby(kCrowdRadius);
+  keep_nearby();
+  keep_teams(kBossTeams);
+  return characters().size();
+}
+
+void forget_lists() noexcept {
+  SpawnState& state = spawn_state();
+  const std::lock_guard hold(state.lock);
+  state.companions.clear();
+  state.restores.clear();
+  clear_characters();
+}
+
+void restore_what_is_due() {
+  SpawnState& state = spawn_state();
+  const std::lock_guard hold(state.lock);
+  std::erase_if(state.restores, [](Restore& restore) {
+    if (--restore.passesLeft > 0) {
+      return false;
+    }
+    restore.passesLeft = 1;
+    return write_value(restore.address, std::uint8_t{0});
+  });
+}
+
+// 0 when none waits.
+std::uint32_t next_companion() {
+  SpawnState& state = spawn_state();
+  const std::lock_guard hold(state.lock);
+  return state.companions.empty() ? 0 : state.companions.front();
+}
+
+void request_next_companion() {
+  const std::uint32_t id = next_companion();
+  if (id != 0 && write_spawn_request(spawn_block(), request_for(id))) {
+    SpawnState& state = spawn_state();
+    const std::lock_guard hold(state.lock);
+    state.companions.pop_front();
+  }
+}
+
+}  // namespace
+
+bool spawn_plain(std::string_view key) {
+  const auto request = tiered_request(kSpawnTable, key);
+  if (!spawn(request)) {
+    return false;
+  }
+  queue_companions(*request);
+  return true;
+}
+
+bool spawn_c(std::string_view key) {
+  return spawn(tiered_request(kSpawnCTable, key));
+}
+
+bool spawn_g(std::string_view key) {
+  return spawn(tiered_request(kSpawnGTable, key));
+}
+
+bool spawn_b(std::string_view key) {
+  return count_bosses() < kMaxBosses && spawn(tiered_request(kSpawnBTable, key));
+}
+
+bool spawn_a(std::string_view key) {
+  const SpiritRow* const row = find_row(kSpawnATable, key);
+  if (row == nullptr || is_crowded(kSpiritRadius) || count_spirits() >= kMaxSpirits) {
+    return false;
+  }
+  return spawn(SpawnRequest{.parameterId = row->id, .secondId = row->id});
+}
+
+bool spawn_i(std::string_view key) {
+  const InvaderRow* const row = find_row(kSpawnITable, key);
+  if (row == nullptr) {
+    return false;
+  }
+  SpawnRequest request = request_for(row->id);
+  request.mode = kInvaderMode;
+  request.valueA = row->valueA;
+  request.valueB = row->valueB;
+  request.humanModel = true;
+  return spawn(request);
+}
+
+std::int32_t count_spirits() {
+  collect_characters();
+  select_nearby(kSpiritRadius);
+  keep_nearby();
+  keep_ids(kSpiritIds);
+  return static_cast<std::int32_t>(characters().size());
+}
+
+bool spawn_allowed() noexcept {
+  SpawnState& state = spawn_state();
+  const auto sinceLast = static_cast<std::int64_t>(platform::TickMilliseconds() - state.lastSpawn);
+  if (sinceLast < kSpawnPeriod) {
+    return false;
+  }
+  const std::lock_guard hold(state.lock);
+  return state.companions.size() < kMaxWaitingCompanions;
+}
+
+void spawn_upkeep() {
+  if (!is_ready()) {
+    if (!is_alive()) {
+      forget_lists();
+    }
+    return;
+  }
+  restore_what_is_due();
+  request_next_companion();
+}
+
+void restore_byte_later(HostAddress address, std::int32_t passes) {
+  SpawnState& state = spawn_state();
+  const std::lock_guard hold(state.lock);
+  state.restores.push_back({address, passes});
+}
+
+void forget_spawns() noexcept {
+  forget_lists();
+  spawn_state().lastSpawn = 0;
+}
+
+}  // namespace game
