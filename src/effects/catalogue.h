@@ -1,36 +1,13 @@
-// The catalogue of effects: one table, from which everything about a code is derived.
+// The catalogue of effects as a request meets it. Worker thread.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
-#include <variant>
 
-#include "effects/effect_code.h"
+#include "effects/effect.h"
 
-enum class DispatchResult : std::int32_t {
-  Applied = 0,      // performed; a timed effect has started
-  Failed = 1,       // can't be performed now
-  UnknownCode = 2,  // no such family, or no such argument of the family
-};
-
-enum class EffectKind {
-  Instant,          // performed once, never undone
-  Timed,            // maintained and undone when the whole code is the family's
-  TimedByArgument,  // undone when sent as family, "_", argument
-};
-
-enum class InSafeArea { Runs, Waits };
-
-// What a request asks of a family.
-struct EffectRequest {
-  EffectCode code;
-  std::int32_t quantity;  // at least 1
-};
-
-// Carries an effect out.
-//
-// Performs the effect on the worker thread. Returns what the app is answered.
+// Performs the effect that `code` names, or starts it when it is timed. `quantity` is at least 1; most effects are
+// performed once whatever it is. Returns what the app is answered; nothing is logged.
 DispatchResult DispatchEffect(std::string_view code, std::int32_t quantity);
 
 // True when a request for `code` with a duration is a timed effect.

@@ -14,3 +14,7 @@ struct EffectCode {
 
 // The parts refer to `code`.
 [[nodiscard]] EffectCode SplitCode(std::string_view code) noexcept;
+
+// The number at the start of `level`, after white space and a sign; 0 when there are no digits. A number beyond 32 bits
+// gives the largest or smallest of them.
+[[nodiscard]] std::int32_t LevelNumber(std::string_view level) noexcept;

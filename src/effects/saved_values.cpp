@@ -1,0 +1,11 @@
+#include "effects/saved_values.h"
+
+namespace {
+
+SavedValues saved;
+
+}  // namespace
+
+SavedValues& Saved() noexcept {
+  return saved;
+}

@@ -1,0 +1,115 @@
+#include "effects/pools.h"
+
+#include <algorithm>
+
+#include "effects/saved_values.h"
+#include "game/chains.h"
+#include "game/player_state.h"
+
+namespace {
+
+game::HostAddress CurrentAddress(Pool pool) noexcept {
+  switch (pool) {
+    case Pool::Hp:
+      return game::hp_ptr();
+    case Pool::Fp:
+      return game::mp_ptr();
+    case Pool::Stamina:
+      return game::sp_ptr();
+  }
+  return 0;
+}
+
+game::HostAddress MaximumAddress(Pool pool) noexcept {
+  switch (pool) {
+    case Pool::Hp:
+      return game::max_hp_ptr();
+    case Pool::Fp:
+      return game::max_mp_ptr();
+    case Pool::Stamina:
+      return game::max_sp_ptr();
+  }
+  return 0;
+}
+
+// Copies the pool's maximum over its current value.
+bool FillUp(Pool pool) noexcept {
+  std::int32_t maximum = 0;
+  return game::read_value(MaximumAddress(pool), maximum) && game::write_value(CurrentAddress(pool), maximum);
+}
+
+}  // namespace
+
+DispatchResult PoolChange::Start() const {
+  const game::HostAddress address = CurrentAddress(pool);
+  std::int32_t current = 0;
+  std::int32_t maximum = 0;
+  if (!game::read_value(address, current) || !game::read_value(MaximumAddress(pool), maximum) || maximum <= 0) {
+    return DispatchResult::Failed;
+  }
+  const bool raise = direction == Direction::Up;
+  const float ratio = static_cast<float>(current) / static_cast<float>(maximum);
+  if (raise ? ratio >= threshold : threshold >= ratio) {
+    return DispatchResult::Failed;
+  }
+  std::int64_t wanted = raise ? maximum : 0;
+  if (divisor != 0) {
+    const std::int64_t step = maximum / divisor;
+    wanted = raise ? current + step : current - step;
+  }
+  // The floor comes last: it holds even when it lies above the maximum.
+  wanted = std::max<std::int64_t>(std::min<std::int64_t>(wanted, maximum), floor);
+  return AppliedIf(game::write_value(address, static_cast<std::int32_t>(wanted)));
+}
+
+DispatchResult Death::Start() const {
+  return AppliedIf(game::write_value(game::hp_ptr(), std::int32_t{0}));
+}
+
+DispatchResult HpHold::Start() const {
+  std::int32_t& saved = Saved().savedHp;
+  saved = 0;
+  if (!game::read(game::hp_ptr(), &saved, sizeof saved) || saved <= 0) {
+    return DispatchResult::Failed;
+  }
+  if (game::is_alive()) {
+    (void)Apply();
+  }
+  return DispatchResult::Applied;
+}
+
+bool HpHold::Apply() const {
+  const game::HostAddress address = game::hp_ptr();
+  std::int32_t hp = 0;
+  if (!game::read_value(address, hp)) {
+    return false;
+  }
+  if (level == Level::Maximum) {
+    return hp <= 0 || FillUp(Pool::Hp);
+  }
+  return hp <= 1 || game::write_value(address, std::int32_t{1});
+}
+
+bool HpHold::Undo() const {
+  std::int32_t& saved = Saved().savedHp;
+  if (saved > 0) {
+    (void)game::write_value(game::hp_ptr(), saved);
+  }
+  saved = 0;
+  return true;
+}
+
+DispatchResult PoolHold::Start() const {
+  if (game::is_alive()) {
+    (void)Apply();
+  }
+  return DispatchResult::Applied;
+}
+
+bool PoolHold::Apply() const {
+  return fill == Fill::Full ? FillUp(pool) : game::write_value(CurrentAddress(pool), std::int32_t{0});
+}
+
+bool PoolHold::Undo() const {
+  return true;
+}

@@ -1,0 +1,50 @@
+// HP, FP and stamina: changed once, or held while an effect lasts. Worker thread.
+#pragma once
+
+#include <cstdint>
+
+#include "effects/effect.h"
+
+enum class Pool { Hp, Fp, Stamina };
+
+enum class Direction { Up, Down };
+
+// Raises or lowers a pool by a part of its maximum. Refused when the pool is already at that end: its share of the
+// maximum is at least `threshold` on the way up, at most `threshold` on the way down.
+struct PoolChange {
+  Pool pool;
+  Direction direction;
+  std::int32_t divisor;  // the part is maximum / divisor; 0: all the way
+  float threshold;
+  std::int32_t floor;  // never below
+
+  DispatchResult Start() const;
+};
+
+// HP 0.
+struct Death {
+  DispatchResult Start() const;
+};
+
+enum class Level { One, Maximum };
+
+// HP stays at this level; the undo gives back the HP of the start. Refused to a player without HP.
+struct HpHold {
+  Level level;
+
+  DispatchResult Start() const;
+  bool Apply() const;
+  bool Undo() const;
+};
+
+enum class Fill { Empty, Full };
+
+// FP or stamina stays empty or full. Nothing is given back.
+struct PoolHold {
+  Pool pool;
+  Fill fill;
+
+  DispatchResult Start() const;
+  bool Apply() const;
+  bool Undo() const;
+};
