@@ -1,7 +1,6 @@
 // The bridge's end of the TCP link to the Kestrune app.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <future>
 #include <map>
@@ -12,7 +11,7 @@
 
 #include "connector/command.h"
 #include "connector/message_stream.h"
-#include "platform/sockets.h"
+#include "connector/stream_socket.h"
 
 // Connects to 127.0.0.1, receives requests on a task of its own and hands them to the worker, sends answers, answers
 // requests that nobody settled within 15 s, and connects again when the link is lost. Lives until the process ends:
@@ -57,4 +56,78 @@ class Connector {
 
   // Takes the id of the last state request. False when there is none; `id` is then unchanged. Worker thread.
   [[nodiscard]] bool TakeStateRequest(std::uint32_t& id) noexcept;
+
+ private:
+  using CommandTable = std::map<std::uint32_t, std::shared_ptr<const Command>>;
+
+  // The link and the tasks (connection.cpp).
+
+  // True when an attempt is due, which then counts as under way.
+  bool ClaimAttempt();
+  // The connect task; true when the connection is up.
+  bool Connect(const char* port) noexcept;
+  bool OpenConnection(const char* port);
+  void NoteRefusal();
+  void BringUp(const std::shared_ptr<StreamSocket>& opened);
+  void AbandonAttempt() noexcept;
+  // Runs `procedure` as a task unless it runs already; `connectionLock` is held. What it returns is the future of the
+  // task that ended before, which must be destroyed without the lock.
+  std::future<void> StartTask(std::future<void>& task, bool& running, void (Connector::*procedure)());
+  // Closes `connection` and logs why, if it is still the current one.
+  void Disconnect(const std::shared_ptr<StreamSocket>& connection, const char* reason);
+  std::shared_ptr<StreamSocket> CurrentConnection() const;
+  // The current connection, if a task that belongs to it has stopped.
+  std::shared_ptr<StreamSocket> ConnectionWithoutTask() const;
+
+  // The receive task (receiving.cpp, messages.cpp).
+
+  void Run();
+  // The connection to go on with; with none, the task no longer counts as running.
+  std::shared_ptr<StreamSocket> ConnectionToReceive();
+  // Returns the reason for the loss.
+  const char* ReceiveUntilLost(StreamSocket& connection);
+  void HandleChunk(std::string_view received);
+  void HandleMessage(std::string_view message);
+  void HandleEffectRequest(std::string_view message, std::int32_t type);
+
+  // Sending (messages.cpp).
+
+  void SendResponse(const std::string& text);
+  // Sends `text` and the 0 byte that ends it; without a connection it is lost.
+  void Send(std::string text);
+
+  // The tables and the timer task (command_tables.cpp).
+
+  void QueueCommand(std::shared_ptr<const Command> command);
+  void RecordStateRequest(std::uint32_t id);
+  void RunTimer();
+  // Answers and removes the start requests of `table` that have waited too long at `now`; `lock` is held.
+  void ExpireCommands(CommandTable& table, std::int64_t now);
+
+  // Never changed.
+  const std::int64_t startTime;  // steady nanoseconds
+
+  // Guarded by `connectionLock`, under which nothing else is locked. A future is never destroyed under it, since that
+  // waits for the task's thread. The flags are raised when a task is launched, so that one that has yet to begin is not
+  // taken for a stopped one.
+  mutable std::mutex connectionLock;
+  std::shared_ptr<StreamSocket> socket;  // null when there is no connection
+  std::future<void> receiveTask;
+  std::future<void> timerTask;
+  std::future<bool> connectTask;
+  bool receiving = false;
+  bool connecting = false;
+  bool timerRunning = false;
+  std::int64_t lastConnectFailure =
+      0;  // steady nanoseconds of the last refused attempt; 0: none since the last success
+
+  // Receive task only.
+  MessageStream receiveBuffer;
+
+  // Guarded by `lock`. Only the timer task takes another lock under it, to send.
+  mutable std::mutex lock;
+  CommandTable pending;   // waiting for the worker
+  CommandTable inFlight;  // taken by the worker, not forgotten yet
+  bool stateRequestPending = false;
+  std::uint32_t stateRequestId = 0;
 };

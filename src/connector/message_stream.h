@@ -16,13 +16,22 @@ class MessageStream {
   std::vector<std::string> Extract(std::string_view received);
 
  private:
+  // Where in an object the scan stands.
+  struct ObjectScan {
+    std::size_t depth = 0;  // open braces; 0 while still looking for the first
+    bool insideString = false;
+    bool oddBackslashes = false;  // an odd run of backslashes ends right before the next byte
+
+    // Takes the object's next byte; true when it closes the object.
+    bool Take(char byte) noexcept;
+  };
+
   // Appends to `messages` each object that is complete in the buffer, going on where the last call stopped.
   void ExtractObjects(std::vector<std::string>& messages);
-  void RestartObjectScan() noexcept;
+  // Moves on to the end of the current object; false when the buffer ends first.
+  bool ScanToObjectEnd() noexcept;
 
-  std::string buffer;          // bytes of no message yet
-  std::size_t scanned = 0;     // bytes of `buffer` that the object scan has seen
-  std::size_t depth = 0;       // open braces at `scanned`; 0 while still looking for the first "{"
-  bool insideString = false;   // at `scanned`
-  bool oddBackslashes = false; // an odd run of backslashes ends right before `scanned`
+  std::string buffer;       // bytes of no message yet; an object that is being scanned starts at 0
+  std::size_t scanned = 0;  // bytes of `buffer` that the object scan has seen
+  ObjectScan scan;          // at `scanned`
 };

@@ -1,0 +1,44 @@
+#include <array>
+#include <exception>
+
+#include "connector/connector.h"
+#include "support/log.h"
+
+void Connector::Run() {
+  while (const auto connection = ConnectionToReceive()) Disconnect(connection, ReceiveUntilLost(*connection));
+}
+
+// Whether the task ends and whether a newer connection needs a task is decided under one lock: no connection is left
+// without one, and none gets two.
+std::shared_ptr<StreamSocket> Connector::ConnectionToReceive() {
+  const std::lock_guard hold(connectionLock);
+  receiving = socket != nullptr;
+  return socket;
+}
+
+const char* Connector::ReceiveUntilLost(StreamSocket& connection) {
+  std::array<char, 8192> buffer = {};
+  for (;;) {
+    const platform::Received received = connection.Receive(buffer.data(), buffer.size());
+    switch (received.outcome) {
+      case platform::ReceiveOutcome::Bytes:
+        HandleChunk({buffer.data(), received.size});
+        break;
+      case platform::ReceiveOutcome::WouldBlock:
+        break;
+      case platform::ReceiveOutcome::Closed:
+        return "connection closed";
+      case platform::ReceiveOutcome::Failed:
+        return "recv failed";
+    }
+  }
+}
+
+// An error costs the rest of the chunk, not the connection.
+void Connector::HandleChunk(std::string_view received) {
+  try {
+    for (const std::string& message : receiveBuffer.Extract(received)) HandleMessage(message);
+  } catch (const std::exception& error) {
+    Log::Write(LogLevel::Verb, "Run error: %s", error.what());
+  }
+}

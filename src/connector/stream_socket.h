@@ -1,0 +1,34 @@
+// One connection to the app, shared by the threads that use it.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string_view>
+
+#include "platform/sockets.h"
+
+// The last holder gives the system's handle back: while any thread may still receive or send on it, a newer connection
+// can't come up under the same handle.
+class StreamSocket {
+ public:
+  StreamSocket() = default;
+  ~StreamSocket();
+  StreamSocket(const StreamSocket&) = delete;
+  StreamSocket& operator=(const StreamSocket&) = delete;
+
+  // Connects to `host` and the decimal `port`; blocks. Called once, before the socket is shared.
+  [[nodiscard]] platform::ConnectOutcome Connect(const char* host, const char* port) noexcept;
+
+  // Waits for bytes, at most `capacity` of them. Receive task.
+  [[nodiscard]] platform::Received Receive(void* buffer, std::size_t capacity) noexcept;
+
+  // Sends `message` in one piece, whoever else sends; it is lost when the connection is broken. Any thread.
+  void Send(std::string_view message);
+
+  // Ends the connection; a thread blocked in `Receive` or `Send` returns. Any thread.
+  void ShutDown() noexcept;
+
+ private:
+  platform::SocketHandle handle = platform::SocketHandle::Invalid;
+  std::mutex sendLock;  // taken last: nothing is locked under it
+};
