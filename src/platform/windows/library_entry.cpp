@@ -1,0 +1,19 @@
+// The load notification: the library's only entry.
+#include <windows.h>
+
+#include "bridge/start.h"
+#include "platform/threads.h"
+#include "support/log.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    DisableThreadLibraryCalls(module);
+    Log::Open(module);
+    // The threads that start now never end, so their code must stay where it is.
+    platform::KeepLibraryLoaded();
+    StartBridge();
+  } else if (reason == DLL_PROCESS_DETACH) {
+    Log::Close();
+  }
+  return TRUE;
+}

@@ -13,8 +13,12 @@ bool IsConsole(DWORD standardHandle) noexcept {
 
 }  // namespace
 
-bool InputIsTerminal() noexcept { return IsConsole(STD_INPUT_HANDLE); }
+bool InputIsTerminal() noexcept {
+  return IsConsole(STD_INPUT_HANDLE);
+}
 
-bool OutputIsTerminal() noexcept { return IsConsole(STD_OUTPUT_HANDLE); }
+bool OutputIsTerminal() noexcept {
+  return IsConsole(STD_OUTPUT_HANDLE);
+}
 
 }  // namespace platform
