@@ -1,0 +1,212 @@
+#include "standin/duskhollow/image.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+
+#include "platform/memory.h"
+#include "standin/duskhollow/image_code.h"
+
+// Tells the system's backend where the main module is, where the executable itself is of another format.
+extern "C" __attribute__((visibility("default"))) std::uintptr_t duskhollow_main_module;
+std::uintptr_t duskhollow_main_module = 0;
+
+namespace standin::image {
+namespace {
+
+using platform::kPageSize;
+using platform::Protection;
+
+static_assert(kStatics % alignof(Statics) == 0);
+static_assert(kStatics / kPageSize == (kStatics + sizeof(Statics) - 1) / kPageSize);
+
+constexpr auto kNtHeader = std::uint32_t{0x80};
+
+alignas(kPageSize) std::uint8_t pages[kImageSize];
+
+struct State {
+  std::uintptr_t base = 0;
+  bool withdrawn = false;
+  std::array<bool, kCodeRowCount> present{};
+  std::uint64_t warp = 0;
+  std::uint64_t grant = 0;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+std::uint8_t* At(std::size_t offset) {
+  return reinterpret_cast<std::uint8_t*>(TheState().base + offset);
+}
+
+bool HasOwnHeader() {
+  return TheState().base == reinterpret_cast<std::uintptr_t>(pages);
+}
+
+bool Protect(std::size_t offset, std::size_t size, Protection protection) {
+  platform::NativeProtection previous;
+  return platform::Protect(TheState().base + offset, size, protection, previous);
+}
+
+// The pages stay executable throughout: the bridge may be searching or calling them.
+bool WriteCode(std::size_t offset, std::span<const std::uint8_t> code) {
+  if (!Protect(offset, code.size(), Protection::ReadWriteExecute)) {
+    return false;
+  }
+  std::ranges::copy(code, At(offset));
+  platform::FlushCode(TheState().base + offset, code.size());
+  return Protect(offset, code.size(), Protection::ReadExecute);
+}
+
+bool WriteSlot(std::size_t row) {
+  return WriteCode(SlotOf(row), SlotCode(row, TheState().present[row] && !TheState().withdrawn));
+}
+
+bool WriteSlots() {
+  bool written = true;
+  for (std::size_t row = 0; row < kCodeRowCount; ++row) {
+    written = WriteSlot(row) && written;
+  }
+  return written;
+}
+
+bool WriteThunks() {
+  return WriteCode(kWarpThunk, FarJump(TheState().warp)) && WriteCode(kGrantThunk, FarJump(TheState().grant));
+}
+
+bool WriteLegacyCode() {
+  constexpr std::size_t kOpcodeSize = 3;
+  return WriteCode(kLegacyFunction, LegacyFunctionCode()) &&
+         WriteCode(kLegacyReference - kOpcodeSize, LegacyReferenceCode());
+}
+
+// As much of a PE header as tells that it is one and how long the image is.
+void StoreHeader(std::uint8_t* at) {
+  constexpr std::uint32_t kSize = kImageSize;
+  std::memcpy(at, "MZ", 2);
+  std::memcpy(at + 0x3C, &kNtHeader, sizeof kNtHeader);
+  std::memcpy(at + kNtHeader, "PE\0", 4);
+  std::memcpy(at + kNtHeader + 0x50, &kSize, sizeof kSize);
+}
+
+bool WriteHeader() {
+  if (!HasOwnHeader()) {
+    return true;
+  }
+  if (!Protect(0, kPageSize, Protection::ReadWrite)) {
+    return false;
+  }
+  std::fill_n(At(0), kPageSize, std::uint8_t{0});
+  if (!TheState().withdrawn) {
+    StoreHeader(At(0));
+  }
+  return Protect(0, kPageSize, Protection::Read);
+}
+
+// The executable's own image where that is the main module: the pages are then a part of it, behind the program's own
+// code and data. False when they don't hold all the offsets.
+bool FindBase() {
+  const auto first = reinterpret_cast<std::uintptr_t>(pages);
+  const std::uintptr_t mainModule = platform::MainModule();
+  const std::uintptr_t base = mainModule == 0 ? first : mainModule;
+  TheState().base = base;
+  return first <= base + kLegacyFunction / kPageSize * kPageSize &&
+         base + kStatics + sizeof(Statics) <= first + kImageSize;
+}
+
+bool LayStatics() {
+  if (!Protect(kStatics, sizeof(Statics), Protection::ReadWrite)) {
+    return false;
+  }
+  Cells() = Statics{};
+  return true;
+}
+
+std::size_t FindRow(std::string_view name) {
+  return static_cast<std::size_t>(std::ranges::find(CodeRows(), name, &CodeRow::name) - CodeRows().begin());
+}
+
+bool SetPresent(std::string_view name, bool present) {
+  const std::size_t row = FindRow(name);
+  if (row == kCodeRowCount) {
+    return false;
+  }
+  TheState().present[row] = present;
+  return WriteSlot(row);
+}
+
+}  // namespace
+
+std::span<const std::string_view> SignatureNames() {
+  static const auto names = [] {
+    std::array<std::string_view, kCodeRowCount> all;
+    std::ranges::transform(CodeRows(), all.begin(), &CodeRow::name);
+    return all;
+  }();
+  return names;
+}
+
+bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant) {
+  platform::NativeProtection previous;
+  if (!FindBase() ||
+      !platform::Protect(reinterpret_cast<std::uintptr_t>(pages), sizeof pages, Protection::NoAccess, previous)) {
+    return false;
+  }
+  State& state = TheState();
+  state.withdrawn = false;
+  state.present.fill(true);
+  state.warp = reinterpret_cast<std::uint64_t>(warp);
+  state.grant = reinterpret_cast<std::uint64_t>(grant);
+  const bool laid = LayStatics() && WriteSlots() && WriteThunks() &&
+                    (variant == ItemVariant::Tga || WriteLegacyCode()) && WriteHeader();
+  if (laid && HasOwnHeader()) {
+    duskhollow_main_module = state.base;
+  }
+  return laid;
+}
+
+void Withdraw() {
+  TheState().withdrawn = true;
+  WriteHeader();
+  WriteSlots();
+}
+
+void Unpack() {
+  TheState().withdrawn = false;
+  WriteSlots();
+  WriteHeader();
+}
+
+bool Plant(std::string_view name) {
+  return SetPresent(name, true);
+}
+
+bool Remove(std::string_view name) {
+  return SetPresent(name, false);
+}
+
+Statics& Cells() {
+  return *reinterpret_cast<Statics*>(At(kStatics));
+}
+
+std::uint64_t UnreadableAddress() {
+  return TheState().base + kUnreadable;
+}
+
+void MakeHostFunctionsFault(bool fault) {
+  if (fault) {
+    WriteCode(kWarpThunk, FaultingCode());
+    WriteCode(kGrantThunk, FaultingCode());
+  } else {
+    WriteThunks();
+  }
+}
+
+std::span<const std::uint8_t, 2> PatchedJump() {
+  return std::span<const std::uint8_t, 2>(At(SlotOf(FindRow("patch")) + kHit), 2);
+}
+
+}  // namespace standin::image

@@ -38,22 +38,29 @@ namespace image {
 std::span<const std::string_view> SignatureNames();
 
 // Lays the image out afresh with every signature present, all cells zero and host functions that call `warp` and
-// `grant`. False when the pages can't be had.
+// `grant`. False when the pages can't be had, or when the fixed offsets that the bridge knows fall outside them.
 [[nodiscard]] bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant);
 
-// Takes the module header and every signature away, as before the host has unpacked itself; `Lay` brings them back.
+// Takes every signature away, and the module header with them where the image is not the executable's own, as before
+// the host has unpacked itself; `Unpack` and `Lay` bring them back. Signatures planted or removed meanwhile show by
+// then.
 void Withdraw();
+void Unpack();
 
 // Put the code of one signature in, or overwrite it with no-operation instructions. False for an unknown name.
 [[nodiscard]] bool Plant(std::string_view name);
 [[nodiscard]] bool Remove(std::string_view name);
 
+// The variables of the image as it was last laid; not before `Lay` has succeeded.
 Statics& Cells();
+
+// First of 16 MiB that can never be read: where a broken pointer leads.
+std::uint64_t UnreadableAddress();
 
 // Has the host's functions fault when they are called, or not.
 void MakeHostFunctionsFault(bool fault);
 
-// The two bytes at the jump that the bridge patches.
+// The two bytes at the jump that the bridge patches. Not before `Lay` has succeeded.
 std::span<const std::uint8_t, 2> PatchedJump();
 
 }  // namespace image

@@ -1,43 +1,26 @@
 // The host's objects in memory: every chain, offset and width that the bridge relies on. Also the unit tests' host.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "standin/duskhollow/host_calls.h"
 #include "standin/duskhollow/image.h"
+#include "standin/duskhollow/spawn_request.h"
 
 namespace standin {
 
-// One call that the bridge made of a host function.
-struct HostCall {
-  bool isWarp;
-  std::int64_t argument;    // warp: the third argument
-  std::uint64_t context[2];  // warp: the first two
-  std::uint32_t itemId, quantity;  // grant
-  std::int32_t third, fourth;      // grant: the record's last two fields
-};
-
-struct TakenSpawn {
-  std::uint32_t id, secondId;
-  std::int32_t mode;
-  std::int32_t valueA;
-  std::uint32_t valueB;
-  std::string model;
-  float x, y, z;
-};
-
-// Lays the image and the objects out in one block of pages. One at a time per process, since it fills the image's cells.
-// Not thread-safe: the caller locks.
+// Lays the image and the objects out in one block of pages. One at a time per process, since it fills the image's
+// cells. Not thread-safe: the caller locks, but for the calls of host functions. The bridge reads and writes meanwhile.
 class World {
  public:
+  // Throws std::runtime_error when the image can't be laid out.
   explicit World(ItemVariant variant = ItemVariant::Tga);
   ~World();
   World(const World&) = delete;
@@ -69,10 +52,12 @@ class World {
   std::uint8_t& Flag(std::size_t offset) const;  // event-flag byte; offset below FlagCount()
   std::size_t FlagCount() const;
 
-  // The player's special effects, in order.
-  void SetSpecialEffects(std::span<const std::int32_t> ids);
+  // The player's special effects, in order. False, and nothing changed, for more than 512.
+  bool SetSpecialEffects(std::span<const std::int32_t> ids);
 
-  // Characters near or far; the index tells one from another until they are cleared. `Character` is its host address.
+  // Characters near or far; the index tells one from another until they are cleared, `CharacterCapacity` that there was
+  // no room left. `Character` is its host address.
+  static std::size_t CharacterCapacity();
   std::size_t AddCharacter(std::uint32_t id, std::uint8_t team, std::int32_t hp, std::int32_t maxHp, float x, float y,
                            float z);
   std::size_t CharacterCount() const;
@@ -88,7 +73,8 @@ class World {
   // Calls of host functions since the last ask.
   std::vector<HostCall> TakeCalls();
 
-  // Every byte of the objects, for comparing before and after. The image's cells are not among them.
+  // Every byte of the objects, characters up to the last included, for comparing before and after. The image's cells
+  // are not among them.
   std::span<std::byte> Bytes() const;
 
  private:

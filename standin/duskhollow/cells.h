@@ -1,0 +1,26 @@
+// Single values in the host's memory, which may be unaligned and which the bridge may be changing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace standin {
+
+template <class T>
+T Load(const std::byte* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+template <class T>
+void Store(std::byte* at, T value) {
+  std::memcpy(at, &value, sizeof value);
+}
+
+inline std::uint64_t AddressOf(const void* at) {
+  return reinterpret_cast<std::uint64_t>(at);
+}
+
+}  // namespace standin

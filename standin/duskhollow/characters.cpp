@@ -1,0 +1,87 @@
+#include "standin/duskhollow/characters.h"
+
+#include <algorithm>
+
+#include "standin/duskhollow/cells.h"
+#include "standin/duskhollow/number_text.h"
+
+namespace standin {
+namespace {
+
+// Where a character's objects lie in its block. The character itself comes first.
+constexpr std::size_t kBody = 0x200;
+constexpr std::size_t kModules = 0x300;
+constexpr std::size_t kCharm = 0x400;
+constexpr std::size_t kPoolModule = 0x500;
+constexpr std::size_t kPositionModule = 0x800;
+constexpr std::size_t kMotionModule = 0x1000;
+
+constexpr std::size_t kId = 0x60;
+constexpr std::size_t kTeam = 0x6C;
+constexpr std::size_t kHp = kPoolModule + 0x138;
+constexpr std::size_t kMaxHp = kPoolModule + 0x13C;
+constexpr std::size_t kPosition = kPositionModule + 0x70;
+constexpr std::size_t kSpeed = kMotionModule + 0x17C8;
+constexpr std::size_t kTrigger = kCharm + 0x24;
+static_assert(kSpeed + sizeof(float) <= Characters::kBlockSize);
+
+struct Link {
+  std::size_t at;
+  std::size_t to;
+};
+
+constexpr Link kLinks[] = {
+    {0x58, kBody},           {kBody + 0xC8, kCharm},           {0x190, kModules},
+    {kModules, kPoolModule}, {kModules + 0x28, kMotionModule}, {kModules + 0x68, kPositionModule},
+};
+
+}  // namespace
+
+Characters::Characters(std::byte* arrayObject, std::byte* listObject, std::byte* blockMemory,
+                       std::size_t capacityOfList)
+    : array(arrayObject), list(listObject), blocks(blockMemory), capacity(capacityOfList) {
+  StoreEnd();
+}
+
+std::size_t Characters::Add(const CharacterTraits& traits) {
+  if (count == capacity) {
+    return capacity;
+  }
+  std::byte* block = Block(count);
+  std::fill_n(block, kBlockSize, std::byte{0});
+  for (const auto& [at, to] : kLinks) {
+    Store(block + at, AddressOf(block + to));
+  }
+  Store(block + kId, traits.id);
+  Store(block + kTeam, traits.team);
+  Store(block + kHp, traits.hp);
+  Store(block + kMaxHp, traits.maxHp);
+  Store(block + kPosition, traits.x);
+  Store(block + kPosition + 4, traits.y);
+  Store(block + kPosition + 8, traits.z);
+  Store(block + kSpeed, 1.0F);
+  Store(list + count * sizeof(std::uint64_t), AddressOf(block));
+  ++count;
+  StoreEnd();
+  return count - 1;
+}
+
+std::string Characters::Describe(std::size_t index) const {
+  const std::byte* block = Block(index);
+  return NumberText(index) + ":" + NumberText(Load<std::uint32_t>(block + kId)) + ":" +
+         NumberText(Load<std::uint8_t>(block + kTeam)) + ":" + NumberText(Load<std::int32_t>(block + kHp)) + "/" +
+         NumberText(Load<std::int32_t>(block + kMaxHp)) + ":" + NumberText(Load<float>(block + kSpeed)) + ":" +
+         NumberText(Load<std::uint8_t>(block + kTrigger));
+}
+
+void Characters::Clear() {
+  count = 0;
+  StoreEnd();
+}
+
+// The array object holds the list's begin, which never changes, and its end.
+void Characters::StoreEnd() {
+  Store(array + sizeof(std::uint64_t), AddressOf(list + count * sizeof(std::uint64_t)));
+}
+
+}  // namespace standin

@@ -1,0 +1,64 @@
+#include "standin/duskhollow/host_calls.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include "standin/duskhollow/cells.h"
+#include "support/no_destructor.h"
+
+namespace standin::host_calls {
+namespace {
+
+struct State {
+  std::mutex lock;
+  std::vector<HostCall> calls;
+};
+
+// The bridge's threads may call while the process ends.
+State& TheState() {
+  static NoDestructor<State> state;
+  return *state;
+}
+
+void Note(const HostCall& call) {
+  State& state = TheState();
+  const std::lock_guard hold(state.lock);
+  state.calls.push_back(call);
+}
+
+__attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t id) {
+  Note({.isWarp = true, .argument = id, .context = {a, b}, .itemId = 0, .quantity = 0, .third = 0, .fourth = 0});
+}
+
+// Fields of the item request record, and the size of the result buffer that comes with it.
+constexpr std::size_t kItemId = 0x04;
+constexpr std::size_t kQuantity = 0x08;
+constexpr std::size_t kThird = 0x0C;
+constexpr std::size_t kFourth = 0x10;
+constexpr std::size_t kResultSize = 64;
+
+__attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, void* result, std::uint64_t fourth) {
+  const auto* fields = static_cast<const std::byte*>(record);
+  std::fill_n(static_cast<std::byte*>(result), kResultSize, std::byte{0xFF});
+  Note({.isWarp = false,
+        .argument = 0,
+        .context = {manager, fourth},
+        .itemId = Load<std::uint32_t>(fields + kItemId),
+        .quantity = Load<std::uint32_t>(fields + kQuantity),
+        .third = Load<std::int32_t>(fields + kThird),
+        .fourth = Load<std::int32_t>(fields + kFourth)});
+}
+
+}  // namespace
+
+const WarpFunction kWarp = &Warp;
+const GrantFunction kGrant = &Grant;
+
+std::vector<HostCall> Take() {
+  State& state = TheState();
+  const std::lock_guard hold(state.lock);
+  return std::exchange(state.calls, {});
+}
+
+}  // namespace standin::host_calls

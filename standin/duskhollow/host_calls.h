@@ -1,0 +1,30 @@
+// What the bridge had the host's functions do. The functions may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "standin/duskhollow/image.h"
+
+namespace standin {
+
+// One call that the bridge made of a host function.
+struct HostCall {
+  bool isWarp;
+  std::int64_t argument;           // warp: the third argument
+  std::uint64_t context[2];        // warp: the first two; grant: the item manager and the fourth argument
+  std::uint32_t itemId, quantity;  // grant
+  std::int32_t third, fourth;      // grant: the record's last two fields
+};
+
+namespace host_calls {
+
+// The host's two functions: they note the call and return.
+extern const WarpFunction kWarp;
+extern const GrantFunction kGrant;
+
+// The calls since the last ask. Any thread.
+std::vector<HostCall> Take();
+
+}  // namespace host_calls
+}  // namespace standin

@@ -1,0 +1,108 @@
+#include "standin/duskhollow/image_code.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace standin::image {
+namespace {
+
+constexpr CodeRow RowOf(const game::SignatureRow& row, std::size_t target) {
+  return {row.name, row.signature, row.resolution, target};
+}
+
+constexpr CodeRow RowOf(std::string_view name, std::size_t target) {
+  return RowOf(*std::ranges::find(game::kSignatures, name, &game::SignatureRow::name), target);
+}
+
+constexpr CodeRow kRows[] = {
+    RowOf("wcm", kStatics + offsetof(Statics, wcm)),
+    RowOf("gdm", kStatics + offsetof(Statics, gdm)),
+    RowOf("gm", kStatics + offsetof(Statics, gm)),
+    RowOf("efm", kStatics + offsetof(Statics, efm)),
+    RowOf("lem", kStatics + offsetof(Statics, lem)),
+    RowOf("fa", kStatics + offsetof(Statics, fa)),
+    RowOf("cdf", kStatics + offsetof(Statics, switches)),
+    RowOf("csr", kStatics + offsetof(Statics, csr)),
+    RowOf("warp", kWarpThunk),
+    RowOf(game::kItemFunction, kGrantThunk),
+    RowOf(game::kItemReference, kStatics + offsetof(Statics, itemManager)),
+    {"patch", game::kHiddenPatch, {}, 0},
+};
+static_assert(std::size(kRows) == kCodeRowCount);
+
+constexpr std::uint8_t kNop = 0x90;
+
+void StoreDisplacement(std::uint8_t* field, std::size_t from, std::size_t to) {
+  const auto displacement = static_cast<std::int32_t>(static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from));
+  std::memcpy(field, &displacement, sizeof displacement);
+}
+
+//  E9 dd dd dd dd           jmp target, counted from the jump's end
+std::array<std::uint8_t, 5> NearJump(std::size_t from, std::size_t to) {
+  std::array<std::uint8_t, 5> code{0xE9};
+  StoreDisplacement(&code[1], from + code.size(), to);
+  return code;
+}
+
+// Wildcards hold whatever a compiler might have put there.
+void StoreSignature(const game::Signature& signature, std::uint8_t* at) {
+  constexpr std::uint8_t kAnyByte = 0x20;
+  for (std::size_t i = 0; i < signature.length; ++i) {
+    at[i] = signature.mask[i] == 'x' ? signature.bytes[i] : kAnyByte;
+  }
+}
+
+}  // namespace
+
+std::span<const CodeRow, kCodeRowCount> CodeRows() {
+  return kRows;
+}
+
+std::array<std::uint8_t, kSlotSize> SlotCode(std::size_t row, bool present) {
+  std::array<std::uint8_t, kSlotSize> code;
+  code.fill(kNop);
+  if (!present) {
+    return code;
+  }
+  const auto& [name, signature, resolution, target] = kRows[row];
+  StoreSignature(signature, &code[kHit]);
+  if (target == 0) {
+    return code;
+  }
+  const auto reached = static_cast<std::size_t>(static_cast<std::int32_t>(kHit) + resolution.length);
+  if (resolution.kind == game::Resolution::Kind::Offset) {
+    std::ranges::copy(NearJump(SlotOf(row) + reached, target), &code[reached]);
+  } else {
+    const auto field = static_cast<std::size_t>(resolution.displacementOffset);
+    StoreDisplacement(&code[kHit + field], SlotOf(row) + reached, target);
+  }
+  return code;
+}
+
+//  48 B8 imm64              mov rax, function
+//  FF E0                    jmp rax
+std::array<std::uint8_t, 12> FarJump(std::uint64_t function) {
+  std::array<std::uint8_t, 12> code{0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xE0};
+  std::memcpy(&code[2], &function, sizeof function);
+  return code;
+}
+
+//  0F 0B                    ud2
+std::array<std::uint8_t, 12> FaultingCode() {
+  return {0x0F, 0x0B};
+}
+
+std::array<std::uint8_t, 5> LegacyFunctionCode() {
+  return NearJump(kLegacyFunction, kGrantThunk);
+}
+
+//  48 8B 0D dd dd dd dd     mov rcx, [rip + displacement]
+//           ^ the reference
+std::array<std::uint8_t, 7> LegacyReferenceCode() {
+  std::array<std::uint8_t, 7> code{0x48, 0x8B, 0x0D};
+  StoreDisplacement(&code[3], kLegacyReference + 4, kStatics + offsetof(Statics, itemManager));
+  return code;
+}
+
+}  // namespace standin::image

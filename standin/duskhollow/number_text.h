@@ -1,0 +1,35 @@
+// Numbers as the stand-in reads and writes them: integers in decimal, floats with at most 9 significant digits.
+#pragma once
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace standin {
+
+// The shortest text that reads back as the same number.
+template <class T>
+std::string NumberText(T value) {
+  char text[32];
+  if constexpr (std::is_floating_point_v<T>) {
+    return {text, std::to_chars(text, text + sizeof text, value, std::chars_format::general).ptr};
+  } else {
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+  }
+}
+
+// The number that the whole of `text` is; nothing when it is none, or out of the type's range. Floats may be "nan" or
+// "inf".
+template <class T>
+std::optional<T> ParseNumber(std::string_view text) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace standin

@@ -1,0 +1,22 @@
+// The kinds of number among the host's values, in memory and as text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace standin {
+
+enum class ValueType { Int32, Byte, Float };
+
+std::size_t WidthOf(ValueType type);  // bytes
+
+std::string ReadText(ValueType type, const std::byte* at);
+
+// Writes the number that `text` is; false, and nothing written, when it is no number of the type.
+[[nodiscard]] bool StoreText(ValueType type, std::string_view text, std::byte* at);
+
+// Writes a number of a table.
+void StoreNumber(ValueType type, double number, std::byte* at);
+
+}  // namespace standin
