@@ -1,0 +1,24 @@
+#include "standin/kestrune/code_list.h"
+
+#include "effects/families.h"
+
+namespace kestrune {
+namespace {
+
+std::string_view KindWord(EffectKind kind) {
+  return kind == EffectKind::Instant ? "instant" : "timed";
+}
+
+}  // namespace
+
+void ListCodes(Printer& printer) {
+  for (const FamilyRow& family : Families()) {
+    printer.ShowCode({.code = family.code,
+                      .arguments = ArgumentKeys(family),
+                      .kind = KindWord(family.kind),
+                      .waitsInSafeArea = family.inSafeArea == InSafeArea::Waits,
+                      .summary = family.summary});
+  }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,50 @@
+#include "standin/kestrune/one_request.h"
+
+#include <chrono>
+#include <variant>
+
+#include "standin/kestrune/session.h"
+
+namespace kestrune {
+namespace {
+
+// The bridge answers every start request within 15 s and a half, even one that it can't settle.
+constexpr std::chrono::milliseconds kAnswerPatience{20000};
+constexpr std::chrono::milliseconds kNoLimit = std::chrono::hours(24 * 365);
+
+// The next answer to the request, or null when the connection ended or `patience` has passed before it.
+std::optional<Answer> NextAnswer(Journal& journal, std::uint32_t id, std::chrono::milliseconds patience) {
+  const auto event = journal.Await(
+      [id](const Event& candidate) {
+        const auto* answer = std::get_if<Answer>(&candidate);
+        return std::holds_alternative<Disconnected>(candidate) || (answer != nullptr && answer->id == id);
+      },
+      patience);
+  if (!event || !std::holds_alternative<Answer>(*event)) return std::nullopt;
+  return std::get<Answer>(*event);
+}
+
+}  // namespace
+
+int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer& printer) {
+  Request request = options.request;
+  if (request.id == 0) request.id = 1;
+  const auto isConnected = [](const Event& event) { return std::holds_alternative<Connected>(event); };
+  if (!journal.Await(isConnected, options.patience)) {
+    printer.ShowProblem("no bridge has connected; is the game running with it?");
+    return kExitMisused;
+  }
+  printer.ShowSent(request);
+  std::optional<Answer> answer;
+  if (peer.Send(RequestText(request))) answer = NextAnswer(journal, request.id, kAnswerPatience);
+  if (answer && answer->status != kSuccess) return kExitRefused;
+  const bool timed = answer && answer->timeRemaining;
+  while (answer && timed && options.follow && answer->status != kFinished) {
+    answer = NextAnswer(journal, request.id, kNoLimit);
+  }
+  if (answer) return kExitDone;
+  printer.ShowProblem("the bridge has not answered");
+  return kExitRefused;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,136 @@
+#include "standin/kestrune/peer.h"
+
+#include <cstddef>
+#include <deque>
+#include <utility>
+
+#include "standin/kestrune/protocol.h"
+
+namespace kestrune {
+namespace {
+
+// The bridge's messages are short; a peer that sends this much without ending one is none.
+constexpr std::size_t kLongestMessage = std::size_t{1} << 20;
+
+std::string ListenProblem(const asio::error_code& error, std::uint16_t port) {
+  const std::string place = "port " + std::to_string(port);
+  // A port that another program holds for itself alone is refused as forbidden on Windows.
+  if (error == asio::error::address_in_use || error == asio::error::access_denied) {
+    return place + " is in use: is another Kestrune running?";
+  }
+  return "can't listen on " + place + ": " + error.message();
+}
+
+}  // namespace
+
+struct Peer::Link {
+  explicit Link(asio::ip::tcp::socket accepted) : socket(std::move(accepted)) {}
+
+  asio::ip::tcp::socket socket;
+  std::string received;
+  std::deque<std::string> unsent;  // the first one is being sent
+};
+
+Peer::Peer(std::function<void(Event)> handler) : onEvent(std::move(handler)) {
+  thread = std::thread([this] { context.run(); });
+}
+
+Peer::~Peer() {
+  // What was given to Send before goes out first: a small message is with the system once its turn has come.
+  asio::post(context, asio::use_future([] {})).get();
+  context.stop();
+  thread.join();
+}
+
+std::string Peer::Listen(std::uint16_t port) {
+  return asio::post(context, asio::use_future([this, port] { return ListenNow(port); })).get();
+}
+
+void Peer::StopListening() {
+  asio::post(context, asio::use_future([this] {
+               asio::error_code ignored;
+               acceptor.close(ignored);
+             }))
+      .get();
+}
+
+void Peer::Disconnect() {
+  asio::post(context, asio::use_future([this] { Drop("closed by the app"); })).get();
+}
+
+bool Peer::Send(std::string text) {
+  if (!connected) return false;
+  text.push_back('\0');
+  asio::post(context, [this, message = std::move(text)]() mutable {
+    if (!link) return;
+    link->unsent.push_back(std::move(message));
+    if (link->unsent.size() == 1) SendNext(link);
+  });
+  return true;
+}
+
+std::string Peer::ListenNow(std::uint16_t port) {
+  if (acceptor.is_open()) return "already listening";
+  const asio::ip::tcp::endpoint place(asio::ip::address_v4::loopback(), port);
+  asio::error_code error;
+  acceptor.open(place.protocol(), error);
+  if (!error && KESTRUNE_REUSES_ADDRESS) acceptor.set_option(asio::socket_base::reuse_address(true), error);
+  if (!error) acceptor.bind(place, error);
+  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (error) {
+    asio::error_code ignored;
+    acceptor.close(ignored);
+    return ListenProblem(error, port);
+  }
+  AcceptNext();
+  return {};
+}
+
+void Peer::AcceptNext() {
+  acceptor.async_accept([this](asio::error_code error, asio::ip::tcp::socket socket) {
+    if (!error) Adopt(std::move(socket));
+    if (acceptor.is_open() && error != asio::error::operation_aborted) AcceptNext();
+  });
+}
+
+void Peer::Adopt(asio::ip::tcp::socket socket) {
+  Drop("replaced by a newer connection");
+  link = std::make_shared<Link>(std::move(socket));
+  connected = true;
+  onEvent(Connected{});
+  ReceiveNext(link);
+}
+
+void Peer::ReceiveNext(const std::shared_ptr<Link>& from) {
+  asio::async_read_until(from->socket, asio::dynamic_buffer(from->received, kLongestMessage), '\0',
+                         [this, from](asio::error_code error, std::size_t size) {
+                           if (from != link) return;
+                           if (error == asio::error::eof) return Drop("closed by the bridge");
+                           if (error == asio::error::not_found) return Drop("a message without an end");
+                           if (error) return Drop("lost: " + error.message());
+                           onEvent(ReadMessage({from->received.data(), size - 1}));
+                           from->received.erase(0, size);
+                           ReceiveNext(from);
+                         });
+}
+
+void Peer::SendNext(const std::shared_ptr<Link>& to) {
+  asio::async_write(to->socket, asio::buffer(to->unsent.front()), [this, to](asio::error_code error, std::size_t) {
+    // A failed send needs no word of its own: the receiving side sees the same end.
+    if (error || to != link) return;
+    to->unsent.pop_front();
+    if (!to->unsent.empty()) SendNext(to);
+  });
+}
+
+void Peer::Drop(const std::string& reason) {
+  if (!link) return;
+  asio::error_code ignored;
+  link->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  link->socket.close(ignored);
+  link.reset();
+  connected = false;
+  onEvent(Disconnected{reason});
+}
+
+}  // namespace kestrune

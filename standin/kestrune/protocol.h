@@ -1,0 +1,46 @@
+// The app's side of the wire: the requests it sends and the messages it understands. All functions are pure.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "standin/kestrune/events.h"
+
+namespace kestrune {
+
+inline constexpr std::uint32_t kHighestId = 2147483647;
+
+inline constexpr std::int32_t kStart = 1;
+inline constexpr std::int32_t kStop = 2;
+inline constexpr std::int32_t kEcho = 240;
+inline constexpr std::int32_t kState = 253;
+
+inline constexpr std::int32_t kSuccess = 0;
+inline constexpr std::int32_t kFinished = 8;
+
+struct Request {
+  std::uint32_t id = 0;  // 1 to kHighestId; 0: not numbered yet
+  std::int32_t type = kStart;
+  std::string code{};                      // left out when empty
+  std::optional<std::int32_t> duration{};  // milliseconds
+  std::optional<std::int32_t> quantity{};
+  std::string viewer{};  // left out when empty
+};
+
+// The request as JSON, without the 0 byte that ends it on the wire. Bytes that are no UTF-8 are replaced.
+std::string RequestText(const Request& request);
+
+// Reads one message of the bridge, given without its 0 byte.
+Event ReadMessage(std::string_view text);
+
+// Names of the numbers on the wire ("Success", "Ready"); a number without a name is told in decimal.
+std::string StatusName(std::int32_t status);
+std::string StateName(std::int32_t state);
+
+// A number given by name or in decimal; empty for anything else.
+std::optional<std::int32_t> StatusNumber(std::string_view text);
+std::optional<std::int32_t> StateNumber(std::string_view text);
+
+}  // namespace kestrune

@@ -1,0 +1,231 @@
+#include "standin/kestrune/session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <istream>
+#include <thread>
+#include <utility>
+#include <variant>
+
+#include "standin/kestrune/expectation.h"
+#include "standin/kestrune/request_words.h"
+#include "standin/kestrune/words.h"
+
+namespace kestrune {
+
+struct Session::Command {
+  std::string_view name;
+  std::string_view arguments;  // as told in the help
+  std::string_view help;
+  std::size_t fewestWords;
+  std::size_t mostWords;
+  Outcome (Session::*run)(const Arguments&);
+};
+
+namespace {
+
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+constexpr std::size_t kHelpColumn = 24;
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view WithoutBlanksBefore(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(kBlanks);
+  return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+}  // namespace
+
+std::span<const Session::Command> Session::Commands() {
+  // clang-format off
+  static constexpr Command kCommands[] = {
+      // name         arguments                                                    help                                                         words     run
+      {"send",       "CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]",      "start an effect",                                           1, 5,    &Session::SendEffect},
+      {"stop",       "ID|CODE",                                                   "stop the effect of that request, or the latest of that code", 1, 1, &Session::Stop},
+      {"stopall",    "",                                                          "stop every effect",                                         0, 0,    &Session::StopAll},
+      {"state",      "",                                                          "ask for the game's state",                                  0, 0,    &Session::AskState},
+      {"echo",       "",                                                          "ask the bridge whether it is there",                        0, 0,    &Session::AskEcho},
+      {"raw",        "TEXT",                                                      "send these bytes and a 0 byte",                             0, kAny, &Session::SendRaw},
+      {"expect",     "[none] WHAT [KEY=VALUE...] [within=MS]",                    "wait for something (or see that it does not come), 5 s at most", 1, kAny, &Session::Expect},
+      {"wait",       "MS",                                                        "let time pass",                                             1, 1,    &Session::Wait},
+      {"disconnect", "",                                                          "end the connection; the bridge may come back",              0, 0,    &Session::Disconnect},
+      {"close",      "",                                                          "take no further connections",                               0, 0,    &Session::StopListening},
+      {"listen",     "",                                                          "take connections again",                                    0, 0,    &Session::Listen},
+      {"help",       "",                                                          "show this",                                                 0, 0,    &Session::Help},
+      {"quit",       "",                                                          "end",                                                       0, 0,    &Session::Quit},
+  };
+  // clang-format on
+  return kCommands;
+}
+
+std::string CommandHelp() {
+  std::string help;
+  for (const Session::Command& command : Session::Commands()) {
+    std::string usage = "  " + std::string(command.name);
+    if (!command.arguments.empty()) usage += " " + std::string(command.arguments);
+    usage += usage.size() < kHelpColumn ? std::string(kHelpColumn - usage.size(), ' ')
+                                        : "\n" + std::string(kHelpColumn, ' ');
+    help += usage + std::string(command.help) + "\n";
+  }
+  return help +
+         "WHAT is connected, disconnected, echo, state or answer (which may be left out); the keys are\n"
+         "id, status, message, timeRemaining and state, numbers or names: expect id=3 status=Success\n"
+         "Double quotes hold blanks together: viewer=\"Ann B\". A line that starts with # is skipped.\n";
+}
+
+int Session::RunConsole(std::istream& input, bool prompt) {
+  Outcome worst = Outcome::Done;
+  std::string line;
+  for (;;) {
+    if (prompt) printer.BeginPrompt();
+    const bool ended = !std::getline(input, line);
+    if (prompt) printer.EndPrompt();
+    if (ended) return ExitStatus(worst);
+    const Outcome outcome = Execute(line);
+    if (outcome == Outcome::Quit) return ExitStatus(worst);
+    worst = std::max(worst, outcome);
+  }
+}
+
+int Session::RunScript(std::istream& input, std::string_view name) {
+  std::string line;
+  for (int number = 1; std::getline(input, line); ++number) {
+    const Outcome outcome = Execute(line);
+    if (outcome == Outcome::Quit) break;
+    if (outcome == Outcome::Done) continue;
+    printer.ShowProblem("stopped at line " + std::to_string(number) + " of " + std::string(name));
+    return ExitStatus(outcome);
+  }
+  return kExitDone;
+}
+
+int Session::ExitStatus(Outcome outcome) {
+  if (outcome == Outcome::Misused) return kExitMisused;
+  return outcome == Outcome::Failed ? kExitRefused : kExitDone;
+}
+
+Session::Outcome Session::Execute(std::string_view line) {
+  line = WithoutBlanksBefore(line);
+  if (line.empty() || line[0] == '#') return Outcome::Done;
+  const std::string_view name = line.substr(0, line.find_first_of(kBlanks));
+  const auto command = std::ranges::find(Commands(), name, &Command::name);
+  if (command == Commands().end()) return Misuse("unknown command '" + std::string(name) + "'; try help");
+  Arguments arguments{WithoutBlanksBefore(line.substr(name.size())), {}};
+  if (command->run != &Session::SendRaw) {
+    auto words = SplitWords(arguments.text);
+    if (!words) return Misuse("a quote is not closed");
+    arguments.words = std::move(*words);
+  }
+  if (arguments.words.size() < command->fewestWords || arguments.words.size() > command->mostWords) {
+    return Misuse("usage: " + std::string(name) + " " + std::string(command->arguments));
+  }
+  return (this->*command->run)(arguments);
+}
+
+Session::Outcome Session::Misuse(const std::string& problem) {
+  printer.ShowProblem(problem);
+  return Outcome::Misused;
+}
+
+Session::Outcome Session::Send(Request request) {
+  if (request.id == 0) request.id = nextId;
+  nextId = std::max(nextId, request.id == kHighestId ? 1 : request.id + 1);
+  if (request.type == kStart) started[request.id] = request.code;
+  // Shown first, so that no answer is shown before its request.
+  printer.ShowSent(request);
+  if (peer.Send(RequestText(request))) return Outcome::Done;
+  printer.ShowProblem("not sent: the bridge is not connected");
+  return Outcome::Failed;
+}
+
+Session::Outcome Session::SendEffect(const Arguments& arguments) {
+  auto request = ReadSendWords(arguments.words);
+  if (const auto* misuse = std::get_if<kestrune::Misuse>(&request)) return Misuse(misuse->problem);
+  return Send(std::get<Request>(std::move(request)));
+}
+
+Session::Outcome Session::Stop(const Arguments& arguments) {
+  const std::string& word = arguments.words[0];
+  Request request{.type = kStop, .code = word};
+  if (const auto id = ReadNumber<std::uint32_t>(word)) {
+    if (*id == 0 || *id > kHighestId) return Misuse("an id is a number from 1 to 2147483647");
+    const auto start = started.find(*id);
+    request.id = *id;
+    request.code = start == started.end() ? std::string() : start->second;
+    return Send(request);
+  }
+  const auto latest =
+      std::find_if(started.rbegin(), started.rend(), [&](const auto& start) { return start.second == word; });
+  if (latest != started.rend()) request.id = latest->first;
+  return Send(request);
+}
+
+Session::Outcome Session::StopAll(const Arguments&) {
+  return Send({.code = "stopall"});
+}
+
+Session::Outcome Session::AskState(const Arguments&) {
+  return Send({.type = kState});
+}
+
+Session::Outcome Session::AskEcho(const Arguments&) {
+  return Send({.type = kEcho});
+}
+
+Session::Outcome Session::SendRaw(const Arguments& arguments) {
+  printer.ShowSentBytes(arguments.text);
+  if (peer.Send(std::string(arguments.text))) return Outcome::Done;
+  printer.ShowProblem("not sent: the bridge is not connected");
+  return Outcome::Failed;
+}
+
+Session::Outcome Session::Expect(const Arguments& arguments) {
+  const auto read = ReadExpectation(arguments.words);
+  if (const auto* misuse = std::get_if<kestrune::Misuse>(&read)) return Misuse(misuse->problem);
+  const auto& expectation = std::get<Expectation>(read);
+  const auto event =
+      journal.Await([&](const Event& candidate) { return Meets(candidate, expectation); }, expectation.within);
+  const bool met = event.has_value() != expectation.absent;
+  printer.ShowExpectation(arguments.text, met);
+  if (met) return Outcome::Done;
+  printer.ShowProblem("not as expected: " + std::string(arguments.text));
+  return Outcome::Failed;
+}
+
+Session::Outcome Session::Wait(const Arguments& arguments) {
+  const auto milliseconds = ReadNumber<std::uint32_t>(arguments.words[0]);
+  if (!milliseconds) return Misuse("wait takes milliseconds, not '" + arguments.words[0] + "'");
+  std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
+  return Outcome::Done;
+}
+
+Session::Outcome Session::Listen(const Arguments&) {
+  const std::string problem = peer.Listen(port);
+  if (problem.empty()) {
+    printer.ShowListening(port);
+    return Outcome::Done;
+  }
+  printer.ShowProblem(problem);
+  return Outcome::Failed;
+}
+
+Session::Outcome Session::StopListening(const Arguments&) {
+  peer.StopListening();
+  return Outcome::Done;
+}
+
+Session::Outcome Session::Disconnect(const Arguments&) {
+  peer.Disconnect();
+  return Outcome::Done;
+}
+
+Session::Outcome Session::Help(const Arguments&) {
+  printer.ShowText(CommandHelp());
+  return Outcome::Done;
+}
+
+Session::Outcome Session::Quit(const Arguments&) {
+  return Outcome::Quit;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,73 @@
+// Carries out the commands of a person or a script.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "standin/kestrune/journal.h"
+#include "standin/kestrune/peer.h"
+#include "standin/kestrune/printer.h"
+
+namespace kestrune {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitRefused = 1;  // refused, failed, not as expected
+inline constexpr int kExitMisused = 2;  // not understood, or nobody to talk to
+
+// The commands and what they do, a line each.
+std::string CommandHelp();
+
+// One thread.
+class Session {
+ public:
+  Session(Peer& bridge, Journal& events, Printer& output, std::uint16_t listenPort)
+      : peer(bridge), journal(events), printer(output), port(listenPort) {}
+
+  // Carry out the lines of `input` until its end or "quit". The exit status of a console is the highest of its
+  // commands, that of a script the one of the first command that failed, where it stops; `name` is the script's.
+  int RunConsole(std::istream& input, bool prompt);
+  int RunScript(std::istream& input, std::string_view name);
+
+ private:
+  enum class Outcome { Done, Quit, Failed, Misused };
+  struct Arguments {
+    std::string_view text;           // the rest of the line as typed
+    std::vector<std::string> words;  // the same, split
+  };
+  struct Command;
+  static std::span<const Command> Commands();
+  static int ExitStatus(Outcome outcome);
+  friend std::string CommandHelp();
+
+  Outcome Execute(std::string_view line);
+  Outcome Misuse(const std::string& problem);
+  Outcome Send(Request request);
+
+  Outcome SendEffect(const Arguments& arguments);
+  Outcome Stop(const Arguments& arguments);
+  Outcome StopAll(const Arguments& arguments);
+  Outcome AskState(const Arguments& arguments);
+  Outcome AskEcho(const Arguments& arguments);
+  Outcome SendRaw(const Arguments& arguments);
+  Outcome Expect(const Arguments& arguments);
+  Outcome Wait(const Arguments& arguments);
+  Outcome Listen(const Arguments& arguments);
+  Outcome StopListening(const Arguments& arguments);
+  Outcome Disconnect(const Arguments& arguments);
+  Outcome Help(const Arguments& arguments);
+  Outcome Quit(const Arguments& arguments);
+
+  Peer& peer;
+  Journal& journal;
+  Printer& printer;
+  const std::uint16_t port;
+  std::uint32_t nextId = 1;
+  std::map<std::uint32_t, std::string> started;  // codes of the start requests, by id
+};
+
+}  // namespace kestrune
