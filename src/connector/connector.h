@@ -118,8 +118,7 @@ class Connector {
   bool receiving = false;
   bool connecting = false;
   bool timerRunning = false;
-  std::int64_t lastConnectFailure =
-      0;  // steady nanoseconds of the last refused attempt; 0: none since the last success
+  std::int64_t lastConnectFailure = 0;  // steady nanoseconds; 0 unless the last attempt was refused
 
   // Receive task only.
   MessageStream receiveBuffer;
