@@ -1,0 +1,290 @@
+#include "standin/duskhollow/console.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <vector>
+
+#include "standin/duskhollow/number_text.h"
+
+namespace standin {
+namespace {
+
+using Words = std::span<const std::string>;
+
+// An answer, or nothing when the words are not what the command's usage says.
+using Answer = std::optional<std::string>;
+
+const std::string kOk = "ok";
+
+std::string Error(std::string_view reason) {
+  return "error " + std::string(reason);
+}
+
+template <class Items, class TextOf>
+std::string OkWith(const Items& items, TextOf textOf) {
+  std::string answer = kOk;
+  for (const auto& item : items) {
+    answer += ' ';
+    answer += textOf(item);
+  }
+  return answer;
+}
+
+template <class T>
+std::optional<std::vector<T>> ParseNumbers(Words words) {
+  std::vector<T> numbers;
+  for (const std::string& word : words) {
+    const std::optional<T> number = ParseNumber<T>(word);
+    if (!number) {
+      return std::nullopt;
+    }
+    numbers.push_back(*number);
+  }
+  return numbers;
+}
+
+// One of two words; nothing for any other or another number of words.
+std::optional<bool> ParseChoice(Words words, std::string_view yes, std::string_view no) {
+  if (words.size() != 1 || (words[0] != yes && words[0] != no)) {
+    return std::nullopt;
+  }
+  return words[0] == yes;
+}
+
+Answer UnknownName() {
+  return Error("no such name");
+}
+
+Answer Get(Host& host, Words words) {
+  if (words.size() != 1) {
+    return std::nullopt;
+  }
+  const auto values = host.world.Get(words[0]);
+  return values ? OkWith(*values, std::identity{}) : UnknownName();
+}
+
+Answer Set(Host& host, Words words) {
+  if (words.size() < 2) {
+    return std::nullopt;
+  }
+  if (host.world.At(words[0]) == nullptr) {
+    return UnknownName();
+  }
+  return host.world.Set(words[0], words.subspan(1)) ? kOk : Error("not as many numbers of its type as the name has");
+}
+
+Answer Names(Host& host, Words words) {
+  return words.empty() ? Answer(OkWith(host.world.Names(), std::identity{})) : std::nullopt;
+}
+
+Answer Flag(Host& host, Words words) {
+  const auto offset = words.empty() ? std::nullopt : ParseNumber<std::size_t>(words[0]);
+  if (!offset || words.size() > 2) {
+    return std::nullopt;
+  }
+  if (*offset >= host.world.FlagCount()) {
+    return Error("offset must be below " + NumberText(host.world.FlagCount()));
+  }
+  if (words.size() == 1) {
+    return kOk + " " + NumberText(host.world.Flag(*offset));
+  }
+  const auto value = ParseNumber<std::uint8_t>(words[1]);
+  if (!value) {
+    return std::nullopt;
+  }
+  host.world.Flag(*offset) = *value;
+  return kOk;
+}
+
+Answer Load(Host& host, Words words) {
+  const auto on = ParseChoice(words, "on", "off");
+  if (!on) {
+    return std::nullopt;
+  }
+  host.world.SetLoading(*on);
+  return kOk;
+}
+
+Answer NoStep(const Host& host, const std::string& name) {
+  return host.world.At(name) == nullptr ? UnknownName() : Error("no pointer leads to that name");
+}
+
+Answer Break(Host& host, Words words) {
+  if (words.size() != 1) {
+    return std::nullopt;
+  }
+  return host.world.Break(words[0]) ? kOk : NoStep(host, words[0]);
+}
+
+Answer Mend(Host& host, Words words) {
+  if (words.size() != 1) {
+    return std::nullopt;
+  }
+  return host.world.Mend(words[0]) ? kOk : NoStep(host, words[0]);
+}
+
+Answer SpecialEffects(Host& host, Words words) {
+  const auto ids = ParseNumbers<std::int32_t>(words);
+  if (!ids) {
+    return std::nullopt;
+  }
+  return host.world.SetSpecialEffects(*ids) ? kOk : Error("too many special effects");
+}
+
+Answer Character(Host& host, Words words) {
+  constexpr std::size_t kWords = 7;
+  if (words.size() != kWords) {
+    return std::nullopt;
+  }
+  const auto id = ParseNumber<std::uint32_t>(words[0]);
+  const auto team = ParseNumber<std::uint8_t>(words[1]);
+  const auto hp = ParseNumbers<std::int32_t>(words.subspan(2, 2));
+  const auto position = ParseNumbers<float>(words.subspan(4, 3));
+  if (!id || !team || !hp || !position) {
+    return std::nullopt;
+  }
+  const std::size_t index =
+      host.world.AddCharacter(*id, *team, (*hp)[0], (*hp)[1], (*position)[0], (*position)[1], (*position)[2]);
+  return index == World::CharacterCapacity() ? Error("no room for more characters") : kOk + " " + NumberText(index);
+}
+
+Answer Characters(Host& host, Words words) {
+  if (!words.empty()) {
+    return std::nullopt;
+  }
+  std::string answer = kOk;
+  for (std::size_t i = 0; i < host.world.CharacterCount(); ++i) {
+    answer += " " + host.world.DescribeCharacter(i);
+  }
+  return answer;
+}
+
+Answer Clear(Host& host, Words words) {
+  if (words.size() != 1 || words[0] != "characters") {
+    return std::nullopt;
+  }
+  host.world.ClearCharacters();
+  return kOk;
+}
+
+std::string SpawnText(const TakenSpawn& spawn) {
+  return NumberText(spawn.id) + ":" + NumberText(spawn.secondId) + ":" + NumberText(spawn.mode) + ":" +
+         NumberText(spawn.valueA) + ":" + NumberText(spawn.valueB) + ":" + spawn.model + ":" + NumberText(spawn.x) +
+         "," + NumberText(spawn.y) + "," + NumberText(spawn.z);
+}
+
+Answer Spawns(Host& host, Words words) {
+  if (words.empty()) {
+    return OkWith(host.simulation.TakeSpawns(), SpawnText);
+  }
+  const auto hold = ParseChoice(words, "hold", "take");
+  if (!hold) {
+    return std::nullopt;
+  }
+  host.simulation.HoldSpawns(*hold);
+  return kOk;
+}
+
+std::string CallText(const HostCall& call) {
+  return call.isWarp ? "warp:" + NumberText(call.argument)
+                     : "grant:" + NumberText(call.itemId) + ":" + NumberText(call.quantity) + ":" +
+                           NumberText(call.third) + ":" + NumberText(call.fourth);
+}
+
+Answer Calls(Host& host, Words words) {
+  if (words.empty()) {
+    return OkWith(host.world.TakeCalls(), CallText);
+  }
+  const auto fault = words[0] == "fault" ? ParseChoice(words.subspan(1), "on", "off") : std::nullopt;
+  if (!fault) {
+    return std::nullopt;
+  }
+  image::MakeHostFunctionsFault(*fault);
+  return kOk;
+}
+
+Answer Code(Host&, Words words) {
+  if (!words.empty()) {
+    return std::nullopt;
+  }
+  std::ostringstream answer;
+  answer << kOk << std::hex << std::setfill('0');
+  for (const std::uint8_t byte : image::PatchedJump()) {
+    answer << ' ' << std::setw(2) << unsigned{byte};
+  }
+  return answer.str();
+}
+
+Answer Quit(Host&, Words words) {
+  return words.empty() ? Answer(kOk) : std::nullopt;
+}
+
+struct CommandRow {
+  std::string_view name;
+  std::string_view usage;
+  std::string_view meaning;
+  Answer (*answer)(Host& host, Words words);
+};
+
+// clang-format off
+constexpr CommandRow kCommands[] = {
+    {"get",        "get NAME",                             "the values of NAME",                                          &Get},
+    {"set",        "set NAME VALUE...",                    "writes the values of NAME",                                   &Set},
+    {"names",      "names",                                "all names",                                                   &Names},
+    {"flag",       "flag OFFSET [VALUE]",                  "an event-flag byte, read or written",                         &Flag},
+    {"load",       "load on|off",                          "a loading screen: the player is gone, or back",               &Load},
+    {"break",      "break NAME",                           "leads the last pointer before NAME to unreadable memory",     &Break},
+    {"mend",       "mend NAME",                            "puts that pointer back",                                      &Mend},
+    {"speffects",  "speffects [ID...]",                    "sets the player's special effects",                           &SpecialEffects},
+    {"character",  "character ID TEAM HP MAXHP X Y Z",     "adds a character; its index",                                 &Character},
+    {"characters", "characters",                           "INDEX:ID:TEAM:HP/MAXHP:SPEED:TRIGGER of each",                &Characters},
+    {"clear",      "clear characters",                     "removes all characters",                                      &Clear},
+    {"spawns",     "spawns [hold|take]",                   "ID:SECOND:MODE:A:B:MODEL:X,Y,Z of each spawn taken since the last ask, or whether to take them", &Spawns},
+    {"calls",      "calls [fault on|off]",                 "warp:ARGUMENT or grant:ID:COUNT:THIRD:FOURTH of each call since the last ask, or whether calls fault", &Calls},
+    {"code",       "code",                                 "the two bytes at the jump that the bridge patches, in hex",   &Code},
+    {"quit",       "quit",                                 "ends the host, as the end of the input does",                 &Quit},
+};
+// clang-format on
+
+std::vector<std::string> WordsOf(std::string_view line) {
+  std::istringstream stream{std::string(line)};
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) {
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string AnswerTo(std::string_view line, Host& host) {
+  const std::vector<std::string> words = WordsOf(line);
+  if (words.empty()) {
+    return Error("empty line");
+  }
+  const auto* command = std::ranges::find(kCommands, words[0], &CommandRow::name);
+  if (command == std::end(kCommands)) {
+    return Error("unknown command");
+  }
+  const std::lock_guard hold(host.lock);
+  return command->answer(host, Words(words).subspan(1)).value_or(Error("usage: " + std::string(command->usage)));
+}
+
+bool IsQuit(std::string_view line) {
+  const std::vector<std::string> words = WordsOf(line);
+  return words.size() == 1 && words[0] == "quit";
+}
+
+std::string ConsoleHelp() {
+  std::ostringstream help;
+  for (const CommandRow& row : kCommands) {
+    constexpr int kUsageWidth = 34;
+    help << "  " << std::left << std::setw(kUsageWidth) << row.usage << row.meaning << '\n';
+  }
+  return help.str();
+}
+
+}  // namespace standin

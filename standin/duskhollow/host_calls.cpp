@@ -13,6 +13,7 @@ namespace {
 struct State {
   std::mutex lock;
   std::vector<HostCall> calls;
+  std::uint64_t warpCount = 0;
 };
 
 // The bridge's threads may call while the process ends.
@@ -25,6 +26,7 @@ void Note(const HostCall& call) {
   State& state = TheState();
   const std::lock_guard hold(state.lock);
   state.calls.push_back(call);
+  state.warpCount += call.isWarp ? 1 : 0;
 }
 
 __attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t id) {
@@ -59,6 +61,12 @@ std::vector<HostCall> Take() {
   State& state = TheState();
   const std::lock_guard hold(state.lock);
   return std::exchange(state.calls, {});
+}
+
+std::uint64_t WarpCount() {
+  State& state = TheState();
+  const std::lock_guard hold(state.lock);
+  return state.warpCount;
 }
 
 }  // namespace standin::host_calls

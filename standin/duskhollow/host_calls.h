@@ -26,5 +26,8 @@ extern const GrantFunction kGrant;
 // The calls since the last ask. Any thread.
 std::vector<HostCall> Take();
 
+// How often the warp function has been called. Any thread.
+std::uint64_t WarpCount();
+
 }  // namespace host_calls
 }  // namespace standin

@@ -1,0 +1,59 @@
+// Plays the host's part, a frame at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "standin/duskhollow/world.h"
+
+namespace standin {
+
+inline constexpr int kFramesPerSecond = 60;
+
+// Takes spawn requests and brings late code in; unless still, also lets the player live: pools fill up again, the
+// player walks about, dies when HP is gone, and comes back through a loading screen and a rest. One thread at a time.
+class Simulation {
+ public:
+  // `world` must outlive the simulation. Still: nothing changes but by the console and the bridge.
+  Simulation(World& worldToPlay, bool isStill) : world(worldToPlay), still(isStill) {}
+
+  void PlayFrame();
+
+  // Leaves spawn requests where they are, or takes them at the next frame.
+  void HoldSpawns(bool hold) { spawnsHeld = hold; }
+
+  // The requests taken since the last ask.
+  std::vector<TakenSpawn> TakeSpawns();
+
+  // Takes a signature, or with "image" the whole image, away and brings it in after the time in milliseconds, to the
+  // next frame. False for an unknown name.
+  [[nodiscard]] bool BringLate(std::string_view name, std::uint32_t milliseconds);
+
+ private:
+  enum class Phase { Playing, Dying, Loading, Resting };
+  struct Late {
+    std::string name;
+    std::uint64_t framesLeft;
+  };
+
+  void BringDueCode();
+  void Live();
+  void BeginPhase(Phase next, int seconds);
+  void EndPhase();
+  void Regenerate();
+  void Walk();
+
+  World& world;
+  const bool still;
+  bool spawnsHeld = false;
+  std::vector<TakenSpawn> takenSpawns;
+  std::vector<Late> late;
+  Phase phase = Phase::Playing;
+  int phaseFramesLeft = 0;
+  std::uint64_t frame = 0;
+  std::uint64_t warpsSeen = 0;
+};
+
+}  // namespace standin
