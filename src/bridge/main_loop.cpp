@@ -13,6 +13,7 @@
 #include "bridge/timed_effects.h"
 #include "game/game_link.h"
 #include "game/player_state.h"
+#include "game/spawning.h"
 #include "overlay/overlay.h"
 #include "platform/clock.h"
 #include "support/config.h"
@@ -94,6 +95,7 @@ void RunSteps() {
     ReportState(*connector, state);
   }
   TickTimedEffects(state);
+  game::spawn_upkeep();
   if (connector != nullptr && connector->IsConnected()) {
     CarryOutRequests(*connector);
   }

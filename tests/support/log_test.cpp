@@ -1,0 +1,296 @@
+#include "support/log.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/log_places.h"
+#include "support/path_limit.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kHeader[] = "[2024-02-29 23:05:09] [INFO] duskhollow-ks-tcp version 1.0.0\n";
+constexpr char kInfo[] = "[2024-02-29 23:05:09] [INFO] ";
+
+fs::path localData;
+int localDataQueries = 0;
+
+fs::path AnswerLocalData() noexcept {
+  ++localDataQueries;
+  return localData;
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+fs::path PreviousOf(fs::path file) {
+  return file += ".prev";
+}
+
+void PutFile(const fs::path& file) {
+  std::ofstream(file) << "in the way";
+}
+
+// A folder whose path has exactly `units` units.
+fs::path FolderOfLength(const fs::path& parent, std::size_t units) {
+  const fs::path folder = parent / std::string(units - parent.native().size() - 1, 'x');
+  fs::create_directories(folder);
+  return folder;
+}
+
+class LogFile : public testing::Test {
+ protected:
+  LogFile() {
+    localData = temporary.Path() / "local";
+    localDataQueries = 0;
+    fs::create_directory(localData);
+    fs::create_directory(library.parent_path());
+  }
+  ~LogFile() override { Log::Close(); }
+
+  void Open(const fs::path& libraryFile) { Log::OpenIn(libraryFile, &AnswerLocalData); }
+  void Open() { Open(library); }
+
+  // What the log holds behind its header, after `write`.
+  template <class Write>
+  std::string Logged(Write write) {
+    Open();
+    write();
+    Log::Close();
+    const std::string text = Contents(log);
+    EXPECT_EQ(text.substr(0, sizeof kHeader - 1), kHeader);
+    return text.substr(std::min(text.size(), sizeof kHeader - 1));
+  }
+
+  TemporaryFolder temporary;
+  fs::path library = temporary.Path() / "game" / "bridge.dll";
+  fs::path log = temporary.Path() / "game" / "duskhollow_ks_tcp.log";
+  fs::path fallback = temporary.Path() / "local" / "duskhollow-ks-tcp" / "duskhollow_ks_tcp.log";
+};
+
+TEST_F(LogFile, KeepsOneOlderRunInEitherPlace) {
+  const struct {
+    fs::path library, log;
+  } places[] = {{library, log}, {temporary.Path() / "nowhere" / "bridge.dll", fallback}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.log);
+    for (const char* run : {"one", "two", "three"}) {
+      Open(place.library);
+      Log::Write(LogLevel::Info, "run %s", run);
+      Log::Close();
+    }
+    EXPECT_EQ(Contents(place.log), std::string(kHeader) + kInfo + "run three\n");
+    EXPECT_EQ(Contents(PreviousOf(place.log)), std::string(kHeader) + kInfo + "run two\n");
+    const fs::directory_iterator entries(place.log.parent_path());
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 2) << "the run before them is dropped";
+  }
+}
+
+TEST_F(LogFile, FallsBackWhenTheFirstPlaceCannotBeHad) {
+  const fs::path root = temporary.Path();
+  PutFile(root / "file");
+  fs::create_directories(root / "taken" / "duskhollow_ks_tcp.log");
+  fs::create_directories(root / "taken" / "duskhollow_ks_tcp.log.prev" / "full");
+  const struct {
+    const char* name;
+    fs::path library;
+  } cases[] = {
+      {"the library can't be told", {}},
+      {"no folder in the library's path", "bridge.dll"},
+      {"a folder that is not there", root / "nowhere" / "bridge.dll"},
+      {"a file where the folder should be", root / "file" / "bridge.dll"},
+      {"folders under the log's own names", root / "taken" / "bridge.dll"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(fallback.parent_path());
+    Open(row.library);
+    Log::Close();
+    EXPECT_EQ(Contents(fallback), kHeader);
+  }
+}
+
+TEST_F(LogFile, AsksForTheFallbackOnlyWhenItNeedsIt) {
+  Open();
+  EXPECT_EQ(localDataQueries, 0);
+  EXPECT_FALSE(fs::exists(fallback.parent_path()));
+}
+
+TEST_F(LogFile, RunsWithoutALogWhenNoPlaceCanBeHad) {
+  PutFile(temporary.Path() / "file");
+  for (const fs::path& noFolder : {fs::path(), temporary.Path() / "nowhere", temporary.Path() / "file"}) {
+    SCOPED_TRACE(noFolder);
+    localData = noFolder;
+    Open({});
+    EXPECT_EQ(localDataQueries, 1);
+    Log::Write(LogLevel::Error, "nobody reads this");
+    Open();  // still closed, so this one opens
+    EXPECT_EQ(Contents(log), kHeader);
+    Log::Close();
+    localDataQueries = 0;
+  }
+}
+
+TEST_F(LogFile, TakesPathsUpToTheLimitAndNoLongerOnes) {
+  const std::size_t room = kLongestPath - log.filename().native().size() - 1;
+  const fs::path longest = FolderOfLength(temporary.Path(), room);
+  const fs::path tooLong = FolderOfLength(temporary.Path(), room + 1);
+  const std::size_t nameRoom = kLongestPath - library.parent_path().native().size() - 1;
+  const struct {
+    const char* name;
+    fs::path library, expected;
+  } cases[] = {
+      {"longest log path", longest / "b.dll", longest / log.filename()},
+      {"log path one too long", tooLong / "b.dll", fallback},
+      {"longest library path", library.parent_path() / std::string(nameRoom, 'b'), log},
+      {"library path one too long", library.parent_path() / std::string(nameRoom + 1, 'b'), fallback},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(fallback.parent_path());
+    Open(row.library);
+    Log::Close();
+    EXPECT_EQ(Contents(row.expected), kHeader);
+    EXPECT_EQ(fs::exists(fallback), row.expected == fallback);
+  }
+
+  const fs::path name = fs::path("duskhollow-ks-tcp") / log.filename();
+  for (const bool fits : {true, false}) {
+    localData = FolderOfLength(temporary.Path(), kLongestPath - name.native().size() - (fits ? 1 : 0));
+    Open({});
+    Log::Close();
+    EXPECT_EQ(Contents(localData / name), fits ? kHeader : "");
+  }
+}
+
+TEST_F(LogFile, WritesLinesWithTimeTagAndMessage) {
+  const struct {
+    LogLevel level;
+    const char* tag;
+  } cases[] = {{LogLevel::Info, "INFO"}, {LogLevel::Warn, "WARN"},        {LogLevel::Error, "ERROR"},
+               {LogLevel::Verb, "VERB"}, {static_cast<LogLevel>(7), "?"}, {static_cast<LogLevel>(-1), "?"}};
+  std::string expected;
+  const std::string text = Logged([&] {
+    for (const auto& row : cases) {
+      Log::Write(row.level, "%s is %d %%", "that", -3);
+      expected += std::string("[2024-02-29 23:05:09] [") + row.tag + "] that is -3 %\n";
+    }
+  });
+  EXPECT_EQ(text, expected);
+}
+
+TEST_F(LogFile, EndsEveryLineItselfAndCutsLongOnes) {
+  const std::size_t room = 1022 - (sizeof kInfo - 1);
+  const struct {
+    std::string message, expected;
+  } cases[] = {
+      {"", ""},
+      {"with a line feed\n", "with a line feed\n"},
+      {std::string(room - 1, 'm'), std::string(room - 1, 'm')},
+      {std::string(room, 'm'), std::string(room, 'm')},
+      {std::string(room + 1, 'm'), std::string(room, 'm')},
+      {std::string(2000, 'm'), std::string(room, 'm')},
+      {"\x80\xFF\x01", "\x80\xFF\x01"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.message.size());
+    EXPECT_EQ(Logged([&] { Log::Write(LogLevel::Info, "%s", row.message.c_str()); }), kInfo + row.expected + "\n");
+  }
+}
+
+TEST_F(LogFile, NarrowsWideTextsToTheirLowBytes) {
+  const struct {
+    int kind;
+    std::u16string text;
+    std::string expected;
+  } cases[] = {
+      {0, u"plain %s", "VERB] plain %s"},
+      {1, u"line\n", "WARN] line\n"},
+      {2, u"\u00E9\u2014\u20AC\U0001F600", "VERB] \xE9\x14\xAC\x3D\x00"},
+      {-1, u"cut at\u0100this", "VERB] cut at"},
+      {0, {}, "VERB] "},
+      {0, std::u16string(5000, u'w'), "VERB] " + std::string(1022 - (sizeof kInfo - 1), 'w')},
+  };
+  for (const auto& row : cases) {
+    const std::string expected = std::string("[2024-02-29 23:05:09] [") + row.expected + "\n";
+    EXPECT_EQ(Logged([&] { Log::WriteWide(row.kind, row.text); }), expected);
+  }
+}
+
+TEST_F(LogFile, IsSilentBeforeOpeningAndAfterClosing) {
+  Log::Write(LogLevel::Info, "too early");
+  Log::WriteWide(1, u"too early");
+  Log::Close();
+  EXPECT_EQ(Logged([] { Log::Write(LogLevel::Info, "in time"); }), std::string(kInfo) + "in time\n");
+  Log::Write(LogLevel::Info, "too late");
+  EXPECT_EQ(Contents(log), std::string(kHeader) + kInfo + "in time\n");
+}
+
+TEST_F(LogFile, LeavesAnOpenLogAlone) {
+  const std::string text = Logged([&] {
+    Open({});
+    Log::Write(LogLevel::Info, "same file");
+  });
+  EXPECT_EQ(text, std::string(kInfo) + "same file\n");
+  EXPECT_EQ(localDataQueries, 0);
+}
+
+TEST_F(LogFile, ShowsEachLineAtOnce) {
+  Open();
+  Log::Write(LogLevel::Info, "already there");
+  EXPECT_EQ(Contents(log), std::string(kHeader) + kInfo + "already there\n");
+}
+
+TEST_F(LogFile, ClosesWithoutWaitingForAnotherThread) {
+  const auto closeMeanwhile = []() noexcept {
+    std::thread(&Log::Close).join();  // this thread is inside the log: waiting for it would never end
+    return localData;
+  };
+  Log::OpenIn({}, closeMeanwhile);
+  Log::Write(LogLevel::Info, "still open");
+  Log::Close();
+  EXPECT_EQ(Contents(fallback), std::string(kHeader) + kInfo + "still open\n");
+}
+
+TEST_F(LogFile, KeepsLinesWholeWhenThreadsWriteTogether) {
+  constexpr int kThreads = 4;
+  constexpr int kLines = 250;
+  const std::string text = Logged([] {
+    std::vector<std::thread> writers;
+    for (int i = 0; i < kThreads; ++i) {
+      writers.emplace_back([letter = static_cast<char>('a' + i)] {
+        const std::string message(300, letter);
+        for (int line = 0; line < kLines; ++line) {
+          Log::Write(LogLevel::Info, "%s", message.c_str());
+        }
+      });
+    }
+    for (std::thread& writer : writers) {
+      writer.join();
+    }
+  });
+  std::vector<std::size_t> counts(kThreads);
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t end = text.find('\n', begin);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(begin, end - begin);
+    const char letter = line.back();
+    ASSERT_EQ(line, kInfo + std::string(300, letter));
+    ++counts.at(static_cast<std::size_t>(letter - 'a'));
+    begin = end + 1;
+  }
+  EXPECT_EQ(counts, std::vector<std::size_t>(kThreads, kLines));
+}
+
+}  // namespace
