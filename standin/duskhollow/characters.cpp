@@ -68,10 +68,10 @@ std::size_t Characters::Add(const CharacterTraits& traits) {
 
 std::string Characters::Describe(std::size_t index) const {
   const std::byte* block = Block(index);
-  return NumberText(index) + ":" + NumberText(Load<std::uint32_t>(block + kId)) + ":" +
-         NumberText(Load<std::uint8_t>(block + kTeam)) + ":" + NumberText(Load<std::int32_t>(block + kHp)) + "/" +
-         NumberText(Load<std::int32_t>(block + kMaxHp)) + ":" + NumberText(Load<float>(block + kSpeed)) + ":" +
-         NumberText(Load<std::uint8_t>(block + kTrigger));
+  return FieldsText({NumberText(index), NumberText(Load<std::uint32_t>(block + kId)),
+                     NumberText(Load<std::uint8_t>(block + kTeam)),
+                     NumberText(Load<std::int32_t>(block + kHp)) + '/' + NumberText(Load<std::int32_t>(block + kMaxHp)),
+                     NumberText(Load<float>(block + kSpeed)), NumberText(Load<std::uint8_t>(block + kTrigger))});
 }
 
 void Characters::Clear() {

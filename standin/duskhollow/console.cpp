@@ -20,11 +20,15 @@ using Answer = std::optional<std::string>;
 const std::string kOk = "ok";
 
 std::string Error(std::string_view reason) {
-  return "error " + std::string(reason);
+  return std::string("error ").append(reason);
+}
+
+std::string OkWith(const std::string& text) {
+  return kOk + ' ' + text;
 }
 
 template <class Items, class TextOf>
-std::string OkWith(const Items& items, TextOf textOf) {
+std::string OkWithEach(const Items& items, TextOf textOf) {
   std::string answer = kOk;
   for (const auto& item : items) {
     answer += ' ';
@@ -63,7 +67,7 @@ Answer Get(Host& host, Words words) {
     return std::nullopt;
   }
   const auto values = host.world.Get(words[0]);
-  return values ? OkWith(*values, std::identity{}) : UnknownName();
+  return values ? OkWithEach(*values, std::identity{}) : UnknownName();
 }
 
 Answer Set(Host& host, Words words) {
@@ -77,7 +81,7 @@ Answer Set(Host& host, Words words) {
 }
 
 Answer Names(Host& host, Words words) {
-  return words.empty() ? Answer(OkWith(host.world.Names(), std::identity{})) : std::nullopt;
+  return words.empty() ? Answer(OkWithEach(host.world.Names(), std::identity{})) : std::nullopt;
 }
 
 Answer Flag(Host& host, Words words) {
@@ -89,7 +93,7 @@ Answer Flag(Host& host, Words words) {
     return Error("offset must be below " + NumberText(host.world.FlagCount()));
   }
   if (words.size() == 1) {
-    return kOk + " " + NumberText(host.world.Flag(*offset));
+    return OkWith(NumberText(host.world.Flag(*offset)));
   }
   const auto value = ParseNumber<std::uint8_t>(words[1]);
   if (!value) {
@@ -148,7 +152,7 @@ Answer Character(Host& host, Words words) {
   }
   const std::size_t index =
       host.world.AddCharacter(*id, *team, (*hp)[0], (*hp)[1], (*position)[0], (*position)[1], (*position)[2]);
-  return index == World::CharacterCapacity() ? Error("no room for more characters") : kOk + " " + NumberText(index);
+  return index == World::CharacterCapacity() ? Error("no room for more characters") : OkWith(NumberText(index));
 }
 
 Answer Characters(Host& host, Words words) {
@@ -157,7 +161,7 @@ Answer Characters(Host& host, Words words) {
   }
   std::string answer = kOk;
   for (std::size_t i = 0; i < host.world.CharacterCount(); ++i) {
-    answer += " " + host.world.DescribeCharacter(i);
+    answer.append(" ").append(host.world.DescribeCharacter(i));
   }
   return answer;
 }
@@ -171,14 +175,14 @@ Answer Clear(Host& host, Words words) {
 }
 
 std::string SpawnText(const TakenSpawn& spawn) {
-  return NumberText(spawn.id) + ":" + NumberText(spawn.secondId) + ":" + NumberText(spawn.mode) + ":" +
-         NumberText(spawn.valueA) + ":" + NumberText(spawn.valueB) + ":" + spawn.model + ":" + NumberText(spawn.x) +
-         "," + NumberText(spawn.y) + "," + NumberText(spawn.z);
+  return FieldsText({NumberText(spawn.id), NumberText(spawn.secondId), NumberText(spawn.mode), NumberText(spawn.valueA),
+                     NumberText(spawn.valueB), spawn.model,
+                     NumberText(spawn.x) + ',' + NumberText(spawn.y) + ',' + NumberText(spawn.z)});
 }
 
 Answer Spawns(Host& host, Words words) {
   if (words.empty()) {
-    return OkWith(host.simulation.TakeSpawns(), SpawnText);
+    return OkWithEach(host.simulation.TakeSpawns(), SpawnText);
   }
   const auto hold = ParseChoice(words, "hold", "take");
   if (!hold) {
@@ -189,14 +193,14 @@ Answer Spawns(Host& host, Words words) {
 }
 
 std::string CallText(const HostCall& call) {
-  return call.isWarp ? "warp:" + NumberText(call.argument)
-                     : "grant:" + NumberText(call.itemId) + ":" + NumberText(call.quantity) + ":" +
-                           NumberText(call.third) + ":" + NumberText(call.fourth);
+  return call.isWarp ? FieldsText({"warp", NumberText(call.argument)})
+                     : FieldsText({"grant", NumberText(call.itemId), NumberText(call.quantity), NumberText(call.third),
+                                   NumberText(call.fourth)});
 }
 
 Answer Calls(Host& host, Words words) {
   if (words.empty()) {
-    return OkWith(host.world.TakeCalls(), CallText);
+    return OkWithEach(host.world.TakeCalls(), CallText);
   }
   const auto fault = words[0] == "fault" ? ParseChoice(words.subspan(1), "on", "off") : std::nullopt;
   if (!fault) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,15 @@ std::optional<T> ParseNumber(std::string_view text) {
     return std::nullopt;
   }
   return value;
+}
+
+// The fields with a colon between each two.
+inline std::string FieldsText(std::initializer_list<std::string> fields) {
+  std::string text;
+  for (const std::string& field : fields) {
+    text.append(text.empty() ? "" : ":").append(field);
+  }
+  return text;
 }
 
 }  // namespace standin
