@@ -40,10 +40,11 @@ const Row* FindRow(std::span<const Row> table, std::string_view key) noexcept {
   return nullptr;
 }
 
-template <class Row>
-std::vector<std::string_view> KeysOf(std::span<const Row> table) {
+// The keys of a table's rows, in order.
+template <class Table>
+std::vector<std::string_view> KeysOf(const Table& table) {
   std::vector<std::string_view> keys;
-  for (const Row& row : table) {
+  for (const auto& row : table) {
     keys.push_back(row.key);
   }
   return keys;

@@ -5,6 +5,7 @@
 #include "effects/argument_tables.h"
 #include "effects/effect_code.h"
 #include "game/nearby_enemies.h"
+#include "game/spawn_tables.h"
 #include "game/spawning.h"
 
 namespace {
@@ -164,12 +165,12 @@ constexpr FamilyRow kFamilies[] = {
     {"slowbosses",      Instant, Waits, EnemySpeed{true, 0.3F},                                "All bosses nearby move a third as fast"},
 
     // Spawns
-    {"spawn",         Instant, Waits, Spawn{&game::spawn_plain},                               "Spawn an enemy and its companions"},
-    {"spawnc",        Instant, Waits, Spawn{&game::spawn_c},                                   "Spawn a larger enemy"},
-    {"spawng",        Instant, Waits, Spawn{&game::spawn_g},                                   "Spawn a great enemy"},
-    {"spawnb",        Instant, Waits, Spawn{&game::spawn_b},                                   "Spawn a boss"},
-    {"spawna",        Instant, Waits, SpiritSpawn{},                                           "Spawn an allied spirit"},
-    {"spawni",        Instant, Waits, Spawn{&game::spawn_i},                                   "Spawn an invader"},
+    {"spawn",         Instant, Waits, Spawn{&game::spawn_plain, &KeysIn<game::kSpawnTable>},  "Spawn an enemy and its companions"},
+    {"spawnc",        Instant, Waits, Spawn{&game::spawn_c, &KeysIn<game::kSpawnCTable>},     "Spawn a larger enemy"},
+    {"spawng",        Instant, Waits, Spawn{&game::spawn_g, &KeysIn<game::kSpawnGTable>},     "Spawn a great enemy"},
+    {"spawnb",        Instant, Waits, Spawn{&game::spawn_b, &KeysIn<game::kSpawnBTable>},     "Spawn a boss"},
+    {"spawna",        Instant, Waits, SpiritSpawn{},                                          "Spawn an allied spirit"},
+    {"spawni",        Instant, Waits, Spawn{&game::spawn_i, &KeysIn<game::kSpawnITable>},     "Spawn an invader"},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/spawn_tables.h"
 #include "game/spawning.h"
 
 namespace {
@@ -16,4 +17,8 @@ DispatchResult Spawn::Start(const EffectRequest& request) const {
 
 DispatchResult SpiritSpawn::Start(const EffectRequest& request) const {
   return AppliedIf(game::count_spirits() < kMostSpirits && game::spawn_a(request.code.argument));
+}
+
+std::vector<std::string_view> SpiritSpawn::Keys() const {
+  return KeysOf(game::kSpawnATable);
 }

@@ -3,17 +3,27 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
+#include "effects/argument_tables.h"
 #include "effects/effect.h"
 
-// One of the family operations of game/spawning.h.
+// One of the family operations of game/spawning.h, and the keys that it knows.
 struct Spawn {
   bool (*operation)(std::string_view key);
+  std::vector<std::string_view> (*keys)();
 
   DispatchResult Start(const EffectRequest& request) const;
+  std::vector<std::string_view> Keys() const { return keys(); }
 };
+
+template <const auto& table>
+std::vector<std::string_view> KeysIn() {
+  return KeysOf(table);
+}
 
 // An allied spirit; refused when as many as the player may have are near.
 struct SpiritSpawn {
   DispatchResult Start(const EffectRequest& request) const;
+  std::vector<std::string_view> Keys() const;
 };
