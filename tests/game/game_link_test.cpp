@@ -1,0 +1,126 @@
+#include "game/game_link.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/signatures.h"
+#include "standin/duskhollow/image.h"
+#include "tests/game/linked_host.h"
+
+namespace {
+
+using game::HostAddress;
+using game::HostGlobals;
+namespace image = standin::image;
+
+std::string SummaryLine(const HostGlobals& found) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "[INFO] game::init: wcm=%" PRIX64 " gdm=%" PRIX64 " gm=%" PRIX64 " efm=%" PRIX64 " lem=%" PRIX64
+                " fa=%" PRIX64 " cdf=%" PRIX64 " csr=%" PRIX64 " warp=%" PRIX64 " item=%" PRIX64 "(%s)",
+                found.wcm, found.gdm, found.gm, found.efm, found.lem, found.fa, found.cdf, found.csr, found.warp,
+                found.item, found.itemIsLegacy ? "legacy" : "tga");
+  return line;
+}
+
+class GameLink : public LinkedHost {
+ protected:
+  // One attempt that starts from nothing.
+  bool InitAfresh() {
+    game::forget_link();
+    return game::init();
+  }
+
+  const HostGlobals all = game::host_globals();
+};
+
+TEST_F(GameLink, FindsTheHostsVariablesOnce) {
+  const standin::Statics& cells = image::Cells();
+  EXPECT_EQ(all.wcm, standin::AddressOf(&cells.wcm));
+  EXPECT_EQ(all.gdm, standin::AddressOf(&cells.gdm));
+  EXPECT_EQ(all.gm, standin::AddressOf(&cells.gm));
+  EXPECT_EQ(all.efm, standin::AddressOf(&cells.efm));
+  EXPECT_EQ(all.lem, standin::AddressOf(&cells.lem));
+  EXPECT_EQ(all.fa, standin::AddressOf(&cells.fa));
+  EXPECT_EQ(all.csr, standin::AddressOf(&cells.csr));
+  EXPECT_EQ(all.cdf, standin::AddressOf(&cells.switches));
+  EXPECT_EQ(all.itemReference, standin::AddressOf(&cells.itemManager));
+  EXPECT_TRUE(InitAfresh());
+  EXPECT_EQ(log.Take(), std::vector{SummaryLine(all)});
+  EXPECT_TRUE(game::init());
+  EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(GameLink, TakesTheLegacyItemFunctionWhereBothItsPlacesAreReadable) {
+  const standin::World legacy(standin::ItemVariant::Legacy);
+  ASSERT_TRUE(InitAfresh());
+  const HostGlobals& found = game::host_globals();
+  EXPECT_TRUE(found.itemIsLegacy);
+  EXPECT_EQ(found.item, found.moduleBase + game::kLegacyItemFunction);
+  EXPECT_EQ(found.itemReference, found.moduleBase + game::kLegacyItemReference);
+  EXPECT_EQ(log.Take(), std::vector{SummaryLine(found)});
+}
+
+TEST_F(GameLink, LeavesOnlyTheMissingOneOut) {
+  for (const game::SignatureRow& row : game::kSignatures) {
+    ASSERT_TRUE(image::Remove(row.name));
+    const bool needed = row.name == "wcm" || row.name == "gdm" || row.name == "efm";
+    EXPECT_EQ(InitAfresh(), !needed) << row.name;
+    EXPECT_EQ(game::is_initialised(), !needed) << row.name;
+    HostGlobals expected = all;
+    expected.*row.yields = 0;
+    EXPECT_EQ(log.Take(), std::vector{SummaryLine(expected)}) << row.name;
+    ASSERT_TRUE(image::Plant(row.name));
+  }
+  for (const std::string_view missing : {"item", "itemref"}) {
+    ASSERT_TRUE(image::Remove(missing));
+    EXPECT_TRUE(InitAfresh()) << missing;
+    EXPECT_EQ(game::host_globals().item, 0U) << missing;
+    EXPECT_EQ(game::host_globals().itemReference, 0U) << missing;
+    ASSERT_TRUE(image::Plant(missing));
+  }
+}
+
+TEST_F(GameLink, NeedsOnlyTheThree) {
+  for (const std::string_view name : image::SignatureNames()) {
+    ASSERT_TRUE(image::Remove(name));
+  }
+  EXPECT_FALSE(InitAfresh());
+  log.Take();
+  for (const std::string_view name : {"wcm", "gdm", "efm"}) {
+    ASSERT_TRUE(image::Plant(name));
+  }
+  EXPECT_TRUE(InitAfresh());
+  EXPECT_EQ(log.Take(), std::vector{SummaryLine({.wcm = all.wcm, .gdm = all.gdm, .efm = all.efm})});
+}
+
+TEST_F(GameLink, KeepsWhatAnEarlierAttemptFound) {
+  ASSERT_TRUE(image::Remove("efm"));
+  EXPECT_FALSE(InitAfresh());
+  ASSERT_TRUE(image::Remove("gm"));
+  EXPECT_FALSE(game::init());
+  EXPECT_EQ(log.Take().size(), 2U);
+  ASSERT_TRUE(image::Plant("efm"));
+  EXPECT_TRUE(game::init());
+  EXPECT_EQ(log.Take(), std::vector{SummaryLine(all)});
+}
+
+TEST_F(GameLink, WaitsForTheImage) {
+  image::Withdraw();
+  EXPECT_FALSE(InitAfresh());
+  EXPECT_FALSE(game::is_initialised());
+  const HostGlobals nothing;
+  const auto lines = log.Take();
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_TRUE(lines[0] == "[ERROR] game::init: failed to resolve main module" || lines[0] == SummaryLine(nothing));
+  image::Unpack();
+  EXPECT_TRUE(game::init());
+  EXPECT_EQ(log.Take(), std::vector{SummaryLine(all)});
+}
+
+}  // namespace

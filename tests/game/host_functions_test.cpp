@@ -1,0 +1,123 @@
+#include "game/host_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "game/game_link.h"
+#include "platform/memory.h"
+#include "standin/duskhollow/image.h"
+#include "tests/game/linked_host.h"
+
+namespace {
+
+using game::HostAddress;
+namespace image = standin::image;
+
+class Warp : public LinkedHost {
+ protected:
+  const HostAddress context = game::read_ptr(game::host_globals().lem);
+};
+
+TEST_F(Warp, CountsGracesFromAThousand) {
+  const struct {
+    std::int32_t grace;
+    std::int64_t passed;
+  } cases[] = {{1000, 0}, {999, -1}, {1042362950, 1042361950}, {std::numeric_limits<std::int32_t>::min(), -2147484648}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(game::warp_to(c.grace));
+    const auto calls = world.TakeCalls();
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_TRUE(calls[0].isWarp);
+    EXPECT_EQ(calls[0].argument, c.passed);
+    EXPECT_EQ(calls[0].context[0], game::read_ptr(context + 0x18));
+    EXPECT_EQ(calls[0].context[1], game::read_ptr(context + 0x8));
+  }
+}
+
+TEST_F(Warp, RefusesWithoutAnyOfItsArguments) {
+  for (const HostAddress cell : {context + 0x18, context + 0x8, game::host_globals().lem}) {
+    const HostAddress intact = game::read_ptr(cell);
+    Poke(cell, HostAddress{0});
+    EXPECT_FALSE(game::warp_to(1000));
+    Poke(cell, intact);
+  }
+  for (const char* missing : {"warp", "lem"}) {
+    ASSERT_TRUE(image::Remove(missing));
+    Relink();
+    EXPECT_FALSE(game::warp_to(1000)) << missing;
+    ASSERT_TRUE(image::Plant(missing));
+  }
+  EXPECT_TRUE(world.TakeCalls().empty());
+}
+
+TEST_F(Warp, TellsOfAFault) {
+  image::MakeHostFunctionsFault(true);
+  EXPECT_FALSE(game::warp_to(1000));
+  image::MakeHostFunctionsFault(false);
+  EXPECT_TRUE(game::warp_to(1000));
+}
+
+using Jump = std::array<std::uint8_t, 2>;
+
+class HiddenPatch : public LinkedHost {
+ protected:
+  static Jump JumpNow() {
+    Jump jump;
+    std::ranges::copy(image::PatchedJump(), jump.begin());
+    return jump;
+  }
+  static HostAddress JumpAddress() { return standin::AddressOf(image::PatchedJump().data()); }
+
+  const Jump jump = JumpNow();
+  const Jump off{0x90, 0x90};
+};
+
+TEST_F(HiddenPatch, PatchesOnceAndPutsBackWhatWasThere) {
+  EXPECT_TRUE(game::clear_hidden_patch());
+  EXPECT_EQ(JumpNow(), jump);
+  EXPECT_TRUE(game::set_hidden_patch());
+  EXPECT_EQ(JumpNow(), off);
+  EXPECT_TRUE(game::set_hidden_patch());
+  EXPECT_TRUE(game::clear_hidden_patch());
+  EXPECT_EQ(JumpNow(), jump);
+  EXPECT_TRUE(game::clear_hidden_patch());
+
+  EXPECT_TRUE(game::set_hidden_patch());
+  const Jump someoneElses{0x75, 0x11};
+  ASSERT_TRUE(game::write_code(JumpAddress(), someoneElses.data(), someoneElses.size()));
+  EXPECT_TRUE(game::set_hidden_patch());
+  EXPECT_EQ(JumpNow(), someoneElses);
+  EXPECT_TRUE(game::clear_hidden_patch());
+  EXPECT_EQ(JumpNow(), jump);
+}
+
+TEST_F(HiddenPatch, WaitsForTheJumpAndRemembersIt) {
+  ASSERT_TRUE(image::Remove("patch"));
+  EXPECT_FALSE(game::set_hidden_patch());
+  EXPECT_TRUE(game::clear_hidden_patch());
+  ASSERT_TRUE(image::Plant("patch"));
+  EXPECT_TRUE(game::set_hidden_patch());
+  EXPECT_TRUE(game::clear_hidden_patch());
+
+  const std::array<std::uint8_t, 10> otherCode{};
+  ASSERT_TRUE(game::write_code(JumpAddress(), otherCode.data(), otherCode.size()));
+  EXPECT_TRUE(game::set_hidden_patch());
+  EXPECT_EQ(JumpNow(), off);
+}
+
+TEST_F(HiddenPatch, RefusesWhenTheJumpCannotBeRead) {
+  ASSERT_TRUE(game::set_hidden_patch());
+  ASSERT_TRUE(game::clear_hidden_patch());
+  platform::NativeProtection previous;
+  ASSERT_TRUE(platform::Protect(JumpAddress(), 1, platform::Protection::NoAccess, previous));
+  EXPECT_FALSE(game::set_hidden_patch());
+  EXPECT_TRUE(game::clear_hidden_patch());
+  ASSERT_TRUE(platform::Reprotect(JumpAddress(), 1, previous));
+  EXPECT_EQ(JumpNow(), jump);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "game/item_grants.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/game_link.h"
+#include "standin/duskhollow/image.h"
+#include "tests/game/linked_host.h"
+
+namespace {
+
+using game::HostAddress;
+namespace image = standin::image;
+
+class ItemGrant : public LinkedHost {
+ protected:
+  using LinkedHost::LinkedHost;
+
+  void ExpectGrant(HostAddress manager, std::int32_t third) {
+    EXPECT_TRUE(game::grant_item(0x40000BB8, 5));
+    const auto calls = world.TakeCalls();
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_FALSE(calls[0].isWarp);
+    EXPECT_EQ(calls[0].context[0], manager);
+    EXPECT_EQ(calls[0].context[1], 0U);
+    EXPECT_EQ(calls[0].itemId, 0x40000BB8U);
+    EXPECT_EQ(calls[0].quantity, 5U);
+    EXPECT_EQ(calls[0].third, third);
+    EXPECT_EQ(calls[0].fourth, -1);
+  }
+};
+
+class LegacyItemGrant : public ItemGrant {
+ protected:
+  LegacyItemGrant() : ItemGrant(standin::ItemVariant::Legacy) {}
+};
+
+TEST_F(ItemGrant, HandsTheRecordAndTheManagerOver) {
+  ExpectGrant(image::Cells().itemManager, -1);
+}
+
+TEST_F(ItemGrant, NeedsAManagerThatCanBeAnObject) {
+  for (const HostAddress none : {0, 1, 0xFFFF}) {
+    image::Cells().itemManager = none;
+    EXPECT_FALSE(game::grant_item(1, 1)) << none;
+  }
+  EXPECT_TRUE(world.TakeCalls().empty());
+  image::Cells().itemManager = 0x10000;
+  ExpectGrant(0x10000, -1);
+}
+
+TEST_F(ItemGrant, NeedsTheFunctionAndSurvivesItsFault) {
+  image::MakeHostFunctionsFault(true);
+  EXPECT_FALSE(game::grant_item(1, 1));
+  image::MakeHostFunctionsFault(false);
+  ASSERT_TRUE(image::Remove("item"));
+  Relink();
+  EXPECT_FALSE(game::grant_item(1, 1));
+  EXPECT_TRUE(world.TakeCalls().empty());
+}
+
+TEST_F(LegacyItemGrant, FollowsTheDisplacementFromItsEnd) {
+  ExpectGrant(image::Cells().itemManager, 0);
+  const HostAddress reference = game::host_globals().itemReference;
+  const std::int32_t backwards = -8;
+  ASSERT_TRUE(game::write_code(reference, &backwards, sizeof backwards));
+  ExpectGrant(game::read_ptr(reference - 4), 0);
+}
+
+}  // namespace

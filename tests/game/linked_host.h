@@ -1,0 +1,45 @@
+// A host in memory that the game link has found.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/camera_block.h"
+#include "game/game_link.h"
+#include "game/host_functions.h"
+#include "game/host_memory.h"
+#include "game/player_state.h"
+#include "game/spawning.h"
+#include "standin/duskhollow/cells.h"
+#include "standin/duskhollow/world.h"
+#include "tests/game/logged_lines.h"
+
+class LinkedHost : public testing::Test {
+ protected:
+  explicit LinkedHost(standin::ItemVariant variant = standin::ItemVariant::Tga) : world(variant) {
+    game::forget_camera();
+    game::forget_hidden_patch();
+    game::forget_link();
+    game::forget_safe_area();
+    game::forget_spawns();
+    EXPECT_TRUE(game::init());
+    log.Take();
+  }
+
+  // The link is found anew, in the image as it is now.
+  static void Relink() {
+    game::forget_link();
+    EXPECT_TRUE(game::init());
+  }
+
+  standin::World world;
+  LoggedLines log;
+};
+
+// Stores `value` in the host at `address`, which must be writable.
+template <class T>
+void Poke(game::HostAddress address, const T& value) {
+  ASSERT_TRUE(game::write_value(address, value));
+}

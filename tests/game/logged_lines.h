@@ -1,0 +1,41 @@
+// What the bridge logs during a test.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/log.h"
+#include "support/log_places.h"
+#include "tests/support/temporary_folder.h"
+
+class LoggedLines {
+ public:
+  LoggedLines() {
+    Log::OpenIn(folder.Path() / "library", []() noexcept { return std::filesystem::path(); });
+    log.open(folder.Path() / "duskhollow_ks_tcp.log");
+    Take();
+  }
+  ~LoggedLines() {
+    log.close();
+    Log::Close();
+  }
+  LoggedLines(const LoggedLines&) = delete;
+  LoggedLines& operator=(const LoggedLines&) = delete;
+
+  // The lines since the last ask, without their times.
+  std::vector<std::string> Take() {
+    constexpr std::size_t kTimeLength = sizeof "[2024-02-29 23:05:09] " - 1;
+    std::vector<std::string> lines;
+    log.clear();
+    for (std::string line; std::getline(log, line);) {
+      lines.push_back(line.substr(kTimeLength));
+    }
+    return lines;
+  }
+
+ private:
+  TemporaryFolder folder;
+  std::ifstream log;
+};

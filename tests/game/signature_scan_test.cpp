@@ -1,0 +1,201 @@
+#include "game/signature_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/memory.h"
+#include "tests/game/test_pages.h"
+
+namespace {
+
+using game::HostAddress;
+using platform::kPageSize;
+using platform::Protection;
+
+struct Wanted {
+  std::vector<std::uint8_t> bytes;
+  std::string mask;
+};
+
+const Wanted kWanted{{0xA1, 0xB2, 0x00, 0xC3, 0xD4}, "xx?xx"};
+
+class SignatureScan : public testing::Test {
+ protected:
+  static game::ModuleRange AllPages() {
+    return {TestPages::Address(0), static_cast<std::uint32_t>(TestPages::Bytes().size())};
+  }
+  static HostAddress Scan(const Wanted& wanted, const game::ModuleRange& range = AllPages()) {
+    return game::scan(range, wanted.bytes.data(), wanted.mask.c_str());
+  }
+  static void Put(std::size_t offset, const Wanted& wanted = kWanted) {
+    std::ranges::copy(wanted.bytes, TestPages::Bytes().begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+
+  TestPages pages;
+};
+
+// The rule itself: every region by itself, every offset in order, every byte.
+HostAddress ScanByteByByte(const game::ModuleRange& range, const Wanted& wanted) {
+  const std::size_t length = wanted.mask.size();
+  const HostAddress end = range.base + range.size;
+  platform::PageRegion region;
+  for (HostAddress at = range.base; at < end && platform::QueryPages(at, region); at = region.base + region.size) {
+    const HostAddress regionEnd = std::min<HostAddress>(region.base + region.size, end);
+    if (!region.committed || !region.accessible || !region.executable) {
+      continue;
+    }
+    for (HostAddress start = at; start + length <= regionEnd; ++start) {
+      const auto* const code = reinterpret_cast<const std::uint8_t*>(start);
+      std::size_t i = 0;
+      while (i < length && (wanted.mask[i] != 'x' || code[i] == wanted.bytes[i])) {
+        ++i;
+      }
+      if (i == length) {
+        return start;
+      }
+    }
+  }
+  return 0;
+}
+
+TEST_F(SignatureScan, FindsAMatchWhereverItLiesInARegion) {
+  const std::size_t last = 3 * kPageSize - kWanted.bytes.size();
+  for (const std::size_t offset : {std::size_t{0}, std::size_t{1}, kPageSize - 5, kPageSize - 4, kPageSize - 1,
+                                   kPageSize, 2 * kPageSize - 3, last}) {
+    TestPages::Protect(0, TestPages::kCount, Protection::ReadWrite);
+    std::ranges::fill(TestPages::Bytes(), std::uint8_t{0});
+    Put(offset);
+    TestPages::Protect(0, 3, Protection::ReadExecute);
+    EXPECT_EQ(Scan(kWanted), TestPages::Address(0, static_cast<std::ptrdiff_t>(offset))) << offset;
+  }
+}
+
+TEST_F(SignatureScan, LooksOnlyInsideOneExecutableRegion) {
+  Put(kPageSize - 2);       // across the border of two executable regions
+  Put(2 * kPageSize + 10);  // data
+  Put(3 * kPageSize + 10);  // no access
+  Put(4 * kPageSize - 2);   // from there into code
+  TestPages::Protect(0, 1, Protection::ReadExecute);
+  TestPages::Protect(1, 1, Protection::ReadWriteExecute);
+  TestPages::Protect(3, 1, Protection::NoAccess);
+  TestPages::Protect(4, 1, Protection::ReadExecute);
+  EXPECT_EQ(Scan(kWanted), 0U);
+}
+
+TEST_F(SignatureScan, TakesTheLowerOfTwoMatches) {
+  Put(5 * kPageSize);
+  Put(100);
+  Put(60);
+  TestPages::Protect(0, 1, Protection::ReadExecute);
+  TestPages::Protect(5, 1, Protection::ReadExecute);
+  EXPECT_EQ(Scan(kWanted), TestPages::Address(0, 60));
+}
+
+TEST_F(SignatureScan, KeepsToTheRange) {
+  Put(40);
+  TestPages::Protect(0, 1, Protection::ReadExecute);
+  const HostAddress hit = TestPages::Address(0, 40);
+  const auto length = static_cast<std::uint32_t>(kWanted.bytes.size());
+  EXPECT_EQ(Scan(kWanted, {hit, length}), hit);
+  EXPECT_EQ(Scan(kWanted, {hit, length - 1}), 0U);
+  EXPECT_EQ(Scan(kWanted, {hit + 1, length}), 0U);
+  EXPECT_EQ(Scan(kWanted, {hit - 20, 20 + length}), hit);
+  EXPECT_EQ(Scan(kWanted, {0, length}), 0U);
+  EXPECT_EQ(Scan(kWanted, {hit, 0}), 0U);
+  EXPECT_EQ(Scan({kWanted.bytes, ""}), 0U);
+}
+
+TEST_F(SignatureScan, CountsWildcardsAtTheEndsAsBytesThatMustBeThere) {
+  TestPages::Bytes()[0] = 0x77;
+  TestPages::Bytes()[200] = 0x77;
+  TestPages::Bytes()[kPageSize - 1] = 0x77;
+  TestPages::Protect(0, 1, Protection::ReadExecute);
+  EXPECT_EQ(Scan({{0, 0x77, 0}, "?x?"}), TestPages::Address(0, 199));
+  EXPECT_EQ(Scan({{0x77, 0}, "x?"}, {TestPages::Address(0, 201), kPageSize - 201}), 0U);
+  EXPECT_EQ(Scan({{0, 0, 0}, "???"}, {TestPages::Address(0, 7), 3}), TestPages::Address(0, 7));
+  EXPECT_EQ(Scan({{0, 0, 0}, "???"}, {TestPages::Address(0, 7), 2}), 0U);
+}
+
+TEST_F(SignatureScan, FindsASignatureLongerThanAPage) {
+  Wanted wanted{std::vector<std::uint8_t>(kPageSize + 100), std::string(kPageSize + 100, 'x')};
+  for (std::size_t i = 0; i < wanted.bytes.size(); ++i) {
+    wanted.bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  }
+  Put(kPageSize + 3000, wanted);
+  TestPages::Protect(0, TestPages::kCount, Protection::ReadExecute);
+  EXPECT_EQ(Scan(wanted), TestPages::Address(1, 3000));
+}
+
+TEST_F(SignatureScan, AgreesWithTheByteByByteRule) {
+  std::mt19937 random(1);
+  const auto below = [&random](std::size_t limit) { return static_cast<std::size_t>(random() % limit); };
+  constexpr std::array kProtections{Protection::ReadExecute, Protection::ReadExecute, Protection::ReadWriteExecute,
+                                    Protection::ReadWrite, Protection::NoAccess};
+  int hits = 0;
+  for (int round = 0; round < 400; ++round) {
+    TestPages::Protect(0, TestPages::kCount, Protection::ReadWrite);
+    for (std::uint8_t& byte : TestPages::Bytes()) {
+      byte = static_cast<std::uint8_t>(below(2));
+    }
+    for (std::size_t page = 0; page < TestPages::kCount; ++page) {
+      TestPages::Protect(page, 1, kProtections[below(kProtections.size())]);
+    }
+    Wanted wanted;
+    const std::size_t length = 1 + below(24);
+    for (std::size_t i = 0; i < length; ++i) {
+      wanted.bytes.push_back(static_cast<std::uint8_t>(below(2)));
+      wanted.mask.push_back(below(4) == 0 ? '?' : 'x');
+    }
+    const std::size_t first = below(kPageSize);
+    const game::ModuleRange range{TestPages::Address(0, static_cast<std::ptrdiff_t>(first)),
+                                  static_cast<std::uint32_t>(TestPages::Bytes().size() - first - below(kPageSize))};
+    const HostAddress expected = ScanByteByByte(range, wanted);
+    hits += expected == 0 ? 0 : 1;
+    ASSERT_EQ(Scan(wanted, range), expected) << "round " << round << ", mask " << wanted.mask;
+  }
+  EXPECT_GT(hits, 100);
+  EXPECT_LT(hits, 400);
+}
+
+TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
+  Put(6 * kPageSize + 5);
+  TestPages::Protect(0, 7, Protection::ReadExecute);
+  std::atomic<bool> done = false;
+  std::thread host([&done] {
+    while (!done) {
+      TestPages::Protect(2, 3, Protection::NoAccess);
+      TestPages::Protect(2, 3, Protection::ReadExecute);
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(Scan(kWanted), TestPages::Address(6, 5));
+  }
+  done = true;
+  host.join();
+}
+
+TEST(ResolveRip, CountsFromTheInstructionsEnd) {
+  TestPages pages;
+  const HostAddress hit = TestPages::Address(0, 100);
+  const struct {
+    std::int32_t displacement;
+    std::uint32_t offset;
+    std::int64_t fromHit;
+  } cases[] = {{-16, 3, -9}, {0x1000, 3, 0x1007}, {-1, 2, 6}, {0x7FFFFFFF, 2, 0x80000006}};
+  for (const auto& c : cases) {
+    std::memcpy(&TestPages::Bytes()[100 + c.offset], &c.displacement, sizeof c.displacement);
+    EXPECT_EQ(game::resolve_rip(hit, c.offset, 7), hit + static_cast<HostAddress>(c.fromHit)) << c.displacement;
+  }
+  TestPages::Protect(1, 1, Protection::NoAccess);
+  EXPECT_EQ(game::resolve_rip(TestPages::Address(1, -6), 3, 7), 0U);
+}
+
+}  // namespace
