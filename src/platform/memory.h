@@ -1,4 +1,6 @@
 // Memory that may not be there: copies and calls that survive a fault, pages and their protection, the host's image.
+// On Linux the guards live on handlers for the fault signals, put in before the first guarded access. They pass on every
+// fault that is not theirs; a handler that the host puts in later and that does not pass on in its turn takes theirs.
 #pragma once
 
 #include <array>
@@ -16,13 +18,13 @@ inline constexpr std::size_t kPageSize = 4096;
 
 // Calls `function` with the 64-bit Windows calling convention and the four arguments (a function of fewer ignores the
 // rest). True when it returned; false when it raised a fault or an exception that it did not handle itself, in which
-// case its frames are abandoned, not unwound. Its return value is dropped. Any thread.
+// case its frames are gone, whether or not they were unwound. Its return value is dropped. Any thread.
 [[nodiscard]] bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept;
 
 // A run of pages with the same state.
 struct PageRegion {
-  std::uintptr_t base;  // first byte of the run that holds the address asked for; page-aligned
-  std::size_t size;     // bytes to the end of the run
+  std::uintptr_t base;  // first byte of the page that holds the address asked for
+  std::size_t size;     // bytes from there to the end of the run
   bool committed;       // backed by memory
   bool accessible;      // neither no-access nor a guard page
   bool executable;      // any of the execute protections
@@ -38,8 +40,8 @@ enum class Protection { NoAccess, Read, ReadWrite, ReadExecute, ReadWriteExecute
 using NativeProtection = std::uint32_t;
 
 // Gives the pages that hold any of the `size` bytes at `address` the protection `wanted`; `previous` receives what the
-// first of them had. False when they are not all mapped or the system refuses; `previous` is then unspecified. Any
-// thread.
+// first of them had. False when there are none, they are not all mapped, or the system refuses; `previous` is then
+// unspecified. Any thread.
 [[nodiscard]] bool Protect(std::uintptr_t address, std::size_t size, Protection wanted,
                            NativeProtection& previous) noexcept;
 

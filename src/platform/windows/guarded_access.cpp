@@ -4,7 +4,7 @@
 extern "C" {
 // guarded_access.S
 bool bridge_guarded_copy(void* destination, const void* source, std::size_t size) noexcept;
-bool bridge_guarded_call(std::uintptr_t function, const std::uint64_t* arguments) noexcept;
+bool bridge_guarded_call(std::uintptr_t function, const std::uint64_t* arguments);
 }
 
 namespace platform {
@@ -14,7 +14,11 @@ bool GuardedCopy(void* destination, const void* source, std::size_t size) noexce
 }
 
 bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept {
-  return bridge_guarded_call(function, arguments.data());
+  try {
+    return bridge_guarded_call(function, arguments.data());
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace platform
