@@ -53,7 +53,7 @@ class Simulation {
   Phase phase = Phase::Playing;
   int phaseFramesLeft = 0;
   std::uint64_t frame = 0;
-  std::uint64_t warpsSeen = 0;
+  std::uint64_t warpsSeen = host_calls::WarpCount();
 };
 
 }  // namespace standin

@@ -1,0 +1,134 @@
+#include "standin/duskhollow/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "standin/duskhollow/cells.h"
+#include "standin/duskhollow/host_calls.h"
+
+namespace standin {
+namespace {
+
+struct Exchange {
+  std::string_view line;
+  std::string_view answer;
+};
+
+class Console : public testing::Test {
+ protected:
+  void Expect(std::initializer_list<Exchange> exchanges) {
+    for (const auto& [line, answer] : exchanges) {
+      EXPECT_EQ(AnswerTo(line, host), answer) << "for: " << line;
+    }
+  }
+
+  Host host{ItemVariant::Tga, true};
+};
+
+TEST_F(Console, ReadsAndWritesValuesAndFlags) {
+  Expect({
+      {"get hp", "ok 1000"},
+      {"set hp -5\r", "ok"},
+      {"  get \t hp ", "ok -5"},
+      {"set scale 0.33 2 1e-9", "ok"},
+      {"get scale", "ok 0.33 2 1e-09"},
+      {"get proportions", "ok 0.0004 0.0004 0.0004 0.0004 0.0004 0.0004 0.0004"},
+      {"flag 1747975", "ok 0"},
+      {"flag 1747975 128", "ok"},
+      {"flag 1747975", "ok 128"},
+      {"flag 275 1", "ok"},
+      {"get scene", "ok 1"},
+      {"break hp", "ok"},
+      {"mend hp", "ok"},
+      {"load on", "ok"},
+      {"load off", "ok"},
+      {"speffects 1 9621", "ok"},
+      {"speffects", "ok"},
+      {"quit", "ok"},
+  });
+}
+
+TEST_F(Console, RefusesWhatMakesNoSenseInOneLine) {
+  Expect({
+      {"", "error empty line"},
+      {"\r", "error empty line"},
+      {"jump", "error unknown command"},
+      {"GET hp", "error unknown command"},
+      {"get", "error usage: get NAME"},
+      {"get hp fp", "error usage: get NAME"},
+      {"get health", "error no such name"},
+      {"set hp", "error usage: set NAME VALUE..."},
+      {"set health 1", "error no such name"},
+      {"set hp many", "error not as many numbers of its type as the name has"},
+      {"set hp 1 2", "error not as many numbers of its type as the name has"},
+      {"names all", "error usage: names"},
+      {"flag -1", "error usage: flag OFFSET [VALUE]"},
+      {"flag 1 256", "error usage: flag OFFSET [VALUE]"},
+      {"flag 1 2 3", "error usage: flag OFFSET [VALUE]"},
+      {"flag 2097152", "error offset must be below 2097152"},
+      {"load", "error usage: load on|off"},
+      {"break switches", "error no pointer leads to that name"},
+      {"mend health", "error no such name"},
+      {"speffects 1 x", "error usage: speffects [ID...]"},
+      {"character 1 256 1 1 0 0 0", "error usage: character ID TEAM HP MAXHP X Y Z"},
+      {"character 1 6 1 1 0 0", "error usage: character ID TEAM HP MAXHP X Y Z"},
+      {"clear", "error usage: clear characters"},
+      {"spawns drop", "error usage: spawns [hold|take]"},
+      {"calls fault", "error usage: calls [fault on|off]"},
+      {"calls off", "error usage: calls [fault on|off]"},
+      {"quit now", "error usage: quit"},
+  });
+  EXPECT_EQ(AnswerTo("get hp", host), "ok 1000");
+}
+
+TEST_F(Console, TellsCharactersSpawnsAndCalls) {
+  Expect({
+      {"characters", "ok"},
+      {"character 41010000 6 100 200 1 2 3.5", "ok 0"},
+      {"character 4294967295 65 -1 0 nan 0 0", "ok 1"},
+      {"characters", "ok 0:41010000:6:100/200:1:0 1:4294967295:65:-1/0:1:0"},
+      {"clear characters", "ok"},
+      {"characters", "ok"},
+      {"spawns", "ok"},
+      {"spawns hold", "ok"},
+  });
+  auto* block = reinterpret_cast<std::byte*>(host.world.SpawnBlock());
+  Store(block + 0xF0, 35000000U);
+  Store(block + 0x100, std::uint16_t{'c'});
+  Store(block + 0xB8, -0.5F);
+  Store(block + 0x44, std::uint8_t{1});
+  host.simulation.PlayFrame();
+  Expect({{"spawns", "ok"}, {"spawns take", "ok"}});
+  host.simulation.PlayFrame();
+  Expect({{"spawns", "ok 35000000:0:0:0:0:c:0,0,-0.5"}, {"spawns", "ok"}});
+  host_calls::kWarp(1, 2, -1);
+  const std::int32_t record[] = {1, 1000003, 1, -1, -1};
+  std::byte result[64];
+  host_calls::kGrant(0x10000, record, result, 0);
+  Expect({{"calls", "ok warp:-1 grant:1000003:1:-1:-1"}, {"calls", "ok"}, {"calls fault on", "ok"}});
+}
+
+TEST_F(Console, ShowsThePatchedJump) {
+  const std::string before = AnswerTo("code", host);
+  EXPECT_EQ(before.substr(0, 6), "ok 74 ");
+  ASSERT_TRUE(image::Remove("patch"));
+  EXPECT_EQ(AnswerTo("code", host), "ok 90 90");
+}
+
+TEST_F(Console, NamesWhatItCanGet) {
+  const std::string names = AnswerTo("names", host);
+  EXPECT_EQ(names.substr(0, 10), "ok hp max_");
+  EXPECT_EQ(names.find('\n'), std::string::npos);
+}
+
+TEST_F(Console, EndsOnQuitAlone) {
+  EXPECT_TRUE(IsQuit("quit"));
+  EXPECT_TRUE(IsQuit(" quit\r"));
+  EXPECT_FALSE(IsQuit("quit now"));
+  EXPECT_FALSE(IsQuit(""));
+}
+
+}  // namespace
+}  // namespace standin

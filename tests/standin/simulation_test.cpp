@@ -1,0 +1,114 @@
+#include "standin/duskhollow/simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "standin/duskhollow/cells.h"
+#include "standin/duskhollow/host_calls.h"
+
+namespace standin {
+namespace {
+
+class Simulated : public testing::Test {
+ protected:
+  void RequestSpawn() { Store(reinterpret_cast<std::byte*>(world.SpawnBlock()) + 0x44, std::uint8_t{1}); }
+  static void Play(Simulation& simulation, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      simulation.PlayFrame();
+    }
+  }
+  static bool HasPlayer() {
+    const auto slot = Load<std::uint64_t>(reinterpret_cast<const std::byte*>(image::Cells().wcm) + 0x10EF8);
+    return Load<std::uint64_t>(reinterpret_cast<const std::byte*>(slot)) != 0;
+  }
+
+  World world;
+};
+
+TEST_F(Simulated, LeavesEveryByteAloneWhenStill) {
+  Simulation simulation(world, true);
+  world.As<std::int32_t>("hp") = 0;
+  world.As<std::int32_t>("stamina") = 1;
+  const std::vector<std::byte> before(world.Bytes().begin(), world.Bytes().end());
+  Play(simulation, 20 * kFramesPerSecond);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), world.Bytes().begin(), world.Bytes().end()));
+}
+
+TEST_F(Simulated, TakesSpawnsAtTheNextFrameUnlessTheyAreHeld) {
+  Simulation simulation(world, true);
+  RequestSpawn();
+  simulation.HoldSpawns(true);
+  Play(simulation, 3);
+  EXPECT_EQ(world.CharacterCount(), 0U);
+  simulation.HoldSpawns(false);
+  Play(simulation, 1);
+  EXPECT_EQ(world.CharacterCount(), 1U);
+  EXPECT_EQ(simulation.TakeSpawns().size(), 1U);
+  EXPECT_TRUE(simulation.TakeSpawns().empty());
+}
+
+TEST_F(Simulated, RegeneratesPoolsUpToTheirMaximumAndMovesThePlayer) {
+  Simulation simulation(world, false);
+  world.As<std::int32_t>("stamina") = 0;
+  world.As<std::int32_t>("fp") = 0;
+  const float x = world.As<float>("position");
+  Play(simulation, kFramesPerSecond);
+  EXPECT_GT(world.As<std::int32_t>("stamina"), 0);
+  EXPECT_GT(world.As<std::int32_t>("fp"), 0);
+  EXPECT_NE(world.As<float>("position"), x);
+  Play(simulation, 200 * kFramesPerSecond);
+  EXPECT_EQ(world.As<std::int32_t>("stamina"), world.As<std::int32_t>("max_stamina"));
+  EXPECT_EQ(world.As<std::int32_t>("fp"), world.As<std::int32_t>("max_fp"));
+}
+
+TEST_F(Simulated, LeadsADeadPlayerThroughLoadingAndARestBackToPlay) {
+  Simulation simulation(world, false);
+  const auto seconds = [&](int count) { Play(simulation, count * kFramesPerSecond); };
+  const auto resting = [&] { return world.As<std::int32_t>("animation") >= 68000; };
+  world.AddCharacter(1, 6, 10, 10, 0, 0, 0);
+  world.As<std::int32_t>("hp") = 0;
+  seconds(2);
+  EXPECT_TRUE(HasPlayer());
+  EXPECT_EQ(world.As<std::int32_t>("hp"), 0);
+  seconds(2);
+  EXPECT_FALSE(HasPlayer());
+  EXPECT_EQ(world.CharacterCount(), 0U);
+  seconds(3);
+  EXPECT_TRUE(HasPlayer());
+  EXPECT_EQ(world.As<std::int32_t>("hp"), world.As<std::int32_t>("max_hp"));
+  EXPECT_TRUE(resting());
+  seconds(3);
+  EXPECT_TRUE(HasPlayer());
+  EXPECT_FALSE(resting());
+}
+
+TEST_F(Simulated, ShowsALoadingScreenAfterAWarp) {
+  Simulation simulation(world, false);
+  host_calls::kWarp(1, 2, 3);
+  Play(simulation, 1);
+  EXPECT_FALSE(HasPlayer());
+  Play(simulation, 10 * kFramesPerSecond);
+  EXPECT_TRUE(HasPlayer());
+}
+
+TEST_F(Simulated, BringsLateCodeWhenItsTimeHasCome) {
+  Simulation simulation(world, true);
+  const auto jump = [] { return image::PatchedJump()[0]; };
+  const std::uint8_t present = jump();
+  ASSERT_TRUE(simulation.BringLate("patch", 1000));
+  EXPECT_NE(jump(), present);
+  Play(simulation, kFramesPerSecond);
+  EXPECT_NE(jump(), present);
+  Play(simulation, 1);
+  EXPECT_EQ(jump(), present);
+  ASSERT_TRUE(simulation.BringLate("image", 0));
+  EXPECT_NE(jump(), present);
+  Play(simulation, 1);
+  EXPECT_EQ(jump(), present);
+  EXPECT_FALSE(simulation.BringLate("nothing", 0));
+}
+
+}  // namespace
+}  // namespace standin
