@@ -66,7 +66,7 @@ std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> w
     const auto assignment = SplitAssignment(word);
     const bool understood =
         assignment ? SetField(expectation, assignment->first, assignment->second) : SetSubject(expectation, word);
-    if (!understood) return Misuse{"expect does not understand '" + word + "'"};
+    if (!understood) return Misuse{Joined({"expect does not understand '", word, "'"})};
   }
   return expectation;
 }

@@ -13,6 +13,7 @@
 #include "standin/kestrune/peer.h"
 #include "standin/kestrune/printer.h"
 #include "standin/kestrune/session.h"
+#include "standin/kestrune/words.h"
 
 namespace kestrune {
 namespace {
@@ -48,7 +49,7 @@ int RunMode(const Options& options, Printer& printer) {
   if (options.mode != Mode::RunScript) return Talk(options, std::cin, printer);
   std::ifstream script(options.script);
   if (!script) {
-    printer.ShowProblem("can't read " + options.script);
+    printer.ShowProblem(Joined({"can't read ", options.script}));
     return kExitMisused;
   }
   return Talk(options, script, printer);

@@ -62,7 +62,7 @@ struct Reader {
   // The value of the option just read; empty, with a problem, when there is none.
   std::string TakeValue(const std::string& option) {
     if (rest.empty()) {
-      problem = option + " needs a value";
+      problem = Joined({option, " needs a value"});
       return {};
     }
     std::string value = rest[0];
@@ -74,7 +74,7 @@ struct Reader {
   Number TakeNumber(const std::string& option) {
     const std::string value = TakeValue(option);
     const auto number = ReadNumber<Number>(value);
-    if (!number && problem.empty()) problem = option + " does not take '" + value + "'";
+    if (!number && problem.empty()) problem = Joined({option, " does not take '", value, "'"});
     return number.value_or(Number{});
   }
 
@@ -89,14 +89,14 @@ struct Reader {
     } else if (mode == "send") {
       options.mode = Mode::SendOne;
     } else {
-      problem = "unknown command '" + mode + "'";
+      problem = Joined({"unknown command '", mode, "'"});
     }
   }
 
   bool TakeSendOption(const std::string& option) {
     if (options.mode != Mode::SendOne) return false;
     if (option == "--duration" || option == "--quantity" || option == "--viewer" || option == "--id") {
-      requestWords.push_back(option.substr(2) + "=" + TakeValue(option));
+      requestWords.push_back(Joined({option.substr(2), "=", TakeValue(option)}));
     } else if (option == "--wait") {
       options.patience = std::chrono::milliseconds(TakeNumber<std::uint32_t>(option));
     } else if (option == "--no-follow") {
@@ -126,7 +126,7 @@ struct Reader {
     } else if (options.mode == Mode::SendOne && options.request.code.empty() && !word.starts_with("-")) {
       options.request.code = word;
     } else {
-      problem = (word.starts_with("-") ? "unknown option '" : "unexpected '") + word + "'";
+      problem = Joined({word.starts_with("-") ? "unknown option '" : "unexpected '", word, "'"});
     }
   }
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "standin/kestrune/protocol.h"
+#include "standin/kestrune/words.h"
 
 namespace kestrune {
 namespace {
@@ -13,12 +14,12 @@ namespace {
 constexpr std::size_t kLongestMessage = std::size_t{1} << 20;
 
 std::string ListenProblem(const asio::error_code& error, std::uint16_t port) {
-  const std::string place = "port " + std::to_string(port);
+  const std::string place = Joined({"port ", std::to_string(port)});
   // A port that another program holds for itself alone is refused as forbidden on Windows.
   if (error == asio::error::address_in_use || error == asio::error::access_denied) {
-    return place + " is in use: is another Kestrune running?";
+    return Joined({place, " is in use: is another Kestrune running?"});
   }
-  return "can't listen on " + place + ": " + error.message();
+  return Joined({"can't listen on ", place, ": ", error.message()});
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ void Peer::ReceiveNext(const std::shared_ptr<Link>& from) {
                            if (from != link) return;
                            if (error == asio::error::eof) return Drop("closed by the bridge");
                            if (error == asio::error::not_found) return Drop("a message without an end");
-                           if (error) return Drop("lost: " + error.message());
+                           if (error) return Drop(Joined({"lost: ", error.message()}));
                            onEvent(ReadMessage({from->received.data(), size - 1}));
                            from->received.erase(0, size);
                            ReceiveNext(from);

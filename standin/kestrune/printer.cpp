@@ -6,6 +6,7 @@
 
 #include "standin/kestrune/json_lines.h"
 #include "standin/kestrune/readable_lines.h"
+#include "standin/kestrune/words.h"
 
 namespace kestrune {
 namespace {
@@ -15,7 +16,7 @@ constexpr std::string_view kPrompt = "kestrune> ";
 }  // namespace
 
 void Printer::ShowListening(std::uint16_t port) {
-  PutLine(asJson ? ListeningJson(port) : "waiting for the bridge on port " + std::to_string(port));
+  PutLine(asJson ? ListeningJson(port) : Joined({"waiting for the bridge on port ", std::to_string(port)}));
 }
 
 void Printer::ShowSent(const Request& request) {
@@ -27,7 +28,7 @@ void Printer::ShowSent(const Request& request) {
 }
 
 void Printer::ShowSentBytes(std::string_view text) {
-  PutLine(asJson ? BytesJson(text) : "sent: " + Printable(text));
+  PutLine(asJson ? BytesJson(text) : Joined({"sent: ", Printable(text)}));
 }
 
 void Printer::ShowEvent(const Event& event) {
@@ -41,12 +42,13 @@ void Printer::ShowCode(const CodeEntry& entry) {
 }
 
 void Printer::ShowExpectation(std::string_view words, bool met) {
-  PutLine(asJson ? ExpectationJson(words, met) : (met ? "as expected: " : "NOT as expected: ") + Printable(words));
+  PutLine(asJson ? ExpectationJson(words, met)
+                 : Joined({met ? "as expected: " : "NOT as expected: ", Printable(words)}));
 }
 
 void Printer::ShowProblem(std::string_view problem) {
   if (asJson) PutLine(ProblemJson(problem));
-  std::cerr << "kestrune: " + Printable(problem) + "\n" << std::flush;
+  std::cerr << Joined({"kestrune: ", Printable(problem), "\n"}) << std::flush;
 }
 
 void Printer::ShowText(std::string_view text) {

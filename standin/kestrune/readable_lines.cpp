@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "standin/kestrune/words.h"
 #include "support/utf.h"
 
 namespace kestrune {
@@ -31,7 +32,8 @@ std::string Seconds(std::int32_t milliseconds) {
 }
 
 std::string Subject(std::uint32_t id, std::string_view code) {
-  return std::to_string(id) + (code.empty() ? std::string() : " (" + Printable(code) + ")");
+  const std::string number = std::to_string(id);
+  return code.empty() ? number : Joined({number, " (", Printable(code), ")"});
 }
 
 struct LineOf {
@@ -39,26 +41,31 @@ struct LineOf {
 
   std::string operator()(const Connected&) const { return "the bridge is connected"; }
 
-  std::string operator()(const Disconnected& event) const { return "the bridge is gone: " + Printable(event.reason); }
+  std::string operator()(const Disconnected& event) const {
+    return Joined({"the bridge is gone: ", Printable(event.reason)});
+  }
 
   std::string operator()(const Answer& answer) const {
-    std::string line = "answer " + Subject(answer.id, code) + ": " + StatusName(answer.status);
-    if (answer.timeRemaining) line += ", " + Seconds(*answer.timeRemaining) + " left";
-    if (!answer.message.empty()) line += ", " + Printable(answer.message);
+    std::string line = Joined({"answer ", Subject(answer.id, code), ": ", StatusName(answer.status)});
+    if (answer.timeRemaining) line += Joined({", ", Seconds(*answer.timeRemaining), " left"});
+    if (!answer.message.empty()) line += Joined({", ", Printable(answer.message)});
     return line;
   }
 
   std::string operator()(const StateUpdate& update) const {
-    const std::string line = "the game is " + StateName(update.state);
-    return update.requestId == 0 ? line : line + ", as asked by " + std::to_string(update.requestId);
+    std::string line = Joined({"the game is ", StateName(update.state)});
+    if (update.requestId != 0) line += Joined({", as asked by ", std::to_string(update.requestId)});
+    return line;
   }
 
-  std::string operator()(const EchoReply& reply) const { return "echo " + std::to_string(reply.id); }
+  std::string operator()(const EchoReply& reply) const { return Joined({"echo ", std::to_string(reply.id)}); }
 
-  std::string operator()(const Unreadable& message) const { return "not understood: " + Printable(message.text); }
+  std::string operator()(const Unreadable& message) const {
+    return Joined({"not understood: ", Printable(message.text)});
+  }
 };
 
-std::string Ask(const Request& request) {
+std::string_view Ask(const Request& request) {
   switch (request.type) {
     case kStop:
       return "stop";
@@ -98,10 +105,10 @@ std::string Printable(std::string_view text) {
 }
 
 std::string RequestLine(const Request& request) {
-  std::string line = "sent " + Subject(request.id, request.code) + ": " + Ask(request);
-  if (request.duration) line += ", for " + Seconds(*request.duration);
-  if (request.quantity) line += ", " + std::to_string(*request.quantity) + " times";
-  if (!request.viewer.empty()) line += ", from " + Printable(request.viewer);
+  std::string line = Joined({"sent ", Subject(request.id, request.code), ": ", Ask(request)});
+  if (request.duration) line += Joined({", for ", Seconds(*request.duration)});
+  if (request.quantity) line += Joined({", quantity ", std::to_string(*request.quantity)});
+  if (!request.viewer.empty()) line += Joined({", from ", Printable(request.viewer)});
   return line;
 }
 
@@ -113,8 +120,8 @@ std::string CodeLine(const CodeEntry& entry) {
   line += entry.summary;
   if (entry.waitsInSafeArea) line += " (waits in a safe area)";
   if (entry.arguments.empty()) return line;
-  line += "\n" + std::string(kSummaryColumn, ' ') + std::string(entry.code) + "_...:";
-  for (const std::string_view argument : entry.arguments) line += " " + std::string(argument);
+  line += Joined({"\n", std::string(kSummaryColumn, ' '), entry.code, "_...:"});
+  for (const std::string_view argument : entry.arguments) line += Joined({" ", argument});
   return line;
 }
 

@@ -61,11 +61,13 @@ std::span<const Session::Command> Session::Commands() {
 std::string CommandHelp() {
   std::string help;
   for (const Session::Command& command : Session::Commands()) {
-    std::string usage = "  " + std::string(command.name);
-    if (!command.arguments.empty()) usage += " " + std::string(command.arguments);
-    usage += usage.size() < kHelpColumn ? std::string(kHelpColumn - usage.size(), ' ')
-                                        : "\n" + std::string(kHelpColumn, ' ');
-    help += usage + std::string(command.help) + "\n";
+    std::string usage = Joined({"  ", command.name, command.arguments.empty() ? "" : " ", command.arguments});
+    if (usage.size() >= kHelpColumn) {
+      help += Joined({usage, "\n"});
+      usage.clear();
+    }
+    usage.resize(kHelpColumn, ' ');
+    help += Joined({usage, command.help, "\n"});
   }
   return help +
          "WHAT is connected, disconnected, echo, state or answer (which may be left out); the keys are\n"
@@ -93,7 +95,7 @@ int Session::RunScript(std::istream& input, std::string_view name) {
     const Outcome outcome = Execute(line);
     if (outcome == Outcome::Quit) break;
     if (outcome == Outcome::Done) continue;
-    printer.ShowProblem("stopped at line " + std::to_string(number) + " of " + std::string(name));
+    printer.ShowProblem(Joined({"stopped at line ", std::to_string(number), " of ", name}));
     return ExitStatus(outcome);
   }
   return kExitDone;
@@ -109,7 +111,7 @@ Session::Outcome Session::Execute(std::string_view line) {
   if (line.empty() || line[0] == '#') return Outcome::Done;
   const std::string_view name = line.substr(0, line.find_first_of(kBlanks));
   const auto command = std::ranges::find(Commands(), name, &Command::name);
-  if (command == Commands().end()) return Misuse("unknown command '" + std::string(name) + "'; try help");
+  if (command == Commands().end()) return Misuse(Joined({"unknown command '", name, "'; try help"}));
   Arguments arguments{WithoutBlanksBefore(line.substr(name.size())), {}};
   if (command->run != &Session::SendRaw) {
     auto words = SplitWords(arguments.text);
@@ -117,7 +119,7 @@ Session::Outcome Session::Execute(std::string_view line) {
     arguments.words = std::move(*words);
   }
   if (arguments.words.size() < command->fewestWords || arguments.words.size() > command->mostWords) {
-    return Misuse("usage: " + std::string(name) + " " + std::string(command->arguments));
+    return Misuse(Joined({"usage: ", name, " ", command->arguments}));
   }
   return (this->*command->run)(arguments);
 }
@@ -188,13 +190,13 @@ Session::Outcome Session::Expect(const Arguments& arguments) {
   const bool met = event.has_value() != expectation.absent;
   printer.ShowExpectation(arguments.text, met);
   if (met) return Outcome::Done;
-  printer.ShowProblem("not as expected: " + std::string(arguments.text));
+  printer.ShowProblem(Joined({"not as expected: ", arguments.text}));
   return Outcome::Failed;
 }
 
 Session::Outcome Session::Wait(const Arguments& arguments) {
   const auto milliseconds = ReadNumber<std::uint32_t>(arguments.words[0]);
-  if (!milliseconds) return Misuse("wait takes milliseconds, not '" + arguments.words[0] + "'");
+  if (!milliseconds) return Misuse(Joined({"wait takes milliseconds, not '", arguments.words[0], "'"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
   return Outcome::Done;
 }

@@ -1,8 +1,8 @@
-// Reading what a person or a script typed.
+// Taking texts apart and putting them together.
 #pragma once
 
 #include <charconv>
-#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +12,12 @@
 
 namespace kestrune {
 
-// Splits a line at its blanks. Double quotes hold blanks together (viewer="Ann B"); inside them a backslash takes the
-// next character as it is. Empty when a quote is not closed.
+// Splits a typed line at its blanks. Double quotes hold blanks together (viewer="Ann B"); inside them a backslash takes
+// the next character as it is. Empty when a quote is not closed.
 std::optional<std::vector<std::string>> SplitWords(std::string_view line);
+
+// The parts one after the other.
+std::string Joined(std::initializer_list<std::string_view> parts);
 
 // Splits `word` at its first "="; empty when it has none.
 std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_view word);
