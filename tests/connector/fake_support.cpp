@@ -51,11 +51,12 @@ std::vector<LogLine> Lines() {
   return state.lines;
 }
 
-void AwaitLine(std::u16string_view text) {
+void AwaitLine(std::u16string_view text, int times) {
   State& state = TheState();
   std::unique_lock hold(state.lock);
   const auto written = [&] {
-    return std::any_of(state.lines.begin(), state.lines.end(), [&](const LogLine& line) { return line.text == text; });
+    return std::count_if(state.lines.begin(), state.lines.end(),
+                         [&](const LogLine& line) { return line.text == text; }) >= times;
   };
   if (!state.changed.wait_for(hold, std::chrono::minutes(1), written)) {
     throw std::runtime_error("waited in vain for a log line");

@@ -22,8 +22,9 @@ void Reset();
 // The lines since Reset, oldest first. Any thread.
 std::vector<LogLine> Lines();
 
-// Waits until a line with this text has been written since Reset; throws std::runtime_error after a minute. Any thread.
-void AwaitLine(std::u16string_view text);
+// Waits until this many lines with this text have been written since Reset; throws std::runtime_error after a minute.
+// Any thread.
+void AwaitLine(std::u16string_view text, int times = 1);
 
 // Every thread that writes a line with this text waits, once the line is recorded, until ReleaseLine. Any thread.
 void HoldLine(std::u16string_view text);

@@ -34,6 +34,7 @@ struct State {
   std::condition_variable changed;
   platform::ConnectOutcome answer = platform::ConnectOutcome::Refused;
   bool connectsHeld = false;
+  int releases = 0;  // of held attempts
   int attempts = 0;
   std::string lastAddress;
   std::uint64_t lastHandle = 0;
@@ -140,7 +141,10 @@ void HoldConnects() {
 }
 
 void ReleaseConnects() {
-  Apply([](State& state) { state.connectsHeld = false; });
+  Apply([](State& state) {
+    state.connectsHeld = false;
+    ++state.releases;
+  });
 }
 
 int Attempts() {
@@ -188,12 +192,13 @@ void StartSockets() noexcept {}
 ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& socket) noexcept {
   State& state = TheState();
   std::unique_lock hold(state.lock);
+  const ConnectOutcome outcome = state.answer;
   ++state.attempts;
   state.lastAddress = std::string(host) + ":" + port;
   state.changed.notify_all();
-  state.changed.wait(hold, [&] { return !state.connectsHeld; });
+  const int releases = state.releases;
+  state.changed.wait(hold, [&] { return !state.connectsHeld || state.releases != releases; });
   socket = SocketHandle::Invalid;
-  const ConnectOutcome outcome = state.answer;
   if (outcome == ConnectOutcome::Connected) {
     const auto connection = std::make_shared<Connection>();
     socket = static_cast<SocketHandle>(++state.lastHandle);

@@ -44,10 +44,10 @@ class Peer {
 // that is open stays so.
 void Reset();
 
-// How attempts to connect end from now on. Any thread.
+// How attempts to connect end that begin from now on. Any thread.
 void AnswerConnects(platform::ConnectOutcome outcome);
 
-// Keeps attempts to connect under way until ReleaseConnects. Any thread.
+// Keeps attempts to connect that begin from now on under way until ReleaseConnects. Any thread.
 void HoldConnects();
 void ReleaseConnects();
 

@@ -1,0 +1,75 @@
+#include "tests/connector/connector_fixture.h"
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+#include "support/no_destructor.h"
+
+namespace {
+
+int timers = 0;  // timer tasks of all connectors: each starts with the first connection
+
+}  // namespace
+
+Connector& NewConnector() {
+  static NoDestructor<std::vector<Connector*>> connectors;
+  connectors->push_back(new Connector);
+  return *connectors->back();
+}
+
+ConnectorFixture::ConnectorFixture() {
+  fake_sockets::Reset();
+  fake_support::Reset();
+}
+
+ConnectorFixture::~ConnectorFixture() {
+  for (fake_sockets::Peer& peer : peers) {
+    peer.Close();
+    peer.AwaitHandleClosed();
+  }
+}
+
+fake_sockets::Peer ConnectorFixture::Connect() {
+  fake_sockets::AnswerConnects(platform::ConnectOutcome::Connected);
+  PassUntilAttempt();
+  return TakePeer();
+}
+
+fake_sockets::Peer ConnectorFixture::TakePeer() {
+  if (peers.empty()) ++timers;
+  peers.push_back(fake_sockets::AwaitPeer());
+  peers.back().AwaitDrained();
+  return peers.back();
+}
+
+void ConnectorFixture::AwaitTimers() {
+  fake_clock::AwaitSleepers(timers);
+}
+
+void ConnectorFixture::PassUntilAttempt() {
+  const int attempts = fake_sockets::Attempts();
+  // Held, it can't end and let the next pass begin another.
+  fake_sockets::HoldConnects();
+  while (fake_sockets::Attempts() == attempts) {
+    connector.EnsureConnected(kPort);
+    std::this_thread::yield();
+  }
+  fake_sockets::ReleaseConnects();
+}
+
+void ConnectorFixture::Deliver(fake_sockets::Peer& peer, std::string_view bytes) {
+  peer.Push(bytes);
+  peer.AwaitDrained();
+}
+
+std::vector<std::u16string> ConnectorFixture::LogTexts() {
+  std::vector<std::u16string> texts;
+  for (const fake_support::LogLine& line : fake_support::Lines()) texts.push_back(line.text);
+  return texts;
+}
+
+int ConnectorFixture::CountInLog(std::u16string_view text) {
+  const std::vector<std::u16string> texts = LogTexts();
+  return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+}

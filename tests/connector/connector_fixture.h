@@ -1,0 +1,50 @@
+// A connector whose app, clock, log and settings are the test's.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "connector/connector.h"
+#include "tests/connector/fake_support.h"
+#include "tests/fakes/clock.h"
+#include "tests/fakes/sockets.h"
+
+// A connector is never destroyed; this one is kept where a leak check finds it.
+Connector& NewConnector();
+
+class ConnectorFixture : public testing::Test {
+ protected:
+  ConnectorFixture();
+  // Closes the app's ends and waits until the receive tasks have let go of theirs.
+  ~ConnectorFixture() override;
+
+  // Has the app accept from now on, and makes the worker's passes until there is a new connection.
+  fake_sockets::Peer Connect();
+
+  // The app's end of the next connection, once the receive task waits for its bytes: the connection is up then.
+  fake_sockets::Peer TakePeer();
+
+  // Makes the worker's passes until one begins one more attempt to connect.
+  void PassUntilAttempt();
+
+  // Waits until the timer task of every connector so far is asleep.
+  static void AwaitTimers();
+
+  // Lets the app send `bytes`, and returns when they have been dealt with.
+  static void Deliver(fake_sockets::Peer& peer, std::string_view bytes);
+
+  // The texts of the log's lines so far.
+  static std::vector<std::u16string> LogTexts();
+  // How many of them are `text`.
+  static int CountInLog(std::u16string_view text);
+
+  Connector& connector = NewConnector();
+
+ private:
+  std::vector<fake_sockets::Peer> peers;
+};
+
+inline constexpr char kPort[] = "33942";
