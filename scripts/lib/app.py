@@ -1,0 +1,57 @@
+"""Drives kestrune, the app's stand-in, through its JSON lines."""
+
+import json
+
+from line_process import LineProcess
+
+PORT = 33942
+
+
+def matches(event, fields):
+    return all(event.get(key) == value for key, value in fields.items())
+
+
+def subject(event):
+    """What an event is about: the connection, the state, or one request."""
+    kind = event["event"]
+    return "connection" if kind.endswith("connected") else (kind, event.get("id"))
+
+
+class App(LineProcess):
+    def __init__(self, programs, *arguments, env=None):
+        self.events = []  # of the app, as they came
+        self.waiting = []  # those that no one has taken yet
+        super().__init__(programs.command(programs.app, "--json", *arguments), env=env)
+
+    def take_line(self, lines, line):
+        super().take_line(lines, line)
+        if lines is self.output:
+            event = json.loads(line)
+            self.events.append(event)
+            self.waiting.append(event)
+
+    def _take(self, fields):
+        for index, event in enumerate(self.waiting):
+            if matches(event, fields):
+                later = self.waiting[index + 1:]
+                self.waiting = [old for old in self.waiting[:index] if subject(old) != subject(event)] + later
+                return event
+        return None
+
+    def take(self, seconds, **fields):
+        """Waits for an event with these fields and takes it, and those about the same thing that came before it; None
+        when it does not come."""
+        return self.wait_until(lambda: self._take(fields), seconds)
+
+    def send(self, code, **options):
+        """Sends a start request; returns its id."""
+        words = "".join(f" {key}={value}" for key, value in options.items())
+        return self.do(f"send {code}{words}")
+
+    def do(self, line, seconds=20):
+        """Has the app send something; returns the id under which it went, None when it was not sent."""
+        known = len(self.events)
+        self.write_line(line)
+        sent = self.wait_until(
+            lambda: next((event for event in self.events[known:] if event["event"] == "sent"), None), seconds)
+        return sent and sent.get("id")

@@ -1,0 +1,48 @@
+"""Drives duskhollow, the stand-in host."""
+
+import time
+
+from line_process import LineProcess
+
+
+class HostError(Exception):
+    pass
+
+
+class Host(LineProcess):
+    def __init__(self, programs, *options, host=None, library=None, env=None):
+        """`host` and `library` are files to use in place of the built ones; `library` may be False for none."""
+        library_options = []
+        if library is not False:
+            library_options = ["--library", programs.path_text(library or programs.library)]
+        super().__init__(programs.command(host or programs.host, *library_options, *options), env=env)
+        self.answers_taken = 0
+
+    def ask(self, line, seconds=20):
+        """The words of the host's answer to `line`, without the leading ok."""
+        if not self.write_line(line):
+            raise HostError(f"the host has ended: {' '.join(self.errors[-3:])}")
+        expected = self.answers_taken + 1
+        self.wait_until(lambda: len(self.output) >= expected, seconds)
+        if len(self.output) < expected:
+            raise HostError(f"no answer to '{line}': {' '.join(self.errors[-3:])}")
+        self.answers_taken = expected
+        answer = self.output[expected - 1].split()
+        if not answer or answer[0] != "ok":
+            raise HostError(f"'{line}' was answered '{self.output[expected - 1]}'")
+        return answer[1:]
+
+    def get(self, name):
+        return self.ask(f"get {name}")
+
+    def set(self, name, *values):
+        self.ask(f"set {name} {' '.join(map(str, values))}")
+
+    def wait_for(self, name, values, seconds, meanwhile=lambda: None):
+        """Waits until the host's value is `values` (texts); returns the last value seen. The host tells of no change by
+        itself, so it is asked again and again."""
+        deadline = time.monotonic() + seconds
+        while (seen := self.get(name)) != list(values) and time.monotonic() < deadline:
+            meanwhile()
+            time.sleep(0.02)
+        return seen

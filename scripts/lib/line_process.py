@@ -1,0 +1,92 @@
+"""A program that is driven by lines on its standard input and tells lines on its standard output."""
+
+import subprocess
+import threading
+import time
+
+
+class LineProcess:
+    """Starts the program at once. Leaving the context ends it, whatever state it is in."""
+
+    def __init__(self, command, env=None, cwd=None):
+        self.changed = threading.Condition()
+        self.output = []  # of lines, as they came
+        self.errors = []
+        self.open_streams = 2
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        env=env, cwd=cwd, text=True, encoding="utf-8", errors="replace", bufsize=1)
+        self.readers = [threading.Thread(target=self._read, args=(stream, lines), daemon=True)
+                        for stream, lines in ((self.process.stdout, self.output), (self.process.stderr, self.errors))]
+        for reader in self.readers:
+            reader.start()
+
+    def _read(self, stream, lines):
+        for line in stream:
+            with self.changed:
+                self.take_line(lines, line.rstrip("\n"))
+                self.changed.notify_all()
+        with self.changed:
+            self.open_streams -= 1
+            self.changed.notify_all()
+
+    def take_line(self, lines, line):
+        """Called with `changed` held for every line that arrives."""
+        lines.append(line)
+
+    def write_line(self, line):
+        """False when the program no longer listens."""
+        try:
+            self.process.stdin.write(line + "\n")
+            self.process.stdin.flush()
+            return True
+        except (BrokenPipeError, ValueError):
+            return False
+
+    def wait_until(self, condition, seconds):
+        """Waits until `condition()`, asked anew after every line, is true, and returns it; its last value if it never is
+        within `seconds` or the program has ended."""
+        deadline = time.monotonic() + seconds
+        with self.changed:
+            while not (value := condition()):
+                rest = deadline - time.monotonic()
+                if rest <= 0 or self.open_streams == 0:
+                    return value
+                self.changed.wait(rest)
+            return value
+
+    def is_running(self):
+        return self.process.poll() is None
+
+    def end_input(self):
+        try:
+            self.process.stdin.close()
+        except BrokenPipeError:
+            pass
+
+    def wait(self, seconds):
+        """The exit status; raises subprocess.TimeoutExpired when the program goes on."""
+        status = self.process.wait(seconds)
+        for reader in self.readers:
+            reader.join(seconds)
+        return status
+
+    def close(self):
+        """Ends the input, and the program if that does not end it."""
+        self.end_input()
+        try:
+            self.wait(5)
+        except subprocess.TimeoutExpired:
+            self.kill()
+
+    def kill(self):
+        self.process.kill()
+        self.end_input()
+        self.wait(10)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *error):
+        self.close()
+        self.process.stdout.close()
+        self.process.stderr.close()

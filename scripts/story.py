@@ -1,0 +1,367 @@
+#!/usr/bin/env python3
+"""Plays a short story with the real programs over real TCP: the host with the bridge in it, and the app.
+
+Prints as it happens who says what, and the host's values before and after. Exit status 0 only when every step came out
+as told."""
+
+import argparse
+import os
+import pathlib
+import sys
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "scripts" / "lib"))
+
+from app import App, matches  # noqa: E402
+from host import Host, HostError  # noqa: E402
+from programs import Programs  # noqa: E402
+
+SAFE_AREA_EFFECT = 9621
+RESTING_ANIMATION = 68000
+DRAWN_BIT = 0x08
+NO_GRAVITY_BIT = 0x20
+BAR_CELLS = 30
+
+
+class StepFailed(Exception):
+    pass
+
+
+class Bar:
+    """The remaining time of one running effect, as the app reckons it between two answers."""
+
+    def __init__(self, name, milliseconds):
+        self.name = name
+        self.total = milliseconds
+        self.remaining = milliseconds
+        self.running_since = time.monotonic()
+
+    def left(self):
+        if self.running_since is None:
+            return self.remaining
+        return max(0, self.remaining - (time.monotonic() - self.running_since) * 1000)
+
+    def set(self, milliseconds, running):
+        self.remaining = milliseconds
+        self.running_since = time.monotonic() if running else None
+
+    def text(self):
+        cells = round(BAR_CELLS * self.left() / self.total)
+        pause = "  paused" if self.running_since is None else ""
+        return f"{self.name:<12}[{'#' * cells:<{BAR_CELLS}}] {self.left() / 1000:4.1f} s{pause}"
+
+
+class Screen:
+    """Lines that stay, and below them, on a terminal, the bars in place. Elsewhere the bars are lines, one a second."""
+
+    def __init__(self):
+        self.in_place = sys.stdout.isatty() and os.environ.get("TERM", "dumb") != "dumb"
+        self.bars = {}  # by request id
+        self.drawn = 0
+        self.last_lines = time.monotonic()
+
+    def erase(self):
+        if self.drawn:
+            sys.stdout.write(f"\x1b[{self.drawn}A\x1b[J")
+            self.drawn = 0
+
+    def line(self, text=""):
+        self.erase()
+        print(text)
+        self.draw()
+
+    def say(self, who, text):
+        self.line(f"  {who:<7} {text}")
+
+    def draw(self):
+        if self.in_place:
+            self.erase()
+            for bar in self.bars.values():
+                print(f"          {bar.text()}")
+            self.drawn = len(self.bars)
+        elif time.monotonic() - self.last_lines >= 1:
+            self.last_lines = time.monotonic()
+            for bar in self.bars.values():
+                print(f"          {bar.text()}")
+        sys.stdout.flush()
+
+
+class Story:
+    def __init__(self, programs):
+        self.programs = programs
+        self.screen = Screen()
+        self.host = None
+        self.app = None
+        self.told = 0  # of the app's events
+        self.results = []
+
+    # What is said.
+
+    def pump(self):
+        """Prints what the bridge has said since the last time, and keeps the bars up to date."""
+        while self.app and self.told < len(self.app.events):
+            event = self.app.events[self.told]
+            self.told += 1
+            self.tell(event)
+        self.screen.draw()
+
+    def tell(self, event):
+        kind = event["event"]
+        if kind == "sent":
+            options = "".join(f" {key}={event[key]}" for key in ("duration", "viewer") if key in event)
+            what = event.get("code") or "what state is the game in?"
+            self.screen.say("app", f"{event['id']}: {what}{options}")
+        elif kind == "answer":
+            self.tell_answer(event)
+        elif kind == "state":
+            asked = f", as asked by {event['requestId']}" if event["requestId"] else ""
+            self.screen.say("bridge", f"the game is {event['state']}{asked}")
+        elif kind == "connected":
+            self.screen.say("bridge", "connected to the app")
+        elif kind == "disconnected":
+            self.screen.say("app", f"the connection is {event['reason']}")
+        elif kind == "error":
+            self.screen.say("app", f"ERROR: {event['message']}")
+
+    def tell_answer(self, event):
+        left = event.get("timeRemaining")
+        status, code, number = event["status"], event.get("code", "?"), event["id"]
+        text = f"{number}: {code}: {status}"
+        if left is not None:
+            text += f", {left / 1000:.1f} s left"
+        if "message" in event:
+            text += f', "{event["message"]}"'
+        bars = self.screen.bars
+        if left is None:
+            bars.pop(number, None)
+        elif number not in bars:
+            bars[number] = Bar(f"{number} {code}", left)
+        else:
+            bars[number].set(left, running=status != "Paused")
+        self.screen.say("bridge", text)
+
+    def show(self, *names):
+        values = ", ".join(f"{name} = {' '.join(self.host.get(name))}" for name in names)
+        self.screen.say("host", values)
+
+    def order(self, line, meaning):
+        self.screen.say("host", f"{meaning} ({line})")
+        self.host.ask(line)
+
+    # What must come.
+
+    def event(self, seconds, what, **fields):
+        """Waits for an event of the app, telling what comes meanwhile."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            found = self.app.take(0.1, **fields)
+            self.pump()
+            if found:
+                return found
+            self.check_running()
+        raise StepFailed(f"within {seconds} s there was no word of {what}")
+
+    def state(self, name, seconds=8):
+        return self.event(seconds, f"the state {name}", event="state", state=name)
+
+    def answer(self, number, status, seconds=5, **fields):
+        return self.event(seconds, f"{status} for request {number}", event="answer", id=number, status=status, **fields)
+
+    def value(self, name, *values, seconds=2):
+        seen = self.host.wait_for(name, values, seconds, self.pump)
+        self.screen.say("host", f"{name} = {' '.join(seen)}")
+        if seen != list(values):
+            raise StepFailed(f"{name} should be {' '.join(values)}")
+
+    def bit(self, name, bit, is_set):
+        flags = int(self.host.get(name)[0])
+        self.screen.say("host", f"{name} = 0x{flags:02x}")
+        if bool(flags & bit) != is_set:
+            raise StepFailed(f"bit 0x{bit:02x} of {name} should be {int(is_set)}")
+
+    def check_running(self):
+        for name, process in (("host", self.host), ("app", self.app)):
+            if not process.is_running():
+                raise StepFailed(f"the {name} has ended: {' '.join(process.errors[-3:])}")
+
+    def send(self, code, **options):
+        number = self.app.send(code, **options)
+        self.pump()
+        if number is None:
+            raise StepFailed(f"{code} was not sent")
+        return number
+
+    def refused(self, code):
+        self.answer(self.send(code), "NotApplied", message="effect could not be applied")
+
+    def pass_time(self, seconds):
+        """Lets play time pass; nothing is waited for."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.pump()
+            time.sleep(0.05)
+
+    # The steps.
+
+    def game_settles(self):
+        """The game settles and reports Ready"""
+        self.event(15, "the bridge's connection", event="connected")
+        self.state("Ready", 10)
+        self.show("hp", "scale", "speed")
+
+    def giant_grows_and_shrinks(self):
+        """giant grows the player for 4 s and shrinks it back"""
+        self.value("scale", "1", "1", "1")
+        number = self.send("giant", duration=4000, viewer="Ann")
+        self.answer(number, "Success", timeRemaining=4000)
+        self.value("scale", "2", "2", "2")
+        self.answer(number, "Finished", 6)
+        self.value("scale", "1", "1", "1")
+
+    def fast_pauses_while_loading(self):
+        """fast pauses on a loading screen, resumes and finishes"""
+        number = self.send("fast", duration=4000, viewer="Ben")
+        self.answer(number, "Success", timeRemaining=4000)
+        self.value("speed", "2")
+        self.pass_time(1.5)
+        self.order("load on", "a loading screen comes up")
+        left = self.answer(number, "Paused")["timeRemaining"]
+        self.state("Loading")
+        self.pass_time(1)
+        self.order("load off", "the loading screen is over")
+        if self.answer(number, "Resumed")["timeRemaining"] != left:
+            raise StepFailed("the time ran on while the game was loading")
+        self.state("Ready")
+        self.answer(number, "Finished", left / 1000 + 3)
+        self.value("speed", "1")
+
+    def safe_area_holds_some_back(self):
+        """A safe area refuses what must wait and takes the rest"""
+        self.order(f"speffects {SAFE_AREA_EFFECT}", "the player enters a safe area")
+        self.state("SafeArea")
+        self.refused("hidden")
+        number = self.send("tall", duration=1500)
+        self.answer(number, "Success", timeRemaining=1500)
+        self.value("scale", "1", "3", "1")
+        self.answer(number, "Finished")
+        self.order("speffects", "the player leaves it")
+        self.state("Ready")
+
+    def resting_refuses_everything(self):
+        """Resting at a grace refuses everything"""
+        self.order(f"set animation {RESTING_ANIMATION}", "the player sits down")
+        self.state("Resting")
+        self.refused("giant")
+        self.refused("heals")
+        self.order("set animation 0", "the player gets up")
+        self.state("Ready")
+
+    def stopall_undoes_everything(self):
+        """stopall undoes everything that runs"""
+        running = [self.send(code, duration=60000) for code in ("giant", "nogravity", "invis")]
+        for number in running:
+            self.answer(number, "Success", timeRemaining=60000)
+        self.value("scale", "2", "2", "2")
+        self.bit("gravity_flag", NO_GRAVITY_BIT, True)
+        self.bit("draw_flag", DRAWN_BIT, False)
+        number = self.send("stopall")
+        for stopped in [*running, number]:
+            self.answer(stopped, "Success")
+        self.value("scale", "1", "1", "1")
+        self.bit("gravity_flag", NO_GRAVITY_BIT, False)
+        self.bit("draw_flag", DRAWN_BIT, True)
+
+    def unknown_code_fails(self):
+        """An unknown code is answered Failure"""
+        self.answer(self.send("teapot"), "Failure", message="unknown effect")
+
+    def app_goes_and_comes_back(self):
+        """The app goes away and comes back; the bridge plays on and connects again"""
+        number = self.send("slow", duration=1500)
+        self.answer(number, "Success", timeRemaining=1500)
+        self.value("speed", "0.5")
+        self.app.kill()
+        self.pump()
+        self.screen.bars.clear()
+        self.screen.say("app", "gone")
+        self.app.__exit__()
+        self.value("speed", "1", seconds=4)
+        self.start_app()
+        self.screen.say("app", "back again")
+        self.event(6, "the bridge's connection", event="connected")
+        asked = self.app.do("state")
+        self.event(3, "the state asked for", event="state", requestId=asked, state="Ready")
+
+    STEPS = (game_settles, giant_grows_and_shrinks, fast_pauses_while_loading, safe_area_holds_some_back,
+             resting_refuses_everything, stopall_undoes_everything, unknown_code_fails, app_goes_and_comes_back)
+
+    # The frame.
+
+    def start_app(self):
+        self.told = 0
+        self.app = App(self.programs)
+        if self.app.wait_until(lambda: self.app.events, 30) and matches(self.app.events[0], {"event": "listening"}):
+            return
+        raise StepFailed(f"the app does not listen: {' '.join(self.app.errors[-3:])}")
+
+    def play(self):
+        try:
+            self.start_app()
+            self.host = Host(self.programs)
+            self.host.ask("names", 60)
+            for step in self.STEPS:
+                self.play_step(step)
+        except (StepFailed, HostError) as failure:
+            self.screen.line(f"FAILED: {failure}")
+            self.results.append(("The programs start", str(failure)))
+        finally:
+            for process in (self.host, self.app):
+                if process:
+                    process.__exit__()
+        return all(problem is None for _, problem in self.results) and len(self.results) == len(self.STEPS)
+
+    def play_step(self, step):
+        title = step.__doc__
+        self.screen.line(f"\n{len(self.results) + 1}. {title}")
+        try:
+            step(self)
+            self.results.append((title, None))
+        except (StepFailed, HostError) as failure:
+            self.pump()
+            self.screen.bars.clear()
+            self.screen.line(f"  FAILED: {failure}")
+            self.results.append((title, str(failure)))
+
+    def summarise(self, seconds):
+        print(f"\nSummary ({seconds:.0f} s)")
+        for title, problem in self.results:
+            print(f"  {'ok    ' if problem is None else 'FAILED'}  {title}" + (f": {problem}" if problem else ""))
+        log = self.programs.folder / "duskhollow_ks_tcp.log"
+        print(f"\nThe bridge's log is {log}; it ends with")
+        if log.exists():
+            lines = [line for line in log.read_text("utf-8", "replace").splitlines() if line]
+            for line in lines[-6:]:
+                print(f"  {line}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", default=ROOT / "build" / "release", metavar="FOLDER",
+                        help="the build folder that holds the programs (build/release)")
+    parser.add_argument("--emulator", metavar="PROGRAM", help="starts the programs, for those of another system")
+    options = parser.parse_args()
+    programs = Programs(options.build, options.emulator)
+    if missing := programs.missing():
+        print(f"story: not built: {', '.join(map(str, missing))}", file=sys.stderr)
+        return 2
+    programs.prepare()
+    story = Story(programs)
+    start = time.monotonic()
+    came_out = story.play()
+    story.summarise(time.monotonic() - start)
+    return 0 if came_out else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
