@@ -37,10 +37,6 @@ namespace game {
 [[nodiscard]] HostAddress event_flags() noexcept;      // one byte holds eight flags
 [[nodiscard]] HostAddress switch_block() noexcept;     // one byte a switch
 
-struct Position {
-  float x, y, z;
-};
-
 // Every character of the host, the player among them, has a table of modules; offsets of some of them in it.
 namespace character_module {
 inline constexpr HostAddress kVitals = 0x0;
@@ -55,8 +51,12 @@ inline constexpr HostAddress kHp = 0x138;               // int32, in kVitals
 inline constexpr HostAddress kMaxHp = 0x13C;            // int32, in kVitals
 inline constexpr HostAddress kAnimationSpeed = 0x17C8;  // float, in kMotion
 
-// A character's module.
+// The start of one of `character`'s modules.
 [[nodiscard]] HostAddress module_of(HostAddress character, HostAddress module) noexcept;
+
+struct Position {
+  float x, y, z;
+};
 
 // False when any of the three can't be read; `position` is then unchanged.
 [[nodiscard]] bool character_position(HostAddress character, Position& position) noexcept;

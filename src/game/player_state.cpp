@@ -1,6 +1,5 @@
 #include "game/player_state.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 

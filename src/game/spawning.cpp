@@ -127,12 +127,11 @@ void forget_lists() noexcept {
 void restore_what_is_due() {
   SpawnState& state = spawn_state();
   const std::lock_guard hold(state.lock);
-  std::erase_if(state.restores, [](Restore& restore) {
-    if (--restore.passesLeft > 0) {
-      return false;
-    }
-    restore.passesLeft = 1;
-    return write_value(restore.address, std::uint8_t{0});
+  for (Restore& restore : state.restores) {
+    --restore.passesLeft;
+  }
+  std::erase_if(state.restores, [](const Restore& restore) {
+    return restore.passesLeft <= 0 && write_value(restore.address, std::uint8_t{0});
   });
 }
 
