@@ -44,7 +44,7 @@ void PutFile(const fs::path& file) {
 
 // A folder whose path has exactly `units` units.
 fs::path FolderOfLength(const fs::path& parent, std::size_t units) {
-  const fs::path folder = parent / std::string(units - parent.native().size() - 1, 'x');
+  fs::path folder = parent / std::string(units - parent.native().size() - 1, 'x');
   fs::create_directories(folder);
   return folder;
 }
@@ -217,7 +217,7 @@ TEST_F(LogFile, NarrowsWideTextsToTheirLowBytes) {
   } cases[] = {
       {0, u"plain %s", "VERB] plain %s"},
       {1, u"line\n", "WARN] line\n"},
-      {2, u"\u00E9\u2014\u20AC\U0001F600", "VERB] \xE9\x14\xAC\x3D\x00"},
+      {2, u"\u00E9\u2014\u20AC\U0001F600", "VERB] \xE9\x14\xAC\x3D"},
       {-1, u"cut at\u0100this", "VERB] cut at"},
       {0, {}, "VERB] "},
       {0, std::u16string(5000, u'w'), "VERB] " + std::string(1022 - (sizeof kInfo - 1), 'w')},
@@ -268,6 +268,7 @@ TEST_F(LogFile, KeepsLinesWholeWhenThreadsWriteTogether) {
   constexpr int kLines = 250;
   const std::string text = Logged([] {
     std::vector<std::thread> writers;
+    writers.reserve(kThreads);
     for (int i = 0; i < kThreads; ++i) {
       writers.emplace_back([letter = static_cast<char>('a' + i)] {
         const std::string message(300, letter);

@@ -1,0 +1,78 @@
+// The worker with everything around it: a host in memory, an app that the test plays, a clock that it moves, the log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bridge/game_state.h"
+#include "connector/connector.h"
+#include "standin/duskhollow/world.h"
+#include "tests/fakes/sockets.h"
+#include "tests/game/logged_lines.h"
+
+using Texts = std::vector<std::string>;
+
+class BridgeFixture : public testing::Test {
+ protected:
+  // Everything as at load, but for the connector, which is there.
+  BridgeFixture();
+  // Has the app close its connection and waits until the bridge has noticed.
+  ~BridgeFixture() override;
+
+  // Connects the app, without a pass. There must be no connection.
+  void Connect();
+  // The app closes the connection; returns when the bridge has noticed.
+  void Disconnect();
+
+  // Makes a pass `milliseconds` after the one before.
+  static void Pass(std::int64_t milliseconds = 100);
+  // Makes passes until a player who is ready has settled, and forgets what was sent and logged.
+  void Settle();
+  // Connects the app, and lets the player settle.
+  void Play();
+
+  // Have the app send a request; they return when it is queued.
+  void Start(std::uint32_t id, std::string_view code, std::int32_t duration = 0);
+  void Stop(std::uint32_t id, std::string_view code = {});
+  void AskForState(std::uint32_t id);
+
+  // What the app has received since the last ask, without the ending 0 bytes.
+  Texts Received();
+  // The next text that the app receives; waits for it.
+  std::string AwaitText();
+  // A pass, and what the app has received then.
+  Texts ReceivedInPass(std::int64_t milliseconds = 100);
+  // The state that the app is told when it asks, after a pass.
+  GameState ReportedState();
+
+  // The time left of a running effect; none when it does not run.
+  static std::optional<std::int32_t> Remaining(std::uint32_t id);
+
+  // The player's width, which "giant" doubles and its undo makes 1.
+  float& Scale() const { return world->As<float>("scale"); }
+
+  std::optional<standin::World> world{std::in_place};
+  LoggedLines log;
+  Connector& connector;
+
+ private:
+  void Deliver(const std::string& message);
+
+  std::optional<fake_sockets::Peer> app;
+};
+
+// A situation that the host can be in, and what the app is told about it.
+struct Situation {
+  const char* name;
+  void (*enter)(standin::World& world);
+  GameState state;
+};
+
+// One of each, on a settled player.
+std::vector<Situation> Situations();
