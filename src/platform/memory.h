@@ -1,6 +1,7 @@
 // Memory that may not be there: copies and calls that survive a fault, pages and their protection, the host's image.
-// On Linux the guards live on handlers for the fault signals, put in before the first guarded access. They pass on every
-// fault that is not theirs; a handler that the host puts in later and that does not pass on in its turn takes theirs.
+// On Linux the guards live on handlers for the fault signals, put in before the first guarded access. They pass on
+// every fault that is not theirs; a handler that the host puts in later and that does not pass on in its turn takes
+// theirs.
 #pragma once
 
 #include <array>

@@ -1,0 +1,53 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
+
+TEST(Clock, SteadyTimeNeverGoesBack) {
+  std::int64_t last = platform::SteadyNanoseconds();
+  for (int i = 0; i < 100'000; ++i) {
+    const std::int64_t now = platform::SteadyNanoseconds();
+    ASSERT_GE(now, last);
+    last = now;
+  }
+}
+
+TEST(Clock, SleepsAtLeastAsLongAsAsked) {
+  for (const unsigned milliseconds : {0u, 1u, 7u, 20u}) {
+    const std::int64_t start = platform::SteadyNanoseconds();
+    platform::SleepMilliseconds(milliseconds);
+    EXPECT_GE(platform::SteadyNanoseconds() - start, milliseconds * kNanosecondsPerMillisecond) << milliseconds;
+  }
+}
+
+TEST(Clock, TicksAreMillisecondsSinceTheStart) {
+  // A tick may be as coarse as the system's timer, 16 ms.
+  constexpr std::uint64_t kCoarsestTick = 16;
+  const std::uint64_t start = platform::TickMilliseconds();
+  platform::SleepMilliseconds(40);
+  EXPECT_GE(platform::TickMilliseconds() - start + kCoarsestTick, 40u);
+}
+
+TEST(Clock, LocalTimeIsTheOneOfTheUser) {
+  // The second may turn between two looks at the clock.
+  std::time_t before;
+  platform::LocalTime local;
+  do {
+    before = std::time(nullptr);
+    local = platform::LocalTimeNow();
+  } while (std::time(nullptr) != before);
+  const std::tm expected = *std::localtime(&before);
+  EXPECT_EQ(local.year, static_cast<unsigned>(expected.tm_year + 1900));
+  EXPECT_EQ(local.month, static_cast<unsigned>(expected.tm_mon + 1));
+  EXPECT_EQ(local.day, static_cast<unsigned>(expected.tm_mday));
+  EXPECT_EQ(local.hour, static_cast<unsigned>(expected.tm_hour));
+  EXPECT_EQ(local.minute, static_cast<unsigned>(expected.tm_min));
+  EXPECT_EQ(local.second, static_cast<unsigned>(expected.tm_sec));
+}
+
+}  // namespace

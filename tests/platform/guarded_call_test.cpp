@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/memory.h"
+#include "tests/platform/host_functions.h"
+#include "tests/platform/system.h"
+
+namespace {
+
+using platform::GuardedCall;
+using platform::GuardedCopy;
+
+struct Seen {
+  std::uint64_t arguments[4];
+  bool aligned;
+};
+Seen seen;
+
+HOST_FUNCTION void Record(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
+  const bool aligned = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) % 16 == 0;
+  seen = {{a, b, c, d}, aligned};
+}
+
+TEST(GuardedCall, PassesTheArgumentsInOrderOnAnAlignedStack) {
+  seen = {};
+  EXPECT_TRUE(GuardedCall(ADDRESS_OF(Record), {1, ~std::uint64_t{0}, 3, 0x8000'0000'0000'0004}));
+  EXPECT_EQ(seen.arguments[0], 1u);
+  EXPECT_EQ(seen.arguments[1], ~std::uint64_t{0});
+  EXPECT_EQ(seen.arguments[2], 3u);
+  EXPECT_EQ(seen.arguments[3], 0x8000'0000'0000'0004u);
+  EXPECT_TRUE(seen.aligned);
+}
+
+volatile int* volatile nowhere = nullptr;
+volatile int zero = 0;
+
+HOST_FUNCTION void WriteToNowhere() {
+  *nowhere = 1;
+}
+
+HOST_FUNCTION void ReadBeyondTheUsersRange() {
+  std::uint64_t value;
+  std::memcpy(&value, reinterpret_cast<const void*>(std::uintptr_t{0x8000'0000'0000}), sizeof value);
+  seen.arguments[0] = value;
+}
+
+HOST_FUNCTION void RunAnUnknownInstruction() {
+  asm volatile("ud2");
+}
+
+HOST_FUNCTION void RunABreakpoint() {
+  asm volatile("int3");
+}
+
+HOST_FUNCTION void DivideByZero() {
+  asm volatile("xorl %%edx, %%edx; divl %0" : : "r"(zero) : "eax", "edx", "cc");
+}
+
+// A fault amid frames with locals and things to destroy.
+[[gnu::noinline]] std::size_t Deeper(const std::string& text, int depth) {
+  if (depth == 0) return static_cast<std::size_t>(*nowhere);
+  const std::string longer = text + "more than fits in place";
+  return Deeper(longer, depth - 1) + longer.size();
+}
+HOST_FUNCTION void FaultDeepDown() {
+  Deeper("text", 10);
+}
+
+HOST_FUNCTION void ThrowOut() {
+  const std::string text(100, 'x');
+  throw std::runtime_error(text);
+}
+
+TEST(GuardedCall, IsFalseForEveryFaultAndException) {
+  Pages data(1);
+  data.At(0)[0] = 0xC3;  // a return, if it could be run
+  const struct {
+    const char* what;
+    std::uintptr_t function;
+  } cases[] = {
+      {"write to null", ADDRESS_OF(WriteToNowhere)},
+      {"read beyond the user's range", ADDRESS_OF(ReadBeyondTheUsersRange)},
+      {"unknown instruction", ADDRESS_OF(RunAnUnknownInstruction)},
+      {"breakpoint", ADDRESS_OF(RunABreakpoint)},
+      {"division by zero", ADDRESS_OF(DivideByZero)},
+      {"fault amid frames", ADDRESS_OF(FaultDeepDown)},
+      {"thrown out", ADDRESS_OF(ThrowOut)},
+      {"data as code", data.AddressOf(0)},
+      {"unmapped code", 16},
+      {"code beyond the user's range", 0x8000'0000'0000},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    for (int round = 0; round < 3; ++round) EXPECT_FALSE(GuardedCall(each.function, {}));
+    EXPECT_TRUE(GuardedCall(ADDRESS_OF(Record), {}));
+  }
+}
+
+HOST_FUNCTION void ThrowAndCatch() {
+  try {
+    ThrowOut();
+  } catch (const std::runtime_error& error) {
+    seen.arguments[0] = std::strlen(error.what());
+  }
+}
+
+TEST(GuardedCall, LeavesAnExceptionToTheFunctionThatCatchesIt) {
+  seen = {};
+  EXPECT_TRUE(GuardedCall(ADDRESS_OF(ThrowAndCatch), {}));
+  EXPECT_EQ(seen.arguments[0], 100u);
+}
+
+// What guarded accesses inside a guarded call gave, innermost first.
+std::vector<bool> inner;
+
+HOST_FUNCTION void NestAndReturn() {
+  std::uint64_t value = 5;
+  inner.push_back(GuardedCopy(&value, nullptr, sizeof value));
+  inner.push_back(GuardedCopy(&value, &seen, sizeof value));
+  inner.push_back(GuardedCall(ADDRESS_OF(WriteToNowhere), {}));
+  inner.push_back(GuardedCall(ADDRESS_OF(ThrowOut), {}));
+  inner.push_back(GuardedCall(ADDRESS_OF(Record), {}));
+}
+
+HOST_FUNCTION void NestAndFault() {
+  NestAndReturn();
+  *nowhere = 1;
+}
+
+TEST(GuardedCall, NestsWithCopiesAndCalls) {
+  const std::vector<bool> expected = {false, true, false, false, true};
+  inner.clear();
+  EXPECT_TRUE(GuardedCall(ADDRESS_OF(NestAndReturn), {}));
+  EXPECT_EQ(inner, expected);
+  inner.clear();
+  EXPECT_FALSE(GuardedCall(ADDRESS_OF(NestAndFault), {}));
+  EXPECT_EQ(inner, expected);
+}
+
+TEST(GuardedCall, FaultsOfManyThreadsAtATimeStayApart) {
+  std::atomic<int> wrong = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < 500; ++round) {
+        if (GuardedCall(ADDRESS_OF(WriteToNowhere), {})) ++wrong;
+        if (!GuardedCall(ADDRESS_OF(KeepNothingAndReturn), {})) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+HOST_FUNCTION bool CallGuarded(std::uintptr_t function) {
+  return GuardedCall(function, {});
+}
+
+TEST(GuardedCall, GivesTheCallerItsRegistersBack) {
+  const unsigned control = _mm_getcsr();
+  EXPECT_EQ(ChangedRegisters(ADDRESS_OF(CallGuarded), ADDRESS_OF(KeepNothingAndReturn)), 0u);
+  EXPECT_EQ(ChangedRegisters(ADDRESS_OF(CallGuarded), ADDRESS_OF(KeepNothingAndFault)), 0u);
+  constexpr unsigned kStickyFlags = 0x3F;
+  EXPECT_EQ(_mm_getcsr() & ~kStickyFlags, control & ~kStickyFlags);
+  unsigned short x87Control = 0;
+  asm volatile("fnstcw %0" : "=m"(x87Control));
+  EXPECT_EQ(x87Control & 0x3F, 0x3F) << "x87 exceptions are masked again";
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "tests/platform/host_functions.h"
+
+// clang-format off: one instruction a line
+[[gnu::naked]] HOST_FUNCTION void KeepNothingAndReturn() {
+  asm(R"(
+        .intel_syntax noprefix
+        mov     rax, -1
+        mov     qword ptr [rsp + 8], rax
+        mov     qword ptr [rsp + 16], rax
+        mov     qword ptr [rsp + 24], rax
+        mov     qword ptr [rsp + 32], rax
+        .irp    register, rcx, rdx, r8, r9, r10, r11
+        mov     \register, rax
+        .endr
+        .irp    number, 0, 1, 2, 3, 4, 5
+        movq    xmm\number, rax
+        .endr
+        ret
+        .att_syntax
+  )");
+}
+
+[[gnu::naked]] HOST_FUNCTION void KeepNothingAndFault() {
+  asm(R"(
+        .intel_syntax noprefix
+        mov     rax, -1
+        .irp    register, rbx, rbp, rdi, rsi, r12, r13, r14, r15
+        mov     \register, rax
+        .endr
+        .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+        movq    xmm\number, rax
+        .endr
+        mov     dword ptr [rsp + 8], 0xE000      # flush to zero, toward zero, every exception raised
+        ldmxcsr dword ptr [rsp + 8]
+        mov     word ptr [rsp + 8], 0x0F40
+        fldcw   word ptr [rsp + 8]
+        std
+        xor     eax, eax
+        mov     qword ptr [rax], rax
+        ud2
+        .att_syntax
+  )");
+}
+
+[[gnu::naked]] HOST_FUNCTION std::uint64_t ChangedRegisters(std::uintptr_t, std::uintptr_t) {
+  asm(R"(
+        .intel_syntax noprefix
+        .irp    register, rbx, rbp, rdi, rsi, r12, r13, r14, r15
+        push    \register
+        .endr
+        sub     rsp, 200
+        .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+        movaps  xmmword ptr [rsp + 32 + 16 * (\number - 6)], xmm\number
+        .endr
+        mov     rax, rcx
+        mov     rcx, rdx
+        mov     ebx, 0x11111111
+        .irp    register, rbp, rdi, rsi, r12, r13, r14, r15
+        lea     \register, [rbx + rbx]
+        .endr
+        .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+        movq    xmm\number, rbp
+        .endr
+        call    rax
+        mov     edx, 0x22222222
+        lea     rax, [rbx + rbx]
+        xor     rax, rdx
+        .irp    register, rbp, rdi, rsi, r12, r13, r14, r15
+        xor     \register, rdx
+        or      rax, \register
+        .endr
+        .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+        movq    rcx, xmm\number
+        xor     rcx, rdx
+        or      rax, rcx
+        .endr
+        .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+        movaps  xmm\number, xmmword ptr [rsp + 32 + 16 * (\number - 6)]
+        .endr
+        add     rsp, 200
+        .irp    register, r15, r14, r13, r12, rsi, rdi, rbp, rbx
+        pop     \register
+        .endr
+        ret
+        .att_syntax
+  )");
+}
+// clang-format on

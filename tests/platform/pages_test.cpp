@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/memory.h"
+#include "tests/platform/host_functions.h"
+#include "tests/platform/system.h"
+
+// The image that the host publishes where the system knows none.
+extern "C" [[gnu::visibility("default")]] std::uintptr_t duskhollow_main_module;
+std::uintptr_t duskhollow_main_module = 0x1234'0000;
+
+namespace {
+
+using platform::kPageSize;
+using platform::NativeProtection;
+using platform::PageRegion;
+using platform::Protection;
+
+struct Look {
+  bool committed;
+  bool accessible;
+  bool executable;
+  bool operator==(const Look&) const = default;
+};
+
+Look LookAt(std::uintptr_t address) {
+  PageRegion region = {};
+  EXPECT_TRUE(platform::QueryPages(address, region));
+  EXPECT_EQ(region.base, address / kPageSize * kPageSize);
+  EXPECT_GE(region.size, kPageSize);
+  return {region.committed, region.accessible, region.executable};
+}
+
+TEST(Pages, QueryTellsEveryProtection) {
+  Pages pages(1);
+  const struct {
+    Protection protection;
+    Look look;
+  } cases[] = {
+      {Protection::NoAccess, {true, false, false}},       {Protection::Read, {true, true, false}},
+      {Protection::ReadWrite, {true, true, false}},       {Protection::ReadExecute, {true, true, true}},
+      {Protection::ReadWriteExecute, {true, true, true}},
+  };
+  for (const auto& each : cases) {
+    pages.SetProtection(0, each.protection);
+    EXPECT_EQ(LookAt(pages.AddressOf(0) + 17), each.look) << static_cast<int>(each.protection);
+  }
+}
+
+TEST(Pages, QueryRunsToTheEndOfTheSameState) {
+  Pages pages(6);
+  pages.SetProtection(0, Protection::NoAccess);
+  pages.SetProtection(3, Protection::ReadExecute);
+  pages.SetProtection(4, Protection::ReadExecute);
+  pages.Remove(5);
+  PageRegion region;
+  ASSERT_TRUE(platform::QueryPages(pages.AddressOf(1) + kPageSize - 1, region));
+  EXPECT_EQ(region.base, pages.AddressOf(1));
+  EXPECT_EQ(region.size, 2 * kPageSize);
+  ASSERT_TRUE(platform::QueryPages(pages.AddressOf(2), region));
+  EXPECT_EQ(region.base, pages.AddressOf(2));
+  EXPECT_EQ(region.size, kPageSize);
+  ASSERT_TRUE(platform::QueryPages(pages.AddressOf(3), region));
+  EXPECT_EQ(region.size, 2 * kPageSize);
+  EXPECT_EQ(LookAt(pages.AddressOf(5)), (Look{false, false, false}));
+}
+
+TEST(Pages, QueryWalksTheWholeRangeAndThenHasNoAnswer) {
+  PageRegion region = {};
+  std::uintptr_t address = 0;
+  bool sawThisFunction = false;
+  const std::uintptr_t here = ADDRESS_OF(LookAt);
+  while (platform::QueryPages(address, region)) {
+    ASSERT_EQ(region.base, address);
+    ASSERT_GT(region.size, 0u);
+    if (here - address < region.size) sawThisFunction = region.committed && region.executable;
+    address += region.size;
+  }
+  EXPECT_TRUE(sawThisFunction);
+  EXPECT_GT(address, here);
+  const PageRegion before = region;
+  EXPECT_FALSE(platform::QueryPages(~std::uintptr_t{0}, region));
+  EXPECT_EQ(region.base, before.base) << "without an answer nothing changes";
+}
+
+TEST(Pages, ProtectTellsWhatToPutBack) {
+  Pages pages(3);
+  pages.SetProtection(0, Protection::ReadExecute);
+  pages.SetProtection(1, Protection::ReadExecute);
+  std::uint32_t value = 7;
+  // Two bytes on each side of the border.
+  unsigned char* const border = pages.At(1) - 2;
+  ASSERT_FALSE(platform::GuardedCopy(border, &value, sizeof value));
+  NativeProtection previous;
+  ASSERT_TRUE(platform::Protect(pages.AddressOf(1) - 2, sizeof value, Protection::ReadWriteExecute, previous));
+  EXPECT_TRUE(platform::GuardedCopy(border, &value, sizeof value));
+  EXPECT_TRUE(platform::GuardedCopy(pages.At(0), &value, sizeof value)) << "the whole page changes";
+  ASSERT_TRUE(platform::Reprotect(pages.AddressOf(1) - 2, sizeof value, previous));
+  EXPECT_FALSE(platform::GuardedCopy(border, &value, sizeof value));
+  EXPECT_EQ(LookAt(pages.AddressOf(0)), (Look{true, true, true}));
+}
+
+TEST(Pages, ProtectRefusesWhatIsNotMapped) {
+  Pages pages(3);
+  pages.Remove(2);
+  NativeProtection previous;
+  EXPECT_FALSE(platform::Protect(pages.AddressOf(2), 1, Protection::Read, previous));
+  EXPECT_FALSE(platform::Protect(pages.AddressOf(1), kPageSize + 1, Protection::Read, previous));
+  EXPECT_FALSE(platform::Protect(pages.AddressOf(1), 0, Protection::Read, previous));
+  EXPECT_FALSE(platform::Protect(0, 8, Protection::Read, previous));
+  EXPECT_FALSE(platform::Protect(~std::uintptr_t{0} - 3, 8, Protection::Read, previous));
+  std::uint32_t value = 7;
+  EXPECT_TRUE(platform::GuardedCopy(pages.At(1), &value, sizeof value)) << "a refusal changes nothing";
+}
+
+TEST(Pages, CodeWrittenToAPageRuns) {
+  Pages pages(1);
+  const unsigned char increment[] = {0x48, 0xFF, 0x01, 0xC3};  // inc qword ptr [rcx]; ret
+  std::memcpy(pages.At(0), increment, sizeof increment);
+  pages.SetProtection(0, Protection::ReadExecute);
+  platform::FlushCode(pages.AddressOf(0), sizeof increment);
+  std::uint64_t count = 41;
+  EXPECT_TRUE(platform::GuardedCall(pages.AddressOf(0), {reinterpret_cast<std::uintptr_t>(&count)}));
+  EXPECT_EQ(count, 42u);
+}
+
+TEST(Pages, MainModuleIsTheHostsImage) {
+  EXPECT_NE(platform::MainModule(), 0u);
+}
+
+}  // namespace

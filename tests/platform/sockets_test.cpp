@@ -1,0 +1,148 @@
+#include "platform/sockets.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <asio.hpp>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using asio::ip::tcp;
+using platform::ConnectOutcome;
+using platform::ReceiveOutcome;
+using platform::SocketHandle;
+
+// A listener on this machine, on a port that the system chose.
+class Sockets : public testing::Test {
+ protected:
+  Sockets() : listener(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0)) { platform::StartSockets(); }
+
+  std::string Port() const { return std::to_string(listener.local_endpoint().port()); }
+
+  // Both ends of a new connection; ours is `socket`, which the test closes.
+  tcp::socket Connect() {
+    EXPECT_EQ(platform::ConnectStream("127.0.0.1", Port().c_str(), socket), ConnectOutcome::Connected);
+    return listener.accept();
+  }
+
+  ~Sockets() override { platform::Close(socket); }
+
+  asio::io_context context;
+  tcp::acceptor listener;
+  SocketHandle socket = SocketHandle::Invalid;
+};
+
+TEST_F(Sockets, BytesGoBothWays) {
+  tcp::socket peer = Connect();
+  EXPECT_TRUE(platform::Send(socket, "to the app", 10));
+  std::array<char, 10> arrived;
+  asio::read(peer, asio::buffer(arrived));
+  EXPECT_EQ(std::string(arrived.data(), arrived.size()), "to the app");
+
+  asio::write(peer, asio::buffer("from the app", 12));
+  std::string received;
+  while (received.size() < 12) {
+    std::array<char, 5> buffer;
+    const platform::Received part = platform::Receive(socket, buffer.data(), buffer.size());
+    ASSERT_EQ(part.outcome, ReceiveOutcome::Bytes);
+    ASSERT_GE(part.size, 1u);
+    ASSERT_LE(part.size, buffer.size());
+    received.append(buffer.data(), part.size);
+  }
+  EXPECT_EQ(received, "from the app");
+}
+
+TEST_F(Sockets, SendWaitsUntilAllBytesHaveLeft) {
+  tcp::socket peer = Connect();
+  std::vector<unsigned char> sent(16 << 20);
+  for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<unsigned char>(i * 2654435761u >> 13);
+  std::vector<unsigned char> arrived(sent.size());
+  std::thread reader([&] { asio::read(peer, asio::buffer(arrived)); });
+  EXPECT_TRUE(platform::Send(socket, sent.data(), sent.size()));
+  reader.join();
+  EXPECT_EQ(arrived, sent);
+}
+
+TEST_F(Sockets, APeerThatClosesIsTold) {
+  tcp::socket peer = Connect();
+  asio::write(peer, asio::buffer("last", 4));
+  peer.close();
+  std::array<char, 16> buffer;
+  const platform::Received last = platform::Receive(socket, buffer.data(), buffer.size());
+  EXPECT_EQ(last.outcome, ReceiveOutcome::Bytes);
+  EXPECT_EQ(last.size, 4u);
+  EXPECT_EQ(platform::Receive(socket, buffer.data(), buffer.size()).outcome, ReceiveOutcome::Closed);
+}
+
+TEST_F(Sockets, APeerThatBreaksOffEndsTheReceiving) {
+  tcp::socket peer = Connect();
+  peer.set_option(asio::socket_base::linger(true, 0));
+  peer.close();
+  char byte;
+  const ReceiveOutcome outcome = platform::Receive(socket, &byte, 1).outcome;
+  // Wine tells a break that came before the call as a close.
+  EXPECT_TRUE(outcome == ReceiveOutcome::Failed || outcome == ReceiveOutcome::Closed);
+}
+
+TEST_F(Sockets, SendToAPeerThatIsGoneFailsWithoutASignal) {
+  tcp::socket peer = Connect();
+  peer.close();
+  // The first bytes may leave before the peer's refusal is back; once it is, every call fails.
+  char byte = 0;
+  while (platform::Send(socket, "bytes", 5)) {
+    if (platform::Receive(socket, &byte, 1).outcome == ReceiveOutcome::Failed) break;
+  }
+  EXPECT_FALSE(platform::Send(socket, "bytes", 5));
+}
+
+TEST_F(Sockets, ShutDownWakesAReceiver) {
+  for (int round = 0; round < 50; ++round) {
+    tcp::socket peer = Connect();
+    asio::write(peer, asio::buffer("go", 2));
+    platform::Received first = {};
+    platform::Received second = {};
+    std::atomic<bool> receiving = false;
+    std::thread receiver([&] {
+      std::array<char, 16> buffer;
+      first = platform::Receive(socket, buffer.data(), buffer.size());
+      receiving = true;
+      receiving.notify_one();
+      second = platform::Receive(socket, buffer.data(), buffer.size());
+    });
+    receiving.wait(false);
+    // Before or while the receiver waits: the outcome is the same.
+    platform::ShutDown(socket);
+    receiver.join();
+    EXPECT_EQ(first.outcome, ReceiveOutcome::Bytes);
+    EXPECT_EQ(second.outcome, ReceiveOutcome::Closed);
+    EXPECT_FALSE(platform::Send(socket, "bytes", 5));
+    platform::Close(socket);
+    socket = SocketHandle::Invalid;
+  }
+}
+
+TEST_F(Sockets, TellsWhyThereIsNoConnection) {
+  const std::string port = Port();
+  listener.close();
+  const struct {
+    std::string host;
+    std::string port;
+    ConnectOutcome outcome;
+  } cases[] = {
+      {"127.0.0.1", port, ConnectOutcome::Refused},
+      {"127.0.0.1", "no such port", ConnectOutcome::NotResolved},
+      {"no such host", port, ConnectOutcome::NotResolved},
+      {"::1", port, ConnectOutcome::NotResolved},
+  };
+  for (const auto& each : cases) {
+    socket = SocketHandle{1};
+    EXPECT_EQ(platform::ConnectStream(each.host.c_str(), each.port.c_str(), socket), each.outcome) << each.host;
+    EXPECT_EQ(socket, SocketHandle::Invalid) << each.host;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// What the contract tests need of a system beyond the seam itself: real pages, and a library to load and unload.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/memory.h"
+#include "platform/paths.h"
+
+// A run of readable and writable pages of its own, full of zeros.
+class Pages {
+ public:
+  explicit Pages(std::size_t pages);
+  ~Pages();
+  Pages(const Pages&) = delete;
+  Pages& operator=(const Pages&) = delete;
+
+  // First byte of page `index`; the index after the last page tells the end.
+  unsigned char* At(std::size_t index) const { return first + index * platform::kPageSize; }
+  std::uintptr_t AddressOf(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(At(index)); }
+
+  // Takes the page's memory away; its addresses stay free of anything else.
+  void Remove(std::size_t index);
+
+  void SetProtection(std::size_t index, platform::Protection protection);
+
+ private:
+  unsigned char* first;
+  std::size_t count;
+};
+
+// Names the test program's own file.
+platform::ModuleHandle OwnModule();
+
+// Loads a library; an address of the procedure `name` in it.
+class LoadedLibrary {
+ public:
+  explicit LoadedLibrary(const std::filesystem::path& file);
+  std::uintptr_t Procedure(const char* name) const;
+  void Unload();
+
+ private:
+  void* handle;
+};

@@ -1,0 +1,29 @@
+#include "platform/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <semaphore>
+
+#include "platform/paths.h"
+#include "tests/platform/system.h"
+
+namespace {
+
+std::binary_semaphore ran(0);
+
+TEST(Threads, StartDetachedRunsTheProcedure) {
+  ASSERT_TRUE(platform::StartDetached([] { ran.release(); }));
+  ran.acquire();
+}
+
+TEST(Threads, ALibraryThatAsksToStayOutlivesItsUnloading) {
+  LoadedLibrary library(platform::HostExecutableFile().parent_path() / "staying_library.module");
+  const std::uintptr_t procedure = library.Procedure("staying_procedure");
+  ASSERT_NE(procedure, 0u);
+  library.Unload();
+  platform::PageRegion region;
+  ASSERT_TRUE(platform::QueryPages(procedure, region));
+  EXPECT_TRUE(region.committed && region.executable);
+}
+
+}  // namespace

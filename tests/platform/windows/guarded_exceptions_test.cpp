@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "tests/platform/host_functions.h"
+#include "tests/platform/system.h"
+
+namespace {
+
+using platform::GuardedCall;
+using platform::GuardedCopy;
+
+void RaiseCode(std::uint64_t code, std::uint64_t flags) {
+  RaiseException(static_cast<DWORD>(code), static_cast<DWORD>(flags), 0, nullptr);
+}
+
+TEST(GuardedExceptions, EveryCodeEndsTheCall) {
+  constexpr DWORD kVisualCppThrow = 0xE06D7363;
+  for (const DWORD code : {EXCEPTION_ACCESS_VIOLATION, EXCEPTION_IN_PAGE_ERROR, EXCEPTION_GUARD_PAGE,
+                           EXCEPTION_BREAKPOINT, EXCEPTION_SINGLE_STEP, kVisualCppThrow, DWORD{1}}) {
+    for (const DWORD flags : {DWORD{0}, DWORD{EXCEPTION_NONCONTINUABLE}}) {
+      EXPECT_FALSE(GuardedCall(ADDRESS_OF(RaiseCode), {code, flags})) << code;
+    }
+  }
+}
+
+TEST(GuardedExceptions, AGuardPageIsNotAccessibleAndEndsTheCopy) {
+  Pages pages(1);
+  DWORD previous;
+  ASSERT_TRUE(VirtualProtect(pages.At(0), platform::kPageSize, PAGE_READWRITE | PAGE_GUARD, &previous));
+  platform::PageRegion region;
+  ASSERT_TRUE(platform::QueryPages(pages.AddressOf(0), region));
+  EXPECT_TRUE(region.committed && !region.accessible);
+  int value;
+  EXPECT_FALSE(GuardedCopy(&value, pages.At(0), sizeof value));
+}
+
+// A function that handles its own fault, as compilers of the host's system build it: returns, having added to the
+// count.
+extern "C" void HandleOwnFault(std::uint64_t* count);
+asm(R"(
+        .intel_syntax noprefix
+        .text
+        .globl  HandleOwnFault
+        .seh_proc HandleOwnFault
+HandleOwnFault:
+        sub     rsp, 40
+        .seh_stackalloc 40
+        .seh_endprologue
+        mov     qword ptr [rsp + 48], rcx
+own_begin:
+        xor     eax, eax
+        mov     qword ptr [rax], rax
+own_end:
+        ud2
+own_landing:
+        mov     rcx, qword ptr [rsp + 48]
+        inc     qword ptr [rcx]
+        add     rsp, 40
+        ret
+        .seh_handler __C_specific_handler, @except
+        .seh_handlerdata
+        .long   1
+        .rva    own_begin, own_end
+        .long   1
+        .rva    own_landing
+        .text
+        .seh_endproc
+        .att_syntax
+)");
+
+TEST(GuardedExceptions, AFaultThatTheFunctionHandlesIsItsOwn) {
+  std::uint64_t count = 0;
+  EXPECT_TRUE(GuardedCall(ADDRESS_OF(HandleOwnFault), {reinterpret_cast<std::uintptr_t>(&count)}));
+  EXPECT_EQ(count, 1u);
+}
+
+TEST(WindowsFiles, NobodyElseMayWriteMeanwhile) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "bridge_one_writer_test.txt";
+  const platform::FileHandle file = platform::CreateOrTruncate(path);
+  ASSERT_NE(file, platform::FileHandle::Invalid);
+  EXPECT_EQ(platform::CreateOrTruncate(path), platform::FileHandle::Invalid);
+  platform::Close(file);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
