@@ -4,51 +4,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 
+#include "game/pattern_search.h"
 #include "platform/memory.h"
 
 namespace game {
 namespace {
-
-struct Pattern {
-  const std::uint8_t* bytes;
-  const char* mask;
-  std::size_t length;
-  std::size_t anchor;  // the first place whose byte is fixed; `length` when none is
-};
-
-bool matches(const std::uint8_t* code, const Pattern& pattern) noexcept {
-  for (std::size_t i = pattern.anchor; i < pattern.length; ++i) {
-    if (pattern.mask[i] == 'x' && code[i] != pattern.bytes[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Where in the `size` bytes at `code` the first match starts.
-std::optional<std::size_t> find_match(const std::uint8_t* code, std::size_t size, const Pattern& pattern) noexcept {
-  if (size < pattern.length) {
-    return std::nullopt;
-  }
-  if (pattern.anchor == pattern.length) {
-    return 0;
-  }
-  const std::uint8_t* const anchored = code + pattern.anchor;
-  const std::size_t starts = size - pattern.length + 1;
-  for (std::size_t start = 0; start < starts; ++start) {
-    const void* const hit = std::memchr(anchored + start, pattern.bytes[pattern.anchor], starts - start);
-    if (hit == nullptr) {
-      break;
-    }
-    start = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - anchored);
-    if (matches(code + start, pattern)) {
-      return start;
-    }
-  }
-  return std::nullopt;
-}
 
 // Searches copies of the region's pages, since the host may take a page away at any moment. In front of each page
 // `window` keeps the end of the one before, so that a match across their border is found; it has room for a page and
@@ -75,12 +36,11 @@ HostAddress search_region(HostAddress begin, HostAddress end, const Pattern& pat
 }  // namespace
 
 HostAddress scan(const ModuleRange& range, const std::uint8_t* bytes, const char* mask) noexcept {
-  const std::size_t length = std::strlen(mask);
-  if (length == 0 || range.base == 0) {
+  const Pattern pattern = make_pattern(bytes, mask);
+  if (pattern.length == 0 || range.base == 0) {
     return 0;
   }
-  const Pattern pattern{bytes, mask, length, std::strcspn(mask, "x")};
-  const std::unique_ptr<std::uint8_t[]> window(new (std::nothrow) std::uint8_t[platform::kPageSize + length]);
+  const std::unique_ptr<std::uint8_t[]> window(new (std::nothrow) std::uint8_t[platform::kPageSize + pattern.length]);
   if (window == nullptr) {
     return 0;
   }
