@@ -1,0 +1,149 @@
+#include "tools/sigcheck/check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/game_link.h"
+#include "tests/sigcheck/host_build.h"
+
+namespace {
+
+using namespace sigcheck;
+
+const SignatureResult& ResultOf(const Result& result, std::string_view name) {
+  return *std::ranges::find(result.signatures, name, [](const SignatureResult& row) { return row.wanted->name; });
+}
+
+// The verdict of `name` in this build, while every other is found.
+SignatureResult CheckOne(const HostBuild& build, std::string_view name) {
+  const Result result = Check(build.Image());
+  EXPECT_EQ(result.signatures.size(), AllWanted().size());
+  for (const SignatureResult& row : result.signatures) {
+    EXPECT_TRUE(row.wanted->name == name || row.verdict == Verdict::Found) << row.wanted->name;
+  }
+  EXPECT_EQ(AllFound(result), ResultOf(result, name).verdict == Verdict::Found);
+  return ResultOf(result, name);
+}
+
+class EachSignature : public testing::TestWithParam<Wanted> {
+ protected:
+  const Wanted& wanted = GetParam();
+  HostBuild build;
+};
+
+INSTANTIATE_TEST_SUITE_P(All, EachSignature, testing::ValuesIn(AllWanted().begin(), AllWanted().end()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_P(EachSignature, IsFoundWithItsPlaceAndTarget) {
+  const SignatureResult row = CheckOne(build, wanted.name);
+  EXPECT_EQ(row.verdict, Verdict::Found);
+  ASSERT_EQ(row.places.size(), 1U);
+  const Place& place = row.places[0];
+  EXPECT_EQ(place.rva, HostBuild::PlaceOf(wanted.name));
+  EXPECT_EQ(place.fileOffset, place.rva - HostBuild::kCode + pe::kHeadersSize);
+  EXPECT_EQ(place.leadsTo, HostBuild::TargetOf(wanted.name));
+  EXPECT_EQ(place.section, wanted.target == Target::Variable ? ".data" : ".text");
+  EXPECT_TRUE(row.candidates.empty());
+}
+
+TEST_P(EachSignature, IsMissingFromCodeWithoutIt) {
+  build.Remove(wanted.name);
+  build.Plant(wanted.name, HostBuild::kData + 0x800, HostBuild::kData);            // data is not searched
+  build.Plant(wanted.name, HostBuild::kMoreCode - 2, HostBuild::TargetOf("wcm"));  // nor across a border
+  const SignatureResult row = CheckOne(build, wanted.name);
+  EXPECT_EQ(row.verdict, Verdict::Missing);
+  EXPECT_EQ(row.matches, 0U);
+}
+
+TEST_P(EachSignature, IsAmbiguousTwice) {
+  const std::uint32_t second = HostBuild::kMoreCode + 0x1000 - static_cast<std::uint32_t>(wanted.signature.length);
+  build.Plant(wanted.name, second, HostBuild::kData);
+  const SignatureResult row = CheckOne(build, wanted.name);
+  EXPECT_EQ(row.verdict, Verdict::Ambiguous);
+  ASSERT_EQ(row.places.size(), 2U);
+  EXPECT_EQ(row.matches, 2U);
+  EXPECT_EQ(row.places[0].rva, HostBuild::PlaceOf(wanted.name));
+  EXPECT_EQ(row.places[1].rva, second);
+}
+
+TEST_P(EachSignature, IsMisplacedWhenItLeadsElsewhere) {
+  if (wanted.target == Target::Variable) {
+    for (const std::uint32_t target : {HostBuild::kCode, HostBuild::kData + 0x1000, 0x10U, 0xFFFF0000U}) {
+      build.Plant(wanted.name, HostBuild::PlaceOf(wanted.name), target);
+      const SignatureResult row = CheckOne(build, wanted.name);
+      EXPECT_EQ(row.verdict, Verdict::Misplaced) << target;
+      EXPECT_EQ(row.places[0].leadsTo, static_cast<std::int32_t>(target));
+    }
+  } else if (wanted.resolution.length < 0) {
+    build.Remove(wanted.name);
+    build.Plant(wanted.name, HostBuild::kCode + 1, 0);
+    EXPECT_EQ(CheckOne(build, wanted.name).verdict, Verdict::Misplaced);
+  }
+}
+
+TEST_P(EachSignature, IsSaidToBeNearWhereAByteDiffers) {
+  std::size_t changed = 0;
+  while (wanted.signature.mask[changed] != 'x') {
+    ++changed;
+  }
+  const std::uint8_t wantedByte = wanted.signature.bytes[changed];
+  const auto foundByte = static_cast<std::uint8_t>(wantedByte ^ 0xFF);
+  build.At(HostBuild::PlaceOf(wanted.name) + static_cast<std::uint32_t>(changed)) = foundByte;
+  const SignatureResult row = CheckOne(build, wanted.name);
+  EXPECT_EQ(row.verdict, Verdict::Missing);
+  ASSERT_FALSE(row.candidates.empty());
+  const Candidate& nearest = row.candidates[0];
+  EXPECT_EQ(nearest.place.rva, HostBuild::PlaceOf(wanted.name));
+  EXPECT_EQ(nearest.place.leadsTo, HostBuild::TargetOf(wanted.name));
+  ASSERT_EQ(nearest.differences.size(), 1U);
+  EXPECT_EQ(nearest.differences[0].offset, changed);
+  EXPECT_EQ(nearest.differences[0].wanted, wantedByte);
+  EXPECT_EQ(nearest.differences[0].found, foundByte);
+}
+
+TEST(Check, CountsEveryMatchAndListsTheFirst) {
+  HostBuild build;
+  for (std::uint32_t i = 0; i < 20; ++i) {
+    build.Plant("item", HostBuild::kMoreCode + 0x100 + i * 5, 0);
+  }
+  const SignatureResult row = CheckOne(build, "item");
+  EXPECT_EQ(row.matches, 21U);
+  EXPECT_EQ(row.places.size(), kMostPlaces);
+  EXPECT_EQ(row.places.back().rva, HostBuild::kMoreCode + 0x100 + 14 * 5);
+}
+
+// The bridge takes the fixed offsets wherever both can be read, right or wrong.
+TEST(Check, JudgesTheItemVariantThatTheBridgeTakes) {
+  const struct {
+    const char* name;
+    bool reachesOffsets;
+    std::uint32_t legacyTarget;
+    bool signatures;
+    bool legacy, holds;
+  } cases[] = {
+      {"signatures only", false, 0, true, false, true},
+      {"neither", false, 0, false, false, false},
+      {"offsets only", true, HostBuild::kData + 0x40, false, true, true},
+      {"both", true, HostBuild::kData + 0x40, true, true, true},
+      {"signatures and offsets of another build", true, HostBuild::kCode, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostBuild build;
+    if (c.reachesOffsets) {
+      build.AddLegacyItems(c.legacyTarget);
+    }
+    if (!c.signatures) {
+      build.Remove("item");
+    }
+    const Result result = Check(build.Image());
+    EXPECT_EQ(result.items.legacy, c.legacy);
+    EXPECT_EQ(result.items.holds, c.holds);
+    EXPECT_EQ(AllFound(result), c.holds);
+    EXPECT_EQ(IsUsed(result, ResultOf(result, "item")), !c.legacy);
+    EXPECT_TRUE(IsUsed(result, ResultOf(result, "wcm")));
+  }
+}
+
+}  // namespace

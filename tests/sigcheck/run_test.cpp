@@ -1,0 +1,145 @@
+#include "tools/sigcheck/run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "effects/families.h"
+#include "tests/sigcheck/host_build.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Outcome {
+  int status;
+  std::string out, errors;
+};
+
+Outcome RunWith(const std::vector<std::string>& arguments) {
+  std::ostringstream out, errors;
+  const int status = sigcheck::Run(arguments, out, errors);
+  return {status, out.str(), errors.str()};
+}
+
+class RunSigcheck : public testing::Test {
+ protected:
+  RunSigcheck() { std::filesystem::create_directory(folder); }
+  ~RunSigcheck() override { std::filesystem::remove_all(folder); }
+  RunSigcheck(const RunSigcheck&) = delete;
+  RunSigcheck& operator=(const RunSigcheck&) = delete;
+
+  std::string Write(const std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path file = folder / "host.exe";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file.string();
+  }
+
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sigcheck_run_test";
+};
+
+TEST_F(RunSigcheck, AnswersAGoodBuildWithStatus0) {
+  const Outcome table = RunWith({Write(HostBuild().File())});
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.errors, "");
+  EXPECT_NE(table.out.find("Everything is where it should be."), std::string::npos) << table.out;
+}
+
+TEST_F(RunSigcheck, ShowsWhatIsWrongInTheTable) {
+  HostBuild build;
+  build.Remove("cdf");
+  build.At(HostBuild::PlaceOf("lem") + 2) = 0x15;
+  build.Plant("warp", HostBuild::kMoreCode + 0x100, 0);
+  const Outcome table = RunWith({Write(build.File())});
+  EXPECT_EQ(table.status, 1);
+  for (const char* line : {
+           "cdf is missing; needed by infarrows, infitems",
+           "lem is missing; needed by return, warpe, warpl",
+           "near it: 0x1500 (file 0x900), leads to 0x5020 in .data; differs in 1: +2 is 15, not 0D",
+           "warp is ambiguous; needed by return, warpe, warpl",
+           "match: 0x3100 (file 0x2500), leads to 0x3102 in .text2",
+       }) {
+    EXPECT_NE(table.out.find(line), std::string::npos) << line << "\nin " << table.out;
+  }
+}
+
+TEST_F(RunSigcheck, SaysWhenTheCodeIsPerhapsPacked) {
+  const Outcome table = RunWith({Write(pe::Build({{".text", 0x1000, 0x1000, {}, pe::kCode}}))});
+  EXPECT_EQ(table.status, 1);
+  EXPECT_NE(table.out.find("unpacked only after start"), std::string::npos) << table.out;
+}
+
+TEST_F(RunSigcheck, WritesTheDocumentedJson) {
+  HostBuild build;
+  build.At(HostBuild::PlaceOf("csr") + 2) = 0x15;
+  const std::string file = Write(build.File());
+  const Outcome outcome = RunWith({"--json", file});
+  EXPECT_EQ(outcome.status, 1);
+  const Json json = Json::parse(outcome.out);
+  EXPECT_EQ(json["file"], file);
+  EXPECT_EQ(json["allFound"], false);
+  EXPECT_EQ(json["imageSize"], 0x6000);
+  EXPECT_EQ(json["sections"].size(), 3U);
+  EXPECT_EQ(json["sections"][1], Json::parse(R"({"name": ".text2", "rva": 12288, "size": 8192, "fileOffset": 9216,
+      "storedSize": 8192, "readable": true, "writable": true, "executable": true})"));
+  ASSERT_EQ(json["signatures"].size(), sigcheck::AllWanted().size());
+  EXPECT_EQ(json["signatures"][0]["effects"].size(), Families().size());
+  EXPECT_EQ(json["signatures"][5], Json::parse(R"({"name": "cdf", "verdict": "found", "used": true, "matches": 1,
+      "places": [{"rva": 5632, "fileOffset": 2560, "leadsTo": 20520, "section": ".data", "sensible": true}],
+      "candidates": [], "effects": ["infarrows", "infitems"], "fallBack": false})"));
+  const Json& csr = json["signatures"][7];
+  EXPECT_EQ(csr["verdict"], "missing");
+  EXPECT_EQ(csr["fallBack"], true);
+  EXPECT_EQ(csr["candidates"][0], Json::parse(R"({"rva": 6144, "fileOffset": 3072, "leadsTo": 20536,
+      "section": ".data", "sensible": true, "differences": [{"offset": 2, "wanted": 13, "found": 21}]})"));
+  EXPECT_EQ(json["items"], Json::parse(R"({"variant": "tga", "holds": true,
+      "legacyFunction": {"rva": 5637552, "fileOffset": null, "leadsTo": 5637552, "section": null, "sensible": false},
+      "legacyReference": {"rva": 5944889, "fileOffset": null, "leadsTo": null, "section": null, "sensible": false}})"));
+}
+
+TEST_F(RunSigcheck, RefusesWhatItCantUseInOneLine) {
+  const std::string missing = (folder / "missing.exe").string();
+  const std::string text = Write({'M', 'Z', '?'});
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{missing}, "sigcheck: " + missing + ": there is no such file\n"},
+      {{folder.string()}, "sigcheck: " + folder.string() + ": not a file\n"},
+      {{text}, "sigcheck: " + text + ": truncated: it ends inside its first header\n"},
+      {{}, "sigcheck: no file given; try sigcheck --help\n"},
+      {{""}, "sigcheck: unexpected ''; try sigcheck --help\n"},
+      {{text, text}, "sigcheck: unexpected '" + text + "'; try sigcheck --help\n"},
+      {{"--jsn", text}, "sigcheck: unknown option '--jsn'; try sigcheck --help\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunWith(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.error;
+    EXPECT_EQ(outcome.errors, c.error);
+    EXPECT_EQ(outcome.out, "");
+  }
+  const Outcome json = RunWith({"--json", missing});
+  EXPECT_EQ(json.status, 2);
+  EXPECT_EQ(Json::parse(json.out), (Json{{"file", missing}, {"error", "there is no such file"}}));
+}
+
+TEST_F(RunSigcheck, HelpNamesEveryJsonKey) {
+  const Outcome help = RunWith({"--help"});
+  EXPECT_EQ(help.status, 0);
+  const Json json = Json::parse(RunWith({"--json", Write(HostBuild().File())}).out);
+  const auto expectNamed = [&help](const Json& object) {
+    for (const auto& [key, value] : object.items()) {
+      EXPECT_NE(help.out.find(key), std::string::npos) << key;
+    }
+  };
+  for (const Json& object :
+       {json, json["sections"][0], json["signatures"][0], json["signatures"][0]["places"][0], json["items"]}) {
+    expectNamed(object);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "tools/sigcheck/dependants.h"
+
+#include <algorithm>
+#include <array>
+#include <concepts>
+#include <span>
+#include <variant>
+
+#include "effects/families.h"
+#include "tools/sigcheck/wanted.h"
+
+namespace sigcheck {
+namespace {
+
+// Without these there is no link to the host, and so no effect.
+constexpr std::array<std::string_view, 3> kLink{"wcm", "gdm", "efm"};
+
+// Without it the camera is reached by a fixed chain.
+constexpr std::string_view kCameraTables = "csr";
+
+constexpr std::array<std::string_view, 0> kLinkOnly{};
+constexpr std::array<std::string_view, 1> kCamera{kCameraTables};
+constexpr std::array<std::string_view, 1> kSwitches{"cdf"};
+constexpr std::array<std::string_view, 1> kSight{kHiddenPatchName};
+constexpr std::array<std::string_view, 2> kWarp{"lem", "warp"};
+constexpr std::array<std::string_view, 3> kReturn{"gm", "lem", "warp"};
+constexpr std::array<std::string_view, 2> kItems{kItemFunctionName, kItemReferenceName};
+
+template <class E, class... Group>
+concept OneOf = (std::same_as<E, Group> || ...);
+
+// What an effect of this kind needs beyond the link.
+template <class E>
+constexpr std::span<const std::string_view> Needs() {
+  if constexpr (OneOf<E, CameraSetting, FirstPerson>) {
+    return kCamera;
+  } else if constexpr (OneOf<E, HostSwitch>) {
+    return kSwitches;
+  } else if constexpr (OneOf<E, HiddenFromEnemies>) {
+    return kSight;
+  } else if constexpr (OneOf<E, Warp>) {
+    return kWarp;
+  } else if constexpr (OneOf<E, ReturnToGrace>) {
+    return kReturn;
+  } else if constexpr (OneOf<E, ItemGrant, WeaponGrant>) {
+    return kItems;
+  } else {
+    static_assert(OneOf<E, PoolChange, Death, HpHold, PoolHold, LevelStep, CycleStep, AttributeStep, AttributeShuffle,
+                        AttributeShift, RuneChange, NoGravity, Invisibility, PlayerSpeed, BodyScale, BodyProportions,
+                        BodyTypeSwap, VoiceStep, ColourChange, BossDefeat, Stripping, EnemyKill, EnemyChange,
+                        EnemySpeed, Spawn, SpiritSpawn>,
+                  "say above which signatures a new kind of effect needs");
+    return kLinkOnly;
+  }
+}
+
+bool NeedsSignature(const FamilyRow& family, std::string_view signature) {
+  if (std::ranges::find(kLink, signature) != kLink.end()) {
+    return true;
+  }
+  const std::span<const std::string_view> needs =
+      std::visit([]<class E>(const E&) { return Needs<E>(); }, family.effect);
+  return std::ranges::find(needs, signature) != needs.end();
+}
+
+}  // namespace
+
+Dependants DependantsOf(std::string_view signature) {
+  Dependants dependants;
+  dependants.fallBack = signature == kCameraTables;
+  for (const FamilyRow& family : Families()) {
+    if (NeedsSignature(family, signature)) {
+      dependants.effects.push_back(family.code);
+    }
+  }
+  return dependants;
+}
+
+}  // namespace sigcheck

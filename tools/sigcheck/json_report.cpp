@@ -1,0 +1,98 @@
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "tools/sigcheck/report.h"
+
+namespace sigcheck {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+template <class Number>
+Json OrNull(const std::optional<Number>& number) {
+  return number ? Json(*number) : Json(nullptr);
+}
+
+Json ToJson(const Section& section) {
+  return {{"name", section.name},
+          {"rva", section.rva},
+          {"size", section.size},
+          {"fileOffset", section.fileOffset},
+          {"storedSize", section.storedSize},
+          {"readable", section.readable},
+          {"writable", section.writable},
+          {"executable", section.executable}};
+}
+
+Json ToJson(const Place& place) {
+  return {{"rva", place.rva},
+          {"fileOffset", OrNull(place.fileOffset)},
+          {"leadsTo", OrNull(place.leadsTo)},
+          {"section", place.section.empty() ? Json(nullptr) : Json(place.section)},
+          {"sensible", place.sensible}};
+}
+
+Json ToJson(const Candidate& candidate) {
+  Json json = ToJson(candidate.place);
+  json["differences"] = Json::array();
+  for (const Difference& difference : candidate.differences) {
+    json["differences"].push_back(
+        {{"offset", difference.offset}, {"wanted", difference.wanted}, {"found", difference.found}});
+  }
+  return json;
+}
+
+template <class Rows>
+Json ToArray(const Rows& rows) {
+  Json array = Json::array();
+  for (const auto& row : rows) {
+    array.push_back(ToJson(row));
+  }
+  return array;
+}
+
+Json ToJson(const SignatureResult& signature, bool used) {
+  return {{"name", signature.wanted->name},
+          {"verdict", VerdictName(signature.verdict)},
+          {"used", used},
+          {"matches", signature.matches},
+          {"places", ToArray(signature.places)},
+          {"candidates", ToArray(signature.candidates)},
+          {"effects", signature.dependants.effects},
+          {"fallBack", signature.dependants.fallBack}};
+}
+
+Json ToJson(const ItemResult& items) {
+  return {{"variant", items.legacy ? "legacy" : "tga"},
+          {"holds", items.holds},
+          {"legacyFunction", ToJson(items.legacyFunction)},
+          {"legacyReference", ToJson(items.legacyReference)}};
+}
+
+// Whatever bytes a file's name has, the text is UTF-8.
+void Write(std::ostream& out, const Json& json) {
+  out << json.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace
+
+void WriteJson(std::ostream& out, const std::string& file, const MappedImage& image, const Result& result) {
+  Json signatures = Json::array();
+  for (const SignatureResult& signature : result.signatures) {
+    signatures.push_back(ToJson(signature, IsUsed(result, signature)));
+  }
+  Write(out, {{"file", file},
+              {"allFound", AllFound(result)},
+              {"imageSize", image.Bytes().size()},
+              {"sections", ToArray(image.Sections())},
+              {"signatures", signatures},
+              {"items", ToJson(result.items)}});
+}
+
+void WriteJsonError(std::ostream& out, const std::string& file, const std::string& reason) {
+  Write(out, {{"file", file}, {"error", reason}});
+}
+
+}  // namespace sigcheck

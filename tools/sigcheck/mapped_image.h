@@ -1,0 +1,43 @@
+// The image of an executable as it lies in the memory of a process, but never run and in ordinary memory of ours.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tools/sigcheck/pe_file.h"
+
+namespace sigcheck {
+
+// Executable pages that the system reports as one region.
+struct CodeRegion {
+  std::uint32_t rva;
+  std::span<const std::uint8_t> bytes;
+};
+
+class MappedImage {
+ public:
+  // Takes ImageSize() bytes of memory. The file is not needed afterwards.
+  explicit MappedImage(const PeFile& file);
+
+  // Places are offsets from the image's base; any number may be asked for.
+  [[nodiscard]] const Section* SectionAt(std::int64_t rva) const noexcept;              // null: in none
+  [[nodiscard]] bool IsAccessible(std::int64_t rva) const noexcept;                     // a read would succeed
+  [[nodiscard]] std::optional<std::int32_t> NumberAt(std::int64_t rva) const noexcept;  // none: not inside the image
+  [[nodiscard]] std::optional<std::uint32_t> FileOffsetOf(std::int64_t rva) const noexcept;  // none: not in the file
+
+  [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept { return bytes; }
+  [[nodiscard]] const std::vector<Section>& Sections() const noexcept { return sections; }
+
+  // By rising address. Neighbouring sections of the same protection are one region, as the system would say.
+  [[nodiscard]] std::vector<CodeRegion> CodeRegions() const;
+
+ private:
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t headersSize;
+  std::vector<Section> sections;
+};
+
+}  // namespace sigcheck

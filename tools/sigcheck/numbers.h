@@ -1,0 +1,28 @@
+// Numbers as people write them.
+#pragma once
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+namespace sigcheck {
+
+// "0x1F".
+inline std::string Hex(std::uint64_t number) {
+  std::array<char, 16> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number, 16).ptr;
+  std::string text = "0x";
+  for (const char* digit = digits.data(); digit != end; ++digit) {
+    text.push_back(*digit >= 'a' ? static_cast<char>(*digit - 'a' + 'A') : *digit);
+  }
+  return text;
+}
+
+// "1F", always two digits.
+inline std::string HexByte(std::uint8_t byte) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[byte >> 4], kDigits[byte & 0xF]};
+}
+
+}  // namespace sigcheck

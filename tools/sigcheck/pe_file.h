@@ -1,0 +1,56 @@
+// A 64-bit Windows executable as its file describes it. Nothing of the file is believed before it has been checked.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sigcheck {
+
+// Why a file can't be used, in one line for people.
+struct Unusable {
+  std::string reason;
+};
+
+struct Section {
+  std::string name;              // printable ASCII; any other character reads "?"
+  std::uint32_t rva = 0;         // from the image's base; a multiple of the page size
+  std::uint32_t size = 0;        // bytes in memory
+  std::uint32_t fileOffset = 0;  // of the stored bytes
+  std::uint32_t storedSize = 0;  // bytes that come from the file, at most `size`; the rest are zeros
+  bool readable = false;
+  bool writable = false;
+  bool executable = false;
+};
+
+class PeFile {
+ public:
+  // The largest image that is read, far above any build of the host: a header that lies can't ask for more.
+  static constexpr std::uint32_t kMaxImageSize = 1U << 30;
+
+  // Any bytes do; those that are no usable executable are answered with the first reason found. Any thread.
+  [[nodiscard]] static std::variant<PeFile, Unusable> Read(std::vector<std::uint8_t> bytes);
+
+  [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept { return bytes; }
+
+  // Bytes of the image in memory, at most kMaxImageSize. Headers and sections lie inside it.
+  [[nodiscard]] std::uint32_t ImageSize() const noexcept { return imageSize; }
+
+  // Bytes at the file's start that are the image's first bytes too.
+  [[nodiscard]] std::uint32_t HeadersSize() const noexcept { return headersSize; }
+
+  // By rising address; none overlaps another or the headers.
+  [[nodiscard]] const std::vector<Section>& Sections() const noexcept { return sections; }
+
+ private:
+  friend class PeReader;
+
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t imageSize = 0;
+  std::uint32_t headersSize = 0;
+  std::vector<Section> sections;
+};
+
+}  // namespace sigcheck

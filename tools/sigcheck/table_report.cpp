@@ -1,0 +1,183 @@
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "effects/families.h"
+#include "tools/sigcheck/numbers.h"
+#include "tools/sigcheck/report.h"
+
+namespace sigcheck {
+namespace {
+
+// Rows of cells, written in columns as wide as their widest cell.
+template <std::size_t Columns>
+void WriteColumns(std::ostream& out, std::span<const std::array<std::string, Columns>> rows) {
+  std::array<std::size_t, Columns> widths{};
+  for (const auto& row : rows) {
+    for (std::size_t column = 0; column < Columns; ++column) {
+      widths[column] = std::max(widths[column], row[column].size());
+    }
+  }
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t column = 0; column < Columns; ++column) {
+      line += "  " + row[column] + std::string(widths[column] - row[column].size(), ' ');
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << '\n';
+  }
+}
+
+std::string FileOffsetText(const Place& place) {
+  return place.fileOffset ? Hex(*place.fileOffset) : "none";
+}
+
+std::string LeadsToText(const Place& place) {
+  if (!place.leadsTo) {
+    return "nowhere";
+  }
+  const std::int64_t rva = *place.leadsTo;
+  const std::string number =
+      rva < 0 ? "-" + Hex(static_cast<std::uint64_t>(-rva)) : Hex(static_cast<std::uint64_t>(rva));
+  return number + (place.section.empty() ? " in no section" : " in " + place.section);
+}
+
+std::string Joined(const std::vector<std::string_view>& words) {
+  std::string text;
+  for (const std::string_view word : words) {
+    text += (text.empty() ? "" : ", ") + std::string(word);
+  }
+  return text;
+}
+
+std::string NeededBy(const Dependants& dependants) {
+  if (dependants.effects.empty()) {
+    return "nothing";
+  }
+  if (dependants.effects.size() == Families().size()) {
+    return "every effect";
+  }
+  return Joined(dependants.effects) + (dependants.fallBack ? " (else they take a fixed chain)" : "");
+}
+
+void WriteSections(std::ostream& out, const MappedImage& image) {
+  std::vector<std::array<std::string, 6>> rows{{"section", "rva", "bytes", "file offset", "stored", "access"}};
+  for (const Section& section : image.Sections()) {
+    const std::string access =
+        std::string(section.readable ? "r" : "-") + (section.writable ? "w" : "-") + (section.executable ? "x" : "-");
+    rows.push_back(
+        {section.name, Hex(section.rva), Hex(section.size), Hex(section.fileOffset), Hex(section.storedSize), access});
+  }
+  WriteColumns<6>(out, rows);
+}
+
+void WriteSignatures(std::ostream& out, const Result& result) {
+  std::vector<std::array<std::string, 7>> rows{
+      {"signature", "matches", "rva", "file offset", "leads to", "verdict", "needed by"}};
+  for (const SignatureResult& signature : result.signatures) {
+    std::array<std::string, 7> row{std::string(signature.wanted->name), std::to_string(signature.matches), "-", "-",
+                                   "-"};
+    if (!signature.places.empty()) {
+      const Place& place = signature.places.front();
+      row[2] = Hex(place.rva);
+      row[3] = FileOffsetText(place);
+      row[4] = LeadsToText(place);
+    }
+    row[5] = VerdictName(signature.verdict);
+    row[6] = IsUsed(result, signature) ? NeededBy(signature.dependants) : "nothing here: the offsets are used";
+    rows.push_back(std::move(row));
+  }
+  WriteColumns<7>(out, rows);
+}
+
+void WriteItems(std::ostream& out, const ItemResult& items) {
+  out << "Items: ";
+  if (items.legacy) {
+    out << "the fixed offsets can be read, so the bridge takes these (\"legacy\"); ";
+    out << "they " << (items.holds ? "hold" : "do NOT hold") << ":\n"
+        << "  function " << LeadsToText(items.legacyFunction) << ", reference at " << Hex(items.legacyReference.rva)
+        << " leads to " << LeadsToText(items.legacyReference) << '\n';
+    return;
+  }
+  out << "the fixed offsets can't be read, so the bridge takes the signatures (\"tga\"); they "
+      << (items.holds ? "hold" : "do NOT hold") << ".\n";
+}
+
+std::string PlaceText(const Place& place) {
+  return Hex(place.rva) + " (file " + FileOffsetText(place) + "), leads to " + LeadsToText(place) +
+         (place.sensible ? "" : ", which can't be right");
+}
+
+void WriteCandidate(std::ostream& out, const Candidate& candidate) {
+  out << "    near it: " << PlaceText(candidate.place) << "; differs in " << candidate.differences.size() << ": ";
+  for (const Difference& difference : candidate.differences) {
+    out << (&difference == candidate.differences.data() ? "+" : ", +") << difference.offset << " is "
+        << HexByte(difference.found) << ", not " << HexByte(difference.wanted);
+  }
+  out << '\n';
+}
+
+void WriteCandidates(std::ostream& out, const std::vector<Candidate>& candidates) {
+  for (const Candidate& candidate : candidates) {
+    WriteCandidate(out, candidate);
+  }
+  if (candidates.empty()) {
+    out << "    nothing in the code is near it\n";
+  }
+}
+
+void WritePlaces(std::ostream& out, const SignatureResult& signature) {
+  for (const Place& place : signature.places) {
+    out << "    match: " << PlaceText(place) << '\n';
+  }
+  if (signature.matches > signature.places.size()) {
+    out << "    and " << signature.matches - signature.places.size() << " more\n";
+  }
+}
+
+void WriteProblem(std::ostream& out, const SignatureResult& signature) {
+  out << "  " << signature.wanted->name << " is " << VerdictName(signature.verdict) << "; needed by "
+      << NeededBy(signature.dependants) << '\n';
+  if (signature.verdict == Verdict::Missing) {
+    WriteCandidates(out, signature.candidates);
+  } else {
+    WritePlaces(out, signature);
+  }
+}
+
+void WriteProblems(std::ostream& out, const Result& result) {
+  if (AllFound(result)) {
+    out << "\nEverything is where it should be.\n";
+    return;
+  }
+  out << "\nTo look at:\n";
+  if (std::ranges::all_of(result.signatures, [](const auto& row) { return row.verdict == Verdict::Missing; })) {
+    out << "  nothing matches at all: code that is unpacked only after start does not show in the file\n";
+  }
+  for (const SignatureResult& signature : result.signatures) {
+    if (signature.verdict != Verdict::Found && IsUsed(result, signature)) {
+      WriteProblem(out, signature);
+    }
+  }
+  if (!result.items.holds) {
+    out << "  the item grant does not hold; needed by " << NeededBy(DependantsOf(kItemFunctionName)) << '\n';
+  }
+}
+
+}  // namespace
+
+void WriteTable(std::ostream& out, const std::string& file, const MappedImage& image, const Result& result) {
+  out << file << ": an image of " << Hex(image.Bytes().size()) << " bytes\n\n";
+  WriteSections(out, image);
+  out << '\n';
+  WriteSignatures(out, result);
+  out << '\n';
+  WriteItems(out, result.items);
+  WriteProblems(out, result);
+}
+
+}  // namespace sigcheck
