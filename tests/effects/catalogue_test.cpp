@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "effects/argument_tables.h"
 #include "effects/families.h"
 #include "effects/timed_steps.h"
 #include "platform/memory.h"
+#include "standin/duskhollow/characters.h"
 #include "standin/duskhollow/world_layout.h"
 #include "tests/effects/host.h"
 
@@ -94,45 +96,66 @@ class Catalogue : public EffectHost {
   std::size_t RunAndCountForeign(const Request& request);
 
  private:
+  Ranges RangesOf(std::string_view value);
+  std::span<const std::byte> ObjectAt(std::uint64_t address, std::size_t size);
+
   // What is compared: the objects, and the switches, which lie in the image.
-  std::span<std::byte> Switches() { return {reinterpret_cast<std::byte*>(world.At("switches")), 16}; }
+  std::span<std::byte> Switches() { return {static_cast<std::byte*>(world.At("switches")), 16}; }
 
   std::map<std::string_view, Ranges> touchable;  // by family
   std::vector<std::byte> objectsBefore, switchesBefore;
 };
 
-// A player in mid-life among friends and foes, to whom every effect can be done.
+// The teams of those near the player: foes, bosses among them, and friends.
+constexpr std::uint8_t kFoes[] = {6, 6, 7, 7, 48};
+constexpr std::uint8_t kFriends[] = {1, 47};
+
+// A player in mid-life, to whom every effect can be done.
 Catalogue::Catalogue() {
+  constexpr std::uint32_t kSoldier = 43200000;
   Set("hp 500, max_hp 1000, fp 100, max_fp 200, stamina 75, max_stamina 150, cycle 4, hold 5, position 0 0 0");
-  constexpr std::uint8_t kTeams[] = {6, 6, 7, 7, 48, 1, 47};
-  for (const std::uint8_t team : kTeams) {
-    world.AddCharacter(43200000, team, 50, 100, 3, 4, 5);
+  for (const std::uint8_t team : kFoes) {
+    world.AddCharacter(kSoldier, team, 50, 100, 3, 4, 5);
   }
+  for (const std::uint8_t team : kFriends) {
+    world.AddCharacter(kSoldier, team, 50, 100, 3, 4, 5);
+  }
+  world.AddCharacter(kSoldier, kFoes[0], 50, 100, 30, 40, 50);  // too far off
   for (const auto& [codes, values] : kTouches) {
     Ranges own;
-    const auto add = [&own](const void* first, std::size_t size) {
-      own.emplace_back(static_cast<const std::byte*>(first), size);
-    };
     for (const std::string_view value : Words(values)) {
-      const auto* row = std::ranges::find(standin::kValues, value, &standin::ValueRow::name);
-      if (row != std::end(standin::kValues)) {
-        add(world.At(value), row->count * standin::WidthOf(row->type));
-      } else if (value == "flags") {
-        std::ranges::for_each(
-            kBossFlags, [&](const BossFlagRow& boss) { add(&world.Flag(static_cast<std::size_t>(boss.offset)), 1); });
-      } else if (value == "characters") {
-        const std::span<std::byte> objects = world.Bytes();
-        const auto* first = reinterpret_cast<const std::byte*>(world.Character(0));
-        add(first, static_cast<std::size_t>(objects.data() + objects.size() - first));
-      } else if (value == "spawn") {
-        add(reinterpret_cast<const std::byte*>(world.SpawnBlock()), 0x180);
-      }
+      std::ranges::copy(RangesOf(value), std::back_inserter(own));
     }
     for (const std::string_view code : Words(codes)) {
       EXPECT_TRUE(touchable.emplace(code, own).second) << code;
     }
   }
   Remember();
+}
+
+Catalogue::Ranges Catalogue::RangesOf(std::string_view value) {
+  constexpr std::size_t kSpawnBlockSize = 0x180;
+  Ranges ranges;
+  if (value == "flags") {
+    for (const BossFlagRow& boss : kBossFlags) {
+      ranges.push_back(std::as_bytes(std::span(&world.Flag(static_cast<std::size_t>(boss.offset)), 1)));
+    }
+  } else if (value == "characters") {
+    for (std::size_t i = 0; i < std::size(kFoes); ++i) {
+      ranges.push_back(ObjectAt(world.Character(i), standin::Characters::kBlockSize));
+    }
+  } else if (value == "spawn") {
+    ranges.push_back(ObjectAt(world.SpawnBlock(), kSpawnBlockSize));
+  } else if (value != "jump" && value != "calls") {
+    const auto* row = std::ranges::find(standin::kValues, value, &standin::ValueRow::name);
+    ranges.emplace_back(static_cast<const std::byte*>(world.At(value)), row->count * standin::WidthOf(row->type));
+  }
+  return ranges;
+}
+
+std::span<const std::byte> Catalogue::ObjectAt(std::uint64_t address, std::size_t size) {
+  const std::span<std::byte> objects = world.Bytes();
+  return objects.subspan(address - reinterpret_cast<std::uintptr_t>(objects.data()), size);
 }
 
 void Catalogue::Remember() {

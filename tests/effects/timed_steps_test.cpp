@@ -82,17 +82,17 @@ TEST_F(TimedSteps, StartHoldAndEndWithTheseValues) {
 
 TEST_F(TimedSteps, GravityAndTheEndOfASpeedLetAHeldPlayerGo) {
   const struct { std::int32_t animation, hold; } cases[] = {{202040, 0}, {4000, 0}, {4001, 5}, {0, 5}};
-  for (const auto& [animation, hold] : cases) {
-    SCOPED_TRACE(animation);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.animation);
     const auto heldAfter = [&](auto step) {
-      world.As<std::int32_t>("animation") = animation;
+      world.As<std::int32_t>("animation") = row.animation;
       world.As<std::int32_t>("hold") = 5;
       step();
       return world.As<std::int32_t>("hold");
     };
-    EXPECT_EQ(heldAfter([] { (void)DispatchEffect("nogravity", 1); }), hold);
-    EXPECT_EQ(heldAfter([] { (void)ApplyTimedEffect("nogravity"); }), hold);
-    EXPECT_EQ(heldAfter([] { (void)UndoTimedEffect("freeze"); }), hold);
+    EXPECT_EQ(heldAfter([] { (void)DispatchEffect("nogravity", 1); }), row.hold);
+    EXPECT_EQ(heldAfter([] { (void)ApplyTimedEffect("nogravity"); }), row.hold);
+    EXPECT_EQ(heldAfter([] { (void)UndoTimedEffect("freeze"); }), row.hold);
     EXPECT_EQ(heldAfter([] { (void)DispatchEffect("freeze", 1); }), 5);
     EXPECT_EQ(heldAfter([] { (void)UndoTimedEffect("nogravity"); }), 5);
   }
