@@ -21,8 +21,8 @@ std::string Failure(int id) {
 
 class CommandTables : public ConnectorFixture {
  protected:
-  std::uint32_t Pop() {
-    const auto command = connector.PopCommand();
+  std::uint32_t PopId() {
+    const auto command = Pop();
     return command ? command->id : kNoCommand;
   }
 
@@ -35,10 +35,10 @@ class CommandTables : public ConnectorFixture {
 
 TEST_F(CommandTables, HandOutTheLowestIdFirst) {
   Peer peer = Connect();
-  EXPECT_EQ(Pop(), kNoCommand);
+  EXPECT_EQ(PopId(), kNoCommand);
   Deliver(peer, Request(9) + Request(4) + Request(6));
   EXPECT_EQ(connector.PendingCount(), 3);
-  for (const std::uint32_t id : {4u, 6u, 9u, kNoCommand}) EXPECT_EQ(Pop(), id);
+  for (const std::uint32_t id : {4u, 6u, 9u, kNoCommand}) EXPECT_EQ(PopId(), id);
   EXPECT_EQ(connector.PendingCount(), 0);
 }
 
@@ -46,18 +46,18 @@ TEST_F(CommandTables, KeepTheNewerOfTwoThatWait) {
   Peer peer = Connect();
   Deliver(peer, Request(5, 1, "older") + Request(5, 1, "newer"));
   EXPECT_EQ(connector.PendingCount(), 1);
-  EXPECT_EQ(connector.PopCommand()->code, "newer");
+  EXPECT_EQ(Pop()->code, "newer");
 }
 
 TEST_F(CommandTables, ForgetTheDuplicateOfACommandInFlight) {
   Peer peer = Connect();
   Deliver(peer, Request(5));
-  const auto command = connector.PopCommand();
+  const auto command = Pop();
   Deliver(peer, Request(5) + Request(6));
   connector.ForgetCommand(5);
   EXPECT_EQ(command->id, 5u);
-  EXPECT_EQ(Pop(), 6u);
-  EXPECT_EQ(Pop(), kNoCommand);
+  EXPECT_EQ(PopId(), 6u);
+  EXPECT_EQ(PopId(), kNoCommand);
 }
 
 TEST_F(CommandTables, OutliveTheConnection) {
@@ -66,15 +66,15 @@ TEST_F(CommandTables, OutliveTheConnection) {
   peer.Close();
   Connect();
   std::uint32_t id = 0;
-  EXPECT_EQ(Pop(), 5u);
+  EXPECT_EQ(PopId(), 5u);
   EXPECT_TRUE(connector.TakeStateRequest(id));
 }
 
 TEST_F(CommandTables, GiveUpStartRequestsAfterFifteenSeconds) {
   Peer peer = Connect();
   Deliver(peer, Request(1, 2) + Request(2, 0) + Request(9) + Request(6) + Request(3, 2));
-  EXPECT_EQ(Pop(), 1u);
-  EXPECT_EQ(Pop(), 2u);
+  EXPECT_EQ(PopId(), 1u);
+  EXPECT_EQ(PopId(), 2u);
   fake_clock::Advance(1);
   Deliver(peer, Request(7));
 
@@ -86,15 +86,15 @@ TEST_F(CommandTables, GiveUpStartRequestsAfterFifteenSeconds) {
   EXPECT_EQ(peer.AwaitSend(), Failure(7));
   PassTime(3'600'000);
   Deliver(peer, Request(8));
-  EXPECT_EQ(Pop(), 3u);
-  EXPECT_EQ(Pop(), 8u);
+  EXPECT_EQ(PopId(), 3u);
+  EXPECT_EQ(PopId(), 8u);
   EXPECT_TRUE(peer.TakeSends().empty());
 }
 
 TEST_F(CommandTables, LetTheWorkerAnswerWhatWasGivenUp) {
   Peer peer = Connect();
   Deliver(peer, Request(5));
-  EXPECT_EQ(Pop(), 5u);
+  EXPECT_EQ(PopId(), 5u);
   PassTime(15'001);
   EXPECT_EQ(peer.AwaitSend(), Failure(5));
   connector.Respond(5, EffectStatus::Failure, "");

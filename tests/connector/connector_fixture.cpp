@@ -1,22 +1,13 @@
 #include "tests/connector/connector_fixture.h"
 
 #include <algorithm>
-#include <memory>
 #include <thread>
-
-#include "support/no_destructor.h"
 
 namespace {
 
 int timers = 0;  // timer tasks of all connectors: each starts with the first connection
 
 }  // namespace
-
-Connector& NewConnector() {
-  static NoDestructor<std::vector<Connector*>> connectors;
-  connectors->push_back(new Connector);
-  return *connectors->back();
-}
 
 ConnectorFixture::ConnectorFixture() {
   fake_sockets::Reset();
@@ -28,6 +19,8 @@ ConnectorFixture::~ConnectorFixture() {
     peer.Close();
     peer.AwaitHandleClosed();
   }
+  while (Pop()) continue;
+  for (const std::uint32_t id : popped) connector.ForgetCommand(id);
 }
 
 fake_sockets::Peer ConnectorFixture::Connect() {
@@ -61,6 +54,12 @@ void ConnectorFixture::PassUntilAttempt() {
 void ConnectorFixture::Deliver(fake_sockets::Peer& peer, std::string_view bytes) {
   peer.Push(bytes);
   peer.AwaitDrained();
+}
+
+std::shared_ptr<const Command> ConnectorFixture::Pop() {
+  auto command = connector.PopCommand();
+  if (command) popped.push_back(command->id);
+  return command;
 }
 
 std::vector<std::u16string> ConnectorFixture::LogTexts() {

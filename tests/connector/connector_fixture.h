@@ -3,22 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "connector/connector.h"
 #include "tests/connector/fake_support.h"
+#include "tests/connector/new_connector.h"
 #include "tests/fakes/clock.h"
 #include "tests/fakes/sockets.h"
-
-// A connector is never destroyed; this one is kept where a leak check finds it.
-Connector& NewConnector();
 
 class ConnectorFixture : public testing::Test {
  protected:
   ConnectorFixture();
-  // Closes the app's ends and waits until the receive tasks have let go of theirs.
+  // Closes the app's ends, waits until the receive tasks have let go of theirs, and empties the tables: nothing is
+  // logged into the next test.
   ~ConnectorFixture() override;
 
   // Has the app accept from now on, and makes the worker's passes until there is a new connection.
@@ -36,6 +37,9 @@ class ConnectorFixture : public testing::Test {
   // Lets the app send `bytes`, and returns when they have been dealt with.
   static void Deliver(fake_sockets::Peer& peer, std::string_view bytes);
 
+  // Takes the next command; null when there is none.
+  std::shared_ptr<const Command> Pop();
+
   // The texts of the log's lines so far.
   static std::vector<std::u16string> LogTexts();
   // How many of them are `text`.
@@ -45,6 +49,7 @@ class ConnectorFixture : public testing::Test {
 
  private:
   std::vector<fake_sockets::Peer> peers;
+  std::vector<std::uint32_t> popped;
 };
 
 inline constexpr char kPort[] = "33942";

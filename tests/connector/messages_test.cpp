@@ -54,7 +54,7 @@ TEST_F(Messages, BecomeCommands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     Deliver(App(), c.message);
-    const auto command = connector.PopCommand();
+    const auto command = Pop();
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->id, c.expected.id);
     EXPECT_EQ(command->code, c.expected.code);
@@ -166,7 +166,7 @@ TEST_F(Messages, ThatAreNotUtf8CostNoMoreThanTheirChunk) {
     EXPECT_EQ(fake_support::Lines().front(), (LogLine{LogLevel::Verb, c.line}));
     connector.ForgetCommand(1);
     Deliver(App(), next);
-    EXPECT_NE(connector.PopCommand(), nullptr);
+    EXPECT_NE(Pop(), nullptr);
   }
 }
 

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "support/no_destructor.h"
+#include "tests/connector/fake_support.h"
+#include "tests/connector/new_connector.h"
+
+namespace {
+
+using asio::ip::tcp;
+
+constexpr char kEchoRequest[] = R"({"type":240,"id":7})";
+constexpr char kEchoReply[] = R"({"id":7,"type":241,"status":0})";
+
+// The app, listening on a port of its own.
+class App {
+ public:
+  App() : acceptor(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0)), port(KeepPort()) {}
+
+  tcp::socket Accept() { return acceptor.accept(); }
+  const char* Port() const { return port; }
+
+ private:
+  // A connector's port text has to stay valid for ever.
+  const char* KeepPort() const {
+    static NoDestructor<std::deque<std::string>> ports;
+    return ports->emplace_back(std::to_string(acceptor.local_endpoint().port())).c_str();
+  }
+
+  asio::io_context context;
+  tcp::acceptor acceptor;
+  const char* port;
+};
+
+// Calls `pass` again and again on a thread of its own until it goes out of scope.
+template <class Pass>
+class Repeating {
+ public:
+  explicit Repeating(Pass pass)
+      : thread([this, pass] {
+          while (!done) {
+            pass();
+            std::this_thread::yield();
+          }
+        }) {}
+  ~Repeating() {
+    done = true;
+    thread.join();
+  }
+  Repeating(const Repeating&) = delete;
+  Repeating& operator=(const Repeating&) = delete;
+
+ private:
+  std::atomic<bool> done = false;
+  std::thread thread;
+};
+
+std::string ReadMessage(tcp::socket& socket, std::string& received) {
+  const std::size_t size = asio::read_until(socket, asio::dynamic_buffer(received), '\0');
+  std::string message = received.substr(0, size - 1);
+  received.erase(0, size);
+  return message;
+}
+
+void ExpectEcho(tcp::socket& socket) {
+  asio::write(socket, asio::buffer(std::string_view(kEchoRequest)));
+  std::string received;
+  while (ReadMessage(socket, received) != kEchoReply) continue;
+}
+
+// How many entries a folder of the process's own has; 0 on a system without it.
+std::ptrdiff_t CountEntries(const char* folder) {
+  std::error_code error;
+  if (!std::filesystem::exists(folder, error)) return 0;
+  return std::distance(std::filesystem::directory_iterator(folder), {});
+}
+
+class ConnectorRace : public testing::Test {
+ protected:
+  ConnectorRace() {
+    fake_support::Reset();
+    BridgeSettings settings;
+    settings.logTcpMessages = false;
+    fake_support::SetSettings(settings);
+  }
+
+  App app;
+  Connector& connector = NewConnector();
+};
+
+TEST_F(ConnectorRace, SurvivesAThousandConnectionsClosedAtOnce) {
+  constexpr char kDescriptors[] = "/proc/self/fd";
+  constexpr char kThreads[] = "/proc/self/task";
+  constexpr std::ptrdiff_t kInUse = 8;  // more than one connection, its tasks and this test ever have
+  const std::ptrdiff_t descriptors = CountEntries(kDescriptors);
+  const std::ptrdiff_t threads = CountEntries(kThreads);
+  const Repeating worker([this] {
+    connector.EnsureConnected(app.Port());
+    connector.Respond(1, EffectStatus::Success, "");
+    connector.SendGameUpdate(0, 1);
+  });
+  for (int i = 0; i < 1000; ++i) app.Accept();
+  tcp::socket socket = app.Accept();
+  ExpectEcho(socket);
+  EXPECT_LE(CountEntries(kDescriptors), descriptors + kInUse);
+  EXPECT_LE(CountEntries(kThreads), threads + kInUse);
+}
+
+TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
+  const std::string padding(50'000, 'x');
+  const std::string first = R"({"id":1, "status":0,"message":")" + padding + R"("})";
+  const std::string second = R"({"id":2, "status":6, "timeRemaining":5,"message":")" + padding + R"("})";
+  const Repeating worker([&] {
+    connector.EnsureConnected(app.Port());
+    connector.Respond(1, EffectStatus::Success, padding);
+  });
+  const Repeating timer([&] { connector.Respond(2, EffectStatus::Paused, padding, 5); });
+  for (int round = 0; round < 50; ++round) {
+    tcp::socket socket = app.Accept();
+    std::string requests;
+    for (int i = 0; i < 50; ++i) requests += kEchoRequest;
+    asio::write(socket, asio::buffer(requests));
+    std::string received;
+    for (int i = 0; i < 20; ++i) {
+      const std::string message = ReadMessage(socket, received);
+      ASSERT_TRUE(message == first || message == second || message == kEchoReply) << message.substr(0, 100);
+    }
+  }
+}
+
+TEST_F(ConnectorRace, KeepsTheNewConnectionWhileATaskIsBusyWithTheOldOne) {
+  constexpr char16_t kClosed[] = u"[Kestrune] TCP disconnected (connection closed) \u2014 will retry\n";
+  connector.EnsureConnected(app.Port());
+  tcp::socket socket = app.Accept();
+  for (int round = 1; round <= 100; ++round) {
+    fake_support::HoldLine(kClosed);
+    socket.close();
+    fake_support::AwaitLine(kClosed, round);
+    connector.EnsureConnected(app.Port());
+    socket = app.Accept();
+    // With and without a new connection that has come up in the meantime.
+    while (round % 2 == 0 && !connector.IsConnected()) std::this_thread::yield();
+    fake_support::ReleaseLine();
+    ExpectEcho(socket);
+    EXPECT_TRUE(connector.IsConnected());
+  }
+}
+
+}  // namespace
