@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,9 @@ class LoggedLines {
  public:
   LoggedLines() {
     Log::OpenIn(folder.Path() / "library", []() noexcept { return std::filesystem::path(); });
-    log.open(folder.Path() / "duskhollow_ks_tcp.log");
     Take();
   }
-  ~LoggedLines() {
-    log.close();
-    Log::Close();
-  }
+  ~LoggedLines() { Log::Close(); }
   LoggedLines(const LoggedLines&) = delete;
   LoggedLines& operator=(const LoggedLines&) = delete;
 
@@ -28,14 +25,16 @@ class LoggedLines {
   std::vector<std::string> Take() {
     constexpr std::size_t kTimeLength = sizeof "[2024-02-29 23:05:09] " - 1;
     std::vector<std::string> lines;
-    log.clear();
+    std::ifstream log(folder.Path() / "duskhollow_ks_tcp.log", std::ios::binary);
+    log.seekg(taken);
     for (std::string line; std::getline(log, line);) {
       lines.push_back(line.substr(kTimeLength));
+      taken += static_cast<std::streamoff>(line.size() + 1);
     }
     return lines;
   }
 
  private:
   TemporaryFolder folder;
-  std::ifstream log;
+  std::streamoff taken = 0;  // bytes of the log
 };
