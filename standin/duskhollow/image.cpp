@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -117,6 +118,13 @@ bool FindBase() {
          base + kStatics + sizeof(Statics) <= first + kImageSize;
 }
 
+// Leak checkers read all of a program's data when it ends.
+void MakeReadable() {
+  platform::NativeProtection previous;
+  static_cast<void>(
+      platform::Protect(reinterpret_cast<std::uintptr_t>(pages), sizeof pages, Protection::Read, previous));
+}
+
 bool LayStatics() {
   if (!Protect(kStatics, sizeof(Statics), Protection::ReadWrite)) {
     return false;
@@ -150,6 +158,7 @@ std::span<const std::string_view> SignatureNames() {
 }
 
 bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant) {
+  [[maybe_unused]] static const int registered = std::atexit(&MakeReadable);
   platform::NativeProtection previous;
   if (!FindBase() ||
       !platform::Protect(reinterpret_cast<std::uintptr_t>(pages), sizeof pages, Protection::NoAccess, previous)) {
