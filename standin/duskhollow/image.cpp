@@ -22,8 +22,6 @@ using platform::Protection;
 static_assert(kStatics % alignof(Statics) == 0);
 static_assert(kStatics / kPageSize == (kStatics + sizeof(Statics) - 1) / kPageSize);
 
-constexpr auto kNtHeader = std::uint32_t{0x80};
-
 alignas(kPageSize) std::uint8_t pages[kImageSize];
 
 struct State {
@@ -86,6 +84,7 @@ bool WriteLegacyCode() {
 
 // As much of a PE header as tells that it is one and how long the image is.
 void StoreHeader(std::uint8_t* at) {
+  constexpr std::uint32_t kNtHeader = 0x80;
   constexpr std::uint32_t kSize = kImageSize;
   std::memcpy(at, "MZ", 2);
   std::memcpy(at + 0x3C, &kNtHeader, sizeof kNtHeader);

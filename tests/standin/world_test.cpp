@@ -16,9 +16,11 @@
 namespace standin {
 namespace {
 
+// 0 where nothing can be read, so that a pointer out of its place fails one test and not the program.
 template <class T>
 T Peek(std::uint64_t address) {
-  return Load<T>(reinterpret_cast<const std::byte*>(address));
+  T value{};
+  return platform::GuardedCopy(&value, reinterpret_cast<const void*>(address), sizeof value) ? value : T{};
 }
 
 template <class T>
