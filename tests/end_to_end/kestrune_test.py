@@ -1,0 +1,212 @@
+"""The app's stand-in, against a scripted bridge and against the real one."""
+
+import json
+import socket
+import subprocess
+import unittest
+
+from scripted_app import PATIENCE, PORT
+from stage import PROGRAMS, StageTest
+
+from app import App  # stage tells where it lies
+
+
+def run(*arguments, commands=""):
+    return subprocess.run(PROGRAMS.command(PROGRAMS.app, *arguments), input=commands, text=True, encoding="utf-8",
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=2 * PATIENCE)
+
+
+class ScriptedBridge:
+    def __init__(self):
+        self.connection = socket.create_connection(("127.0.0.1", PORT), PATIENCE)
+        self.received = b""
+
+    def message(self):
+        while b"\0" not in self.received:
+            data = self.connection.recv(65536)
+            if not data:
+                raise AssertionError("the app hung up")
+            self.received += data
+        message, _, self.received = self.received.partition(b"\0")
+        return message
+
+    def close(self):
+        self.connection.close()
+
+
+class CommandLine(unittest.TestCase):
+    def test_what_is_not_understood_is_told(self):
+        cases = (
+            (("dance",), "unknown command 'dance'"),
+            (("--loud",), "unknown option '--loud'"),
+            (("send",), "send needs a code"),
+            (("send", "giant", "--duration"), "--duration needs a value"),
+            (("send", "giant", "--duration", "1.5"), "not '1.5'"),
+            (("send", "giant", "--quantity", "2147483648"), "not '2147483648'"),
+            (("send", "giant", "--id", "0"), "not '0'"),
+            (("send", "giant", "tiny"), "unexpected 'tiny'"),
+            (("--port", "65536"), "--port does not take '65536'"),
+            (("run",), "run needs a script"),
+            (("run", "no-such-script"), "can't read no-such-script"),
+        )
+        for arguments, problem in cases:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments)
+                self.assertIn(problem, result.stderr)
+                self.assertEqual((result.returncode, result.stdout), (2, ""))
+
+    def test_a_port_in_use_is_told(self):
+        with socket.create_server(("127.0.0.1", PORT)):
+            result = run()
+        self.assertIn(f"port {PORT} is in use", result.stderr)
+        self.assertEqual(result.returncode, 2)
+
+    def test_it_lists_every_code_of_the_bridge(self):
+        result = run("list", "--json")
+        codes = {entry["code"]: entry for entry in map(json.loads, result.stdout.splitlines())}
+        self.assertEqual((result.returncode, len(codes)), (0, 125))
+        self.assertEqual(codes["giant"]["kind"], "timed")
+        self.assertIn("teal", codes["skin"]["arguments"])
+        self.assertTrue(codes["hidden"]["waitsInSafeArea"])
+
+    def test_commands_that_fail_set_the_exit_status(self):
+        for commands, status in (("", 0), ("help\nquit\ndance\n", 0), ("wait x\n", 2), ("send giant\n", 1),
+                                 ('send "giant\n', 2), ("expect connected within=10\n", 1), ("stop 0\n", 2),
+                                 ("expect none connected within=10\n# all is quiet\n", 0)):
+            with self.subTest(commands=commands):
+                self.assertEqual(run(commands=commands).returncode, status)
+
+
+class Wire(unittest.TestCase):
+    def setUp(self):
+        self.app = self.enterContext(App(PROGRAMS))
+        self.assertTrue(self.app.take(PATIENCE, event="listening"))
+        self.bridge = self.connect()
+
+    def connect(self):
+        bridge = ScriptedBridge()
+        self.addCleanup(bridge.close)
+        self.assertTrue(self.app.take(PATIENCE, event="connected"))
+        return bridge
+
+    def assert_sent(self, command, expected):
+        self.app.write_line(command)
+        self.assertEqual(self.bridge.message(), expected)
+
+    def test_requests_have_their_keys_and_count_their_ids(self):
+        for command, expected in (
+                ("send giant duration=1500 quantity=2 viewer=\"A \\\"n\\\" n\"",
+                 rb'{"id":1,"type":1,"code":"giant","duration":1500,"quantity":2,"viewer":"A \"n\" n"}'),
+                ("send heals", b'{"id":2,"type":1,"code":"heals"}'),
+                ("send heals id=40 duration=-5", b'{"id":40,"type":1,"code":"heals","duration":-5}'),
+                ("stop giant", b'{"id":1,"type":2,"code":"giant"}'),
+                ("stop 2", b'{"id":2,"type":2,"code":"heals"}'),
+                ("stop 9", b'{"id":9,"type":2}'),
+                ("stopall", b'{"id":41,"type":1,"code":"stopall"}'),
+                ("state", b'{"id":42,"type":253}'),
+                ("echo", b'{"id":43,"type":240}'),
+                ("raw  {\"type\": \"quoted} ", b'{"type": "quoted} '),
+                ("raw", b"")):
+            with self.subTest(command=command):
+                self.assert_sent(command, expected)
+
+    def test_messages_are_told_however_they_are_cut(self):
+        self.app.do("send giant")
+        messages = (b'{"id":1, "status":0, "timeRemaining":5}\0{"id":2, "status":3,"message":"no \\"way\\""}\0'
+                    b'{"id":0,"type":253,"state":-9}\0{"id":4,"type":241,"status":0}\0\xff\x1b[2J\0{"id":-1}\0')
+        expected = [{"event": "answer", "id": 1, "status": "Success", "statusNumber": 0, "code": "giant",
+                     "timeRemaining": 5},
+                    {"event": "answer", "id": 2, "status": "NotApplied", "statusNumber": 3, "message": 'no "way"'},
+                    {"event": "state", "state": "SafeArea", "stateNumber": -9, "requestId": 0},
+                    {"event": "echo", "id": 4},
+                    {"event": "unreadable", "text": "\ufffd\x1b[2J"},
+                    {"event": "unreadable", "text": '{"id":-1}'}]
+        for size in (1, len(messages)):
+            known = len(self.app.events)
+            for start in range(0, len(messages), size):
+                self.bridge.connection.sendall(messages[start:start + size])
+            self.assertTrue(self.app.take(PATIENCE, text='{"id":-1}'))
+            self.assertEqual(self.app.events[known:], expected)
+
+    def test_a_newer_connection_takes_the_older_ones_place(self):
+        older = self.bridge
+        self.bridge = self.connect()
+        self.assertEqual(older.connection.recv(1), b"")
+        self.assert_sent("echo", b'{"id":1,"type":240}')
+
+    def test_it_stops_and_starts_to_listen(self):
+        self.app.do("close")
+        self.assert_sent("echo", b'{"id":1,"type":240}')
+        self.app.write_line("disconnect")
+        self.assertEqual(self.bridge.connection.recv(1), b"")
+        self.assertTrue(self.app.take(PATIENCE, event="disconnected"))
+        with self.assertRaises(OSError):
+            ScriptedBridge()
+        self.app.write_line("listen")
+        self.assertTrue(self.app.take(PATIENCE, event="listening"))
+        self.connect()
+
+
+class Readable(unittest.TestCase):
+    def test_what_the_bridge_sends_can_not_drive_the_terminal(self):
+        with subprocess.Popen(PROGRAMS.command(PROGRAMS.app), stdin=subprocess.PIPE, stdout=subprocess.PIPE) as app:
+            self.assertIn(b"waiting for the bridge", app.stdout.readline())
+            bridge = ScriptedBridge()
+            bridge.connection.sendall(b'\x1b]0;x\x07\xc2\x9b2J\xff\0{"id":7,"status":1,"message":"\\u001b[2J\xc3\xa9"}\0')
+            self.assertIn(b"connected", app.stdout.readline())
+            self.assertEqual(app.stdout.readline().strip(), rb"not understood: \x1B]0;x\x07\xC2\x9B2J\xFF")
+            self.assertEqual(app.stdout.readline().strip(), rb"answer 7: Failure, \x1B[2J" + b"\xc3\xa9")
+            bridge.close()
+            app.stdin.close()
+            self.assertEqual(app.wait(PATIENCE), 0)
+
+
+class WithTheBridge(StageTest):
+    def setUp(self):
+        super().setUp()
+        self.host = self.stage.start_host("--still")
+        self.stage.wait_for_log("Duskhollow game link initialized")
+
+    def run_script(self, *lines):
+        script = self.stage.folder / "script.txt"
+        script.write_text("\n".join(lines))
+        return run("run", PROGRAMS.path_text(script))
+
+    def test_a_script_runs_to_its_end_or_its_first_failure(self):
+        passing = ("# a whole life", "expect connected within=30000", "expect state=Ready within=30000",
+                   "send giant duration=500 viewer=\"Ann B\"", "expect id=1 status=Success timeRemaining=500",
+                   "expect id=1 status=Finished", "send teapot", "expect id=2 status=1 message=\"unknown effect\"",
+                   "echo", "expect echo id=3", "state", "expect state=Ready id=4",
+                   "disconnect", "expect disconnected", "expect connected within=30000")
+        result = self.run_script(*passing)
+        self.assertEqual((result.returncode, result.stderr), (0, ""), result.stdout)
+        for last, status, problem in (("expect id=9 within=50", 1, "not as expected: id=9 within=50"),
+                                      ("send giant duration=x", 2, "not 'x'"), ("jump", 2, "unknown command 'jump'")):
+            with self.subTest(last=last):
+                result = self.run_script("expect connected within=30000", last, "dance")
+                self.assertEqual(result.returncode, status, result.stdout)
+                self.assertIn(problem, result.stderr)
+                self.assertIn("stopped at line 2 of", result.stderr)
+
+    def test_one_effect_can_be_sent(self):
+        result = self.run_script("expect connected within=30000", "expect state=Ready within=30000")
+        self.assertEqual(result.returncode, 0, result.stdout)
+        for arguments, status, told in (
+                (("giant", "--duration", "400", "--viewer", "Ann", "--id", "12"), 0, "answer 12 (giant): Finished"),
+                (("giant", "--duration", "60000", "--no-follow"), 0, "60.0 s left"),
+                (("stopall",), 0, "answer 1 (stopall): Success"),
+                (("killenemy",), 1, "answer 1 (killenemy): NotApplied, effect could not be applied"),
+                (("teapot",), 1, "answer 1 (teapot): Failure, unknown effect")):
+            with self.subTest(arguments=arguments):
+                result = run("send", *arguments, "--wait", "30000")
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                self.assertIn(told, result.stdout)
+        self.host.ask("quit")
+        self.host.wait(PATIENCE)
+        result = run("send", "giant", "--wait", "100")
+        self.assertIn("no bridge has connected", result.stderr)
+        self.assertEqual(result.returncode, 2)
+
+
+if __name__ == "__main__":
+    unittest.main()

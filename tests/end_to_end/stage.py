@@ -1,0 +1,138 @@
+"""A folder of its own for every test: copies of the host and the library, with their log and settings."""
+
+import os
+import pathlib
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "lib"))
+
+from host import Host  # noqa: E402
+from programs import Programs  # noqa: E402
+from scripted_app import PATIENCE, ScriptedApp  # noqa: E402
+
+LOG_NAME = "duskhollow_ks_tcp.log"
+LOADING = b'{"id":0,"type":253,"state":-6}'
+READY = b'{"id":0,"type":253,"state":1}'
+
+if "BRIDGE_BUILD" not in os.environ:
+    sys.exit("BRIDGE_BUILD must name the build folder (and BRIDGE_EMULATOR what starts its programs, if anything)")
+PROGRAMS = Programs(os.environ["BRIDGE_BUILD"], os.environ.get("BRIDGE_EMULATOR"))
+if PROGRAMS.missing():
+    sys.exit(f"not built: {PROGRAMS.missing()}")
+PROGRAMS.prepare()
+
+
+class Stage:
+    def __init__(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="bridge-test-"))
+        # The program finds its own folder through its real path, so links would not do.
+        self.host = pathlib.Path(shutil.copy(PROGRAMS.host, self._make("game")))
+        self.library = pathlib.Path(shutil.copy(PROGRAMS.library, self._make("bridge")))
+        self.settings = self.folder / "game" / "Kestrune.ini"
+        self.log = self.folder / "bridge" / LOG_NAME
+        self.data = self._make("data")
+        self.running = []
+
+    def _make(self, name):
+        (self.folder / name).mkdir()
+        return self.folder / name
+
+    def start_host(self, *options, library=None, env=None):
+        environment = {**os.environ, "XDG_DATA_HOME": str(self.data), **(env or {})}
+        host = Host(PROGRAMS, *options, host=self.host, library=library or self.library, env=environment)
+        self.running.append(host)
+        return host
+
+    def log_lines(self):
+        """The log's messages without their time, as text of one character a byte."""
+        lines = self.log.read_bytes().decode("latin-1").split("\n")
+        return [line.partition("] ")[2] for line in lines if line.startswith("[")]
+
+    def wait_for_log(self, text, count=1):
+        """Waits until `count` lines of the log contain `text`; returns all of its lines."""
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            lines = self.log_lines() if self.log.exists() else []
+            if sum(text in line for line in lines) >= count:
+                return lines
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the log does not say '{text}' {count} times: {lines}")
+            time.sleep(0.02)
+
+    def close(self):
+        for host in self.running:
+            host.__exit__()
+        shutil.rmtree(self.folder)
+
+
+class StageTest(unittest.TestCase):
+    """Every test has a stage and an app of its own."""
+
+    def setUp(self):
+        self.stage = Stage()
+        self.addCleanup(self.stage.close)
+
+    def start_app(self):
+        app = ScriptedApp()
+        self.addCleanup(app.close)
+        return app
+
+    def assert_messages(self, app, *expected):
+        for message in expected:
+            self.assertEqual(app.message(), message)
+
+    def connect(self, app, *host_options):
+        """Starts a host and returns it once the app has been told that the game is ready."""
+        host = self.stage.start_host(*host_options)
+        app.accept()
+        app.skip_until(READY)
+        return host
+
+
+class SettledHostTest(StageTest):
+    """The tests of a class share one host that is ready, and one connection. Each leaves the game as it was."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.stage = Stage()
+        cls.addClassCleanup(cls.stage.close)
+        cls.app = ScriptedApp()
+        cls.addClassCleanup(cls.app.close)
+        cls.host = cls.stage.start_host("--still")
+        cls.app.accept()
+        cls.app.skip_until(READY)
+        cls.last_id = 0
+
+    def setUp(self):
+        pass
+
+    def new_id(self):
+        type(self).last_id += 1
+        return self.last_id
+
+    def start(self, code, **fields):
+        number = self.new_id()
+        self.app.request(id=number, type=1, code=code, **fields)
+        return number
+
+    def stop(self, number):
+        self.pass_by()
+        self.app.request(id=number, type=2)
+
+    def pass_by(self):
+        """Returns when the worker has left the pass it is in. A request whose id was answered in the same pass is
+        dropped together with what was answered."""
+        number = self.new_id()
+        self.app.request(id=number, type=253)
+        message = self.app.message()
+        self.assertRegex(message, rb'^\{"id":%d,"type":253,"state":-?\d+\}$' % number)
+
+    def assert_told(self, *expected):
+        self.assert_messages(self.app, *expected)
+
+    def assert_value(self, name, *values):
+        self.assertEqual(self.host.wait_for(name, values, PATIENCE), list(values), name)
