@@ -49,7 +49,10 @@ class DependantsTest : public EffectHost {
     for (const FamilyRow& family : Families()) {
       Prepare(family);
       const Codes keys = ArgumentKeys(family);
-      const std::string code = std::string(family.code) + (keys.empty() ? "" : "_" + std::string(keys[0]));
+      std::string code(family.code);
+      if (!keys.empty()) {
+        code.append("_").append(keys[0]);
+      }
       if (DispatchEffect(code, 1) != DispatchResult::Applied) {
         failing.push_back(family.code);
       }

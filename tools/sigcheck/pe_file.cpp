@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/memory.h"
-#include "tools/sigcheck/numbers.h"
+#include "tools/sigcheck/text.h"
 
 namespace sigcheck {
 namespace {
@@ -86,11 +86,11 @@ class PeReader {
     }
     ntHeaders = Load<std::uint32_t>(kNtHeadersOffset);
     if (!Holds(ntHeaders, kOptionalHeader)) {
-      return "truncated or damaged: its PE header should be at " + Hex(ntHeaders) + ", and it has " +
-             Hex(bytes.size()) + " bytes";
+      return Joined("truncated or damaged: its PE header should be at ", Hex(ntHeaders), ", and it has ",
+                    Hex(bytes.size()), " bytes");
     }
     if (Load<std::uint32_t>(ntHeaders) != kNtSignature) {
-      return "not a Windows executable: no \"PE\" at " + Hex(ntHeaders);
+      return Joined("not a Windows executable: no \"PE\" at ", Hex(ntHeaders));
     }
     return {};
   }
@@ -101,18 +101,18 @@ class PeReader {
       return "a 32-bit executable; the host is a 64-bit one";
     }
     if (machine != kMachine64) {
-      return "an executable for another processor (machine " + Hex(machine) + ")";
+      return Joined("an executable for another processor (machine ", Hex(machine), ")");
     }
     const auto optionalHeaderSize = Load<std::uint16_t>(ntHeaders + kOptionalHeaderSize);
     if (optionalHeaderSize < kLeastOptionalHeader) {
-      return "damaged: its optional header has only " + std::to_string(optionalHeaderSize) + " bytes";
+      return Joined("damaged: its optional header has only ", std::to_string(optionalHeaderSize), " bytes");
     }
     if (!Holds(ntHeaders + kOptionalHeader, optionalHeaderSize)) {
       return "truncated: it ends inside its optional header";
     }
     const auto kind = Load<std::uint16_t>(ntHeaders + kOptionalHeader);
     if (kind != kOptionalHeader64) {
-      return "not a PE32+ executable: its optional header is of kind " + Hex(kind);
+      return Joined("not a PE32+ executable: its optional header is of kind ", Hex(kind));
     }
     return {};
   }
@@ -121,16 +121,16 @@ class PeReader {
     file.imageSize = Load<std::uint32_t>(ntHeaders + kImageSize);
     file.headersSize = Load<std::uint32_t>(ntHeaders + kHeadersSize);
     if (file.imageSize > PeFile::kMaxImageSize) {
-      return "damaged: it claims an image of " + Hex(file.imageSize) + " bytes, more than " +
-             Hex(PeFile::kMaxImageSize);
+      return Joined("damaged: it claims an image of ", Hex(file.imageSize), " bytes, more than ",
+                    Hex(PeFile::kMaxImageSize));
     }
     if (file.headersSize > bytes.size() || file.headersSize > file.imageSize) {
-      return "truncated or damaged: it claims headers of " + Hex(file.headersSize) + " bytes, in a file of " +
-             Hex(bytes.size()) + " and an image of " + Hex(file.imageSize);
+      return Joined("truncated or damaged: it claims headers of ", Hex(file.headersSize), " bytes, in a file of ",
+                    Hex(bytes.size()), " and an image of ", Hex(file.imageSize));
     }
     const auto alignment = Load<std::uint32_t>(ntHeaders + kSectionAlignment);
     if (alignment == 0 || alignment % platform::kPageSize != 0) {
-      return "its sections do not lie on pages of their own (alignment " + Hex(alignment) + ")";
+      return Joined("its sections do not lie on pages of their own (alignment ", Hex(alignment), ")");
     }
     return {};
   }
@@ -139,8 +139,8 @@ class PeReader {
     const std::size_t count = Load<std::uint16_t>(ntHeaders + kSectionCount);
     const std::size_t table = ntHeaders + kOptionalHeader + Load<std::uint16_t>(ntHeaders + kOptionalHeaderSize);
     if (table + count * kSectionHeaderSize > file.headersSize) {
-      return "truncated or damaged: the table of its " + std::to_string(count) +
-             " sections does not fit into its headers";
+      return Joined("truncated or damaged: the table of its ", std::to_string(count),
+                    " sections does not fit into its headers");
     }
     std::uint64_t free = WholePages(file.headersSize);  // first address that no earlier part of the image takes
     for (std::size_t i = 0; i < count; ++i) {
@@ -158,13 +158,13 @@ class PeReader {
     Section section = ReadNameAndAccess(header);
     section.rva = Load<std::uint32_t>(header + kVirtualAddress);
     section.fileOffset = Load<std::uint32_t>(header + kFileOffset);
-    const std::string name = "section \"" + section.name + "\" ";
+    const std::string name = Joined("section \"", section.name, "\" ");
     if (section.rva % platform::kPageSize != 0 || section.rva < free) {
-      return "damaged: " + name + "is at " + Hex(section.rva) + ", where it can't be";
+      return Joined("damaged: ", name, "is at ", Hex(section.rva), ", where it can't be");
     }
     if (section.rva > file.imageSize || size > file.imageSize - section.rva) {
-      return "damaged: " + name + "at " + Hex(section.rva) + " with " + Hex(size) + " bytes leaves the image of " +
-             Hex(file.imageSize);
+      return Joined("damaged: ", name, "at ", Hex(section.rva), " with ", Hex(size), " bytes leaves the image of ",
+                    Hex(file.imageSize));
     }
     // In memory the last page is whole, and what the file has for it is there too.
     section.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(WholePages(size), file.imageSize - section.rva));
@@ -172,11 +172,11 @@ class PeReader {
     // A section with no place in the file, whatever the size, is all zeros.
     if (section.fileOffset != 0) {
       if (section.fileOffset % kFileGranularity != 0) {
-        return "damaged: " + name + "starts at " + Hex(section.fileOffset) + " of the file, no multiple of 512";
+        return Joined("damaged: ", name, "starts at ", Hex(section.fileOffset), " of the file, no multiple of 512");
       }
       if (!Holds(section.fileOffset, stored)) {
-        return "truncated: " + name + "should have " + Hex(stored) + " bytes at " + Hex(section.fileOffset) +
-               " of the file, which has " + Hex(bytes.size());
+        return Joined("truncated: ", name, "should have ", Hex(stored), " bytes at ", Hex(section.fileOffset),
+                      " of the file, which has ", Hex(bytes.size()));
       }
       section.storedSize = std::min(stored, section.size);
     }

@@ -14,6 +14,7 @@
 #include "tools/sigcheck/mapped_image.h"
 #include "tools/sigcheck/pe_file.h"
 #include "tools/sigcheck/report.h"
+#include "tools/sigcheck/text.h"
 
 namespace sigcheck {
 namespace {
@@ -70,9 +71,9 @@ std::variant<Options, Unusable> ReadOptions(std::span<const std::string> argumen
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument.starts_with("-")) {
-      return Unusable{"unknown option '" + argument + "'"};
+      return Unusable{Joined("unknown option '", argument, "'")};
     } else if (argument.empty() || !options.file.empty()) {
-      return Unusable{"unexpected '" + argument + "'"};
+      return Unusable{Joined("unexpected '", argument, "'")};
     } else {
       options.file = argument;
     }

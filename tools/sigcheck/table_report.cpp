@@ -1,14 +1,15 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "effects/families.h"
-#include "tools/sigcheck/numbers.h"
 #include "tools/sigcheck/report.h"
+#include "tools/sigcheck/text.h"
 
 namespace sigcheck {
 namespace {
@@ -25,7 +26,7 @@ void WriteColumns(std::ostream& out, std::span<const std::array<std::string, Col
   for (const auto& row : rows) {
     std::string line;
     for (std::size_t column = 0; column < Columns; ++column) {
-      line += "  " + row[column] + std::string(widths[column] - row[column].size(), ' ');
+      line.append("  ").append(row[column]).append(widths[column] - row[column].size(), ' ');
     }
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << '\n';
@@ -41,15 +42,14 @@ std::string LeadsToText(const Place& place) {
     return "nowhere";
   }
   const std::int64_t rva = *place.leadsTo;
-  const std::string number =
-      rva < 0 ? "-" + Hex(static_cast<std::uint64_t>(-rva)) : Hex(static_cast<std::uint64_t>(rva));
-  return number + (place.section.empty() ? " in no section" : " in " + place.section);
+  return Joined(rva < 0 ? "-" : "", Hex(static_cast<std::uint64_t>(std::abs(rva))),
+                place.section.empty() ? " in no section" : " in ", place.section);
 }
 
-std::string Joined(const std::vector<std::string_view>& words) {
+std::string WithCommas(const std::vector<std::string_view>& words) {
   std::string text;
   for (const std::string_view word : words) {
-    text += (text.empty() ? "" : ", ") + std::string(word);
+    text.append(text.empty() ? "" : ", ").append(word);
   }
   return text;
 }
@@ -61,7 +61,7 @@ std::string NeededBy(const Dependants& dependants) {
   if (dependants.effects.size() == Families().size()) {
     return "every effect";
   }
-  return Joined(dependants.effects) + (dependants.fallBack ? " (else they take a fixed chain)" : "");
+  return Joined(WithCommas(dependants.effects), dependants.fallBack ? " (else they take a fixed chain)" : "");
 }
 
 void WriteSections(std::ostream& out, const MappedImage& image) {
@@ -108,8 +108,8 @@ void WriteItems(std::ostream& out, const ItemResult& items) {
 }
 
 std::string PlaceText(const Place& place) {
-  return Hex(place.rva) + " (file " + FileOffsetText(place) + "), leads to " + LeadsToText(place) +
-         (place.sensible ? "" : ", which can't be right");
+  return Joined(Hex(place.rva), " (file ", FileOffsetText(place), "), leads to ", LeadsToText(place),
+                place.sensible ? "" : ", which can't be right");
 }
 
 void WriteCandidate(std::ostream& out, const Candidate& candidate) {

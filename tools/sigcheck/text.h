@@ -1,12 +1,20 @@
-// Numbers as people write them.
+// Pieces of the texts for people.
 #pragma once
 
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace sigcheck {
+
+template <class... Pieces>
+std::string Joined(const Pieces&... pieces) {
+  std::string text;
+  (text.append(std::string_view(pieces)), ...);
+  return text;
+}
 
 // "0x1F".
 inline std::string Hex(std::uint64_t number) {
