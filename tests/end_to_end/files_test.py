@@ -121,6 +121,7 @@ class Settings(StageTest):
     def test_random_bytes_do_no_harm(self):
         generator = random.Random(2)
         noise = b"\n".join(b"=" + generator.randbytes(200) + b"=" + generator.randbytes(20) for _ in range(200))
+        noise = noise.replace(b"\x1a", b"")  # ends a text on Windows
         lines = self.play(noise + b"\nLogTcpMessages=off")
         self.assertEqual(self.lines_with(TRAFFIC, lines), [])
 
