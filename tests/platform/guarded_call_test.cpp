@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -48,7 +49,7 @@ HOST_FUNCTION void WriteToNowhere() {
 
 HOST_FUNCTION void ReadBeyondTheUsersRange() {
   std::uint64_t value;
-  std::memcpy(&value, reinterpret_cast<const void*>(std::uintptr_t{0x8000'0000'0000}), sizeof value);
+  std::memcpy(&value, PointerTo(0x8000'0000'0000), sizeof value);
   seen.arguments[0] = value;
 }
 
@@ -147,9 +148,9 @@ TEST(GuardedCall, NestsWithCopiesAndCalls) {
 
 TEST(GuardedCall, FaultsOfManyThreadsAtATimeStayApart) {
   std::atomic<int> wrong = 0;
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 4; ++i) {
-    threads.emplace_back([&] {
+  std::array<std::thread, 4> threads;
+  for (std::thread& thread : threads) {
+    thread = std::thread([&] {
       for (int round = 0; round < 500; ++round) {
         if (GuardedCall(ADDRESS_OF(WriteToNowhere), {})) ++wrong;
         if (!GuardedCall(ADDRESS_OF(KeepNothingAndReturn), {})) ++wrong;

@@ -58,7 +58,7 @@ TEST(GuardedCopy, CopiesEverySizeToEveryOffsetAndNoByteMore) {
 
 TEST(GuardedCopy, NoBytesSucceedWhateverTheAddresses) {
   EXPECT_TRUE(GuardedCopy(nullptr, nullptr, 0));
-  EXPECT_TRUE(GuardedCopy(reinterpret_cast<void*>(~std::uintptr_t{0}), reinterpret_cast<void*>(1), 0));
+  EXPECT_TRUE(GuardedCopy(PointerTo(~std::uintptr_t{0}), PointerTo(1), 0));
 }
 
 TEST(GuardedCopy, ReadsUpToTheEdgeOfThePageAndFailsBeyond) {
@@ -105,8 +105,8 @@ TEST(GuardedCopy, FailsAtAddressesThatNothingCanBeMappedAt) {
   for (const std::uintptr_t address : {std::uintptr_t{0}, std::uintptr_t{8}, std::uintptr_t{0x8000'0000'0000},
                                        std::uintptr_t{0xFFFF'8000'0000'0000}, ~std::uintptr_t{0} - 3}) {
     SCOPED_TRACE(address);
-    EXPECT_FALSE(GuardedCopy(&value, reinterpret_cast<void*>(address), sizeof value));
-    EXPECT_FALSE(GuardedCopy(reinterpret_cast<void*>(address), &value, sizeof value));
+    EXPECT_FALSE(GuardedCopy(&value, PointerTo(address), sizeof value));
+    EXPECT_FALSE(GuardedCopy(PointerTo(address), &value, sizeof value));
   }
   EXPECT_EQ(value, 1u);
 }
@@ -135,9 +135,9 @@ TEST(GuardedCopy, FaultsOfManyThreadsAtATimeStayApart) {
   Pages pages(2);
   pages.Remove(1);
   std::atomic<int> wrong = 0;
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 4; ++i) {
-    threads.emplace_back([&] {
+  std::array<std::thread, 4> threads;
+  for (std::thread& thread : threads) {
+    thread = std::thread([&] {
       std::uint64_t value = 0;
       for (int round = 0; round < 2000; ++round) {
         if (!GuardedCopy(&value, pages.At(1) - 8, 8)) ++wrong;

@@ -30,6 +30,9 @@ class Pages {
   std::size_t count;
 };
 
+// `address` as a pointer, whatever lies there.
+void* PointerTo(std::uintptr_t address);
+
 // Names the test program's own file.
 platform::ModuleHandle OwnModule();
 

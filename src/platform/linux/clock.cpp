@@ -1,8 +1,7 @@
 #include "platform/clock.h"
 
-#include <time.h>
-
 #include <cerrno>
+#include <ctime>
 
 namespace platform {
 namespace {

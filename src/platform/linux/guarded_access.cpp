@@ -1,13 +1,13 @@
 // Guarded copies and calls on fault signals. The handler takes a fault of the copy routine by its address, and any
 // fault of a thread that has a guarded call open; every other goes to the handler that was there before, as if ours
 // were not.
-#include <signal.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -72,7 +72,9 @@ void ForgetAbandonedFrames(std::uintptr_t stackPointer, std::uintptr_t frame) no
   constexpr std::uintptr_t kLargestStack = 64 << 20;
   if (__asan_unpoison_memory_region == nullptr) return;
   if (stackPointer >= frame || frame - stackPointer > kLargestStack) return;
-  __asan_unpoison_memory_region(reinterpret_cast<void*>(stackPointer), frame - stackPointer);
+  __asan_unpoison_memory_region(
+      reinterpret_cast<void*>(stackPointer),  // NOLINT(performance-no-int-to-ptr): registers hold numbers
+      frame - stackPointer);
 }
 
 // Sends the faulting thread on at the landing of the guard the fault belongs to. False when it belongs to none.

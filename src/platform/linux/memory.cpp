@@ -108,6 +108,10 @@ bool AllMapped(std::uintptr_t begin, std::uintptr_t end, NativeProtection& prote
   return reached >= end;
 }
 
+void* At(std::uintptr_t address) noexcept {
+  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): addresses are numbers at the seam
+}
+
 // The pages that hold any of `size` bytes at `address`. False when there is no byte or they leave the user's range.
 bool PagesOf(std::uintptr_t address, std::size_t size, std::uintptr_t& begin, std::uintptr_t& end) noexcept {
   if (size == 0 || address >= kUserRangeEnd || size > kUserRangeEnd - address) return false;
@@ -117,7 +121,7 @@ bool PagesOf(std::uintptr_t address, std::size_t size, std::uintptr_t& begin, st
 }
 
 bool SetProtection(std::uintptr_t begin, std::uintptr_t end, int bits) noexcept {
-  return mprotect(reinterpret_cast<void*>(begin), end - begin, bits) == 0;
+  return mprotect(At(begin), end - begin, bits) == 0;
 }
 
 int BitsOf(Protection protection) noexcept {
@@ -163,7 +167,7 @@ bool Reprotect(std::uintptr_t address, std::size_t size, NativeProtection protec
 }
 
 void FlushCode(std::uintptr_t address, std::size_t size) noexcept {
-  char* const begin = reinterpret_cast<char*>(address);
+  char* const begin = static_cast<char*>(At(address));
   __builtin___clear_cache(begin, begin + size);
 }
 

@@ -1,9 +1,9 @@
 // Each case runs in a process of its own, since the guards' handlers go in once, at the first guarded access.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
