@@ -13,7 +13,7 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "scripts" / "lib"))
 
-from app import App, matches  # noqa: E402
+from app import PORT, App, matches  # noqa: E402
 from host import Host, HostError  # noqa: E402
 from programs import Programs  # noqa: E402
 
@@ -308,8 +308,10 @@ class Story:
     def play(self):
         try:
             self.start_app()
+            self.screen.say("app", f"kestrune listens on port {PORT}")
             self.host = Host(self.programs)
             self.host.ask("names", 60)
+            self.screen.say("host", f"duskhollow plays, with {self.programs.library.name} in it")
             for step in self.STEPS:
                 self.play_step(step)
         except (StepFailed, HostError) as failure:
@@ -338,8 +340,8 @@ class Story:
         for title, problem in self.results:
             print(f"  {'ok    ' if problem is None else 'FAILED'}  {title}" + (f": {problem}" if problem else ""))
         log = self.programs.folder / "duskhollow_ks_tcp.log"
-        print(f"\nThe bridge's log is {log}; it ends with")
-        if log.exists():
+        if self.host and log.exists():
+            print(f"\nThe bridge's log is {log}; it ends with")
             lines = [line for line in log.read_text("utf-8", "replace").splitlines() if line]
             for line in lines[-6:]:
                 print(f"  {line}")
@@ -358,7 +360,11 @@ def main():
     programs.prepare()
     story = Story(programs)
     start = time.monotonic()
-    came_out = story.play()
+    try:
+        came_out = story.play()
+    except KeyboardInterrupt:
+        print("\nstopped")
+        return 130
     story.summarise(time.monotonic() - start)
     return 0 if came_out else 1
 
