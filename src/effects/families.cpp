@@ -48,8 +48,8 @@ constexpr FamilyRow kFamilies[] = {
     {"srestores",     Instant, Runs,  PoolChange{Stamina, Up, 5, 0.95F, 0},                    "Gain a fifth of maximum stamina"},
     {"srestorem",     Instant, Runs,  PoolChange{Stamina, Up, 2, 0.9F, 0},                     "Gain half of maximum stamina"},
     {"srestoreb",     Instant, Runs,  PoolChange{Stamina, Up, 0, 0.9F, 0},                     "Refill stamina"},
-    {"ohko",          Timed,   Waits, HpHold{Level::One},                                      "HP stays at 1; the HP of the start comes back"},
-    {"invul",         Timed,   Waits, HpHold{Level::Maximum},                                  "HP stays full; the HP of the start comes back"},
+    {"ohko",          Timed,   Waits, HpHold{HeldHp::One},                                     "HP stays at 1; the HP of the start comes back"},
+    {"invul",         Timed,   Waits, HpHold{HeldHp::Maximum},                                 "HP stays full; the HP of the start comes back"},
     {"nofocus",       Timed,   Runs,  PoolHold{Fp, Fill::Empty},                               "FP stays empty"},
     {"allfocus",      Timed,   Runs,  PoolHold{Fp, Fill::Full},                                "FP stays full"},
     {"nostamina",     Timed,   Runs,  PoolHold{Stamina, Fill::Empty},                          "Stamina stays empty"},
@@ -165,12 +165,12 @@ constexpr FamilyRow kFamilies[] = {
     {"slowbosses",      Instant, Waits, EnemySpeed{true, 0.3F},                                "All bosses nearby move a third as fast"},
 
     // Spawns
-    {"spawn",         Instant, Waits, Spawn{&game::spawn_plain, &KeysIn<game::kSpawnTable>},  "Spawn an enemy and its companions"},
-    {"spawnc",        Instant, Waits, Spawn{&game::spawn_c, &KeysIn<game::kSpawnCTable>},     "Spawn a larger enemy"},
-    {"spawng",        Instant, Waits, Spawn{&game::spawn_g, &KeysIn<game::kSpawnGTable>},     "Spawn a great enemy"},
-    {"spawnb",        Instant, Waits, Spawn{&game::spawn_b, &KeysIn<game::kSpawnBTable>},     "Spawn a boss"},
-    {"spawna",        Instant, Waits, SpiritSpawn{},                                          "Spawn an allied spirit"},
-    {"spawni",        Instant, Waits, Spawn{&game::spawn_i, &KeysIn<game::kSpawnITable>},     "Spawn an invader"},
+    {"spawn",         Instant, Waits, Spawn{&game::spawn_plain, &KeysIn<game::kSpawnTable>},   "Spawn an enemy and its companions"},
+    {"spawnc",        Instant, Waits, Spawn{&game::spawn_c, &KeysIn<game::kSpawnCTable>},      "Spawn a larger enemy"},
+    {"spawng",        Instant, Waits, Spawn{&game::spawn_g, &KeysIn<game::kSpawnGTable>},      "Spawn a great enemy"},
+    {"spawnb",        Instant, Waits, Spawn{&game::spawn_b, &KeysIn<game::kSpawnBTable>},      "Spawn a boss"},
+    {"spawna",        Instant, Waits, Spawn{&game::spawn_a, &KeysIn<game::kSpawnATable>},      "Spawn an allied spirit"},
+    {"spawni",        Instant, Waits, Spawn{&game::spawn_i, &KeysIn<game::kSpawnITable>},      "Spawn an invader"},
 };
 // clang-format on
 

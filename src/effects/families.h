@@ -33,7 +33,7 @@ using Effect = std::variant<PoolChange, Death, HpHold, PoolHold, LevelStep, Cycl
                             AttributeShift, RuneChange, NoGravity, Invisibility, PlayerSpeed, HiddenFromEnemies,
                             HostSwitch, BodyScale, BodyProportions, CameraSetting, FirstPerson, BodyTypeSwap, VoiceStep,
                             ColourChange, Warp, ReturnToGrace, BossDefeat, Stripping, ItemGrant, WeaponGrant, EnemyKill,
-                            EnemyChange, EnemySpeed, Spawn, SpiritSpawn>;
+                            EnemyChange, EnemySpeed, Spawn>;
 
 struct FamilyRow {
   std::string_view code;

@@ -80,14 +80,14 @@ DispatchResult HpHold::Start() const {
 
 bool HpHold::Apply() const {
   const game::HostAddress address = game::hp_ptr();
-  std::int32_t hp = 0;
-  if (!game::read_value(address, hp)) {
+  std::int32_t current = 0;
+  if (!game::read_value(address, current)) {
     return false;
   }
-  if (level == Level::Maximum) {
-    return hp <= 0 || FillUp(Pool::Hp);
+  if (hp == HeldHp::Maximum) {
+    return current <= 0 || FillUp(Pool::Hp);
   }
-  return hp <= 1 || game::write_value(address, std::int32_t{1});
+  return current <= 1 || game::write_value(address, std::int32_t{1});
 }
 
 bool HpHold::Undo() const {

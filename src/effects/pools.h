@@ -26,11 +26,11 @@ struct Death {
   DispatchResult Start() const;
 };
 
-enum class Level { One, Maximum };
+enum class HeldHp { One, Maximum };
 
-// HP stays at this level; the undo gives back the HP of the start. Refused to a player without HP.
+// HP stays there; the undo gives back the HP of the start. Refused to a player without HP.
 struct HpHold {
-  Level level;
+  HeldHp hp;
 
   DispatchResult Start() const;
   bool Apply() const;

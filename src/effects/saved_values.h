@@ -4,9 +4,8 @@
 #include <array>
 #include <cstdint>
 
-using Colour = std::array<std::uint8_t, 3>;  // red, green, blue
-using AttributeBlock =
-    std::array<std::int32_t, 8>;  // vigor, mind, endurance, strength, dexterity, intelligence, faith, arcane
+using Colour = std::array<std::uint8_t, 3>;          // red, green, blue
+using AttributeBlock = std::array<std::int32_t, 8>;  // in the host's order
 
 struct SavedValues {
   std::int32_t savedHp = 0;  // 0: nothing to restore

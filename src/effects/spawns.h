@@ -21,9 +21,3 @@ template <const auto& table>
 std::vector<std::string_view> KeysIn() {
   return KeysOf(table);
 }
-
-// An allied spirit; refused when as many as the player may have are near.
-struct SpiritSpawn {
-  DispatchResult Start(const EffectRequest& request) const;
-  std::vector<std::string_view> Keys() const;
-};

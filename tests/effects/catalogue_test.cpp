@@ -221,8 +221,7 @@ TEST_F(Catalogue, EveryEffectDoesSomethingAndOnlyToItsOwnValues) {
     PassSpawnPause();
     const DispatchResult result = DispatchEffect(request.code, 1);
     const Addresses changes = TakeChanges();
-    const bool spawns = std::holds_alternative<Spawn>(request.family->effect) ||
-                        std::holds_alternative<SpiritSpawn>(request.family->effect);
+    const bool spawns = std::holds_alternative<Spawn>(request.family->effect);
     EXPECT_EQ(result, request.known ? Applied : spawns ? Failed : UnknownCode);
     EXPECT_EQ(Foreign(*request.family, changes), 0U);
     const bool patched = standin::image::PatchedJump()[0] == 0x90;

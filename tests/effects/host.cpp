@@ -79,10 +79,10 @@ void EffectHost::ExpectValues(std::string_view values) {
 }
 
 void EffectHost::ExpectDispatches(std::span<const DispatchCase> cases) {
-  for (const auto& [before, code, result, after, quantity] : cases) {
+  for (const auto& [before, code, result, after] : cases) {
     SCOPED_TRACE(testing::Message() << code << " with " << before);
     Set(before);
-    EXPECT_EQ(DispatchEffect(code, quantity), result);
+    EXPECT_EQ(DispatchEffect(code, 1), result);
     ExpectValues(after.empty() ? before : after);
   }
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,14 +11,13 @@
 #include "effects/effect.h"
 #include "standin/duskhollow/world.h"
 
-// One dispatch: what the host holds before, what is asked and answered, and what it holds after. Empty `after`: the
-// same as before.
+// One dispatch, of quantity 1: what the host holds before, what is asked and answered, and what it holds after. Empty
+// `after`: the same as before.
 struct DispatchCase {
   std::string_view before;
   std::string_view code;
   DispatchResult result;
   std::string_view after = {};
-  std::int32_t quantity = 1;
 };
 
 class EffectHost : public testing::Test {

@@ -43,6 +43,7 @@ TEST_F(Pools, MoveByTheirPartWithinThresholdAndFloor) {
       {"stamina 50", "sdrainb", Applied, "stamina 0"},
       {"stamina 50", "sdrains_whatever", Applied, "stamina 30"},
       {"hp 1, max_hp 0", "heals", Failed},
+      {"hp 1, max_hp 0", "damages", Failed},
       {"hp 1, max_hp -5", "damages", Failed},
       {"hp 1500000000, max_hp 2147483647", "healm", Applied, "hp 2147483647"},
       {"hp -2147483648, max_hp 100", "heals", Applied, "hp 0"},

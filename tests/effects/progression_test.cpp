@@ -20,7 +20,6 @@ TEST_F(Progression, StepsStopAtTheirBounds) {
       {"level 999", "levelup", Failed},
       {"level 2", "leveldown", Applied, "level 1"},
       {"level 1", "leveldown", Failed},
-      {"level 10", "levelup", Applied, "level 11", 5},
       {"cycle 7", "newgameup", Applied, "cycle 8"},
       {"cycle 8", "newgameup", Failed},
       {"cycle 1", "newgamedown", Applied, "cycle 0"},
@@ -49,19 +48,31 @@ TEST_F(Progression, EachAttributeHasItsOwnCodes) {
   }
 }
 
-TEST_F(Progression, RunesMoveByUnitTimesQuantity) {
-  const DispatchCase cases[] = {
-      {"runes 0", "runesups", Applied, "runes 50", 5},
-      {"runes 7", "runesupm", Applied, "runes 107"},
-      {"runes 999997999", "runesupb", Applied, "runes 999999999", 3},
-      {"runes 999999999", "runesupb", Failed},
-      {"runes 0", "runesups", Applied, "runes 999999999", 2147483647},
-      {"runes 150", "runedowns", Applied, "runes 0", 20},
-      {"runes 0", "runedowns", Failed},
-      {"runes 999", "runedownm", Applied, "runes 799", 2},
-      {"runes 999999999", "runedownb", Applied, "runes 0", 2147483647},
+TEST_F(Progression, OnlyRunesCountTheQuantity) {
+  const struct {
+    std::string_view before, code;
+    std::int32_t quantity;
+    DispatchResult result;
+    std::string_view after;
+  } cases[] = {
+      {"runes 0", "runesups", 5, Applied, "runes 50"},
+      {"runes 7", "runesupm", 1, Applied, "runes 107"},
+      {"runes 999997999", "runesupb", 3, Applied, "runes 999999999"},
+      {"runes 999999999", "runesupb", 1, Failed, "runes 999999999"},
+      {"runes 0", "runesups", 2147483647, Applied, "runes 999999999"},
+      {"runes 150", "runedowns", 20, Applied, "runes 0"},
+      {"runes 0", "runedowns", 1, Failed, "runes 0"},
+      {"runes 999", "runedownm", 2, Applied, "runes 799"},
+      {"runes 999999999", "runedownb", 2147483647, Applied, "runes 0"},
+      {"level 10", "levelup", 5, Applied, "level 11"},
+      {"hp 500", "damages", 5, Applied, "hp 300"},
   };
-  ExpectDispatches(cases);
+  for (const auto& [before, code, quantity, result, after] : cases) {
+    SCOPED_TRACE(testing::Message() << code << " x" << quantity << " with " << before);
+    Set(before);
+    EXPECT_EQ(DispatchEffect(code, quantity), result);
+    ExpectValues(after);
+  }
 }
 
 TEST_F(Progression, AShuffleKeepsTheSumAndLeavesNothingBelowOne) {
@@ -69,10 +80,10 @@ TEST_F(Progression, AShuffleKeepsTheSumAndLeavesNothingBelowOne) {
   ExpectDispatches(nothingToTake);
   bool moved = false;
   for (int round = 0; round < 200; ++round) {
-    Set("attributes 10 3 1 1 1 1 1 1");
+    Set("attributes 10 4 3 1 1 1 1 1");
     ASSERT_EQ(DispatchEffect("statsrng", 1), Applied);
     const auto attributes = world.As<AttributeBlock>("attributes");
-    EXPECT_EQ(std::reduce(attributes.begin(), attributes.end()), 19);
+    EXPECT_EQ(std::reduce(attributes.begin(), attributes.end()), 22);
     EXPECT_GE(*std::ranges::min_element(attributes), 1);
     EXPECT_GE(attributes[0], 6);
     moved = moved || attributes[7] > 1;

@@ -98,13 +98,17 @@ TEST_F(TimedSteps, GravityAndTheEndOfASpeedLetAHeldPlayerGo) {
   }
 }
 
-TEST_F(TimedSteps, AFlagThatIsRightAlreadyIsNotWritten) {
+TEST_F(TimedSteps, WhatIsRightAlreadyIsNotWritten) {
   Set("gravity_flag 32, draw_flag 0");
   const ReadOnly page(world.At("gravity_flag"));
   EXPECT_EQ(DispatchEffect("nogravity", 1), Applied);
   EXPECT_EQ(DispatchEffect("invis", 1), Applied);
   EXPECT_FALSE(UndoTimedEffect("nogravity"));
   EXPECT_FALSE(UndoTimedEffect("invis"));
+  Set("hp 1");
+  const ReadOnly pools(world.At("hp"));
+  EXPECT_TRUE(ApplyTimedEffect("ohko"));
+  EXPECT_FALSE(ApplyTimedEffect("invul"));
 }
 
 TEST_F(TimedSteps, ABodyThatCanBeReachedStartsWhateverIsWritten) {
