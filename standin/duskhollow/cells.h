@@ -1,6 +1,7 @@
 // Single values in the host's memory, which may be unaligned and which the bridge may be changing.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,7 +21,11 @@ void Store(std::byte* at, T value) {
 }
 
 inline std::uint64_t AddressOf(const void* at) {
-  return reinterpret_cast<std::uint64_t>(at);
+  return std::bit_cast<std::uint64_t>(at);
+}
+
+inline std::byte* BytesAt(std::uint64_t address) {
+  return std::bit_cast<std::byte*>(address);
 }
 
 }  // namespace standin

@@ -29,16 +29,18 @@ void Note(const HostCall& call) {
   state.warpCount += call.isWarp ? 1 : 0;
 }
 
-__attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t id) {
-  Note({.isWarp = true, .argument = id, .context = {a, b}, .itemId = 0, .quantity = 0, .third = 0, .fourth = 0});
-}
-
 // Fields of the item request record, and the size of the result buffer that comes with it.
 constexpr std::size_t kItemId = 0x04;
 constexpr std::size_t kQuantity = 0x08;
 constexpr std::size_t kThird = 0x0C;
 constexpr std::size_t kFourth = 0x10;
 constexpr std::size_t kResultSize = 64;
+
+}  // namespace
+
+__attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t id) {
+  Note({.isWarp = true, .argument = id, .context = {a, b}, .itemId = 0, .quantity = 0, .third = 0, .fourth = 0});
+}
 
 __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, void* result, std::uint64_t fourth) {
   const auto* fields = static_cast<const std::byte*>(record);
@@ -51,11 +53,6 @@ __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, vo
         .third = Load<std::int32_t>(fields + kThird),
         .fourth = Load<std::int32_t>(fields + kFourth)});
 }
-
-}  // namespace
-
-const WarpFunction kWarp = &Warp;
-const GrantFunction kGrant = &Grant;
 
 std::vector<HostCall> Take() {
   State& state = TheState();

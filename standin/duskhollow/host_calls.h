@@ -20,8 +20,8 @@ struct HostCall {
 namespace host_calls {
 
 // The host's two functions: they note the call and return.
-extern const WarpFunction kWarp;
-extern const GrantFunction kGrant;
+__attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t id);
+__attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, void* result, std::uint64_t fourth);
 
 // The calls since the last ask. Any thread.
 std::vector<HostCall> Take();

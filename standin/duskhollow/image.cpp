@@ -38,7 +38,7 @@ State& TheState() {
 }
 
 std::uint8_t* At(std::size_t offset) {
-  return reinterpret_cast<std::uint8_t*>(TheState().base + offset);
+  return pages + (TheState().base + offset - reinterpret_cast<std::uintptr_t>(pages));
 }
 
 bool HasOwnHeader() {
@@ -84,11 +84,13 @@ bool WriteLegacyCode() {
 
 // As much of a PE header as tells that it is one and how long the image is.
 void StoreHeader(std::uint8_t* at) {
+  constexpr std::uint16_t kDosSignature = 0x5A4D;  // "MZ"
+  constexpr std::uint32_t kNtSignature = 0x4550;   // "PE"
   constexpr std::uint32_t kNtHeader = 0x80;
   constexpr std::uint32_t kSize = kImageSize;
-  std::memcpy(at, "MZ", 2);
+  std::memcpy(at, &kDosSignature, sizeof kDosSignature);
   std::memcpy(at + 0x3C, &kNtHeader, sizeof kNtHeader);
-  std::memcpy(at + kNtHeader, "PE\0", 4);
+  std::memcpy(at + kNtHeader, &kNtSignature, sizeof kNtSignature);
   std::memcpy(at + kNtHeader + 0x50, &kSize, sizeof kSize);
 }
 

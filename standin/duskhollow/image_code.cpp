@@ -70,7 +70,7 @@ std::array<std::uint8_t, kSlotSize> SlotCode(std::size_t row, bool present) {
   if (target == 0) {
     return code;
   }
-  const auto reached = static_cast<std::size_t>(static_cast<std::int32_t>(kHit) + resolution.length);
+  const std::size_t reached = kHit + static_cast<std::size_t>(std::int64_t{resolution.length});
   if (resolution.kind == game::Resolution::Kind::Offset) {
     std::ranges::copy(NearJump(SlotOf(row) + reached, target), &code[reached]);
   } else {

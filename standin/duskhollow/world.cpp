@@ -156,7 +156,7 @@ void World::Layout::LinkTables() {
 }
 
 World::World(ItemVariant variant) {
-  if (!image::Lay(variant, host_calls::kWarp, host_calls::kGrant)) {
+  if (!image::Lay(variant, &host_calls::Warp, &host_calls::Grant)) {
     throw std::runtime_error("the host's image can't be laid out in this program");
   }
   layout = std::make_unique<Layout>();
@@ -267,7 +267,7 @@ void World::ClearCharacters() {
 }
 
 std::optional<TakenSpawn> World::TakeSpawnRequest() {
-  const std::optional<TakenSpawn> spawn = TakeRequest(layout->At(Object::SpawnBlock));
+  std::optional<TakenSpawn> spawn = TakeRequest(layout->At(Object::SpawnBlock));
   if (spawn) {
     constexpr std::int32_t kHp = 500;
     AddCharacter(spawn->id, TeamOf(*spawn), kHp, kHp, spawn->x, spawn->y, spawn->z);

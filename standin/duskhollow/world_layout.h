@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -127,7 +128,7 @@ static_assert(ObjectsAreInOrder());
 
 struct PointerRow {
   Object in;
-  std::size_t at;
+  std::uint32_t at;
   Object to;
 };
 
@@ -173,9 +174,9 @@ inline constexpr PointerRow kPointers[] = {
 struct ValueRow {
   std::string_view name;
   ValueType type;
-  std::size_t count;
+  std::uint32_t count;
   Object in;
-  std::size_t at;
+  std::uint32_t at;
   double start;  // of each of them
 };
 

@@ -94,7 +94,7 @@ TEST_F(Console, TellsCharactersSpawnsAndCalls) {
       {"spawns", "ok"},
       {"spawns hold", "ok"},
   });
-  auto* block = reinterpret_cast<std::byte*>(host.world.SpawnBlock());
+  auto* block = BytesAt(host.world.SpawnBlock());
   Store(block + 0xF0, 35000000U);
   Store(block + 0x100, std::uint16_t{'c'});
   Store(block + 0xB8, -0.5F);
@@ -103,10 +103,10 @@ TEST_F(Console, TellsCharactersSpawnsAndCalls) {
   Expect({{"spawns", "ok"}, {"spawns take", "ok"}});
   host.simulation.PlayFrame();
   Expect({{"spawns", "ok 35000000:0:0:0:0:c:0,0,-0.5"}, {"spawns", "ok"}});
-  host_calls::kWarp(1, 2, -1);
+  host_calls::Warp(1, 2, -1);
   const std::int32_t record[] = {1, 1000003, 1, -1, -1};
   std::byte result[64];
-  host_calls::kGrant(0x10000, record, result, 0);
+  host_calls::Grant(0x10000, record, result, 0);
   Expect({{"calls", "ok warp:-1 grant:1000003:1:-1:-1"}, {"calls", "ok"}, {"calls fault on", "ok"}});
 }
 

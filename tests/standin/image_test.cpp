@@ -18,7 +18,7 @@ namespace {
 
 class Image : public testing::Test {
  protected:
-  static void Lay(ItemVariant variant) { ASSERT_TRUE(image::Lay(variant, host_calls::kWarp, host_calls::kGrant)); }
+  static void Lay(ItemVariant variant) { ASSERT_TRUE(image::Lay(variant, &host_calls::Warp, &host_calls::Grant)); }
   void SetUp() override {
     Lay(ItemVariant::Tga);
     host_calls::Take();

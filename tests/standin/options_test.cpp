@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,8 @@ struct Parsed {
 };
 
 Parsed Parse(std::vector<std::string> arguments) {
-  std::vector<char*> pointers;
-  for (std::string& argument : arguments) {
-    pointers.push_back(argument.data());
-  }
+  std::vector<char*> pointers(arguments.size());
+  std::ranges::transform(arguments, pointers.begin(), [](std::string& argument) { return argument.data(); });
   Parsed parsed;
   parsed.accepted = ParseOptions(pointers, parsed.options, parsed.error);
   return parsed;

@@ -13,15 +13,15 @@ namespace {
 
 class Simulated : public testing::Test {
  protected:
-  void RequestSpawn() { Store(reinterpret_cast<std::byte*>(world.SpawnBlock()) + 0x44, std::uint8_t{1}); }
+  void RequestSpawn() { Store(BytesAt(world.SpawnBlock()) + 0x44, std::uint8_t{1}); }
   static void Play(Simulation& simulation, int frames) {
     for (int i = 0; i < frames; ++i) {
       simulation.PlayFrame();
     }
   }
   static bool HasPlayer() {
-    const auto slot = Load<std::uint64_t>(reinterpret_cast<const std::byte*>(image::Cells().wcm) + 0x10EF8);
-    return Load<std::uint64_t>(reinterpret_cast<const std::byte*>(slot)) != 0;
+    const auto slot = Load<std::uint64_t>(BytesAt(image::Cells().wcm) + 0x10EF8);
+    return Load<std::uint64_t>(BytesAt(slot)) != 0;
   }
 
   World world;
@@ -86,7 +86,7 @@ TEST_F(Simulated, LeadsADeadPlayerThroughLoadingAndARestBackToPlay) {
 
 TEST_F(Simulated, ShowsALoadingScreenAfterAWarp) {
   Simulation simulation(world, false);
-  host_calls::kWarp(1, 2, 3);
+  host_calls::Warp(1, 2, 3);
   Play(simulation, 1);
   EXPECT_FALSE(HasPlayer());
   Play(simulation, 10 * kFramesPerSecond);

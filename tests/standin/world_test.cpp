@@ -20,17 +20,17 @@ namespace {
 template <class T>
 T Peek(std::uint64_t address) {
   T value{};
-  return platform::GuardedCopy(&value, reinterpret_cast<const void*>(address), sizeof value) ? value : T{};
+  return platform::GuardedCopy(&value, BytesAt(address), sizeof value) ? value : T{};
 }
 
 template <class T>
 void Poke(std::uint64_t address, T value) {
-  Store(reinterpret_cast<std::byte*>(address), value);
+  Store(BytesAt(address), value);
 }
 
 bool Readable(std::uint64_t address) {
   std::uint8_t byte;
-  return platform::GuardedCopy(&byte, reinterpret_cast<const void*>(address), sizeof byte);
+  return platform::GuardedCopy(&byte, BytesAt(address), sizeof byte);
 }
 
 // The value of a variable of the image, then one pointer a step; the last number is the offset in what that leads to.
@@ -219,9 +219,9 @@ TEST(World, HasOneCameraTableAmongTablesNamedInBothPlaces) {
     const auto offset = Peek<std::uint64_t>(table + 0x10);
     const bool isFar = offset >= 0x30 && offset <= 0x3FFFFFF;
     (isFar ? namedFar : namedInHeader)++;
-    const auto* name = reinterpret_cast<const char*>(table + (isFar ? offset : 0x0C));
-    camera += std::string_view(name, kCameraType.size()) == kCameraType;
-    EXPECT_NE(name[0], '\0') << i;
+    const std::byte* name = BytesAt(table + (isFar ? offset : 0x0C));
+    camera += std::memcmp(name, kCameraType.data(), kCameraType.size()) == 0;
+    EXPECT_NE(*name, std::byte{0}) << i;
   }
   EXPECT_EQ(camera, 1);
   EXPECT_GT(namedFar, 1);
@@ -281,7 +281,7 @@ void WriteSpawnRequest(std::uint64_t block, std::uint32_t id, std::int32_t mode)
   Poke(block + 0xF4, id / 10000 * 10000);
   Poke(block + 0xF8, 1045520705);
   const char16_t kModel[] = u"c>355";
-  std::memcpy(reinterpret_cast<void*>(block + 0x100), kModel, sizeof kModel);
+  std::memcpy(BytesAt(block + 0x100), kModel, sizeof kModel);
   Poke(block + 0x178, mode);
   Poke(block + 0x17C, 23231);
   Poke(block + 0x44, std::uint8_t{1});
