@@ -115,12 +115,6 @@ Texts BridgeFixture::Received() {
   return texts;
 }
 
-std::string BridgeFixture::AwaitText() {
-  std::string text = app->AwaitSend();
-  text.pop_back();
-  return text;
-}
-
 Texts BridgeFixture::ReceivedInPass(std::int64_t milliseconds) {
   Pass(milliseconds);
   return Received();

@@ -44,8 +44,6 @@ class BridgeFixture : public testing::Test {
 
   // What the app has received since the last ask, without the ending 0 bytes.
   Texts Received();
-  // The next text that the app receives; waits for it.
-  std::string AwaitText();
   // A pass, and what the app has received then.
   Texts ReceivedInPass(std::int64_t milliseconds = 100);
   // The state that the app is told when it asks, after a pass.

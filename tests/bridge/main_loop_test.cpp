@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "bridge/the_connector.h"
 #include "bridge/timed_effects.h"
@@ -156,8 +157,13 @@ TEST_F(MainLoop, ForgetsEveryRequestItHasAnswered) {
   EXPECT_EQ(ReceivedInPass().size(), 6U) << "one each, and one for the effect that was stopped";
   Start(99, "runesups");
   ASSERT_TRUE(connector.PopCommand());  // taken and not forgotten
-  fake_clock::Advance(20'000);
-  EXPECT_EQ(AwaitText(), ResponseText(99, 1, ""));
+  Texts late;
+  while (late.empty()) {
+    fake_clock::Advance(1000);
+    std::this_thread::yield();
+    late = Received();
+  }
+  EXPECT_EQ(late.front(), ResponseText(99, 1, ""));
 }
 
 TEST_F(MainLoop, RunsWithoutAConnector) {

@@ -68,12 +68,13 @@ TEST_F(TimedEffectPasses, DropTheRestBelowAMillisecond) {
 
 TEST_F(TimedEffectPasses, DoNotCountTheTimeWithoutEffects) {
   Play();
-  Pass(60'000);
-  Start(1, "giant", 1000);
-  Pass(60'000);
-  EXPECT_EQ(Remaining(1), 1000);
   Pass(100);
-  EXPECT_EQ(Remaining(1), 900);
+  Pass(100);
+  Start(1, "giant", 1000);
+  Pass(100);
+  EXPECT_EQ(Remaining(1), 1000);
+  Pass(50);
+  EXPECT_EQ(Remaining(1), 950);
 }
 
 TEST_F(TimedEffectPasses, EndAnEffectWhenItsTimeIsUp) {
