@@ -22,7 +22,9 @@ constexpr SubjectWord kSubjects[] = {
 
 bool SetSubject(Expectation& expectation, std::string_view word) {
   for (const SubjectWord& candidate : kSubjects) {
-    if (candidate.word != word) continue;
+    if (candidate.word != word) {
+      continue;
+    }
     expectation.subject = candidate.subject;
     return true;
   }
@@ -35,16 +37,26 @@ bool SetField(Expectation& expectation, const std::string& key, const std::strin
     expectation.message = value;
     return true;
   }
-  if (key == "id") return (expectation.id = ReadNumber<std::uint32_t>(value)).has_value();
-  if (key == "status") return (expectation.status = StatusNumber(value)).has_value();
-  if (key == "timeRemaining") return (expectation.timeRemaining = ReadNumber<std::int32_t>(value)).has_value();
+  if (key == "id") {
+    return (expectation.id = ReadNumber<std::uint32_t>(value)).has_value();
+  }
+  if (key == "status") {
+    return (expectation.status = StatusNumber(value)).has_value();
+  }
+  if (key == "timeRemaining") {
+    return (expectation.timeRemaining = ReadNumber<std::int32_t>(value)).has_value();
+  }
   if (key == "state") {
     expectation.subject = Subject::State;
     return (expectation.state = StateNumber(value)).has_value();
   }
-  if (key != "within") return false;
+  if (key != "within") {
+    return false;
+  }
   const auto within = ReadNumber<std::uint32_t>(value);
-  if (within) expectation.within = std::chrono::milliseconds(*within);
+  if (within) {
+    expectation.within = std::chrono::milliseconds(*within);
+  }
   return within.has_value();
 }
 
@@ -61,12 +73,16 @@ std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> w
     expectation.absent = true;
     words = words.subspan(1);
   }
-  if (words.empty()) return Misuse{"expect needs something to expect"};
+  if (words.empty()) {
+    return Misuse{"expect needs something to expect"};
+  }
   for (const std::string& word : words) {
     const auto assignment = SplitAssignment(word);
     const bool understood =
         assignment ? SetField(expectation, assignment->first, assignment->second) : SetSubject(expectation, word);
-    if (!understood) return Misuse{Joined({"expect does not understand '", word, "'"})};
+    if (!understood) {
+      return Misuse{Joined({"expect does not understand '", word, "'"})};
+    }
   }
   return expectation;
 }

@@ -15,8 +15,12 @@ bool AboutTheConnection(const Event& event) {
 }
 
 bool AboutTheSame(const Event& a, const Event& b) {
-  if (AboutTheConnection(a)) return AboutTheConnection(b);
-  if (a.index() != b.index()) return false;
+  if (AboutTheConnection(a)) {
+    return AboutTheConnection(b);
+  }
+  if (a.index() != b.index()) {
+    return false;
+  }
   const auto* answer = std::get_if<Answer>(&a);
   return answer == nullptr || answer->id == std::get<Answer>(b).id;
 }
@@ -26,7 +30,9 @@ bool AboutTheSame(const Event& a, const Event& b) {
 void Journal::Add(Event event) {
   {
     const std::lock_guard guard(lock);
-    if (events.size() == kMostKept) events.pop_front();
+    if (events.size() == kMostKept) {
+      events.pop_front();
+    }
     events.push_back(std::move(event));
   }
   added.notify_all();
@@ -38,7 +44,9 @@ std::optional<Event> Journal::Await(const std::function<bool(const Event&)>& mat
   std::optional<Event> taken;
   added.wait_for(guard, patience, [&] {
     const auto found = std::find_if(events.begin(), events.end(), matches);
-    if (found == events.end()) return false;
+    if (found == events.end()) {
+      return false;
+    }
     taken = std::move(*found);
     const auto later = events.erase(found);
     const auto outdated =

@@ -23,9 +23,15 @@ struct ObjectOf {
   Json operator()(const Answer& answer) const {
     Json object{
         {"event", "answer"}, {"id", answer.id}, {"status", StatusName(answer.status)}, {"statusNumber", answer.status}};
-    if (!code.empty()) object["code"] = code;
-    if (!answer.message.empty()) object["message"] = answer.message;
-    if (answer.timeRemaining) object["timeRemaining"] = *answer.timeRemaining;
+    if (!code.empty()) {
+      object["code"] = code;
+    }
+    if (!answer.message.empty()) {
+      object["message"] = answer.message;
+    }
+    if (answer.timeRemaining) {
+      object["timeRemaining"] = *answer.timeRemaining;
+    }
     return object;
   }
 
@@ -49,10 +55,18 @@ std::string ListeningJson(std::uint16_t port) {
 
 std::string RequestJson(const Request& request) {
   Json object{{"event", "sent"}, {"id", request.id}, {"type", request.type}};
-  if (!request.code.empty()) object["code"] = request.code;
-  if (request.duration) object["duration"] = *request.duration;
-  if (request.quantity) object["quantity"] = *request.quantity;
-  if (!request.viewer.empty()) object["viewer"] = request.viewer;
+  if (!request.code.empty()) {
+    object["code"] = request.code;
+  }
+  if (request.duration) {
+    object["duration"] = *request.duration;
+  }
+  if (request.quantity) {
+    object["quantity"] = *request.quantity;
+  }
+  if (!request.viewer.empty()) {
+    object["viewer"] = request.viewer;
+  }
   return Dump(object);
 }
 

@@ -30,9 +30,13 @@ int Talk(const Options& options, std::istream& commands, Printer& printer) {
     return kExitMisused;
   }
   printer.ShowListening(options.port);
-  if (options.mode == Mode::SendOne) return SendOneRequest(options, peer, journal, printer);
+  if (options.mode == Mode::SendOne) {
+    return SendOneRequest(options, peer, journal, printer);
+  }
   Session session(peer, journal, printer, options.port);
-  if (options.mode == Mode::RunScript) return session.RunScript(commands, options.script);
+  if (options.mode == Mode::RunScript) {
+    return session.RunScript(commands, options.script);
+  }
   const bool prompt = !options.json && platform::InputIsTerminal() && platform::OutputIsTerminal();
   return session.RunConsole(commands, prompt);
 }
@@ -46,7 +50,9 @@ int RunMode(const Options& options, Printer& printer) {
     ListCodes(printer);
     return kExitDone;
   }
-  if (options.mode != Mode::RunScript) return Talk(options, std::cin, printer);
+  if (options.mode != Mode::RunScript) {
+    return Talk(options, std::cin, printer);
+  }
   std::ifstream script(options.script);
   if (!script) {
     printer.ShowProblem(Joined({"can't read ", options.script}));

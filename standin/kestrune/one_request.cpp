@@ -20,7 +20,9 @@ std::optional<Answer> NextAnswer(Journal& journal, std::uint32_t id, std::chrono
         return std::holds_alternative<Disconnected>(candidate) || (answer != nullptr && answer->id == id);
       },
       patience);
-  if (!event || !std::holds_alternative<Answer>(*event)) return std::nullopt;
+  if (!event || !std::holds_alternative<Answer>(*event)) {
+    return std::nullopt;
+  }
   return std::get<Answer>(*event);
 }
 
@@ -28,7 +30,9 @@ std::optional<Answer> NextAnswer(Journal& journal, std::uint32_t id, std::chrono
 
 int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer& printer) {
   Request request = options.request;
-  if (request.id == 0) request.id = 1;
+  if (request.id == 0) {
+    request.id = 1;
+  }
   const auto isConnected = [](const Event& event) { return std::holds_alternative<Connected>(event); };
   if (!journal.Await(isConnected, options.patience)) {
     printer.ShowProblem("no bridge has connected; is the game running with it?");
@@ -36,13 +40,19 @@ int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer
   }
   printer.ShowSent(request);
   std::optional<Answer> answer;
-  if (peer.Send(RequestText(request))) answer = NextAnswer(journal, request.id, kAnswerPatience);
-  if (answer && answer->status != kSuccess) return kExitRefused;
+  if (peer.Send(RequestText(request))) {
+    answer = NextAnswer(journal, request.id, kAnswerPatience);
+  }
+  if (answer && answer->status != kSuccess) {
+    return kExitRefused;
+  }
   const bool timed = answer && answer->timeRemaining;
   while (answer && timed && options.follow && answer->status != kFinished) {
     answer = NextAnswer(journal, request.id, kNoLimit);
   }
-  if (answer) return kExitDone;
+  if (answer) {
+    return kExitDone;
+  }
   printer.ShowProblem("the bridge has not answered");
   return kExitRefused;
 }

@@ -74,12 +74,16 @@ struct Reader {
   Number TakeNumber(const std::string& option) {
     const std::string value = TakeValue(option);
     const auto number = ReadNumber<Number>(value);
-    if (!number && problem.empty()) problem = Joined({option, " does not take '", value, "'"});
+    if (!number && problem.empty()) {
+      problem = Joined({option, " does not take '", value, "'"});
+    }
     return number.value_or(Number{});
   }
 
   void TakeMode() {
-    if (rest.empty() || rest[0].starts_with("-")) return;
+    if (rest.empty() || rest[0].starts_with("-")) {
+      return;
+    }
     const std::string mode = rest[0];
     rest = rest.subspan(1);
     if (mode == "list") {
@@ -94,7 +98,9 @@ struct Reader {
   }
 
   bool TakeSendOption(const std::string& option) {
-    if (options.mode != Mode::SendOne) return false;
+    if (options.mode != Mode::SendOne) {
+      return false;
+    }
     if (option == "--duration" || option == "--quantity" || option == "--viewer" || option == "--id") {
       requestWords.push_back(Joined({option.substr(2), "=", TakeValue(option)}));
     } else if (option == "--wait") {
@@ -114,7 +120,9 @@ struct Reader {
       options.json = true;
     } else if (option == "--port") {
       options.port = TakeNumber<std::uint16_t>(option);
-      if (options.port == 0 && problem.empty()) problem = "--port does not take 0";
+      if (options.port == 0 && problem.empty()) {
+        problem = "--port does not take 0";
+      }
     } else if (!TakeSendOption(option)) {
       TakeOperand(option);
     }
@@ -135,18 +143,28 @@ struct Reader {
 
 std::variant<Options, Misuse> ReadOptions(std::span<const std::string> arguments) {
   for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h") return Options{.mode = Mode::Help};
+    if (argument == "--help" || argument == "-h") {
+      return Options{.mode = Mode::Help};
+    }
   }
   Reader reader;
   reader.rest = arguments;
   reader.TakeMode();
-  while (reader.problem.empty() && !reader.rest.empty()) reader.TakeOption();
-  if (!reader.problem.empty()) return Misuse{reader.problem};
-  if (reader.options.mode == Mode::RunScript && reader.options.script.empty()) return Misuse{"run needs a script"};
+  while (reader.problem.empty() && !reader.rest.empty()) {
+    reader.TakeOption();
+  }
+  if (!reader.problem.empty()) {
+    return Misuse{reader.problem};
+  }
+  if (reader.options.mode == Mode::RunScript && reader.options.script.empty()) {
+    return Misuse{"run needs a script"};
+  }
   if (reader.options.mode == Mode::SendOne) {
     reader.requestWords.insert(reader.requestWords.begin(), reader.options.request.code);
     auto request = ReadSendWords(reader.requestWords);
-    if (auto* misuse = std::get_if<Misuse>(&request)) return std::move(*misuse);
+    if (auto* misuse = std::get_if<Misuse>(&request)) {
+      return std::move(*misuse);
+    }
     reader.options.request = std::get<Request>(std::move(request));
   }
   return reader.options;

@@ -22,6 +22,16 @@ std::string ListenProblem(const asio::error_code& error, std::uint16_t port) {
   return Joined({"can't listen on ", place, ": ", error.message()});
 }
 
+std::string LossReason(const asio::error_code& error) {
+  if (error == asio::error::eof) {
+    return "closed by the bridge";
+  }
+  if (error == asio::error::not_found) {
+    return "closed by the app: a message without an end";
+  }
+  return Joined({"lost: ", error.message()});
+}
+
 }  // namespace
 
 struct Peer::Link {
@@ -60,24 +70,38 @@ void Peer::Disconnect() {
 }
 
 bool Peer::Send(std::string text) {
-  if (!connected) return false;
+  if (!connected) {
+    return false;
+  }
   text.push_back('\0');
   asio::post(context, [this, message = std::move(text)]() mutable {
-    if (!link) return;
+    if (!link) {
+      return;
+    }
     link->unsent.push_back(std::move(message));
-    if (link->unsent.size() == 1) SendNext(link);
+    if (link->unsent.size() == 1) {
+      SendNext(link);
+    }
   });
   return true;
 }
 
 std::string Peer::ListenNow(std::uint16_t port) {
-  if (acceptor.is_open()) return "already listening";
+  if (acceptor.is_open()) {
+    return "already listening";
+  }
   const asio::ip::tcp::endpoint place(asio::ip::address_v4::loopback(), port);
   asio::error_code error;
   acceptor.open(place.protocol(), error);
-  if (!error && KESTRUNE_REUSES_ADDRESS) acceptor.set_option(asio::socket_base::reuse_address(true), error);
-  if (!error) acceptor.bind(place, error);
-  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (!error && KESTRUNE_REUSES_ADDRESS) {
+    acceptor.set_option(asio::socket_base::reuse_address(true), error);
+  }
+  if (!error) {
+    acceptor.bind(place, error);
+  }
+  if (!error) {
+    acceptor.listen(asio::socket_base::max_listen_connections, error);
+  }
   if (error) {
     asio::error_code ignored;
     acceptor.close(ignored);
@@ -89,8 +113,12 @@ std::string Peer::ListenNow(std::uint16_t port) {
 
 void Peer::AcceptNext() {
   acceptor.async_accept([this](asio::error_code error, asio::ip::tcp::socket socket) {
-    if (!error) Adopt(std::move(socket));
-    if (acceptor.is_open() && error != asio::error::operation_aborted) AcceptNext();
+    if (!error) {
+      Adopt(std::move(socket));
+    }
+    if (acceptor.is_open() && error != asio::error::operation_aborted) {
+      AcceptNext();
+    }
   });
 }
 
@@ -105,10 +133,13 @@ void Peer::Adopt(asio::ip::tcp::socket socket) {
 void Peer::ReceiveNext(const std::shared_ptr<Link>& from) {
   asio::async_read_until(from->socket, asio::dynamic_buffer(from->received, kLongestMessage), '\0',
                          [this, from](asio::error_code error, std::size_t size) {
-                           if (from != link) return;
-                           if (error == asio::error::eof) return Drop("closed by the bridge");
-                           if (error == asio::error::not_found) return Drop("a message without an end");
-                           if (error) return Drop(Joined({"lost: ", error.message()}));
+                           if (from != link) {
+                             return;
+                           }
+                           if (error) {
+                             Drop(LossReason(error));
+                             return;
+                           }
                            onEvent(ReadMessage({from->received.data(), size - 1}));
                            from->received.erase(0, size);
                            ReceiveNext(from);
@@ -118,14 +149,20 @@ void Peer::ReceiveNext(const std::shared_ptr<Link>& from) {
 void Peer::SendNext(const std::shared_ptr<Link>& to) {
   asio::async_write(to->socket, asio::buffer(to->unsent.front()), [this, to](asio::error_code error, std::size_t) {
     // A failed send needs no word of its own: the receiving side sees the same end.
-    if (error || to != link) return;
+    if (error || to != link) {
+      return;
+    }
     to->unsent.pop_front();
-    if (!to->unsent.empty()) SendNext(to);
+    if (!to->unsent.empty()) {
+      SendNext(to);
+    }
   });
 }
 
 void Peer::Drop(const std::string& reason) {
-  if (!link) return;
+  if (!link) {
+    return;
+  }
   asio::error_code ignored;
   link->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   link->socket.close(ignored);

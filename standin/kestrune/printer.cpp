@@ -47,12 +47,16 @@ void Printer::ShowExpectation(std::string_view words, bool met) {
 }
 
 void Printer::ShowProblem(std::string_view problem) {
-  if (asJson) PutLine(ProblemJson(problem));
+  if (asJson) {
+    PutLine(ProblemJson(problem));
+  }
   std::cerr << Joined({"kestrune: ", Printable(problem), "\n"}) << std::flush;
 }
 
 void Printer::ShowText(std::string_view text) {
-  if (!asJson) PutLine(text);
+  if (!asJson) {
+    PutLine(text);
+  }
 }
 
 void Printer::BeginPrompt() {

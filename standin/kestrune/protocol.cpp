@@ -29,14 +29,18 @@ constexpr std::int32_t kEchoReply = 241;
 
 std::string NameOf(std::span<const NamedNumber> names, std::int32_t number) {
   for (const NamedNumber& named : names) {
-    if (named.number == number) return std::string(named.name);
+    if (named.number == number) {
+      return std::string(named.name);
+    }
   }
   return std::to_string(number);
 }
 
 std::optional<std::int32_t> NumberOf(std::span<const NamedNumber> names, std::string_view text) {
   for (const NamedNumber& named : names) {
-    if (named.name == text) return named.number;
+    if (named.name == text) {
+      return named.number;
+    }
   }
   return ReadNumber<std::int32_t>(text);
 }
@@ -45,28 +49,40 @@ std::optional<std::int32_t> NumberOf(std::span<const NamedNumber> names, std::st
 template <class Number>
 std::optional<Number> IntegerAt(const Json& object, const char* key) {
   const auto found = object.find(key);
-  if (found == object.end() || !found->is_number_integer()) return std::nullopt;
+  if (found == object.end() || !found->is_number_integer()) {
+    return std::nullopt;
+  }
   if (found->is_number_unsigned() && found->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
     return std::nullopt;
   }
   const auto value = found->get<std::int64_t>();
-  if (value < std::numeric_limits<Number>::min() || value > std::numeric_limits<Number>::max()) return std::nullopt;
+  if (value < std::numeric_limits<Number>::min() || value > std::numeric_limits<Number>::max()) {
+    return std::nullopt;
+  }
   return static_cast<Number>(value);
 }
 
 std::optional<Event> ReadObject(const Json& object) {
   const auto id = IntegerAt<std::uint32_t>(object, "id");
-  if (!id) return std::nullopt;
+  if (!id) {
+    return std::nullopt;
+  }
   const auto type = IntegerAt<std::int32_t>(object, "type");
-  if (type == kEchoReply) return EchoReply{*id};
+  if (type == kEchoReply) {
+    return EchoReply{*id};
+  }
   if (type == kState) {
     const auto state = IntegerAt<std::int32_t>(object, "state");
     return state ? std::optional<Event>(StateUpdate{*id, *state}) : std::nullopt;
   }
   const auto status = IntegerAt<std::int32_t>(object, "status");
-  if (type || !status) return std::nullopt;
+  if (type || !status) {
+    return std::nullopt;
+  }
   const auto message = object.find("message");
-  if (message != object.end() && !message->is_string()) return std::nullopt;
+  if (message != object.end() && !message->is_string()) {
+    return std::nullopt;
+  }
   return Answer{*id, *status, message == object.end() ? std::string() : message->get<std::string>(),
                 IntegerAt<std::int32_t>(object, "timeRemaining")};
 }
@@ -75,17 +91,27 @@ std::optional<Event> ReadObject(const Json& object) {
 
 std::string RequestText(const Request& request) {
   Json object{{"id", request.id}, {"type", request.type}};
-  if (!request.code.empty()) object["code"] = request.code;
-  if (request.duration) object["duration"] = *request.duration;
-  if (request.quantity) object["quantity"] = *request.quantity;
-  if (!request.viewer.empty()) object["viewer"] = request.viewer;
+  if (!request.code.empty()) {
+    object["code"] = request.code;
+  }
+  if (request.duration) {
+    object["duration"] = *request.duration;
+  }
+  if (request.quantity) {
+    object["quantity"] = *request.quantity;
+  }
+  if (!request.viewer.empty()) {
+    object["viewer"] = request.viewer;
+  }
   return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Event ReadMessage(std::string_view text) {
   const Json object = Json::parse(text, nullptr, false);
   if (object.is_object()) {
-    if (auto event = ReadObject(object)) return *event;
+    if (auto event = ReadObject(object)) {
+      return *event;
+    }
   }
   return Unreadable{std::string(text)};
 }

@@ -47,14 +47,20 @@ struct LineOf {
 
   std::string operator()(const Answer& answer) const {
     std::string line = Joined({"answer ", Subject(answer.id, code), ": ", StatusName(answer.status)});
-    if (answer.timeRemaining) line += Joined({", ", Seconds(*answer.timeRemaining), " left"});
-    if (!answer.message.empty()) line += Joined({", ", Printable(answer.message)});
+    if (answer.timeRemaining) {
+      line += Joined({", ", Seconds(*answer.timeRemaining), " left"});
+    }
+    if (!answer.message.empty()) {
+      line += Joined({", ", Printable(answer.message)});
+    }
     return line;
   }
 
   std::string operator()(const StateUpdate& update) const {
     std::string line = Joined({"the game is ", StateName(update.state)});
-    if (update.requestId != 0) line += Joined({", as asked by ", std::to_string(update.requestId)});
+    if (update.requestId != 0) {
+      line += Joined({", as asked by ", std::to_string(update.requestId)});
+    }
     return line;
   }
 
@@ -106,9 +112,15 @@ std::string Printable(std::string_view text) {
 
 std::string RequestLine(const Request& request) {
   std::string line = Joined({"sent ", Subject(request.id, request.code), ": ", Ask(request)});
-  if (request.duration) line += Joined({", for ", Seconds(*request.duration)});
-  if (request.quantity) line += Joined({", quantity ", std::to_string(*request.quantity)});
-  if (!request.viewer.empty()) line += Joined({", from ", Printable(request.viewer)});
+  if (request.duration) {
+    line += Joined({", for ", Seconds(*request.duration)});
+  }
+  if (request.quantity) {
+    line += Joined({", quantity ", std::to_string(*request.quantity)});
+  }
+  if (!request.viewer.empty()) {
+    line += Joined({", from ", Printable(request.viewer)});
+  }
   return line;
 }
 
@@ -118,10 +130,16 @@ std::string CodeLine(const CodeEntry& entry) {
   line += entry.kind;
   line.resize(kSummaryColumn, ' ');
   line += entry.summary;
-  if (entry.waitsInSafeArea) line += " (waits in a safe area)";
-  if (entry.arguments.empty()) return line;
+  if (entry.waitsInSafeArea) {
+    line += " (waits in a safe area)";
+  }
+  if (entry.arguments.empty()) {
+    return line;
+  }
   line += Joined({"\n", std::string(kSummaryColumn, ' '), entry.code, "_...:"});
-  for (const std::string_view argument : entry.arguments) line += Joined({" ", argument});
+  for (const std::string_view argument : entry.arguments) {
+    line += Joined({" ", argument});
+  }
   return line;
 }
 

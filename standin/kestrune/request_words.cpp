@@ -13,14 +13,19 @@ std::string SetField(Request& request, const std::string& key, const std::string
   }
   if (key == "id") {
     const auto id = ReadNumber<std::uint32_t>(value);
-    if (!id || *id == 0 || *id > kHighestId)
+    if (!id || *id == 0 || *id > kHighestId) {
       return Joined({"id takes a number from 1 to 2147483647, not '", value, "'"});
+    }
     request.id = *id;
     return {};
   }
-  if (key != "duration" && key != "quantity") return Joined({"unknown key '", key, "'"});
+  if (key != "duration" && key != "quantity") {
+    return Joined({"unknown key '", key, "'"});
+  }
   const auto number = ReadNumber<std::int32_t>(value);
-  if (!number) return Joined({key, " takes a whole number of 32 bits, not '", value, "'"});
+  if (!number) {
+    return Joined({key, " takes a whole number of 32 bits, not '", value, "'"});
+  }
   (key == "duration" ? request.duration : request.quantity) = number;
   return {};
 }
@@ -28,12 +33,16 @@ std::string SetField(Request& request, const std::string& key, const std::string
 }  // namespace
 
 std::variant<Request, Misuse> ReadSendWords(std::span<const std::string> words) {
-  if (words.empty() || words[0].empty()) return Misuse{"send needs a code"};
+  if (words.empty() || words[0].empty()) {
+    return Misuse{"send needs a code"};
+  }
   Request request;
   request.code = words[0];
   for (const std::string& word : words.subspan(1)) {
     const auto assignment = SplitAssignment(word);
-    if (!assignment) return Misuse{Joined({"'", word, "' is not of the form key=value"})};
+    if (!assignment) {
+      return Misuse{Joined({"'", word, "' is not of the form key=value"})};
+    }
     if (std::string problem = SetField(request, assignment->first, assignment->second); !problem.empty()) {
       return Misuse{std::move(problem)};
     }

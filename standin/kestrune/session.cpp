@@ -79,12 +79,20 @@ int Session::RunConsole(std::istream& input, bool prompt) {
   Outcome worst = Outcome::Done;
   std::string line;
   for (;;) {
-    if (prompt) printer.BeginPrompt();
+    if (prompt) {
+      printer.BeginPrompt();
+    }
     const bool ended = !std::getline(input, line);
-    if (prompt) printer.EndPrompt();
-    if (ended) return ExitStatus(worst);
+    if (prompt) {
+      printer.EndPrompt();
+    }
+    if (ended) {
+      return ExitStatus(worst);
+    }
     const Outcome outcome = Execute(line);
-    if (outcome == Outcome::Quit) return ExitStatus(worst);
+    if (outcome == Outcome::Quit) {
+      return ExitStatus(worst);
+    }
     worst = std::max(worst, outcome);
   }
 }
@@ -93,8 +101,12 @@ int Session::RunScript(std::istream& input, std::string_view name) {
   std::string line;
   for (int number = 1; std::getline(input, line); ++number) {
     const Outcome outcome = Execute(line);
-    if (outcome == Outcome::Quit) break;
-    if (outcome == Outcome::Done) continue;
+    if (outcome == Outcome::Quit) {
+      break;
+    }
+    if (outcome == Outcome::Done) {
+      continue;
+    }
     printer.ShowProblem(Joined({"stopped at line ", std::to_string(number), " of ", name}));
     return ExitStatus(outcome);
   }
@@ -102,20 +114,28 @@ int Session::RunScript(std::istream& input, std::string_view name) {
 }
 
 int Session::ExitStatus(Outcome outcome) {
-  if (outcome == Outcome::Misused) return kExitMisused;
+  if (outcome == Outcome::Misused) {
+    return kExitMisused;
+  }
   return outcome == Outcome::Failed ? kExitRefused : kExitDone;
 }
 
 Session::Outcome Session::Execute(std::string_view line) {
   line = WithoutBlanksBefore(line);
-  if (line.empty() || line[0] == '#') return Outcome::Done;
+  if (line.empty() || line[0] == '#') {
+    return Outcome::Done;
+  }
   const std::string_view name = line.substr(0, line.find_first_of(kBlanks));
   const auto command = std::ranges::find(Commands(), name, &Command::name);
-  if (command == Commands().end()) return Misuse(Joined({"unknown command '", name, "'; try help"}));
+  if (command == Commands().end()) {
+    return Misuse(Joined({"unknown command '", name, "'; try help"}));
+  }
   Arguments arguments{WithoutBlanksBefore(line.substr(name.size())), {}};
   if (command->run != &Session::SendRaw) {
     auto words = SplitWords(arguments.text);
-    if (!words) return Misuse("a quote is not closed");
+    if (!words) {
+      return Misuse("a quote is not closed");
+    }
     arguments.words = std::move(*words);
   }
   if (arguments.words.size() < command->fewestWords || arguments.words.size() > command->mostWords) {
@@ -130,19 +150,29 @@ Session::Outcome Session::Misuse(const std::string& problem) {
 }
 
 Session::Outcome Session::Send(Request request) {
-  if (request.id == 0) request.id = nextId;
-  nextId = std::max(nextId, request.id == kHighestId ? 1 : request.id + 1);
-  if (request.type == kStart) started[request.id] = request.code;
+  if (request.id == 0) {
+    request.id = nextId;
+  }
+  if (request.id >= nextId) {
+    nextId = request.id == kHighestId ? 1 : request.id + 1;
+  }
+  if (request.type == kStart) {
+    started[request.id] = request.code;
+  }
   // Shown first, so that no answer is shown before its request.
   printer.ShowSent(request);
-  if (peer.Send(RequestText(request))) return Outcome::Done;
+  if (peer.Send(RequestText(request))) {
+    return Outcome::Done;
+  }
   printer.ShowProblem("not sent: the bridge is not connected");
   return Outcome::Failed;
 }
 
 Session::Outcome Session::SendEffect(const Arguments& arguments) {
   auto request = ReadSendWords(arguments.words);
-  if (const auto* misuse = std::get_if<kestrune::Misuse>(&request)) return Misuse(misuse->problem);
+  if (const auto* misuse = std::get_if<kestrune::Misuse>(&request)) {
+    return Misuse(misuse->problem);
+  }
   return Send(std::get<Request>(std::move(request)));
 }
 
@@ -150,7 +180,9 @@ Session::Outcome Session::Stop(const Arguments& arguments) {
   const std::string& word = arguments.words[0];
   Request request{.type = kStop, .code = word};
   if (const auto id = ReadNumber<std::uint32_t>(word)) {
-    if (*id == 0 || *id > kHighestId) return Misuse("an id is a number from 1 to 2147483647");
+    if (*id == 0 || *id > kHighestId) {
+      return Misuse("an id is a number from 1 to 2147483647");
+    }
     const auto start = started.find(*id);
     request.id = *id;
     request.code = start == started.end() ? std::string() : start->second;
@@ -158,7 +190,9 @@ Session::Outcome Session::Stop(const Arguments& arguments) {
   }
   const auto latest =
       std::find_if(started.rbegin(), started.rend(), [&](const auto& start) { return start.second == word; });
-  if (latest != started.rend()) request.id = latest->first;
+  if (latest != started.rend()) {
+    request.id = latest->first;
+  }
   return Send(request);
 }
 
@@ -176,27 +210,35 @@ Session::Outcome Session::AskEcho(const Arguments&) {
 
 Session::Outcome Session::SendRaw(const Arguments& arguments) {
   printer.ShowSentBytes(arguments.text);
-  if (peer.Send(std::string(arguments.text))) return Outcome::Done;
+  if (peer.Send(std::string(arguments.text))) {
+    return Outcome::Done;
+  }
   printer.ShowProblem("not sent: the bridge is not connected");
   return Outcome::Failed;
 }
 
 Session::Outcome Session::Expect(const Arguments& arguments) {
   const auto read = ReadExpectation(arguments.words);
-  if (const auto* misuse = std::get_if<kestrune::Misuse>(&read)) return Misuse(misuse->problem);
+  if (const auto* misuse = std::get_if<kestrune::Misuse>(&read)) {
+    return Misuse(misuse->problem);
+  }
   const auto& expectation = std::get<Expectation>(read);
   const auto event =
       journal.Await([&](const Event& candidate) { return Meets(candidate, expectation); }, expectation.within);
   const bool met = event.has_value() != expectation.absent;
   printer.ShowExpectation(arguments.text, met);
-  if (met) return Outcome::Done;
+  if (met) {
+    return Outcome::Done;
+  }
   printer.ShowProblem(Joined({"not as expected: ", arguments.text}));
   return Outcome::Failed;
 }
 
 Session::Outcome Session::Wait(const Arguments& arguments) {
   const auto milliseconds = ReadNumber<std::uint32_t>(arguments.words[0]);
-  if (!milliseconds) return Misuse(Joined({"wait takes milliseconds, not '", arguments.words[0], "'"}));
+  if (!milliseconds) {
+    return Misuse(Joined({"wait takes milliseconds, not '", arguments.words[0], "'"}));
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
   return Outcome::Done;
 }
