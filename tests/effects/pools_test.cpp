@@ -51,6 +51,19 @@ TEST_F(Pools, MoveByTheirPartWithinThresholdAndFloor) {
   ExpectDispatches(cases);
 }
 
+TEST_F(Pools, StaminaMovesAsFpDoes) {
+  Set("max_fp 100, max_stamina 100");
+  for (const std::string fpCode : {"drains", "drainm", "drainb", "restores", "restorem", "restoreb"}) {
+    for (std::int32_t points = 0; points <= 100; ++points) {
+      SCOPED_TRACE(fpCode + " at " + std::to_string(points));
+      world.As<std::int32_t>("fp") = points;
+      world.As<std::int32_t>("stamina") = points;
+      EXPECT_EQ(DispatchEffect(fpCode, 1), DispatchEffect("s" + fpCode, 1));
+      EXPECT_EQ(world.As<std::int32_t>("fp"), world.As<std::int32_t>("stamina"));
+    }
+  }
+}
+
 TEST_F(Pools, AHeldHpComesBackOnce) {
   const struct {
     std::string_view code, atStart, afterDamage;
