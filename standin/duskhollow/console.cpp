@@ -1,7 +1,9 @@
 #include "standin/duskhollow/console.h"
 
 #include <algorithm>
+#include <functional>
 #include <iomanip>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <sstream>

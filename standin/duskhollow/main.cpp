@@ -29,15 +29,17 @@ void PrintHelp() {
             << ConsoleHelp();
 }
 
-// Makes the image what the options ask for. False when they name code that there isn't.
-bool PrepareImage(const Options& options, Simulation& simulation) {
+// Makes the image what the options ask for. False when they name code that there isn't; `unknown` then says which.
+bool PrepareImage(const Options& options, Simulation& simulation, std::string& unknown) {
   for (const std::string& name : options.without) {
     if (!image::Remove(name)) {
+      unknown = name;
       return false;
     }
   }
   for (const auto& [name, milliseconds] : options.late) {
     if (!simulation.BringLate(name, milliseconds)) {
+      unknown = name;
       return false;
     }
   }
@@ -68,10 +70,10 @@ void AnswerLines(Host& host) {
 int Run(const Options& options) {
   // The bridge's threads go on until the process is gone, and with them their hold on the host's memory.
   static NoDestructor<Host> host(options.variant, options.still);
-  if (!PrepareImage(options, host->simulation)) {
-    return Fail("no such code in the image");
-  }
   std::string error;
+  if (!PrepareImage(options, host->simulation, error)) {
+    return Fail("no code of that name in the image: " + error);
+  }
   if (!options.library.empty() && !LoadBridgeLibrary(options.library, error)) {
     return Fail(error);
   }

@@ -41,8 +41,8 @@ class World {
     return static_cast<T*>(At(name))[index];
   }
 
-  // Lead the pointer step before `name` to an unmapped address, and back. False for an unknown name or one without a
-  // step.
+  // Lead the pointer step before `name` to where nothing can be read, and back. False for an unknown name or one
+  // without a step.
   bool Break(std::string_view name);
   bool Mend(std::string_view name);
 
