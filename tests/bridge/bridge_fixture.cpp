@@ -13,14 +13,15 @@
 #include "game/host_functions.h"
 #include "game/player_state.h"
 #include "game/spawning.h"
+#include "tests/connector/new_connector.h"
 #include "tests/fakes/clock.h"
 
 namespace {
 
-// A connector is never destroyed, so that all tests share one, as the bridge does.
+// All tests share one, as the process has one.
 Connector& SharedConnector() {
-  static Connector* const connector = new Connector;
-  return *connector;
+  static Connector& connector = NewConnector();
+  return connector;
 }
 
 std::string Quoted(std::string_view key, std::string_view text) {
