@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <future>
 #include <utility>
 
 #include "standin/kestrune/protocol.h"
@@ -20,6 +21,15 @@ std::string ListenProblem(const asio::error_code& error, std::uint16_t port) {
     return Joined({place, " is in use: is another Kestrune running?"});
   }
   return Joined({"can't listen on ", place, ": ", error.message()});
+}
+
+// Has `context`'s thread do `work`, and returns what it returns.
+template <class Work>
+auto DoOn(asio::io_context& context, Work work) {
+  std::packaged_task<decltype(work())()> task(std::move(work));
+  auto done = task.get_future();
+  asio::post(context, std::move(task));
+  return done.get();
 }
 
 std::string LossReason(const asio::error_code& error) {
@@ -48,25 +58,24 @@ Peer::Peer(std::function<void(Event)> handler) : onEvent(std::move(handler)) {
 
 Peer::~Peer() {
   // What was given to Send before goes out first: a small message is with the system once its turn has come.
-  asio::post(context, asio::use_future([] {})).get();
+  DoOn(context, [] {});
   context.stop();
   thread.join();
 }
 
 std::string Peer::Listen(std::uint16_t port) {
-  return asio::post(context, asio::use_future([this, port] { return ListenNow(port); })).get();
+  return DoOn(context, [this, port] { return ListenNow(port); });
 }
 
 void Peer::StopListening() {
-  asio::post(context, asio::use_future([this] {
-               asio::error_code ignored;
-               acceptor.close(ignored);
-             }))
-      .get();
+  DoOn(context, [this] {
+    asio::error_code ignored;
+    acceptor.close(ignored);
+  });
 }
 
 void Peer::Disconnect() {
-  asio::post(context, asio::use_future([this] { Drop("closed by the app"); })).get();
+  DoOn(context, [this] { Drop("closed by the app"); });
 }
 
 bool Peer::Send(std::string text) {
