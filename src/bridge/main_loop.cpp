@@ -24,15 +24,13 @@ namespace {
 constexpr unsigned kPassPauseMs = 100;
 
 struct State {
-  bool linkLogged = false;
   std::optional<GameState> lastReported;  // survives the loss of a connection
 };
 
 constinit State theState;
 
 void LinkToGame() {
-  if (!game::is_initialised() && game::init() && !theState.linkLogged) {
-    theState.linkLogged = true;
+  if (!game::is_initialised() && game::init()) {
     Log::Write(LogLevel::Info, "Duskhollow game link initialized");
   }
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "support/log_places.h"
-#include "support/path_limit.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -19,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kHeader[] = "[2024-02-29 23:05:09] [INFO] duskhollow-ks-tcp version 1.0.0\n";
+constexpr std::size_t kLongestPath = 259;  // of a Windows path, without its ending NUL
 constexpr char kInfo[] = "[2024-02-29 23:05:09] [INFO] ";
 
 fs::path localData;
@@ -94,6 +94,11 @@ TEST_F(LogFile, KeepsOneOlderRunInEitherPlace) {
     EXPECT_EQ(Contents(PreviousOf(place.log)), std::string(kHeader) + kInfo + "run two\n");
     const fs::directory_iterator entries(place.log.parent_path());
     EXPECT_EQ(std::distance(begin(entries), end(entries)), 2) << "the run before them is dropped";
+
+    fs::remove(place.log);
+    Open(place.library);
+    Log::Close();
+    EXPECT_FALSE(fs::exists(PreviousOf(place.log))) << "there was no last run to keep";
   }
 }
 
