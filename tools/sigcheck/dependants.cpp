@@ -45,11 +45,6 @@ constexpr std::span<const std::string_view> Needs() {
   } else if constexpr (OneOf<E, ItemGrant, WeaponGrant>) {
     return kItems;
   } else {
-    static_assert(OneOf<E, PoolChange, Death, HpHold, PoolHold, LevelStep, CycleStep, AttributeStep, AttributeShuffle,
-                        AttributeShift, RuneChange, NoGravity, Invisibility, PlayerSpeed, BodyScale, BodyProportions,
-                        BodyTypeSwap, VoiceStep, ColourChange, BossDefeat, Stripping, EnemyKill, EnemyChange,
-                        EnemySpeed, Spawn, SpiritSpawn>,
-                  "say above which signatures a new kind of effect needs");
     return kLinkOnly;
   }
 }

@@ -5,11 +5,29 @@
 namespace sigcheck {
 namespace {
 
+struct FixedByte {
+  std::size_t offset;
+  std::uint8_t byte;
+};
+
+std::vector<FixedByte> FixedBytes(const game::Signature& signature) {
+  std::vector<FixedByte> fixed;
+  for (std::size_t i = 0; i < signature.length; ++i) {
+    if (signature.mask[i] == 'x') {
+      fixed.push_back({i, signature.bytes[i]});
+    }
+  }
+  return fixed;
+}
+
 // Stops counting above `most`.
-std::size_t CountDiffering(const std::uint8_t* code, const game::Signature& signature, std::size_t most) {
+std::size_t CountDiffering(const std::uint8_t* code, std::span<const FixedByte> fixed, std::size_t most) {
   std::size_t differing = 0;
-  for (std::size_t i = 0; i < signature.length && differing <= most; ++i) {
-    differing += signature.mask[i] == 'x' && code[i] != signature.bytes[i] ? 1 : 0;
+  for (const auto& [offset, byte] : fixed) {
+    differing += code[offset] == byte ? 0 : 1;
+    if (differing > most) {
+      break;
+    }
   }
   return differing;
 }
@@ -17,13 +35,13 @@ std::size_t CountDiffering(const std::uint8_t* code, const game::Signature& sign
 }  // namespace
 
 std::vector<NearPlace> NearestPlaces(std::span<const CodeRegion> code, const game::Signature& signature) {
-  const auto fixed = static_cast<std::size_t>(std::ranges::count(signature.Mask(), 'x'));
+  const std::vector<FixedByte> fixed = FixedBytes(signature);
   std::vector<NearPlace> nearest;
   // What a place may differ in to be listed; falls once the list is full, as a later place must then be better.
-  std::size_t most = fixed == 0 ? 0 : (fixed - 1) / 2;
+  std::size_t most = fixed.empty() ? 0 : (fixed.size() - 1) / 2;
   for (const CodeRegion& region : code) {
     for (std::size_t start = 0; most > 0 && start + signature.length <= region.bytes.size(); ++start) {
-      const std::size_t differing = CountDiffering(&region.bytes[start], signature, most);
+      const std::size_t differing = CountDiffering(&region.bytes[start], fixed, most);
       if (differing == 0 || differing > most) {
         continue;
       }
