@@ -26,7 +26,7 @@ SYSTEM_FOLDERS = [
     re.compile(r"(src|tests)/platform/(windows|linux)/"),
     re.compile(r"standin/[^/]+/(windows|linux)/"),
 ]
-CHECKED = ("src", "standin", "tests", "fuzz", "benchmarks")
+CHECKED = ("src", "standin", "tools", "tests", "fuzz", "benchmarks")
 SOURCES = {".h", ".cpp", ".c", ".S", ".inc", ".rc"}
 
 STANDARD_HEADERS = set("""

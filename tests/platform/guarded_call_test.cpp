@@ -40,7 +40,8 @@ TEST(GuardedCall, PassesTheArgumentsInOrderOnAnAlignedStack) {
   EXPECT_TRUE(seen.aligned);
 }
 
-volatile int* volatile nowhere = nullptr;
+// In the first page, which no system maps; not null itself, which the compiler may take for impossible.
+volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 volatile int zero = 0;
 
 HOST_FUNCTION void WriteToNowhere() {
@@ -67,7 +68,9 @@ HOST_FUNCTION void DivideByZero() {
 
 // A fault amid frames with locals and things to destroy.
 [[gnu::noinline]] std::size_t Deeper(const std::string& text, int depth) {
-  if (depth == 0) return static_cast<std::size_t>(*nowhere);
+  if (depth == 0) {
+    return static_cast<std::size_t>(*nowhere);
+  }
   const std::string longer = text + "more than fits in place";
   return Deeper(longer, depth - 1) + longer.size();
 }
@@ -100,7 +103,9 @@ TEST(GuardedCall, IsFalseForEveryFaultAndException) {
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.what);
-    for (int round = 0; round < 3; ++round) EXPECT_FALSE(GuardedCall(each.function, {}));
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_FALSE(GuardedCall(each.function, {}));
+    }
     EXPECT_TRUE(GuardedCall(ADDRESS_OF(Record), {}));
   }
 }
@@ -152,12 +157,18 @@ TEST(GuardedCall, FaultsOfManyThreadsAtATimeStayApart) {
   for (std::thread& thread : threads) {
     thread = std::thread([&] {
       for (int round = 0; round < 500; ++round) {
-        if (GuardedCall(ADDRESS_OF(WriteToNowhere), {})) ++wrong;
-        if (!GuardedCall(ADDRESS_OF(KeepNothingAndReturn), {})) ++wrong;
+        if (GuardedCall(ADDRESS_OF(WriteToNowhere), {})) {
+          ++wrong;
+        }
+        if (!GuardedCall(ADDRESS_OF(KeepNothingAndReturn), {})) {
+          ++wrong;
+        }
       }
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
   EXPECT_EQ(wrong, 0);
 }
 

@@ -30,14 +30,20 @@ void MakeBeyond(Pages& pages, std::size_t index, Beyond beyond) {
 // Every path of the copy routine: single steps, its overlapping ends, and around each of its step sizes.
 std::vector<std::size_t> Sizes() {
   std::vector<std::size_t> sizes;
-  for (std::size_t size = 1; size <= 200; ++size) sizes.push_back(size);
-  for (const std::size_t size : {511, 512, 513, 1024, 4095, 4096}) sizes.push_back(size);
+  for (std::size_t size = 1; size <= 200; ++size) {
+    sizes.push_back(size);
+  }
+  for (const std::size_t size : {511u, 512u, 513u, 1024u, 4095u, 4096u}) {
+    sizes.push_back(size);
+  }
   return sizes;
 }
 
 std::vector<unsigned char> Pattern(std::size_t size) {
   std::vector<unsigned char> bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(1 + i * 7 % 251);
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<unsigned char>(1 + i * 7 % 251);
+  }
   return bytes;
 }
 
@@ -140,12 +146,18 @@ TEST(GuardedCopy, FaultsOfManyThreadsAtATimeStayApart) {
     thread = std::thread([&] {
       std::uint64_t value = 0;
       for (int round = 0; round < 2000; ++round) {
-        if (!GuardedCopy(&value, pages.At(1) - 8, 8)) ++wrong;
-        if (GuardedCopy(&value, pages.At(1) - 7, 8)) ++wrong;
+        if (!GuardedCopy(&value, pages.At(1) - 8, 8)) {
+          ++wrong;
+        }
+        if (GuardedCopy(&value, pages.At(1) - 7, 8)) {
+          ++wrong;
+        }
       }
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
   EXPECT_EQ(wrong, 0);
 }
 

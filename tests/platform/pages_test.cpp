@@ -75,7 +75,9 @@ TEST(Pages, QueryWalksTheWholeRangeAndThenHasNoAnswer) {
   while (platform::QueryPages(address, region)) {
     ASSERT_EQ(region.base, address);
     ASSERT_GT(region.size, 0u);
-    if (here - address < region.size) sawThisFunction = region.committed && region.executable;
+    if (here - address < region.size) {
+      sawThisFunction = region.committed && region.executable;
+    }
     address += region.size;
   }
   EXPECT_TRUE(sawThisFunction);

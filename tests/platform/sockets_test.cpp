@@ -59,7 +59,9 @@ TEST_F(Sockets, BytesGoBothWays) {
 TEST_F(Sockets, SendWaitsUntilAllBytesHaveLeft) {
   tcp::socket peer = Connect();
   std::vector<unsigned char> sent(16 << 20);
-  for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<unsigned char>(i * 2654435761u >> 13);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    sent[i] = static_cast<unsigned char>(i * 2654435761u >> 13);
+  }
   std::vector<unsigned char> arrived(sent.size());
   std::thread reader([&] { asio::read(peer, asio::buffer(arrived)); });
   EXPECT_TRUE(platform::Send(socket, sent.data(), sent.size()));
@@ -94,7 +96,9 @@ TEST_F(Sockets, SendToAPeerThatIsGoneFailsWithoutASignal) {
   // The first bytes may leave before the peer's refusal is back; once it is, every call fails.
   char byte = 0;
   while (platform::Send(socket, "bytes", 5)) {
-    if (platform::Receive(socket, &byte, 1).outcome == ReceiveOutcome::Failed) break;
+    if (platform::Receive(socket, &byte, 1).outcome == ReceiveOutcome::Failed) {
+      break;
+    }
   }
   EXPECT_FALSE(platform::Send(socket, "bytes", 5));
 }

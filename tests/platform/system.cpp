@@ -8,5 +8,7 @@ void* PointerTo(std::uintptr_t address) {
 
 void Pages::SetProtection(std::size_t index, platform::Protection protection) {
   platform::NativeProtection previous;
-  if (!platform::Protect(AddressOf(index), platform::kPageSize, protection, previous)) std::abort();
+  if (!platform::Protect(AddressOf(index), platform::kPageSize, protection, previous)) {
+    std::abort();
+  }
 }

@@ -27,7 +27,9 @@ std::uint64_t TickMilliseconds() noexcept {
 LocalTime LocalTimeNow() noexcept {
   const time_t now = time(nullptr);
   tm local = {};
-  if (localtime_r(&now, &local) == nullptr) return {};
+  if (localtime_r(&now, &local) == nullptr) {
+    return {};
+  }
   const auto field = [](int value) { return static_cast<unsigned>(value); };
   return {field(local.tm_year + 1900), field(local.tm_mon + 1), field(local.tm_mday),
           field(local.tm_hour),        field(local.tm_min),     field(local.tm_sec)};
@@ -36,7 +38,9 @@ LocalTime LocalTimeNow() noexcept {
 void SleepMilliseconds(unsigned milliseconds) noexcept {
   const std::int64_t end = SteadyNanoseconds() + std::int64_t{milliseconds} * 1'000'000;
   const timespec until = {end / kNanosecondsPerSecond, end % kNanosecondsPerSecond};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) continue;
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    continue;
+  }
 }
 
 }  // namespace platform

@@ -25,7 +25,9 @@ bool Append(FileHandle file, const void* bytes, std::size_t size) noexcept {
 }
 
 void Close(FileHandle file) noexcept {
-  if (file != FileHandle::Invalid) close(static_cast<int>(file));
+  if (file != FileHandle::Invalid) {
+    close(static_cast<int>(file));
+  }
 }
 
 }  // namespace platform

@@ -45,15 +45,18 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 
 // What the process did about a signal before the guard came. Written before our handler is in place.
 struct FormerAction {
-  struct sigaction action;
-  std::atomic<bool> spent;  // it asked to be called once only, and was
+  struct sigaction action = {};
+  std::atomic<bool> spent = false;  // it asked to be called once only, and was
 };
 
-std::array<FormerAction, std::size(kFaultSignals)> formerActions;
+// Without a constructor to run: the load notification may come before the file's.
+constinit std::array<FormerAction, std::size(kFaultSignals)> formerActions = {};
 
 FormerAction& FormerActionOf(int signal) noexcept {
   std::size_t i = 0;
-  while (kFaultSignals[i] != signal) ++i;
+  while (kFaultSignals[i] != signal) {
+    ++i;
+  }
   return formerActions[i];
 }
 
@@ -70,8 +73,12 @@ bool InCopyRoutine(std::uintptr_t instruction) noexcept {
 // marked as in use.
 void ForgetAbandonedFrames(std::uintptr_t stackPointer, std::uintptr_t frame) noexcept {
   constexpr std::uintptr_t kLargestStack = 64 << 20;
-  if (__asan_unpoison_memory_region == nullptr) return;
-  if (stackPointer >= frame || frame - stackPointer > kLargestStack) return;
+  if (__asan_unpoison_memory_region == nullptr) {
+    return;
+  }
+  if (stackPointer >= frame || frame - stackPointer > kLargestStack) {
+    return;
+  }
   __asan_unpoison_memory_region(
       reinterpret_cast<void*>(stackPointer),  // NOLINT(performance-no-int-to-ptr): registers hold numbers
       frame - stackPointer);
@@ -80,7 +87,9 @@ void ForgetAbandonedFrames(std::uintptr_t stackPointer, std::uintptr_t frame) no
 // Sends the faulting thread on at the landing of the guard the fault belongs to. False when it belongs to none.
 bool Land(int signal, const siginfo_t& information, ucontext_t& context) noexcept {
   const bool raisedByTheProcessor = information.si_code > 0;
-  if (!raisedByTheProcessor) return false;
+  if (!raisedByTheProcessor) {
+    return false;
+  }
   greg_t* registers = context.uc_mcontext.gregs;
   const bool accessFault = signal == SIGSEGV || signal == SIGBUS;
   if (accessFault && InCopyRoutine(static_cast<std::uintptr_t>(registers[REG_RIP]))) {
@@ -117,13 +126,19 @@ void PassOn(int signal, siginfo_t* information, void* context) noexcept {
   FormerAction& former = FormerActionOf(signal);
   const struct sigaction& action = former.action;
   const bool spent = (action.sa_flags & SA_RESETHAND) != 0 && former.spent.exchange(true);
-  if (action.sa_handler == SIG_IGN && information->si_code <= 0) return;
+  if (action.sa_handler == SIG_IGN && information->si_code <= 0) {
+    return;
+  }
   // The system lets nobody ignore a fault.
-  if (spent || action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN) return DieOf(signal, information);
+  if (spent || action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN) {
+    return DieOf(signal, information);
+  }
 
   // The system takes this back when our handler returns.
   sigset_t blocked = action.sa_mask;
-  if ((action.sa_flags & SA_NODEFER) == 0) sigaddset(&blocked, signal);
+  if ((action.sa_flags & SA_NODEFER) == 0) {
+    sigaddset(&blocked, signal);
+  }
   pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
   if ((action.sa_flags & SA_SIGINFO) != 0) {
     action.sa_sigaction(signal, information, context);
@@ -133,7 +148,9 @@ void PassOn(int signal, siginfo_t* information, void* context) noexcept {
 }
 
 void OnFault(int signal, siginfo_t* information, void* context) {
-  if (!Land(signal, *information, *static_cast<ucontext_t*>(context))) PassOn(signal, information, context);
+  if (!Land(signal, *information, *static_cast<ucontext_t*>(context))) {
+    PassOn(signal, information, context);
+  }
 }
 
 bool InstallHandlers() noexcept {

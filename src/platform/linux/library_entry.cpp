@@ -1,5 +1,5 @@
 // The load notification: the loader runs the constructor when the host opens the library, and the destructor when the
-// process ends.
+// process ends. Constructors of other files may run later, so no state of the bridge's may need one.
 #include "bridge/start.h"
 #include "platform/threads.h"
 #include "support/log.h"

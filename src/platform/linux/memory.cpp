@@ -28,10 +28,14 @@ struct Mapping {
 bool ParseMapping(std::string_view line, Mapping& mapping) noexcept {
   const char* const end = line.data() + line.size();
   const auto first = std::from_chars(line.data(), end, mapping.begin, 16);
-  if (first.ec != std::errc{} || first.ptr == end || *first.ptr != '-') return false;
+  if (first.ec != std::errc{} || first.ptr == end || *first.ptr != '-') {
+    return false;
+  }
   const auto second = std::from_chars(first.ptr + 1, end, mapping.end, 16);
   constexpr std::ptrdiff_t kPermissionsAndSpace = 4;
-  if (second.ec != std::errc{} || end - second.ptr < kPermissionsAndSpace) return false;
+  if (second.ec != std::errc{} || end - second.ptr < kPermissionsAndSpace) {
+    return false;
+  }
   mapping.protection = (second.ptr[1] == 'r' ? PROT_READ : 0) | (second.ptr[2] == 'w' ? PROT_WRITE : 0) |
                        (second.ptr[3] == 'x' ? PROT_EXEC : 0);
   return true;
@@ -43,7 +47,9 @@ class MappingList {
  public:
   MappingList() noexcept : file(open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
   ~MappingList() {
-    if (file >= 0) close(file);
+    if (file >= 0) {
+      close(file);
+    }
   }
   MappingList(const MappingList&) = delete;
   MappingList& operator=(const MappingList&) = delete;
@@ -56,7 +62,9 @@ class MappingList {
         read += lineEnd + 1;
         return ParseMapping(waiting.substr(0, lineEnd), mapping);
       }
-      if (!Refill()) return false;
+      if (!Refill()) {
+        return false;
+      }
     }
   }
 
@@ -69,7 +77,9 @@ class MappingList {
     do {
       size = ::read(file, buffer + filled, sizeof buffer - filled);
     } while (size < 0 && errno == EINTR);
-    if (size <= 0) return false;
+    if (size <= 0) {
+      return false;
+    }
     filled += static_cast<std::size_t>(size);
     return true;
   }
@@ -84,25 +94,18 @@ std::uintptr_t PageOf(std::uintptr_t address) noexcept {
   return address & ~std::uintptr_t{kPageSize - 1};
 }
 
-// The mapping that holds `address`. False when it is free; `mapping` then tells the free run from its page on.
-bool FindMapping(std::uintptr_t address, Mapping& mapping) noexcept {
-  MappingList list;
-  while (list.Next(mapping) && mapping.begin <= address) {
-    if (address < mapping.end) return true;
-  }
-  const bool anotherFollows = mapping.begin > address && mapping.begin < kUserRangeEnd;
-  mapping = {PageOf(address), anotherFollows ? mapping.begin : kUserRangeEnd, PROT_NONE};
-  return false;
-}
-
 // Whether every page from `begin` to `end` is mapped; `protection` receives the first one's.
 bool AllMapped(std::uintptr_t begin, std::uintptr_t end, NativeProtection& protection) noexcept {
   MappingList list;
   Mapping mapping = {};
   std::uintptr_t reached = begin;
   while (reached < end && list.Next(mapping) && mapping.begin <= reached) {
-    if (mapping.end <= reached) continue;
-    if (reached == begin) protection = static_cast<NativeProtection>(mapping.protection);
+    if (mapping.end <= reached) {
+      continue;
+    }
+    if (reached == begin) {
+      protection = static_cast<NativeProtection>(mapping.protection);
+    }
     reached = mapping.end;
   }
   return reached >= end;
@@ -114,7 +117,9 @@ void* At(std::uintptr_t address) noexcept {
 
 // The pages that hold any of `size` bytes at `address`. False when there is no byte or they leave the user's range.
 bool PagesOf(std::uintptr_t address, std::size_t size, std::uintptr_t& begin, std::uintptr_t& end) noexcept {
-  if (size == 0 || address >= kUserRangeEnd || size > kUserRangeEnd - address) return false;
+  if (size == 0 || address >= kUserRangeEnd || size > kUserRangeEnd - address) {
+    return false;
+  }
   begin = PageOf(address);
   end = PageOf(address + size - 1) + kPageSize;
   return true;
@@ -143,12 +148,26 @@ int BitsOf(Protection protection) noexcept {
 }  // namespace
 
 bool QueryPages(std::uintptr_t address, PageRegion& region) noexcept {
-  if (address >= kUserRangeEnd) return false;
-  Mapping mapping;
-  const bool committed = FindMapping(address, mapping);
-  const std::uintptr_t base = PageOf(address);
-  region = {base, mapping.end - base, committed, mapping.protection != PROT_NONE,
-            (mapping.protection & PROT_EXEC) != 0};
+  if (address >= kUserRangeEnd) {
+    return false;
+  }
+  MappingList list;
+  Mapping mapping = {};
+  bool found;
+  do {
+    found = list.Next(mapping);
+  } while (found && mapping.end <= address);
+  if (mapping.end == 0) {
+    return false;  // the list can't be read
+  }
+  const bool committed = found && mapping.begin <= address;
+  const std::uintptr_t freeEnd = found ? std::min(mapping.begin, kUserRangeEnd) : kUserRangeEnd;
+  const int protection = committed ? mapping.protection : PROT_NONE;
+  region.base = PageOf(address);
+  region.size = (committed ? mapping.end : freeEnd) - region.base;
+  region.committed = committed;
+  region.accessible = protection != PROT_NONE;
+  region.executable = (protection & PROT_EXEC) != 0;
   return true;
 }
 

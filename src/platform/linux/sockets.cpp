@@ -21,7 +21,9 @@ int Descriptor(SocketHandle socket) noexcept {
 bool FinishInterruptedConnect(int descriptor) noexcept {
   pollfd writable = {descriptor, POLLOUT, 0};
   while (poll(&writable, 1, -1) < 0) {
-    if (errno != EINTR) return false;
+    if (errno != EINTR) {
+      return false;
+    }
   }
   int error = 0;
   socklen_t size = sizeof error;
@@ -29,7 +31,9 @@ bool FinishInterruptedConnect(int descriptor) noexcept {
 }
 
 bool ConnectTo(int descriptor, const addrinfo& address) noexcept {
-  if (connect(descriptor, address.ai_addr, address.ai_addrlen) == 0) return true;
+  if (connect(descriptor, address.ai_addr, address.ai_addrlen) == 0) {
+    return true;
+  }
   return errno == EINTR && FinishInterruptedConnect(descriptor);
 }
 
@@ -44,11 +48,15 @@ ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& s
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
-  if (getaddrinfo(host, port, &hints, &found) != 0) return ConnectOutcome::NotResolved;
+  if (getaddrinfo(host, port, &hints, &found) != 0) {
+    return ConnectOutcome::NotResolved;
+  }
   const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
 
   const int descriptor = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
-  if (descriptor < 0) return ConnectOutcome::NoSocket;
+  if (descriptor < 0) {
+    return ConnectOutcome::NoSocket;
+  }
   if (!ConnectTo(descriptor, *found)) {
     close(descriptor);
     return ConnectOutcome::Refused;
@@ -62,8 +70,12 @@ ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& s
 
 Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexcept {
   const ssize_t size = recv(Descriptor(socket), buffer, capacity, 0);
-  if (size > 0) return {ReceiveOutcome::Bytes, static_cast<std::size_t>(size)};
-  if (size == 0) return {ReceiveOutcome::Closed, 0};
+  if (size > 0) {
+    return {ReceiveOutcome::Bytes, static_cast<std::size_t>(size)};
+  }
+  if (size == 0) {
+    return {ReceiveOutcome::Closed, 0};
+  }
   const bool again = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
   return {again ? ReceiveOutcome::WouldBlock : ReceiveOutcome::Failed, 0};
 }
@@ -73,7 +85,9 @@ bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   while (size > 0) {
     const ssize_t sent = send(Descriptor(socket), next, size, MSG_NOSIGNAL);
     if (sent < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        continue;
+      }
       return false;
     }
     next += sent;
@@ -87,7 +101,9 @@ void ShutDown(SocketHandle socket) noexcept {
 }
 
 void Close(SocketHandle socket) noexcept {
-  if (socket != SocketHandle::Invalid) close(Descriptor(socket));
+  if (socket != SocketHandle::Invalid) {
+    close(Descriptor(socket));
+  }
 }
 
 }  // namespace platform

@@ -15,14 +15,18 @@ void* Run(void* procedure) {
 
 bool StartDetached(void (*procedure)()) noexcept {
   pthread_t thread;
-  if (pthread_create(&thread, nullptr, &Run, reinterpret_cast<void*>(procedure)) != 0) return false;
+  if (pthread_create(&thread, nullptr, &Run, reinterpret_cast<void*>(procedure)) != 0) {
+    return false;
+  }
   pthread_detach(thread);
   return true;
 }
 
 void KeepLibraryLoaded() noexcept {
   Dl_info library = {};
-  if (dladdr(reinterpret_cast<const void*>(&KeepLibraryLoaded), &library) == 0) return;
+  if (dladdr(reinterpret_cast<const void*>(&KeepLibraryLoaded), &library) == 0) {
+    return;
+  }
   // The handle is dropped on purpose: what counts is the mark that dlopen leaves on the loaded library.
   dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }

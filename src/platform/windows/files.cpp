@@ -20,14 +20,18 @@ FileHandle CreateOrTruncate(const std::filesystem::path& path) noexcept {
 }
 
 bool Append(FileHandle file, const void* bytes, std::size_t size) noexcept {
-  if (size > std::numeric_limits<DWORD>::max()) return false;
+  if (size > std::numeric_limits<DWORD>::max()) {
+    return false;
+  }
   // Nobody else writes, so the file position is the end.
   DWORD written = 0;
   return WriteFile(SystemHandle(file), bytes, static_cast<DWORD>(size), &written, nullptr) != 0 && written == size;
 }
 
 void Close(FileHandle file) noexcept {
-  if (file != FileHandle::Invalid) CloseHandle(SystemHandle(file));
+  if (file != FileHandle::Invalid) {
+    CloseHandle(SystemHandle(file));
+  }
 }
 
 }  // namespace platform

@@ -29,7 +29,9 @@ bool Change(std::uintptr_t address, std::size_t size, DWORD protection, DWORD& p
 
 bool QueryPages(std::uintptr_t address, PageRegion& region) noexcept {
   MEMORY_BASIC_INFORMATION run;
-  if (VirtualQuery(reinterpret_cast<const void*>(address), &run, sizeof run) != sizeof run) return false;
+  if (VirtualQuery(reinterpret_cast<const void*>(address), &run, sizeof run) != sizeof run) {
+    return false;
+  }
   constexpr DWORD kExecutable = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
   const bool committed = run.State == MEM_COMMIT;
   region.base = reinterpret_cast<std::uintptr_t>(run.BaseAddress);
@@ -42,7 +44,9 @@ bool QueryPages(std::uintptr_t address, PageRegion& region) noexcept {
 
 bool Protect(std::uintptr_t address, std::size_t size, Protection wanted, NativeProtection& previous) noexcept {
   DWORD before = 0;
-  if (!Change(address, size, NumberOf(wanted), before)) return false;
+  if (!Change(address, size, NumberOf(wanted), before)) {
+    return false;
+  }
   previous = before;
   return true;
 }

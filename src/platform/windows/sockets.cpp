@@ -49,12 +49,16 @@ ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& s
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
-  if (getaddrinfo(host, port, &hints, &found) != 0) return ConnectOutcome::NotResolved;
+  if (getaddrinfo(host, port, &hints, &found) != 0) {
+    return ConnectOutcome::NotResolved;
+  }
   const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
 
   const SOCKET made = WSASocketW(found->ai_family, found->ai_socktype, found->ai_protocol, nullptr, 0,
                                  WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
-  if (made == INVALID_SOCKET) return ConnectOutcome::NoSocket;
+  if (made == INVALID_SOCKET) {
+    return ConnectOutcome::NoSocket;
+  }
   if (connect(made, found->ai_addr, static_cast<int>(found->ai_addrlen)) != 0) {
     closesocket(made);
     return ConnectOutcome::Refused;
@@ -68,8 +72,12 @@ ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& s
 
 Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexcept {
   const int size = recv(SystemSocket(socket), static_cast<char*>(buffer), CountOf(capacity), 0);
-  if (size > 0) return {ReceiveOutcome::Bytes, static_cast<std::size_t>(size)};
-  if (size == 0) return {ReceiveOutcome::Closed, 0};
+  if (size > 0) {
+    return {ReceiveOutcome::Bytes, static_cast<std::size_t>(size)};
+  }
+  if (size == 0) {
+    return {ReceiveOutcome::Closed, 0};
+  }
   return {OutcomeOf(WSAGetLastError()), 0};
 }
 
@@ -77,7 +85,9 @@ bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   const char* next = static_cast<const char*>(bytes);
   while (size > 0) {
     const int sent = send(SystemSocket(socket), next, CountOf(size), 0);
-    if (sent < 0) return false;
+    if (sent < 0) {
+      return false;
+    }
     next += sent;
     size -= static_cast<std::size_t>(sent);
   }
@@ -91,7 +101,9 @@ void ShutDown(SocketHandle socket) noexcept {
 }
 
 void Close(SocketHandle socket) noexcept {
-  if (socket != SocketHandle::Invalid) closesocket(SystemSocket(socket));
+  if (socket != SocketHandle::Invalid) {
+    closesocket(SystemSocket(socket));
+  }
 }
 
 }  // namespace platform

@@ -18,7 +18,9 @@ unsigned __stdcall Run(void* procedure) {
 
 bool StartDetached(void (*procedure)()) noexcept {
   const std::uintptr_t thread = _beginthreadex(nullptr, 0, &Run, reinterpret_cast<void*>(procedure), 0, nullptr);
-  if (thread == 0) return false;
+  if (thread == 0) {
+    return false;
+  }
   CloseHandle(reinterpret_cast<HANDLE>(thread));
   return true;
 }

@@ -23,7 +23,8 @@ class FormerHandlers : public testing::Test {
   FormerHandlers() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-volatile int* volatile nowhere = nullptr;
+// In the first page, which no system maps; not null itself, which the compiler may take for impossible.
+volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 HOST_FUNCTION void WriteToNowhere() {
   *nowhere = 1;
 }
@@ -34,7 +35,9 @@ HOST_FUNCTION void RaiseFloatingPointSignal() {
 // Makes both guards take a fault; ends the process with status 100 when they don't.
 void UseGuards() {
   int value;
-  if (GuardedCopy(&value, nullptr, sizeof value) || GuardedCall(ADDRESS_OF(WriteToNowhere), {})) _exit(100);
+  if (GuardedCopy(&value, nullptr, sizeof value) || GuardedCall(ADDRESS_OF(WriteToNowhere), {})) {
+    _exit(100);
+  }
 }
 
 void Install(int signal, void (*handler)(int, siginfo_t*, void*), int flags = 0) {
@@ -56,7 +59,9 @@ unsigned char* page = nullptr;
 volatile int calls = 0;
 
 void MakePageWritable(int, siginfo_t* information, void*) {
-  if (information->si_addr != page + 8) _exit(101);
+  if (information->si_addr != page + 8) {
+    _exit(101);
+  }
   mprotect(page, kPageSize, PROT_READ | PROT_WRITE);
   calls = calls + 1;
 }
@@ -155,7 +160,9 @@ TEST_F(FormerHandlers, OneThatWantedASingleCallGetsASingleCall) {
         Install(SIGTRAP, &Count, static_cast<int>(SA_RESETHAND));
         UseGuards();
         asm volatile("int3");
-        if (calls != 1) _exit(1);
+        if (calls != 1) {
+          _exit(1);
+        }
         asm volatile("int3");
       },
       testing::KilledBySignal(SIGTRAP), "");

@@ -9,7 +9,9 @@ Pages::Pages(std::size_t pages)
     : first(static_cast<unsigned char*>(
           mmap(nullptr, pages * platform::kPageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))),
       count(pages) {
-  if (first == MAP_FAILED) std::abort();
+  if (first == MAP_FAILED) {
+    std::abort();
+  }
 }
 
 Pages::~Pages() {
@@ -26,7 +28,9 @@ platform::ModuleHandle OwnModule() {
 }
 
 LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : handle(dlopen(file.c_str(), RTLD_NOW)) {
-  if (handle == nullptr) std::abort();
+  if (handle == nullptr) {
+    std::abort();
+  }
 }
 
 std::uintptr_t LoadedLibrary::Procedure(const char* name) const {

@@ -8,7 +8,9 @@ Pages::Pages(std::size_t pages)
     : first(static_cast<unsigned char*>(
           VirtualAlloc(nullptr, pages * platform::kPageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE))),
       count(pages) {
-  if (first == nullptr) std::abort();
+  if (first == nullptr) {
+    std::abort();
+  }
 }
 
 Pages::~Pages() {
@@ -24,7 +26,9 @@ platform::ModuleHandle OwnModule() {
 }
 
 LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : handle(LoadLibraryW(file.c_str())) {
-  if (handle == nullptr) std::abort();
+  if (handle == nullptr) {
+    std::abort();
+  }
 }
 
 std::uintptr_t LoadedLibrary::Procedure(const char* name) const {
