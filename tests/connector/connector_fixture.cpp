@@ -1,9 +1,12 @@
 #include "tests/connector/connector_fixture.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 
 namespace {
+
+constexpr int kPassesInVain = 10'000'000;  // many more than an attempt that is due takes to begin
 
 int timers = 0;  // timer tasks of all connectors: each starts with the first connection
 
@@ -44,7 +47,8 @@ void ConnectorFixture::PassUntilAttempt() {
   const int attempts = fake_sockets::Attempts();
   // Held, it can't end and let the next pass begin another.
   fake_sockets::HoldConnects();
-  while (fake_sockets::Attempts() == attempts) {
+  for (int passes = 0; fake_sockets::Attempts() == attempts; ++passes) {
+    if (passes == kPassesInVain) throw std::runtime_error("no pass begins an attempt to connect");
     connector.EnsureConnected(kPort);
     std::this_thread::yield();
   }

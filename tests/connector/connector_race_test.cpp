@@ -24,7 +24,10 @@ constexpr char kEchoReply[] = R"({"id":7,"type":241,"status":0})";
 // The app, listening on a port of its own.
 class App {
  public:
-  App() : acceptor(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0)), port(KeepPort()) {}
+  App() : acceptor(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0)), port(KeepPort()) {
+    // Small, so that a sender of much has to wait in the middle of a message.
+    acceptor.set_option(tcp::acceptor::receive_buffer_size(16'384));
+  }
 
   tcp::socket Accept() { return acceptor.accept(); }
   const char* Port() const { return port; }
@@ -116,7 +119,7 @@ TEST_F(ConnectorRace, SurvivesAThousandConnectionsClosedAtOnce) {
 }
 
 TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
-  const std::string padding(50'000, 'x');
+  const std::string padding(1'000'000, 'x');
   const std::string first = R"({"id":1, "status":0,"message":")" + padding + R"("})";
   const std::string second = R"({"id":2, "status":6, "timeRemaining":5,"message":")" + padding + R"("})";
   const Repeating worker([&] {
@@ -124,15 +127,17 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
     connector.Respond(1, EffectStatus::Success, padding);
   });
   const Repeating timer([&] { connector.Respond(2, EffectStatus::Paused, padding, 5); });
-  for (int round = 0; round < 50; ++round) {
+  for (int round = 0; round < 10; ++round) {
     tcp::socket socket = app.Accept();
     std::string requests;
     for (int i = 0; i < 50; ++i) requests += kEchoRequest;
     asio::write(socket, asio::buffer(requests));
     std::string received;
-    for (int i = 0; i < 20; ++i) {
+    for (int answers = 0; answers < 8;) {
       const std::string message = ReadMessage(socket, received);
-      ASSERT_TRUE(message == first || message == second || message == kEchoReply) << message.substr(0, 100);
+      if (message == kEchoReply) continue;
+      ASSERT_TRUE(message == first || message == second) << message.substr(0, 100);
+      ++answers;
     }
   }
 }
@@ -144,6 +149,7 @@ TEST_F(ConnectorRace, KeepsTheNewConnectionWhileATaskIsBusyWithTheOldOne) {
   for (int round = 1; round <= 100; ++round) {
     fake_support::HoldLine(kClosed);
     socket.close();
+    while (connector.IsConnected()) std::this_thread::yield();
     fake_support::AwaitLine(kClosed, round);
     connector.EnsureConnected(app.Port());
     socket = app.Accept();
