@@ -28,7 +28,8 @@ template <class Work>
 auto DoOn(asio::io_context& context, Work work) {
   std::packaged_task<decltype(work())()> task(std::move(work));
   auto done = task.get_future();
-  asio::post(context, std::move(task));
+  // Through a lambda: asio would take the task's future for itself.
+  asio::post(context, [&task] { task(); });
   return done.get();
 }
 

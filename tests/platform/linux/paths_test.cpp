@@ -28,7 +28,7 @@ TEST(LinuxPaths, LocalApplicationDataFollowsTheUsersSettings) {
         {
           set("XDG_DATA_HOME", each.dataHome);
           set("HOME", each.home);
-          std::exit(platform::LocalApplicationDataFolder() == std::filesystem::path(each.folder) ? 0 : 1);
+          std::_Exit(platform::LocalApplicationDataFolder() == std::filesystem::path(each.folder) ? 0 : 1);
         },
         testing::ExitedWithCode(0), "")
         << each.folder;
