@@ -53,7 +53,7 @@ HostAddress ScanByteByByte(const game::ModuleRange& range, const Wanted& wanted)
       continue;
     }
     for (HostAddress start = at; start + length <= regionEnd; ++start) {
-      const auto* const code = reinterpret_cast<const std::uint8_t*>(start);
+      const std::uint8_t* const code = TestPages::Bytes().data() + (start - TestPages::Address(0));
       std::size_t i = 0;
       while (i < length && (wanted.mask[i] != 'x' || code[i] == wanted.bytes[i])) {
         ++i;

@@ -88,7 +88,7 @@ TEST_F(Spawning, FillsTheWholeRequest) {
     request << spawn->id << " " << spawn->secondId << " mode " << spawn->mode << " values " << spawn->valueA << " "
             << spawn->valueB << " " << spawn->model << " at " << spawn->x << " " << spawn->y << " " << spawn->z;
     EXPECT_EQ(request.str(), c.request);
-    for (const HostAddress offset : {0x58, 0xFC}) {
+    for (const HostAddress offset : {HostAddress{0x58}, HostAddress{0xFC}}) {
       std::uint32_t zero = 1;
       EXPECT_TRUE(game::read_value(world.SpawnBlock() + offset, zero));
       EXPECT_EQ(zero, 0U);
