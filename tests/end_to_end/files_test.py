@@ -63,8 +63,7 @@ class LogFile(StageTest):
         folders = fallback_folders(self.stage)
         for folder in folders:
             (folder / LOG_NAME).unlink(missing_ok=True)
-        host = self.stage.start_host("--still")
-        host.ask("names")
+        self.stage.start_host("--still")
         written = [folder / LOG_NAME for folder in folders if (folder / LOG_NAME).exists()]
         self.assertEqual(len(written), 1, folders)
         self.assertRegex(written[0].read_text("latin-1"), HEADER)

@@ -37,7 +37,7 @@ class Ending(StageTest):
         broken.write_text("no library")
         for library in (self.stage.folder / "missing.library", broken):
             with self.subTest(library=library.name):
-                host = self.stage.start_host(library=library)
+                host = self.stage.try_host(library=library)
                 self.assertEqual(host.wait(30), 2)
                 self.assertIn("duskhollow: ", host.errors[-1])
                 self.assertEqual(host.output, [])

@@ -41,9 +41,15 @@ class Stage:
         (self.folder / name).mkdir()
         return self.folder / name
 
-    def start_host(self, *options, library=None, env=None):
+    def start_host(self, *options, env=None):
+        """A host that has loaded the library and plays."""
+        host = self.try_host(*options, library=self.library, env=env)
+        host.ask("names", PATIENCE)
+        return host
+
+    def try_host(self, *options, library, env=None):
         environment = {**os.environ, "XDG_DATA_HOME": str(self.data), **(env or {})}
-        host = Host(PROGRAMS, *options, host=self.host, library=library or self.library, env=environment)
+        host = Host(PROGRAMS, *options, host=self.host, library=library, env=environment)
         self.running.append(host)
         return host
 
