@@ -22,7 +22,9 @@ void Connector::QueueCommand(std::shared_ptr<const Command> command) {
 std::shared_ptr<const Command> Connector::PopCommand() noexcept {
   try {
     const std::lock_guard hold(lock);
-    if (pending.empty()) return nullptr;
+    if (pending.empty()) {
+      return nullptr;
+    }
     const auto lowest = pending.begin();
     std::shared_ptr<const Command> command = lowest->second;
     inFlight.insert_or_assign(lowest->first, command);
@@ -53,7 +55,9 @@ void Connector::RecordStateRequest(std::uint32_t id) {
 
 bool Connector::TakeStateRequest(std::uint32_t& id) noexcept {
   const std::lock_guard hold(lock);
-  if (!stateRequestPending) return false;
+  if (!stateRequestPending) {
+    return false;
+  }
   id = std::exchange(stateRequestId, 0);
   stateRequestPending = false;
   return true;
@@ -78,7 +82,9 @@ void Connector::ExpireCommands(CommandTable& table, std::int64_t now) {
   std::erase_if(table, [&](const CommandTable::value_type& entry) {
     const Command& command = *entry.second;
     const bool expired = command.type != kStopRequest && now - command.receivedAtMs > kAnswerLimitMs;
-    if (expired) Respond(command.id, EffectStatus::Failure, "");
+    if (expired) {
+      Respond(command.id, EffectStatus::Failure, "");
+    }
     return expired;
   });
 }

@@ -16,7 +16,9 @@ constexpr std::int64_t kRetryDelayNanoseconds = 2'000 * kNanosecondsPerMilliseco
 
 void LogEvent(std::string_view text) {
   constexpr int kWarning = 1;
-  if (BridgeConfig::LogConnectionEvents()) Log::WriteWide(kWarning, ToUtf16(text));
+  if (BridgeConfig::LogConnectionEvents()) {
+    Log::WriteWide(kWarning, ToUtf16(text));
+  }
 }
 
 void LogConnectError(const std::exception& error) noexcept {
@@ -44,8 +46,12 @@ bool Connector::IsConnected() const noexcept {
 
 void Connector::EnsureConnected(const char* port) noexcept {
   try {
-    if (const auto stopped = ConnectionWithoutTask()) Disconnect(stopped, "recv thread stopped");
-    if (!ClaimAttempt()) return;
+    if (const auto stopped = ConnectionWithoutTask()) {
+      Disconnect(stopped, "recv thread stopped");
+    }
+    if (!ClaimAttempt()) {
+      return;
+    }
     LogEvent("[Kestrune] Connecting to Kestrune...\n");
     const std::lock_guard hold(connectionLock);
     connectTask = std::async(std::launch::async, [this, port] { return Connect(port); });
@@ -63,9 +69,13 @@ std::shared_ptr<StreamSocket> Connector::ConnectionWithoutTask() const {
 bool Connector::ClaimAttempt() {
   std::future<bool> finished;
   const std::lock_guard hold(connectionLock);
-  if (socket != nullptr || connecting) return false;
+  if (socket != nullptr || connecting) {
+    return false;
+  }
   if (connectTask.valid()) {
-    if (!HasFinished(connectTask)) return false;
+    if (!HasFinished(connectTask)) {
+      return false;
+    }
     finished = std::move(connectTask);
   }
   if (lastConnectFailure != 0 && platform::SteadyNanoseconds() - lastConnectFailure < kRetryDelayNanoseconds) {
@@ -77,7 +87,9 @@ bool Connector::ClaimAttempt() {
 
 bool Connector::Connect(const char* port) noexcept {
   try {
-    if (OpenConnection(port)) return true;
+    if (OpenConnection(port)) {
+      return true;
+    }
   } catch (const std::exception& error) {
     LogConnectError(error);
   }
@@ -88,8 +100,12 @@ bool Connector::Connect(const char* port) noexcept {
 bool Connector::OpenConnection(const char* port) {
   const auto opened = std::make_shared<StreamSocket>();
   const platform::ConnectOutcome outcome = opened->Connect(kHost, port);
-  if (outcome == platform::ConnectOutcome::Refused) NoteRefusal();
-  if (outcome != platform::ConnectOutcome::Connected) return false;
+  if (outcome == platform::ConnectOutcome::Refused) {
+    NoteRefusal();
+  }
+  if (outcome != platform::ConnectOutcome::Connected) {
+    return false;
+  }
   LogEvent("[Kestrune] Connected to Kestrune\n");
   BringUp(opened);
   return true;
@@ -115,7 +131,9 @@ void Connector::BringUp(const std::shared_ptr<StreamSocket>& opened) {
 }
 
 std::future<void> Connector::StartTask(std::future<void>& task, bool& running, void (Connector::*procedure)()) {
-  if (running) return {};
+  if (running) {
+    return {};
+  }
   const auto body = [this, &running, procedure] {
     try {
       (this->*procedure)();
@@ -138,14 +156,18 @@ void Connector::AbandonAttempt() noexcept {
     abandoned = std::exchange(socket, nullptr);
     connecting = false;
   }
-  if (abandoned) abandoned->ShutDown();
+  if (abandoned) {
+    abandoned->ShutDown();
+  }
 }
 
 void Connector::Disconnect(const std::shared_ptr<StreamSocket>& connection, const char* reason) {
   std::future<bool> finished;
   {
     const std::lock_guard hold(connectionLock);
-    if (socket != connection) return;
+    if (socket != connection) {
+      return;
+    }
     socket = nullptr;
     finished = std::move(connectTask);
   }

@@ -8,7 +8,9 @@ std::vector<std::string> MessageStream::Extract(std::string_view received) {
   for (std::size_t end = received.find('\0'); end != std::string_view::npos; end = received.find('\0')) {
     buffer.append(received.substr(0, end));
     received.remove_prefix(end + 1);
-    if (!buffer.empty()) messages.push_back(std::exchange(buffer, {}));
+    if (!buffer.empty()) {
+      messages.push_back(std::exchange(buffer, {}));
+    }
     scanned = 0;
     scan = {};
   }
@@ -29,7 +31,9 @@ void MessageStream::ExtractObjects(std::vector<std::string>& messages) {
       // What stands before an object belongs to no message, even if the object is still incomplete.
       start = scanned = brace;
     }
-    if (!ScanToObjectEnd()) break;
+    if (!ScanToObjectEnd()) {
+      break;
+    }
     if (start == 0 && scanned == buffer.size()) {
       messages.push_back(std::exchange(buffer, {}));
       scanned = 0;
@@ -46,7 +50,9 @@ bool MessageStream::ScanToObjectEnd() noexcept {
   ObjectScan state = scan;
   std::size_t position = scanned;
   bool closed = false;
-  while (!closed && position < buffer.size()) closed = state.Take(buffer[position++]);
+  while (!closed && position < buffer.size()) {
+    closed = state.Take(buffer[position++]);
+  }
   scan = state;
   scanned = position;
   return closed;
@@ -55,10 +61,16 @@ bool MessageStream::ScanToObjectEnd() noexcept {
 bool MessageStream::ObjectScan::Take(char byte) noexcept {
   const bool escaped = std::exchange(oddBackslashes, byte == '\\' && !oddBackslashes);
   if (byte == '"') {
-    if (!escaped) insideString = !insideString;
+    if (!escaped) {
+      insideString = !insideString;
+    }
   } else if (!insideString) {
-    if (byte == '{') ++depth;
-    if (byte == '}') return --depth == 0;
+    if (byte == '{') {
+      ++depth;
+    }
+    if (byte == '}') {
+      return --depth == 0;
+    }
   }
   return false;
 }

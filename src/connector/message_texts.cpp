@@ -13,7 +13,9 @@ void AppendStatus(std::string& text, std::int32_t status) {
 }
 
 void AppendMessage(std::string& text, std::string_view message) {
-  if (!message.empty()) text.append(",\"message\":\"").append(JsonEscape(message)).append("\"");
+  if (!message.empty()) {
+    text.append(",\"message\":\"").append(JsonEscape(message)).append("\"");
+  }
 }
 
 }  // namespace

@@ -18,15 +18,21 @@ constexpr std::int32_t kStateRequest = 253;
 constexpr int kTrafficKind = 0;
 
 void LogTraffic(std::u16string_view line) {
-  if (BridgeConfig::LogTcpMessages()) Log::WriteWide(kTrafficKind, line);
+  if (BridgeConfig::LogTcpMessages()) {
+    Log::WriteWide(kTrafficKind, line);
+  }
 }
 
 void LogSkippedMessage(std::string_view reason, std::string_view message) {
   constexpr std::size_t kExcerptBytes = 160;
-  if (!BridgeConfig::LogTcpMessages()) return;
+  if (!BridgeConfig::LogTcpMessages()) {
+    return;
+  }
   std::string line("[Kestrune] Skipped TCP message (");
   line.append(reason).append("): ").append(message.substr(0, kExcerptBytes));
-  if (message.size() > kExcerptBytes) line.append("...");
+  if (message.size() > kExcerptBytes) {
+    line.append("...");
+  }
   Log::WriteWide(kTrafficKind, ToUtf16(line));
 }
 
@@ -36,7 +42,9 @@ void RequireUtf8(std::string_view text) {
 
 std::optional<std::uint32_t> ReadId(std::string_view message) {
   std::int32_t id = 0;
-  if (!ParseInt(JsonValue(message, "id", Match::Last), id) || id < 0) return std::nullopt;
+  if (!ParseInt(JsonValue(message, "id", Match::Last), id) || id < 0) {
+    return std::nullopt;
+  }
   return static_cast<std::uint32_t>(id);
 }
 
@@ -103,11 +111,15 @@ void Connector::HandleEffectRequest(std::string_view message, std::int32_t type)
   RequireUtf8(command.viewer);
   command.parameters = ReadParameters(message);
   const std::u16string parameters = ToUtf16(command.parameters);
-  if (!parameters.empty()) line.append(u" (params: ").append(parameters).append(u")");
+  if (!parameters.empty()) {
+    line.append(u" (params: ").append(parameters).append(u")");
+  }
   LogTraffic(line);
   command.duration = ReadNumber(message, "duration", 0);
   command.quantity = std::max(ReadNumber(message, "quantity", 1), 1);
-  if (type == kStopRequest && command.code.empty()) command.code = "stopall";
+  if (type == kStopRequest && command.code.empty()) {
+    command.code = "stopall";
+  }
   LogTraffic(u"Adding command to queue");
   command.receivedAtMs = ElapsedMs();
   QueueCommand(std::make_shared<const Command>(std::move(command)));
@@ -138,7 +150,9 @@ void Connector::SendResponse(const std::string& text) {
 
 void Connector::SendGameUpdate(std::uint32_t requestId, std::int32_t state) noexcept {
   try {
-    if (!CurrentConnection()) return;
+    if (!CurrentConnection()) {
+      return;
+    }
     const std::string text = GameUpdateText(requestId, state);
     LogTraffic(u"[Kestrune] Sending GameUpdate: " + ToUtf16(text));
     Send(text);
@@ -149,5 +163,7 @@ void Connector::SendGameUpdate(std::uint32_t requestId, std::int32_t state) noex
 
 void Connector::Send(std::string text) {
   text.push_back('\0');
-  if (const auto connection = CurrentConnection()) connection->Send(text);
+  if (const auto connection = CurrentConnection()) {
+    connection->Send(text);
+  }
 }

@@ -5,7 +5,9 @@
 #include "support/log.h"
 
 void Connector::Run() {
-  while (const auto connection = ConnectionToReceive()) Disconnect(connection, ReceiveUntilLost(*connection));
+  while (const auto connection = ConnectionToReceive()) {
+    Disconnect(connection, ReceiveUntilLost(*connection));
+  }
 }
 
 // Whether the task ends and whether a newer connection needs a task is decided under one lock: no connection is left
@@ -37,7 +39,9 @@ const char* Connector::ReceiveUntilLost(StreamSocket& connection) {
 // An error costs the rest of the chunk, not the connection.
 void Connector::HandleChunk(std::string_view received) {
   try {
-    for (const std::string& message : receiveBuffer.Extract(received)) HandleMessage(message);
+    for (const std::string& message : receiveBuffer.Extract(received)) {
+      HandleMessage(message);
+    }
   } catch (const std::exception& error) {
     Log::Write(LogLevel::Verb, "Run error: %s", error.what());
   }

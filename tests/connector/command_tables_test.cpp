@@ -38,7 +38,9 @@ TEST_F(CommandTables, HandOutTheLowestIdFirst) {
   EXPECT_EQ(PopId(), kNoCommand);
   Deliver(peer, Request(9) + Request(4) + Request(6));
   EXPECT_EQ(connector.PendingCount(), 3);
-  for (const std::uint32_t id : {4u, 6u, 9u, kNoCommand}) EXPECT_EQ(PopId(), id);
+  for (const std::uint32_t id : {4u, 6u, 9u, kNoCommand}) {
+    EXPECT_EQ(PopId(), id);
+  }
   EXPECT_EQ(connector.PendingCount(), 0);
 }
 
@@ -79,7 +81,9 @@ TEST_F(CommandTables, GiveUpStartRequestsAfterFifteenSeconds) {
   Deliver(peer, Request(7));
 
   PassTime(15'000);
-  for (const int id : {6, 9, 2}) EXPECT_EQ(peer.AwaitSend(), Failure(id));
+  for (const int id : {6, 9, 2}) {
+    EXPECT_EQ(peer.AwaitSend(), Failure(id));
+  }
   EXPECT_EQ(connector.PendingCount(), 2) << "the stop request, and the one that has waited for 15 s exactly";
 
   PassTime(500);

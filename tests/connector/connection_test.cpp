@@ -118,7 +118,9 @@ TEST_F(Connection, IsNotHurtByATaskStillBusyWithTheLastOne) {
   peer.Close();
   fake_support::AwaitLine(kClosed);
   PassUntilAttempt();
-  while (!connector.IsConnected()) std::this_thread::yield();
+  while (!connector.IsConnected()) {
+    std::this_thread::yield();
+  }
   fake_support::ReleaseLine();
   TakePeer();
   peer.AwaitHandleClosed();

@@ -22,8 +22,12 @@ ConnectorFixture::~ConnectorFixture() {
     peer.Close();
     peer.AwaitHandleClosed();
   }
-  while (Pop()) continue;
-  for (const std::uint32_t id : popped) connector.ForgetCommand(id);
+  while (Pop()) {
+    continue;
+  }
+  for (const std::uint32_t id : popped) {
+    connector.ForgetCommand(id);
+  }
 }
 
 fake_sockets::Peer ConnectorFixture::Connect() {
@@ -33,7 +37,9 @@ fake_sockets::Peer ConnectorFixture::Connect() {
 }
 
 fake_sockets::Peer ConnectorFixture::TakePeer() {
-  if (peers.empty()) ++timers;
+  if (peers.empty()) {
+    ++timers;
+  }
   peers.push_back(fake_sockets::AwaitPeer());
   peers.back().AwaitDrained();
   return peers.back();
@@ -48,7 +54,9 @@ void ConnectorFixture::PassUntilAttempt() {
   // Held, it can't end and let the next pass begin another.
   fake_sockets::HoldConnects();
   for (int passes = 0; fake_sockets::Attempts() == attempts; ++passes) {
-    if (passes == kPassesInVain) throw std::runtime_error("no pass begins an attempt to connect");
+    if (passes == kPassesInVain) {
+      throw std::runtime_error("no pass begins an attempt to connect");
+    }
     connector.EnsureConnected(kPort);
     std::this_thread::yield();
   }
@@ -62,13 +70,17 @@ void ConnectorFixture::Deliver(fake_sockets::Peer& peer, std::string_view bytes)
 
 std::shared_ptr<const Command> ConnectorFixture::Pop() {
   auto command = connector.PopCommand();
-  if (command) popped.push_back(command->id);
+  if (command) {
+    popped.push_back(command->id);
+  }
   return command;
 }
 
 std::vector<std::u16string> ConnectorFixture::LogTexts() {
   std::vector<std::u16string> texts;
-  for (const fake_support::LogLine& line : fake_support::Lines()) texts.push_back(line.text);
+  for (const fake_support::LogLine& line : fake_support::Lines()) {
+    texts.push_back(line.text);
+  }
   return texts;
 }
 

@@ -77,13 +77,17 @@ std::string ReadMessage(tcp::socket& socket, std::string& received) {
 void ExpectEcho(tcp::socket& socket) {
   asio::write(socket, asio::buffer(std::string_view(kEchoRequest)));
   std::string received;
-  while (ReadMessage(socket, received) != kEchoReply) continue;
+  while (ReadMessage(socket, received) != kEchoReply) {
+    continue;
+  }
 }
 
 // How many entries a folder of the process's own has; 0 on a system without it.
 std::ptrdiff_t CountEntries(const char* folder) {
   std::error_code error;
-  if (!std::filesystem::exists(folder, error)) return 0;
+  if (!std::filesystem::exists(folder, error)) {
+    return 0;
+  }
   return std::distance(std::filesystem::directory_iterator(folder), {});
 }
 
@@ -111,7 +115,9 @@ TEST_F(ConnectorRace, SurvivesAThousandConnectionsClosedAtOnce) {
     connector.Respond(1, EffectStatus::Success, "");
     connector.SendGameUpdate(0, 1);
   });
-  for (int i = 0; i < 1000; ++i) app.Accept();
+  for (int i = 0; i < 1000; ++i) {
+    app.Accept();
+  }
   tcp::socket socket = app.Accept();
   ExpectEcho(socket);
   EXPECT_LE(CountEntries(kDescriptors), descriptors + kInUse);
@@ -130,12 +136,16 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
   for (int round = 0; round < 10; ++round) {
     tcp::socket socket = app.Accept();
     std::string requests;
-    for (int i = 0; i < 50; ++i) requests += kEchoRequest;
+    for (int i = 0; i < 50; ++i) {
+      requests += kEchoRequest;
+    }
     asio::write(socket, asio::buffer(requests));
     std::string received;
     for (int answers = 0; answers < 8;) {
       const std::string message = ReadMessage(socket, received);
-      if (message == kEchoReply) continue;
+      if (message == kEchoReply) {
+        continue;
+      }
       ASSERT_TRUE(message == first || message == second) << message.substr(0, 100);
       ++answers;
     }
@@ -149,12 +159,16 @@ TEST_F(ConnectorRace, KeepsTheNewConnectionWhileATaskIsBusyWithTheOldOne) {
   for (int round = 1; round <= 100; ++round) {
     fake_support::HoldLine(kClosed);
     socket.close();
-    while (connector.IsConnected()) std::this_thread::yield();
+    while (connector.IsConnected()) {
+      std::this_thread::yield();
+    }
     fake_support::AwaitLine(kClosed, round);
     connector.EnsureConnected(app.Port());
     socket = app.Accept();
     // With and without a new connection that has come up in the meantime.
-    while (round % 2 == 0 && !connector.IsConnected()) std::this_thread::yield();
+    while (round % 2 == 0 && !connector.IsConnected()) {
+      std::this_thread::yield();
+    }
     fake_support::ReleaseLine();
     ExpectEcho(socket);
     EXPECT_TRUE(connector.IsConnected());

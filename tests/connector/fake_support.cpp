@@ -114,7 +114,9 @@ namespace BridgeConfig {
 
 bool LogTcpMessages() {
   const std::lock_guard hold(TheState().lock);
-  if (std::exchange(TheState().throwFromTrafficSetting, false)) throw 1;
+  if (std::exchange(TheState().throwFromTrafficSetting, false)) {
+    throw 1;
+  }
   return TheState().settings.logTcpMessages;
 }
 

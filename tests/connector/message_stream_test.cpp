@@ -21,12 +21,16 @@ class PlainStream {
     Messages messages;
     buffer += received;
     for (std::size_t end; (end = buffer.find('\0')) != std::string::npos; buffer.erase(0, end + 1)) {
-      if (end > 0) messages.push_back(buffer.substr(0, end));
+      if (end > 0) {
+        messages.push_back(buffer.substr(0, end));
+      }
     }
     for (std::size_t brace; (brace = buffer.find('{')) != std::string::npos;) {
       buffer.erase(0, brace);
       const std::size_t size = ObjectSize();
-      if (size == 0) break;
+      if (size == 0) {
+        break;
+      }
       messages.push_back(buffer.substr(0, size));
       buffer.erase(0, size);
     }
@@ -36,7 +40,9 @@ class PlainStream {
  private:
   bool IsEscaped(std::size_t position) const {
     std::size_t backslashes = 0;
-    while (backslashes < position && buffer[position - backslashes - 1] == '\\') ++backslashes;
+    while (backslashes < position && buffer[position - backslashes - 1] == '\\') {
+      ++backslashes;
+    }
     return backslashes % 2 == 1;
   }
 
@@ -45,10 +51,18 @@ class PlainStream {
     int depth = 0;
     bool insideString = false;
     for (std::size_t i = 0; i < buffer.size(); ++i) {
-      if (buffer[i] == '"' && !IsEscaped(i)) insideString = !insideString;
-      if (insideString) continue;
-      if (buffer[i] == '{') ++depth;
-      if (buffer[i] == '}' && --depth == 0) return i + 1;
+      if (buffer[i] == '"' && !IsEscaped(i)) {
+        insideString = !insideString;
+      }
+      if (insideString) {
+        continue;
+      }
+      if (buffer[i] == '{') {
+        ++depth;
+      }
+      if (buffer[i] == '}' && --depth == 0) {
+        return i + 1;
+      }
     }
     return 0;
   }
@@ -59,7 +73,9 @@ class PlainStream {
 std::string RandomBytes(std::mt19937& random) {
   constexpr std::string_view kAlphabet("{}{}\"\"\\\\\0a", 10);
   std::string bytes(random() % 24, 'a');
-  for (char& byte : bytes) byte = kAlphabet[random() % kAlphabet.size()];
+  for (char& byte : bytes) {
+    byte = kAlphabet[random() % kAlphabet.size()];
+  }
   return bytes;
 }
 
@@ -86,7 +102,9 @@ TEST(MessageStream, CutsAtZerosAndAtTheEndsOfObjects) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MessageStream stream;
-    for (std::size_t i = 0; i < c.pieces.size(); ++i) EXPECT_EQ(stream.Extract(c.pieces[i]), c.expected[i]);
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      EXPECT_EQ(stream.Extract(c.pieces[i]), c.expected[i]);
+    }
   }
 }
 
@@ -104,7 +122,9 @@ TEST(MessageStream, FollowsThePlainRuleAtEveryCut) {
     }
     MessageStream stream;
     PlainStream plain;
-    for (const char byte : bytes) ASSERT_EQ(stream.Extract({&byte, 1}), plain.Extract({&byte, 1})) << "byte by byte";
+    for (const char byte : bytes) {
+      ASSERT_EQ(stream.Extract({&byte, 1}), plain.Extract({&byte, 1})) << "byte by byte";
+    }
   }
 }
 

@@ -57,7 +57,9 @@ TEST(RequestReader, ReadsValuesOfEveryKind) {
       {R"({"k":{"x":1}})", R"({"x":1)"},
       {R"({"k":a b c})", "a b c"},
   };
-  for (const auto& c : cases) EXPECT_EQ(JsonValue(c.text, "k", Match::First), c.value) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(JsonValue(c.text, "k", Match::First), c.value) << c.text;
+  }
 }
 
 TEST(RequestReader, ReadsWholeIntegersOfThirtyTwoBits) {
@@ -120,7 +122,9 @@ TEST(RequestReader, NamesTheViewer) {
       {R"({"viewers": [{"name":"a blank"}]})", ""},
       {R"({"name":"alone"})", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadViewer(c.text), c.viewer) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadViewer(c.text), c.viewer) << c.text;
+  }
 }
 
 TEST(RequestReader, TakesTheFirstParameter) {
@@ -149,7 +153,9 @@ TEST(RequestReader, TakesTheFirstParameter) {
       {R"({"code":"colorstore_teal","parameters":["red"]})", "red"},
       {R"({"code":"giant_teal"})", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadParameters(c.text), c.parameters) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadParameters(c.text), c.parameters) << c.text;
+  }
 }
 
 }  // namespace

@@ -61,7 +61,9 @@ std::uint64_t TickMilliseconds() noexcept {
   return static_cast<std::uint64_t>(SteadyNanoseconds() / kNanosecondsPerMillisecond);
 }
 
-LocalTime LocalTimeNow() noexcept { return {2024, 2, 29, 23, 5, 9}; }
+LocalTime LocalTimeNow() noexcept {
+  return {2024, 2, 29, 23, 5, 9};
+}
 
 void SleepMilliseconds(unsigned milliseconds) noexcept {
   State& state = TheState();

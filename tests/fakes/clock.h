@@ -5,15 +5,15 @@
 
 namespace fake_clock {
 
-// Moves both clocks on by this many milliseconds and lets every sleeper whose time has come return; returns at once. Any
-// thread.
+// Moves both clocks on by this many milliseconds and lets every sleeper whose time has come return; returns at once.
+// Any thread.
 void Advance(std::int64_t milliseconds);
 
 // Waits until at least `sleepers` threads are asleep in SleepMilliseconds. Any thread.
 void AwaitSleepers(int sleepers);
 
-// Puts the clock at a given steady time in nanoseconds, and the tick count at the same in milliseconds. Never back while
-// a thread sleeps.
+// Puts the clock at a given steady time in nanoseconds, and the tick count at the same in milliseconds. Never back
+// while a thread sleeps.
 void Set(std::int64_t nanoseconds);
 
 }  // namespace fake_clock

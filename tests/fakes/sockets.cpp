@@ -220,13 +220,19 @@ Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexce
            connection.peerClosed;
   });
   connection.receiving = false;
-  if (connection.shutDown) return {ReceiveOutcome::Closed, 0};
-  if (connection.broken) return {ReceiveOutcome::Failed, 0};
+  if (connection.shutDown) {
+    return {ReceiveOutcome::Closed, 0};
+  }
+  if (connection.broken) {
+    return {ReceiveOutcome::Failed, 0};
+  }
   if (connection.stalls > 0) {
     --connection.stalls;
     return {ReceiveOutcome::WouldBlock, 0};
   }
-  if (connection.incoming.empty()) return {ReceiveOutcome::Closed, 0};
+  if (connection.incoming.empty()) {
+    return {ReceiveOutcome::Closed, 0};
+  }
   const std::size_t size = std::min(capacity, connection.incoming.size());
   std::memcpy(buffer, connection.incoming.data(), size);
   connection.incoming.erase(0, size);
@@ -238,7 +244,9 @@ bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   Apply([&](State& state) {
     Connection& connection = OpenConnection(state, socket);
     sent = !connection.broken && !connection.shutDown;
-    if (sent) connection.sends.emplace_back(static_cast<const char*>(bytes), size);
+    if (sent) {
+      connection.sends.emplace_back(static_cast<const char*>(bytes), size);
+    }
   });
   return sent;
 }
@@ -248,7 +256,9 @@ void ShutDown(SocketHandle socket) noexcept {
 }
 
 void Close(SocketHandle socket) noexcept {
-  if (socket == SocketHandle::Invalid) return;
+  if (socket == SocketHandle::Invalid) {
+    return;
+  }
   Apply([&](State& state) {
     OpenConnection(state, socket).handleClosed = true;
     state.open.erase(static_cast<std::uint64_t>(socket));
