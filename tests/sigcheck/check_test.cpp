@@ -67,21 +67,6 @@ TEST_P(EachSignature, IsAmbiguousTwice) {
   EXPECT_EQ(row.places[1].rva, second);
 }
 
-TEST_P(EachSignature, IsMisplacedWhenItLeadsElsewhere) {
-  if (wanted.target == Target::Variable) {
-    for (const std::uint32_t target : {HostBuild::kCode, HostBuild::kData + 0x1000, 0x10U, 0xFFFF0000U}) {
-      build.Plant(wanted.name, HostBuild::PlaceOf(wanted.name), target);
-      const SignatureResult row = CheckOne(build, wanted.name);
-      EXPECT_EQ(row.verdict, Verdict::Misplaced) << target;
-      EXPECT_EQ(row.places[0].leadsTo, static_cast<std::int32_t>(target));
-    }
-  } else if (wanted.resolution.length < 0) {
-    build.Remove(wanted.name);
-    build.Plant(wanted.name, HostBuild::kCode + 1, 0);
-    EXPECT_EQ(CheckOne(build, wanted.name).verdict, Verdict::Misplaced);
-  }
-}
-
 TEST_P(EachSignature, IsSaidToBeNearWhereAByteDiffers) {
   std::size_t changed = 0;
   while (wanted.signature.mask[changed] != 'x') {
@@ -100,6 +85,29 @@ TEST_P(EachSignature, IsSaidToBeNearWhereAByteDiffers) {
   EXPECT_EQ(nearest.differences[0].offset, changed);
   EXPECT_EQ(nearest.differences[0].wanted, wantedByte);
   EXPECT_EQ(nearest.differences[0].found, foundByte);
+}
+
+TEST(Check, SaysOfAVariableThatItCantBeThere) {
+  for (const Wanted& wanted : AllWanted()) {
+    if (wanted.target != Target::Variable) {
+      continue;
+    }
+    for (const std::uint32_t target : {HostBuild::kCode, HostBuild::kData + 0x1000, 0x10U, 0xFFFF0000U}) {
+      SCOPED_TRACE(testing::Message() << wanted.name << " at " << target);
+      HostBuild build;
+      build.Plant(wanted.name, HostBuild::PlaceOf(wanted.name), target);
+      const SignatureResult row = CheckOne(build, wanted.name);
+      EXPECT_EQ(row.verdict, Verdict::Misplaced);
+      EXPECT_EQ(row.places[0].leadsTo, static_cast<std::int32_t>(target));
+    }
+  }
+}
+
+TEST(Check, SaysOfAFunctionThatItCantBeThere) {
+  HostBuild build;
+  build.Remove("item");
+  build.Plant("item", HostBuild::kCode + 1, 0);  // its entry would lie in the headers
+  EXPECT_EQ(CheckOne(build, "item").verdict, Verdict::Misplaced);
 }
 
 TEST(Check, CountsEveryMatchAndListsTheFirst) {

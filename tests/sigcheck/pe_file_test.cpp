@@ -20,6 +20,7 @@ const std::vector<pe::SectionRow> kRows{
 
 constexpr std::size_t kText = pe::kSectionTable;
 constexpr std::size_t kData = kText + 40;
+constexpr std::size_t kBss = kData + 40;
 
 // What holds of every file that is taken.
 void ExpectSound(const PeFile& file) {
@@ -108,6 +109,11 @@ TEST(PeFile, TakesWhatTheSystemTakesToo) {
   std::vector<std::uint8_t> storesMore = pe::Build(kRows);
   pe::Put(storesMore, kText + 0x08, std::uint32_t{0x10});
   EXPECT_EQ(std::get<PeFile>(PeFile::Read(storesMore)).Sections()[0].storedSize, 0x1000U);
+
+  // Without bytes the place does not matter.
+  std::vector<std::uint8_t> placeOfNothing = pe::Build(kRows);
+  pe::Put(placeOfNothing, kBss + 0x14, std::uint32_t{0xFFFFFFFF});
+  EXPECT_EQ(std::get<PeFile>(PeFile::Read(placeOfNothing)).Sections()[2].fileOffset, 0U);
 
   std::vector<std::uint8_t> oddName = pe::Build(kRows);
   std::memcpy(&oddName[kText], "\x01\xFF\n12345", 8);

@@ -32,11 +32,13 @@ class RunSigcheck : public testing::Test {
   RunSigcheck(const RunSigcheck&) = delete;
   RunSigcheck& operator=(const RunSigcheck&) = delete;
 
-  std::string Write(const std::vector<std::uint8_t>& bytes) {
-    const std::filesystem::path file = folder / "host.exe";
+  // Tells the file's name as an argument would.
+  std::string Write(const std::vector<std::uint8_t>& bytes, const char8_t* leaf = u8"host.exe") {
+    const std::filesystem::path file = folder / leaf;
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return file.string();
+    const std::u8string name = file.u8string();
+    return {name.begin(), name.end()};
   }
 
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sigcheck_run_test";
@@ -47,6 +49,14 @@ TEST_F(RunSigcheck, AnswersAGoodBuildWithStatus0) {
   EXPECT_EQ(table.status, 0);
   EXPECT_EQ(table.errors, "");
   EXPECT_NE(table.out.find("Everything is where it should be."), std::string::npos) << table.out;
+}
+
+TEST_F(RunSigcheck, TakesAFileOfAnyName) {
+  const std::string file = Write(HostBuild().File(), u8"h\u00F4te \u732B.exe");
+  if (!std::filesystem::exists(std::u8string(file.begin(), file.end()))) {
+    GTEST_SKIP() << "the system can't make a file of this name";
+  }
+  EXPECT_EQ(RunWith({file}).status, 0);
 }
 
 TEST_F(RunSigcheck, ShowsWhatIsWrongInTheTable) {

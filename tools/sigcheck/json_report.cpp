@@ -2,6 +2,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "tools/sigcheck/report.h"
 
@@ -91,7 +92,7 @@ void WriteJson(std::ostream& out, const std::string& file, const MappedImage& im
               {"items", ToJson(result.items)}});
 }
 
-void WriteJsonError(std::ostream& out, const std::string& file, const std::string& reason) {
+void WriteJsonError(std::ostream& out, const std::string& file, std::string_view reason) {
   Write(out, {{"file", file}, {"error", reason}});
 }
 

@@ -169,15 +169,15 @@ class PeReader {
     // In memory the last page is whole, and what the file has for it is there too.
     section.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(WholePages(size), file.imageSize - section.rva));
     free = section.rva + WholePages(size);
-    // A section with no place in the file, whatever the size, is all zeros.
-    if (section.fileOffset != 0) {
-      if (section.fileOffset % kFileGranularity != 0) {
-        return Joined("damaged: ", name, "starts at ", Hex(section.fileOffset), " of the file, no multiple of 512");
-      }
-      if (!Holds(section.fileOffset, stored)) {
-        return Joined("truncated: ", name, "should have ", Hex(stored), " bytes at ", Hex(section.fileOffset),
-                      " of the file, which has ", Hex(bytes.size()));
-      }
+    // What has no bytes in the file or no place there is all zeros, whatever the other field says.
+    if (stored == 0 || section.fileOffset == 0) {
+      section.fileOffset = 0;
+    } else if (section.fileOffset % kFileGranularity != 0) {
+      return Joined("damaged: ", name, "starts at ", Hex(section.fileOffset), " of the file, no multiple of 512");
+    } else if (!Holds(section.fileOffset, stored)) {
+      return Joined("truncated: ", name, "should have ", Hex(stored), " bytes at ", Hex(section.fileOffset),
+                    " of the file, which has ", Hex(bytes.size()));
+    } else {
       section.storedSize = std::min(stored, section.size);
     }
     file.sections.push_back(std::move(section));

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "tools/sigcheck/check.h"
 #include "tools/sigcheck/mapped_image.h"
@@ -16,6 +17,6 @@ void WriteTable(std::ostream& out, const std::string& file, const MappedImage& i
 void WriteJson(std::ostream& out, const std::string& file, const MappedImage& image, const Result& result);
 
 // The JSON object for a file that can't be used.
-void WriteJsonError(std::ostream& out, const std::string& file, const std::string& reason);
+void WriteJsonError(std::ostream& out, const std::string& file, std::string_view reason);
 
 }  // namespace sigcheck

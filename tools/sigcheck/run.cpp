@@ -1,6 +1,7 @@
 #include "tools/sigcheck/run.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -106,21 +107,26 @@ std::variant<std::vector<std::uint8_t>, Unusable> ReadBytes(const std::filesyste
 }
 
 std::variant<PeFile, Unusable> ReadExecutable(const std::string& file) {
-  auto bytes = ReadBytes(file);
+  // Arguments are UTF-8 on Windows too, by the program's manifest; elsewhere any bytes go through.
+  auto bytes = ReadBytes(std::u8string(file.begin(), file.end()));
   if (auto* unusable = std::get_if<Unusable>(&bytes)) {
     return std::move(*unusable);
   }
   return PeFile::Read(std::get<std::vector<std::uint8_t>>(std::move(bytes)));
 }
 
+int Refuse(const Options& options, std::string_view reason, std::ostream& out, std::ostream& errors) {
+  errors << "sigcheck: " << options.file << ": " << reason << '\n';
+  if (options.json) {
+    WriteJsonError(out, options.file, reason);
+  }
+  return kExitUnusable;
+}
+
 int CheckFile(const Options& options, std::ostream& out, std::ostream& errors) {
   const std::variant<PeFile, Unusable> executable = ReadExecutable(options.file);
   if (const auto* unusable = std::get_if<Unusable>(&executable)) {
-    errors << "sigcheck: " << options.file << ": " << unusable->reason << '\n';
-    if (options.json) {
-      WriteJsonError(out, options.file, unusable->reason);
-    }
-    return kExitUnusable;
+    return Refuse(options, unusable->reason, out, errors);
   }
   const MappedImage image(std::get<PeFile>(executable));
   const Result result = Check(image);
@@ -140,7 +146,12 @@ int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream&
     out << kUsage;
     return kExitAllFound;
   }
-  return CheckFile(std::get<Options>(options), out, errors);
+  try {
+    return CheckFile(std::get<Options>(options), out, errors);
+  } catch (const std::exception& problem) {
+    // No memory for the file and its image, or a name that the system can't take.
+    return Refuse(std::get<Options>(options), problem.what(), out, errors);
+  }
 }
 
 }  // namespace sigcheck

@@ -68,7 +68,7 @@ void WriteSections(std::ostream& out, const MappedImage& image) {
   std::vector<std::array<std::string, 6>> rows{{"section", "rva", "bytes", "file offset", "stored", "access"}};
   for (const Section& section : image.Sections()) {
     const std::string access =
-        std::string(section.readable ? "r" : "-") + (section.writable ? "w" : "-") + (section.executable ? "x" : "-");
+        Joined(section.readable ? "r" : "-", section.writable ? "w" : "-", section.executable ? "x" : "-");
     rows.push_back(
         {section.name, Hex(section.rva), Hex(section.size), Hex(section.fileOffset), Hex(section.storedSize), access});
   }
