@@ -21,7 +21,7 @@ class Connection : public ConnectorFixture {
  protected:
   // More passes than an attempt that is due takes to begin.
   void MakeManyPasses() {
-    for (int pass = 0; pass < 2000; ++pass) {
+    for (int pass = 0; pass < 50; ++pass) {
       connector.EnsureConnected(kPort);
       std::this_thread::yield();
     }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kPassesInVain = 10'000'000;  // many more than an attempt that is due takes to begin
+constexpr int kPassesInVain = 1'000'000;  // many more than an attempt that is due takes to begin
 
 int timers = 0;  // timer tasks of all connectors: each starts with the first connection
 

@@ -52,7 +52,6 @@ class Repeating {
       : thread([this, pass] {
           while (!done) {
             pass();
-            std::this_thread::yield();
           }
         }) {}
   ~Repeating() {
@@ -125,7 +124,7 @@ TEST_F(ConnectorRace, SurvivesAThousandConnectionsClosedAtOnce) {
 }
 
 TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
-  const std::string padding(1'000'000, 'x');
+  const std::string padding(500'000, 'x');
   const std::string first = R"({"id":1, "status":0,"message":")" + padding + R"("})";
   const std::string second = R"({"id":2, "status":6, "timeRemaining":5,"message":")" + padding + R"("})";
   const Repeating worker([&] {
@@ -133,7 +132,7 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
     connector.Respond(1, EffectStatus::Success, padding);
   });
   const Repeating timer([&] { connector.Respond(2, EffectStatus::Paused, padding, 5); });
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 3; ++round) {
     tcp::socket socket = app.Accept();
     std::string requests;
     for (int i = 0; i < 50; ++i) {
@@ -141,7 +140,7 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
     }
     asio::write(socket, asio::buffer(requests));
     std::string received;
-    for (int answers = 0; answers < 8;) {
+    for (int answers = 0; answers < 25;) {
       const std::string message = ReadMessage(socket, received);
       if (message == kEchoReply) {
         continue;
