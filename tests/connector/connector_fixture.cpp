@@ -23,7 +23,6 @@ ConnectorFixture::~ConnectorFixture() {
     peer.AwaitHandleClosed();
   }
   while (Pop()) {
-    continue;
   }
   for (const std::uint32_t id : popped) {
     connector.ForgetCommand(id);

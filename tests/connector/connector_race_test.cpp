@@ -77,7 +77,6 @@ void ExpectEcho(tcp::socket& socket) {
   asio::write(socket, asio::buffer(std::string_view(kEchoRequest)));
   std::string received;
   while (ReadMessage(socket, received) != kEchoReply) {
-    continue;
   }
 }
 
@@ -143,7 +142,6 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
     for (int answers = 0; answers < 25;) {
       const std::string message = ReadMessage(socket, received);
       if (message == kEchoReply) {
-        continue;
       }
       ASSERT_TRUE(message == first || message == second) << message.substr(0, 100);
       ++answers;

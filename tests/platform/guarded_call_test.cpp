@@ -44,7 +44,8 @@ TEST(GuardedCall, PassesTheArgumentsInOrderOnAnAlignedStack) {
 volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 volatile int zero = 0;
 
-HOST_FUNCTION void WriteToNowhere() {
+// Several threads call it at a time; what they write goes nowhere, so it is no race.
+HOST_FUNCTION [[gnu::no_sanitize("thread")]] void WriteToNowhere() {
   *nowhere = 1;
 }
 

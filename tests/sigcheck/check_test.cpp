@@ -123,24 +123,27 @@ TEST(Check, CountsEveryMatchAndListsTheFirst) {
 
 // The bridge takes the fixed offsets wherever both can be read, right or wrong.
 TEST(Check, JudgesTheItemVariantThatTheBridgeTakes) {
+  constexpr std::uint32_t kVariable = HostBuild::kData + 0x40;
   const struct {
     const char* name;
-    bool reachesOffsets;
+    std::uint32_t referencePages;  // 0: the image ends before them
     std::uint32_t legacyTarget;
     bool signatures;
     bool legacy, holds;
   } cases[] = {
-      {"signatures only", false, 0, true, false, true},
-      {"neither", false, 0, false, false, false},
-      {"offsets only", true, HostBuild::kData + 0x40, false, true, true},
-      {"both", true, HostBuild::kData + 0x40, true, true, true},
-      {"signatures and offsets of another build", true, HostBuild::kCode, true, true, false},
+      {"signatures only", 0, 0, true, false, true},
+      {"neither", 0, 0, false, false, false},
+      {"offsets only", pe::kCode, kVariable, false, true, true},
+      {"both", pe::kCode, kVariable, true, true, true},
+      {"signatures and offsets of another build", pe::kCode, HostBuild::kCode, true, true, false},
+      {"a reference that is no code", pe::kData, kVariable, true, true, false},
+      {"offsets that can't be read", 0x40, kVariable, true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HostBuild build;
-    if (c.reachesOffsets) {
-      build.AddLegacyItems(c.legacyTarget);
+    if (c.referencePages != 0) {
+      build.AddLegacyItems(c.legacyTarget, c.referencePages);
     }
     if (!c.signatures) {
       build.Remove("item");

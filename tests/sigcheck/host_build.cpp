@@ -72,12 +72,14 @@ std::uint8_t& HostBuild::At(std::uint32_t rva) {
   return section->stored.at(rva - section->rva);
 }
 
-void HostBuild::AddLegacyItems(std::uint32_t target) {
+void HostBuild::AddLegacyItems(std::uint32_t target, std::uint32_t referencePages) {
   constexpr auto kFunction = static_cast<std::uint32_t>(game::kLegacyItemFunction);
   constexpr auto kReference = static_cast<std::uint32_t>(game::kLegacyItemReference);
-  for (const std::uint32_t rva : {kFunction, kReference}) {
-    sections.push_back({".legacy", rva & ~0xFFFU, 0x1000, std::vector<std::uint8_t>(0x1000, 0x90), pe::kCode});
-  }
+  const auto add = [this](std::uint32_t rva, std::uint32_t characteristics) {
+    sections.push_back({".legacy", rva & ~0xFFFU, 0x1000, std::vector<std::uint8_t>(0x1000, 0x90), characteristics});
+  };
+  add(kFunction, pe::kCode);
+  add(kReference, referencePages);
   PutDisplacement(kReference, static_cast<std::int32_t>(target - kReference) - 4);
 }
 

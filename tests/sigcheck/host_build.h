@@ -30,8 +30,9 @@ class HostBuild {
   // The byte of the image at an RVA of the code or data.
   std::uint8_t& At(std::uint32_t rva);
 
-  // Has the image reach to the fixed item offsets: code there, with a reference that leads to `target`.
-  void AddLegacyItems(std::uint32_t target);
+  // Has the image reach to the fixed item offsets: a function, and in pages of these characteristics a reference that
+  // leads to `target`.
+  void AddLegacyItems(std::uint32_t target, std::uint32_t referencePages);
 
   std::vector<std::uint8_t> File() const;
   sigcheck::MappedImage Image() const { return pe::Map(File()); }

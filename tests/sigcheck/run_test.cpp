@@ -75,6 +75,7 @@ TEST_F(RunSigcheck, ShowsWhatIsWrongInTheTable) {
        }) {
     EXPECT_NE(table.out.find(line), std::string::npos) << line << "\nin " << table.out;
   }
+  EXPECT_EQ(table.out.find("unpacked only after start"), std::string::npos);
 }
 
 TEST_F(RunSigcheck, SaysWhenTheCodeIsPerhapsPacked) {

@@ -142,7 +142,7 @@ class PeReader {
       return Joined("truncated or damaged: the table of its ", std::to_string(count),
                     " sections does not fit into its headers");
     }
-    std::uint64_t free = WholePages(file.headersSize);  // first address that no earlier part of the image takes
+    std::uint32_t free = file.headersSize;  // first address that no earlier part of the image takes
     for (std::size_t i = 0; i < count; ++i) {
       if (std::string reason = ReadSection(table + i * kSectionHeaderSize, free); !reason.empty()) {
         return reason;
@@ -151,7 +151,7 @@ class PeReader {
     return {};
   }
 
-  std::string ReadSection(std::size_t header, std::uint64_t& free) {
+  std::string ReadSection(std::size_t header, std::uint32_t& free) {
     const auto stored = Load<std::uint32_t>(header + kStoredSize);
     const auto virtualSize = Load<std::uint32_t>(header + kVirtualSize);
     const std::uint32_t size = virtualSize == 0 ? stored : virtualSize;
@@ -168,7 +168,7 @@ class PeReader {
     }
     // In memory the last page is whole, and what the file has for it is there too.
     section.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(WholePages(size), file.imageSize - section.rva));
-    free = section.rva + WholePages(size);
+    free = section.rva + section.size;
     // What has no bytes in the file or no place there is all zeros, whatever the other field says.
     if (stored == 0 || section.fileOffset == 0) {
       section.fileOffset = 0;

@@ -7,12 +7,35 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace platform {
 namespace {
 
-SOCKET SystemSocket(SocketHandle socket) noexcept {
-  return static_cast<SOCKET>(socket);
+// What a handle stands for. A thread that waits for bytes has to be told of a shut-down by an event of its own: the
+// system's call-off passes by a receive that is just about to wait.
+struct Connection {
+  SOCKET socket = INVALID_SOCKET;
+  HANDLE received = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // the pending receive has ended
+  HANDLE shutDown = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // stays signalled
+
+  Connection() noexcept = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() {
+    if (socket != INVALID_SOCKET) {
+      closesocket(socket);
+    }
+    for (const HANDLE event : {received, shutDown}) {
+      if (event != nullptr) {
+        CloseHandle(event);
+      }
+    }
+  }
+};
+
+Connection& ConnectionOf(SocketHandle socket) noexcept {
+  return *reinterpret_cast<Connection*>(socket);
 }
 
 // The system counts in int.
@@ -26,7 +49,6 @@ ReceiveOutcome OutcomeOf(int error) noexcept {
       return ReceiveOutcome::WouldBlock;
     case WSAESHUTDOWN:           // shut down before the call
     case WSA_OPERATION_ABORTED:  // shut down while it waited
-    case WSAEINTR:
       return ReceiveOutcome::Closed;
     default:
       return ReceiveOutcome::Failed;
@@ -54,37 +76,51 @@ ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& s
   }
   const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
 
-  const SOCKET made = WSASocketW(found->ai_family, found->ai_socktype, found->ai_protocol, nullptr, 0,
-                                 WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
-  if (made == INVALID_SOCKET) {
+  std::unique_ptr<Connection> made(new (std::nothrow) Connection);
+  if (made == nullptr || made->received == nullptr || made->shutDown == nullptr) {
     return ConnectOutcome::NoSocket;
   }
-  if (connect(made, found->ai_addr, static_cast<int>(found->ai_addrlen)) != 0) {
-    closesocket(made);
+  made->socket = WSASocketW(found->ai_family, found->ai_socktype, found->ai_protocol, nullptr, 0,
+                            WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+  if (made->socket == INVALID_SOCKET) {
+    return ConnectOutcome::NoSocket;
+  }
+  if (connect(made->socket, found->ai_addr, static_cast<int>(found->ai_addrlen)) != 0) {
     return ConnectOutcome::Refused;
   }
   // Answers are small and awaited: they leave at once instead of being gathered.
   const BOOL on = TRUE;
-  setsockopt(made, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
-  socket = SocketHandle{made};
+  setsockopt(made->socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+  socket = SocketHandle{reinterpret_cast<std::uint64_t>(made.release())};
   return ConnectOutcome::Connected;
 }
 
 Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexcept {
-  const int size = recv(SystemSocket(socket), static_cast<char*>(buffer), CountOf(capacity), 0);
-  if (size > 0) {
-    return {ReceiveOutcome::Bytes, static_cast<std::size_t>(size)};
+  const Connection& connection = ConnectionOf(socket);
+  WSABUF place = {static_cast<ULONG>(CountOf(capacity)), static_cast<char*>(buffer)};
+  WSAOVERLAPPED pending = {};
+  pending.hEvent = connection.received;
+  DWORD size = 0;
+  DWORD flags = 0;
+  if (WSARecv(connection.socket, &place, 1, &size, &flags, &pending, nullptr) != 0 &&
+      WSAGetLastError() != WSA_IO_PENDING) {
+    return {OutcomeOf(WSAGetLastError()), 0};
   }
-  if (size == 0) {
-    return {ReceiveOutcome::Closed, 0};
+  const HANDLE either[] = {connection.received, connection.shutDown};
+  if (WaitForMultipleObjects(2, either, FALSE, INFINITE) != WAIT_OBJECT_0) {
+    CancelIoEx(reinterpret_cast<HANDLE>(connection.socket), &pending);
   }
-  return {OutcomeOf(WSAGetLastError()), 0};
+  // The buffer is the system's until the receive has ended, however it does.
+  if (WSAGetOverlappedResult(connection.socket, &pending, &size, TRUE, &flags) == 0) {
+    return {OutcomeOf(WSAGetLastError()), 0};
+  }
+  return {size == 0 ? ReceiveOutcome::Closed : ReceiveOutcome::Bytes, size};
 }
 
 bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   const char* next = static_cast<const char*>(bytes);
   while (size > 0) {
-    const int sent = send(SystemSocket(socket), next, CountOf(size), 0);
+    const int sent = send(ConnectionOf(socket).socket, next, CountOf(size), 0);
     if (sent < 0) {
       return false;
     }
@@ -95,14 +131,16 @@ bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
 }
 
 void ShutDown(SocketHandle socket) noexcept {
-  shutdown(SystemSocket(socket), SD_BOTH);
-  // Shutting down turns away every later receive; one that waits already has to be called off.
-  CancelIoEx(reinterpret_cast<HANDLE>(SystemSocket(socket)), nullptr);
+  const Connection& connection = ConnectionOf(socket);
+  shutdown(connection.socket, SD_BOTH);
+  SetEvent(connection.shutDown);
+  // A send that waits for room is called off too.
+  CancelIoEx(reinterpret_cast<HANDLE>(connection.socket), nullptr);
 }
 
 void Close(SocketHandle socket) noexcept {
   if (socket != SocketHandle::Invalid) {
-    closesocket(SystemSocket(socket));
+    delete &ConnectionOf(socket);
   }
 }
 
