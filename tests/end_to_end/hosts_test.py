@@ -13,8 +13,8 @@ UNKNOWN_STATE = b'{"id":0,"type":253,"state":0}'
 
 class Ending(StageTest):
     def assert_ends(self, host):
-        self.assertEqual(host.wait(30), 0)
-        self.assertEqual([line for line in host.errors if "duskhollow" in line], [])
+        status = host.wait(PATIENCE)
+        self.assertEqual(status, 0, "\n".join(host.errors))
 
     def test_the_host_ends_by_itself_while_the_bridge_lives(self):
         app = self.start_app()

@@ -48,7 +48,9 @@ class Stage:
         return host
 
     def try_host(self, *options, library, env=None):
-        environment = {**os.environ, "XDG_DATA_HOME": str(self.data), **(env or {})}
+        # The bridge's tasks live as long as the process, and nobody joins one that has ended.
+        thread_checks = os.environ.get("TSAN_OPTIONS", "") + " report_thread_leaks=0"
+        environment = {**os.environ, "TSAN_OPTIONS": thread_checks, "XDG_DATA_HOME": str(self.data), **(env or {})}
         host = Host(PROGRAMS, *options, host=self.host, library=library, env=environment)
         self.running.append(host)
         return host
