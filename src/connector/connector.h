@@ -118,7 +118,7 @@ class Connector {
   bool receiving = false;
   bool connecting = false;
   bool timerRunning = false;
-  std::int64_t lastConnectFailure = 0;  // steady nanoseconds; 0 unless the last attempt was refused
+  std::int64_t lastConnectFailure = 0;  // steady nanoseconds; 0: none since the last success
 
   // Receive task only.
   MessageStream receiveBuffer;

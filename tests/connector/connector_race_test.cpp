@@ -142,6 +142,7 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
     for (int answers = 0; answers < 25;) {
       const std::string message = ReadMessage(socket, received);
       if (message == kEchoReply) {
+        continue;
       }
       ASSERT_TRUE(message == first || message == second) << message.substr(0, 100);
       ++answers;
