@@ -135,7 +135,7 @@ class Wire(unittest.TestCase):
         self.assert_sent("echo", b'{"id":1,"type":240}')
 
     def test_it_stops_and_starts_to_listen(self):
-        self.app.do("close")
+        self.app.write_line("close")
         self.assert_sent("echo", b'{"id":1,"type":240}')
         self.app.write_line("disconnect")
         self.assertEqual(self.bridge.connection.recv(1), b"")

@@ -1,7 +1,6 @@
 """Plays the app byte by byte: a listening socket on the app's port."""
 
 import json
-import select
 import socket
 import struct
 
@@ -41,10 +40,6 @@ class ScriptedApp:
     def skip_until(self, wanted):
         while self.message() != wanted:
             pass
-
-    def is_silent(self):
-        """True when nothing has arrived that was not taken."""
-        return not self.received and not select.select([self.connection], [], [], 0)[0]
 
     def hang_up(self, abruptly=False):
         if abruptly:

@@ -101,26 +101,38 @@ class StageTest(unittest.TestCase):
         return host
 
 
+class SettledHost:
+    """A host that is ready, and the connection to it."""
+
+    def __init__(self):
+        self.stage = Stage()
+        unittest.addModuleCleanup(self.stage.close)
+        self.app = ScriptedApp()
+        unittest.addModuleCleanup(self.app.close)
+        self.host = self.stage.start_host("--still")
+        self.app.accept()
+        self.app.skip_until(READY)
+        self.last_id = 0
+
+
 class SettledHostTest(StageTest):
-    """The tests of a class share one host that is ready, and one connection. Each leaves the game as it was."""
+    """The tests of a file share one settled host. Each leaves the game as it was."""
+
+    settled = None
 
     @classmethod
     def setUpClass(cls):
-        cls.stage = Stage()
-        cls.addClassCleanup(cls.stage.close)
-        cls.app = ScriptedApp()
-        cls.addClassCleanup(cls.app.close)
-        cls.host = cls.stage.start_host("--still")
-        cls.app.accept()
-        cls.app.skip_until(READY)
-        cls.last_id = 0
+        if not SettledHostTest.settled:
+            unittest.addModuleCleanup(setattr, SettledHostTest, "settled", None)
+            SettledHostTest.settled = SettledHost()
+        cls.stage, cls.app, cls.host = cls.settled.stage, cls.settled.app, cls.settled.host
 
     def setUp(self):
         pass
 
     def new_id(self):
-        type(self).last_id += 1
-        return self.last_id
+        self.settled.last_id += 1
+        return self.settled.last_id
 
     def start(self, code, **fields):
         number = self.new_id()
