@@ -4,7 +4,7 @@
 
 #include <array>
 #include <asio.hpp>
-#include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,15 +109,14 @@ TEST_F(Sockets, ShutDownWakesAReceiver) {
     asio::write(peer, asio::buffer("go", 2));
     platform::Received first = {};
     platform::Received second = {};
-    std::atomic<bool> receiving = false;
+    std::promise<void> receiving;
     std::thread receiver([&] {
       std::array<char, 16> buffer;
       first = platform::Receive(socket, buffer.data(), buffer.size());
-      receiving = true;
-      receiving.notify_one();
+      receiving.set_value();
       second = platform::Receive(socket, buffer.data(), buffer.size());
     });
-    receiving.wait(false);
+    receiving.get_future().wait();
     // Before or while the receiver waits: the outcome is the same.
     platform::ShutDown(socket);
     receiver.join();

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <semaphore>
+#include <future>
 
 #include "platform/paths.h"
 #include "tests/platform/system.h"
 
 namespace {
 
-std::binary_semaphore ran(0);
+std::promise<void> ran;
 
 TEST(Threads, StartDetachedRunsTheProcedure) {
-  ASSERT_TRUE(platform::StartDetached([] { ran.release(); }));
-  ran.acquire();
+  ASSERT_TRUE(platform::StartDetached([] { ran.set_value(); }));
+  ran.get_future().wait();
 }
 
 TEST(Threads, ALibraryThatAsksToStayOutlivesItsUnloading) {
