@@ -16,75 +16,16 @@ sys.path.insert(0, str(ROOT / "scripts" / "lib"))
 from app import PORT, App, matches  # noqa: E402
 from host import Host, HostError  # noqa: E402
 from programs import Programs  # noqa: E402
+from screen import Bar, Screen  # noqa: E402
 
 SAFE_AREA_EFFECT = 9621
 RESTING_ANIMATION = 68000
 DRAWN_BIT = 0x08
 NO_GRAVITY_BIT = 0x20
-BAR_CELLS = 30
 
 
 class StepFailed(Exception):
     pass
-
-
-class Bar:
-    """The remaining time of one running effect, as the app reckons it between two answers."""
-
-    def __init__(self, name, milliseconds):
-        self.name = name
-        self.total = milliseconds
-        self.remaining = milliseconds
-        self.running_since = time.monotonic()
-
-    def left(self):
-        if self.running_since is None:
-            return self.remaining
-        return max(0, self.remaining - (time.monotonic() - self.running_since) * 1000)
-
-    def set(self, milliseconds, running):
-        self.remaining = milliseconds
-        self.running_since = time.monotonic() if running else None
-
-    def text(self):
-        cells = round(BAR_CELLS * self.left() / self.total)
-        pause = "  paused" if self.running_since is None else ""
-        return f"{self.name:<12}[{'#' * cells:<{BAR_CELLS}}] {self.left() / 1000:4.1f} s{pause}"
-
-
-class Screen:
-    """Lines that stay, and below them, on a terminal, the bars in place. Elsewhere the bars are lines, one a second."""
-
-    def __init__(self):
-        self.in_place = sys.stdout.isatty() and os.environ.get("TERM", "dumb") != "dumb"
-        self.bars = {}  # by request id
-        self.drawn = 0
-        self.last_lines = time.monotonic()
-
-    def erase(self):
-        if self.drawn:
-            sys.stdout.write(f"\x1b[{self.drawn}A\x1b[J")
-            self.drawn = 0
-
-    def line(self, text=""):
-        self.erase()
-        print(text)
-        self.draw()
-
-    def say(self, who, text):
-        self.line(f"  {who:<7} {text}")
-
-    def draw(self):
-        if self.in_place:
-            self.erase()
-            for bar in self.bars.values():
-                print(f"          {bar.text()}")
-            self.drawn = len(self.bars)
-        elif time.monotonic() - self.last_lines >= 1:
-            self.last_lines = time.monotonic()
-            for bar in self.bars.values():
-                print(f"          {bar.text()}")
-        sys.stdout.flush()
 
 
 class Story:
@@ -365,6 +306,10 @@ def main():
     except KeyboardInterrupt:
         print("\nstopped")
         return 130
+    except BrokenPipeError:
+        # Nobody reads on; the interpreter's own last flush must not fail either.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 1
     story.summarise(time.monotonic() - start)
     return 0 if came_out else 1
 
