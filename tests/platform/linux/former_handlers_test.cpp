@@ -84,21 +84,34 @@ void ExitWithMask(int signal, siginfo_t*, void*) {
   _exit((Blocked(SIGUSR1) ? 2 : 0) + (Blocked(signal) ? 1 : 0));
 }
 
-TEST_F(FormerHandlers, TheMaskIsTheOneAskedFor) {
-  EXPECT_EXIT(
-      {
-        Install(SIGSEGV, &ExitWithMask);
-        UseGuards();
-        *nowhere = 1;
-      },
-      testing::ExitedWithCode(3), "");
-  EXPECT_EXIT(
-      {
-        Install(SIGSEGV, &ExitWithMask, SA_NODEFER);
-        UseGuards();
-        *nowhere = 1;
-      },
-      testing::ExitedWithCode(2), "");
+// What the system itself does is the measure: a thread sanitizer blocks more.
+int statusWithoutGuards = 0;
+
+bool Remember(int status) {
+  statusWithoutGuards = status;
+  return true;
+}
+
+bool IsAsWithoutGuards(int status) {
+  return status == statusWithoutGuards;
+}
+
+TEST_F(FormerHandlers, TheMaskIsAsWithoutTheGuards) {
+  for (const int flags : {0, SA_NODEFER}) {
+    EXPECT_EXIT(
+        {
+          Install(SIGSEGV, &ExitWithMask, flags);
+          *nowhere = 1;
+        },
+        Remember, "");
+    EXPECT_EXIT(
+        {
+          Install(SIGSEGV, &ExitWithMask, flags);
+          UseGuards();
+          *nowhere = 1;
+        },
+        IsAsWithoutGuards, "");
+  }
 }
 
 TEST_F(FormerHandlers, APlainHandlerGetsTheSignal) {
