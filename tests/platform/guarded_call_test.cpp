@@ -178,14 +178,31 @@ HOST_FUNCTION bool CallGuarded(std::uintptr_t function) {
 }
 
 TEST(GuardedCall, GivesTheCallerItsRegistersBack) {
-  const unsigned control = _mm_getcsr();
   EXPECT_EQ(ChangedRegisters(ADDRESS_OF(CallGuarded), ADDRESS_OF(KeepNothingAndReturn)), 0u);
   EXPECT_EQ(ChangedRegisters(ADDRESS_OF(CallGuarded), ADDRESS_OF(KeepNothingAndFault)), 0u);
-  constexpr unsigned kStickyFlags = 0x3F;
-  EXPECT_EQ(_mm_getcsr() & ~kStickyFlags, control & ~kStickyFlags);
-  unsigned short x87Control = 0;
+}
+
+TEST(GuardedCall, GivesTheCallerItsArithmeticBack) {
+  const unsigned vectorControl = _mm_getcsr();
+  std::uint16_t x87Control = 0;
   asm volatile("fnstcw %0" : "=m"(x87Control));
-  EXPECT_EQ(x87Control & 0x3F, 0x3F) << "x87 exceptions are masked again";
+  // Something else than what a reset would give.
+  constexpr unsigned kVectorUpward = 0x4000;
+  constexpr std::uint16_t kX87Upward = 0x0800;
+  _mm_setcsr(vectorControl | kVectorUpward);
+  const auto x87Wanted = static_cast<std::uint16_t>(x87Control | kX87Upward);
+  asm volatile("fldcw %0" : : "m"(x87Wanted));
+
+  EXPECT_FALSE(GuardedCall(ADDRESS_OF(KeepNothingAndFault), {}));
+
+  const unsigned vectorAfter = _mm_getcsr();
+  std::uint16_t x87After = 0;
+  asm volatile("fnstcw %0" : "=m"(x87After));
+  _mm_setcsr(vectorControl);
+  asm volatile("fldcw %0" : : "m"(x87Control));
+  constexpr unsigned kStickyFlags = 0x3F;
+  EXPECT_EQ(vectorAfter & ~kStickyFlags, (vectorControl | kVectorUpward) & ~kStickyFlags);
+  EXPECT_EQ(x87After, x87Wanted);
 }
 
 }  // namespace
