@@ -105,7 +105,10 @@ class ConnectorRace : public testing::Test {
 TEST_F(ConnectorRace, SurvivesAThousandConnectionsClosedAtOnce) {
   constexpr char kDescriptors[] = "/proc/self/fd";
   constexpr char kThreads[] = "/proc/self/task";
-  constexpr std::ptrdiff_t kInUse = 8;  // more than one connection, its tasks and this test ever have
+  // More than one connection, its tasks and this test ever have; Wine keeps several descriptors for every thread. A leak
+  // in every tenth connection would show.
+  constexpr std::ptrdiff_t kThreadsInUse = 8;
+  constexpr std::ptrdiff_t kDescriptorsInUse = 64;
   const std::ptrdiff_t descriptors = CountEntries(kDescriptors);
   const std::ptrdiff_t threads = CountEntries(kThreads);
   const Repeating worker([this] {
@@ -118,8 +121,8 @@ TEST_F(ConnectorRace, SurvivesAThousandConnectionsClosedAtOnce) {
   }
   tcp::socket socket = app.Accept();
   ExpectEcho(socket);
-  EXPECT_LE(CountEntries(kDescriptors), descriptors + kInUse);
-  EXPECT_LE(CountEntries(kThreads), threads + kInUse);
+  EXPECT_LE(CountEntries(kDescriptors), descriptors + kDescriptorsInUse);
+  EXPECT_LE(CountEntries(kThreads), threads + kThreadsInUse);
 }
 
 TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
