@@ -1,0 +1,1 @@
+// Nothing: the target that precompiles the tests' common headers needs a source.
