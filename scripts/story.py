@@ -5,8 +5,10 @@ Prints as it happens who says what, and the host's values before and after. Exit
 as told."""
 
 import argparse
+import json
 import os
 import pathlib
+import subprocess
 import sys
 import time
 
@@ -22,6 +24,7 @@ SAFE_AREA_EFFECT = 9621
 RESTING_ANIMATION = 68000
 DRAWN_BIT = 0x08
 NO_GRAVITY_BIT = 0x20
+RAT_COMPANIONS = 3
 
 
 class StepFailed(Exception):
@@ -121,6 +124,25 @@ class Story:
         if bool(flags & bit) != is_set:
             raise StepFailed(f"bit 0x{bit:02x} of {name} should be {int(is_set)}")
 
+    def reports(self, what, count, meaning, seconds=5):
+        """Waits until the host has told of `count` more of its `what` ("spawns", "calls"); tells and returns them."""
+        told = []
+        deadline = time.monotonic() + seconds
+        while len(told) < count:
+            for report in self.host.ask(what):
+                told.append(report)
+                self.screen.say("host", meaning(report))
+            if time.monotonic() > deadline:
+                raise StepFailed(f"the host tells of {len(told)} {what}, there should be {count}")
+            self.pass_time(0.05)
+        return told
+
+    def codes(self):
+        """What the app knows of every code."""
+        listing = subprocess.run(self.programs.command(self.programs.app, "list", "--json"), capture_output=True,
+                                 check=True, text=True, encoding="utf-8", timeout=60)
+        return {entry["code"]: entry for entry in map(json.loads, listing.stdout.splitlines())}
+
     def check_running(self):
         for name, process in (("host", self.host), ("app", self.app)):
             if not process.is_running():
@@ -213,6 +235,46 @@ class Story:
         self.bit("gravity_flag", NO_GRAVITY_BIT, False)
         self.bit("draw_flag", DRAWN_BIT, True)
 
+    def camera_moves_away(self):
+        """camfar moves the camera away and brings it back"""
+        self.value("camera_distance", "3.8")
+        number = self.send("camfar", duration=1500, viewer="Cleo")
+        self.answer(number, "Success", timeRemaining=1500)
+        self.value("camera_distance", "10")
+        self.answer(number, "Finished")
+        self.value("camera_distance", "3.8")
+
+    def enemy_appears(self):
+        """A rat appears, and its companions after it"""
+        number = self.send("spawn_rat", viewer="Dan")
+        self.answer(number, "Success")
+        self.reports("spawns", 1 + RAT_COMPANIONS, lambda spawn: f"a character of id {spawn.split(':')[0]} appears")
+
+    def item_arrives(self):
+        """An item arrives"""
+        number = self.send("misc_prawn", viewer="Eve")
+        self.answer(number, "Success")
+        call = self.reports("calls", 1, lambda call: f"the player is given something ({call})")[0]
+        if not call.startswith("grant:"):
+            raise StepFailed(f"this should be an item: {call}")
+
+    def player_is_warped(self):
+        """A warp takes the player to another grace"""
+        number = self.send("warpe_beast", viewer="Finn")
+        self.answer(number, "Success")
+        call = self.reports("calls", 1, lambda call: f"the player is taken elsewhere ({call})")[0]
+        if not call.startswith("warp:"):
+            raise StepFailed(f"this should be a warp: {call}")
+        self.state("Loading")
+        self.state("Ready", 15)
+
+    def refusal_has_a_reason(self):
+        """What can't be done now is refused for a reason"""
+        self.show("hp", "max_hp")
+        self.refused("heals")
+        reason = self.codes()["heals"]["refusedWhen"]
+        self.screen.say("app", f"heals is refused when: {reason}")
+
     def unknown_code_fails(self):
         """An unknown code is answered Failure"""
         self.answer(self.send("teapot"), "Failure", message="unknown effect")
@@ -235,7 +297,8 @@ class Story:
         self.event(3, "the state asked for", event="state", requestId=asked, state="Ready")
 
     STEPS = (game_settles, giant_grows_and_shrinks, fast_pauses_while_loading, safe_area_holds_some_back,
-             resting_refuses_everything, stopall_undoes_everything, unknown_code_fails, app_goes_and_comes_back)
+             resting_refuses_everything, stopall_undoes_everything, camera_moves_away, enemy_appears, item_arrives,
+             player_is_warped, refusal_has_a_reason, unknown_code_fails, app_goes_and_comes_back)
 
     # The frame.
 

@@ -10,9 +10,6 @@
 namespace game {
 namespace {
 
-constexpr float kRadius = 15;
-constexpr float kBossKillRadius = 25;
-
 // The way to the byte that has the host work a character's allegiance out anew.
 constexpr HostAddress kAllegianceHolder = 0x58;  // from the character
 constexpr HostAddress kAllegiance = 0xC8;        // from the holder
@@ -80,29 +77,29 @@ bool change_nearby(const Change& change) {
 }  // namespace
 
 bool kill_enemies(bool all, bool bosses) {
-  return (bosses ? pick_targets(all, kBossTeams, kBossKillRadius) : pick_targets(all, kEnemyTeams, kRadius)) &&
+  return (bosses ? pick_targets(all, kBossTeams, kBossKillRadius) : pick_targets(all, kEnemyTeams, kEnemyRadius)) &&
          change_nearby(kill);
 }
 
 bool charm_enemies(bool all) {
-  return pick_targets(all, kEnemyTeams, kRadius) && change_nearby(charm);
+  return pick_targets(all, kEnemyTeams, kEnemyRadius) && change_nearby(charm);
 }
 
 bool damage_enemies(bool all) {
-  return pick_targets(all, kHostileTeams, kRadius) && change_nearby(damage);
+  return pick_targets(all, kHostileTeams, kEnemyRadius) && change_nearby(damage);
 }
 
 bool heal_enemies(bool all) {
-  return pick_targets(all, kHostileTeams, kRadius) && change_nearby(heal);
+  return pick_targets(all, kHostileTeams, kEnemyRadius) && change_nearby(heal);
 }
 
 bool full_heal_enemies(bool all) {
-  return pick_targets(all, kHostileTeams, kRadius) && change_nearby(full_heal);
+  return pick_targets(all, kHostileTeams, kEnemyRadius) && change_nearby(full_heal);
 }
 
 bool set_enemy_speed(bool bosses, float factor) {
   const std::span<const std::uint8_t> teams = bosses ? std::span<const std::uint8_t>(kBossTeams) : kEnemyTeams;
-  return pick_targets(true, teams, kRadius) && change_nearby([factor](HostAddress character) {
+  return pick_targets(true, teams, kEnemyRadius) && change_nearby([factor](HostAddress character) {
            return write_value(field(module_of(character, character_module::kMotion), kAnimationSpeed), factor);
          });
 }

@@ -8,12 +8,16 @@
 
 namespace game {
 
-[[nodiscard]] bool kill_enemies(bool all, bool bosses);  // bosses: within 25, else enemies within 15
+// How near is near, in the host's units, metres.
+inline constexpr float kEnemyRadius = 15;
+inline constexpr float kBossKillRadius = 25;
+
+[[nodiscard]] bool kill_enemies(bool all, bool bosses);  // bosses: within their radius
 [[nodiscard]] bool charm_enemies(bool all);
 [[nodiscard]] bool damage_enemies(bool all);  // by a quarter of the maximum
 [[nodiscard]] bool heal_enemies(bool all);    // by a quarter of the maximum
 [[nodiscard]] bool full_heal_enemies(bool all);
-[[nodiscard]] bool set_enemy_speed(bool bosses, float factor);  // all within 15
+[[nodiscard]] bool set_enemy_speed(bool bosses, float factor);
 
 // Writes one character's HP. False when it can't be reached.
 [[nodiscard]] bool set_character_hp(HostAddress character, std::int32_t hp) noexcept;

@@ -22,14 +22,6 @@ namespace {
 
 constexpr std::int32_t kInvaderMode = 1;
 constexpr std::uint32_t kSecondIdStep = 10000;
-constexpr std::int64_t kSpawnPeriod = 500;  // milliseconds
-constexpr std::size_t kMaxWaitingCompanions = 32;
-
-constexpr float kCrowdRadius = 20;
-constexpr std::size_t kCrowd = 16;
-constexpr std::size_t kMaxBosses = 4;
-constexpr float kSpiritRadius = 30;
-constexpr std::int32_t kMaxSpirits = 6;
 
 constexpr auto kSpiritIds = [] {
   std::array<std::uint32_t, std::size(kSpawnATable)> ids{};

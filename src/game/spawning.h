@@ -1,6 +1,7 @@
 // Puts host characters next to the player. Worker thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -8,20 +9,28 @@
 
 namespace game {
 
-// One per family; `key` names a row of the family's table. False, with nothing spawned, when there is no such row, a
-// spawn was made less than 500 ms ago, too many characters are near, the host has not taken the last request or any
-// step of the request fails.
+// What holds a spawn back. Distances are in the host's units, metres.
+inline constexpr std::int64_t kSpawnPeriod = 500;         // milliseconds between two
+inline constexpr std::size_t kMaxWaitingCompanions = 32;  // no spawn while so many wait
+inline constexpr float kCrowdRadius = 20;                 // of all families but the spirits'
+inline constexpr std::size_t kCrowd = 16;                 // so many characters within the radius are too many
+inline constexpr std::size_t kMaxBosses = 4;              // within the crowd radius
+inline constexpr float kSpiritRadius = 30;
+inline constexpr std::int32_t kMaxSpirits = 6;  // within the spirits' radius
+
+// One per family; `key` names a row of the family's table. False, with nothing spawned, when there is no such row,
+// something above holds it back, the host has not taken the last request or any step of the request fails.
 [[nodiscard]] bool spawn_plain(std::string_view key);  // enemies, with their companions
 [[nodiscard]] bool spawn_c(std::string_view key);      // larger enemies
 [[nodiscard]] bool spawn_g(std::string_view key);      // great enemies
-[[nodiscard]] bool spawn_b(std::string_view key);      // bosses; refused with four bosses near
+[[nodiscard]] bool spawn_b(std::string_view key);      // bosses
 [[nodiscard]] bool spawn_a(std::string_view key);      // allied spirits
 [[nodiscard]] bool spawn_i(std::string_view key);      // invaders
 
-// Number of allied spirits within 30 of the player.
+// Number of allied spirits within their radius of the player.
 [[nodiscard]] std::int32_t count_spirits();
 
-// What may be spawned now: 500 ms since the last, fewer than 32 companions waiting.
+// Whether the period since the last spawn is over and few enough companions wait.
 [[nodiscard]] bool spawn_allowed() noexcept;
 
 // Once a pass: puts back what is due, requests the next companion, and forgets everything when the player is dead.

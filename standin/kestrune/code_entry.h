@@ -1,6 +1,7 @@
 // One effect code as it is shown.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct CodeEntry {
   std::string_view kind;                    // "instant" or "timed"
   bool waitsInSafeArea;
   std::string_view summary;
+  std::string refusedWhen;  // besides what every effect is refused for; empty when for nothing
 };
 
 }  // namespace kestrune

@@ -1,6 +1,7 @@
 #include "standin/kestrune/code_list.h"
 
 #include "effects/families.h"
+#include "standin/kestrune/refusals.h"
 
 namespace kestrune {
 namespace {
@@ -17,7 +18,8 @@ void ListCodes(Printer& printer) {
                       .arguments = ArgumentKeys(family),
                       .kind = KindWord(family.kind),
                       .waitsInSafeArea = family.inSafeArea == InSafeArea::Waits,
-                      .summary = family.summary});
+                      .summary = family.summary,
+                      .refusedWhen = RefusedWhen(family)});
   }
 }
 

@@ -88,7 +88,8 @@ std::string CodeJson(const CodeEntry& entry) {
                {"kind", entry.kind},
                {"waitsInSafeArea", entry.waitsInSafeArea},
                {"arguments", entry.arguments},
-               {"summary", entry.summary}});
+               {"summary", entry.summary},
+               {"refusedWhen", entry.refusedWhen}});
 }
 
 std::string EventJson(const Event& event, std::string_view code) {

@@ -7,6 +7,7 @@
 
 #include "platform/terminal.h"
 #include "standin/kestrune/code_list.h"
+#include "standin/kestrune/code_markdown.h"
 #include "standin/kestrune/journal.h"
 #include "standin/kestrune/one_request.h"
 #include "standin/kestrune/options.h"
@@ -44,6 +45,10 @@ int Talk(const Options& options, std::istream& commands, Printer& printer) {
 int RunMode(const Options& options, Printer& printer) {
   if (options.mode == Mode::Help) {
     std::cout << UsageText();
+    return kExitDone;
+  }
+  if (options.mode == Mode::ListCodes && options.markdown) {
+    std::cout << CodesAsMarkdown();
     return kExitDone;
   }
   if (options.mode == Mode::ListCodes) {

@@ -17,7 +17,7 @@ constexpr std::string_view kUsage =
     "  kestrune [OPTION...]               carry out commands from standard input\n"
     "  kestrune run FILE [OPTION...]      carry out a script, up to the first command that fails\n"
     "  kestrune send CODE [OPTION...]     send one effect and show what becomes of it\n"
-    "  kestrune list [OPTION...]          show the effect codes\n"
+    "  kestrune list [OPTION...]          show the effect codes; with --markdown as docs/effects.md\n"
     "\n"
     "Options:\n"
     "  --port N          listen on this port of 127.0.0.1 (33942)\n"
@@ -50,7 +50,7 @@ constexpr std::string_view kJsonHelp =
     "  unreadable    text\n"
     "  met, unmet    expected: the words of the expectation\n"
     "  code          the lines of list: code, kind (\"instant\" or \"timed\"), waitsInSafeArea, arguments (what may\n"
-    "                follow the code after \"_\"), summary\n"
+    "                follow the code after \"_\"), summary, refusedWhen\n"
     "  error         message; it goes to standard error as well\n";
 
 struct Reader {
@@ -118,6 +118,8 @@ struct Reader {
     rest = rest.subspan(1);
     if (option == "--json") {
       options.json = true;
+    } else if (option == "--markdown" && options.mode == Mode::ListCodes) {
+      options.markdown = true;
     } else if (option == "--port") {
       options.port = TakeNumber<std::uint16_t>(option);
       if (options.port == 0 && problem.empty()) {

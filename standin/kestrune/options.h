@@ -18,6 +18,7 @@ struct Options {
   Mode mode = Mode::Console;
   std::uint16_t port = kAppPort;
   bool json = false;
+  bool markdown = false;                      // ListCodes
   std::string script{};                       // RunScript: the file
   Request request{};                          // SendOne
   std::chrono::milliseconds patience{10000};  // SendOne: for the bridge to connect

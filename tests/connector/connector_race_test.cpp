@@ -105,8 +105,8 @@ class ConnectorRace : public testing::Test {
 TEST_F(ConnectorRace, SurvivesAThousandConnectionsClosedAtOnce) {
   constexpr char kDescriptors[] = "/proc/self/fd";
   constexpr char kThreads[] = "/proc/self/task";
-  // More than one connection, its tasks and this test ever have; Wine keeps several descriptors for every thread. A leak
-  // in every tenth connection would show.
+  // More than one connection, its tasks and this test ever have; Wine keeps several descriptors for every thread. A
+  // leak in every tenth connection would show.
   constexpr std::ptrdiff_t kThreadsInUse = 8;
   constexpr std::ptrdiff_t kDescriptorsInUse = 64;
   const std::ptrdiff_t descriptors = CountEntries(kDescriptors);

@@ -1,6 +1,7 @@
 """The app's stand-in, against a scripted bridge and against the real one."""
 
 import json
+import pathlib
 import socket
 import subprocess
 import unittest
@@ -9,6 +10,8 @@ from scripted_app import PATIENCE, PORT
 from stage import PROGRAMS, StageTest
 
 from app import App  # stage tells where it lies
+
+REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
 
 
 def run(*arguments, commands=""):
@@ -68,6 +71,13 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(codes["giant"]["kind"], "timed")
         self.assertIn("teal", codes["skin"]["arguments"])
         self.assertTrue(codes["hidden"]["waitsInSafeArea"])
+        self.assertIn("90 %", codes["heals"]["refusedWhen"])
+        self.assertIn("4 bosses within 20 m", codes["spawnb"]["refusedWhen"])
+
+    def test_the_document_of_the_codes_is_up_to_date(self):
+        written = (REPOSITORY / "docs" / "effects.md").read_text("utf-8")
+        self.assertEqual(run("list", "--markdown").stdout, written,
+                         "write it anew: build/release/kestrune list --markdown > docs/effects.md")
 
     def test_commands_that_fail_set_the_exit_status(self):
         for commands, status in (("", 0), ("help\nquit\ndance\n", 0), ("wait x\n", 2), ("send giant\n", 1),

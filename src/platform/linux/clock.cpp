@@ -39,7 +39,7 @@ void SleepMilliseconds(unsigned milliseconds) noexcept {
   const std::int64_t end = SteadyNanoseconds() + std::int64_t{milliseconds} * 1'000'000;
   const timespec until = {end / kNanosecondsPerSecond, end % kNanosecondsPerSecond};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    continue;
+    // A signal ended the wait early.
   }
 }
 
