@@ -22,9 +22,9 @@ def link_again(command, folder, library):
     output's name, so the name has to be the same."""
     with tempfile.TemporaryDirectory() as elsewhere:
         for entry in folder.iterdir():
-            if entry != library:
+            if not entry.name.startswith(library.name):
                 (pathlib.Path(elsewhere) / entry.name).symlink_to(entry)
-        subprocess.run(command, shell=True, check=True, cwd=elsewhere)
+        subprocess.run(command.replace(str(folder), elsewhere), shell=True, check=True, cwd=elsewhere)
         return (pathlib.Path(elsewhere) / library.name).read_bytes()
 
 

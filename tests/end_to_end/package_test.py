@@ -1,0 +1,82 @@
+"""A release as the player meets it: unpacked into a game's folder, run, removed as its instructions say."""
+
+import hashlib
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+from scripted_app import PATIENCE, ScriptedApp
+from stage import LOG_NAME, PROGRAMS, READY
+
+from host import Host  # stage tells where it lies
+
+PACKAGE = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "package"
+
+
+def make_release(folder):
+    subprocess.run([PACKAGE, "--build", PROGRAMS.folder, "--output", folder], check=True, stdout=subprocess.DEVNULL)
+    return {line.split()[1]: line.split()[0] for line in (folder / "SHA256SUMS").read_text().splitlines()}
+
+
+class Package(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = pathlib.Path(tempfile.mkdtemp(prefix="bridge-test-"))
+        cls.addClassCleanup(shutil.rmtree, cls.folder)
+        cls.sums = make_release(cls.folder / "release")
+        cls.release = next(name for name in cls.sums if not name.endswith("-symbols.zip"))
+        with zipfile.ZipFile(cls.folder / "release" / cls.release) as archive:
+            archive.extractall(cls.folder)
+        cls.unpacked = cls.folder / cls.release.removesuffix(".zip")
+
+    def test_it_can_be_made_again_byte_by_byte(self):
+        self.assertEqual(make_release(self.folder / "again"), self.sums)
+        for name, checksum in self.sums.items():
+            content = (self.folder / "release" / name).read_bytes()
+            self.assertEqual(hashlib.sha256(content).hexdigest(), checksum)
+
+    def test_the_symbols_belong_to_the_library(self):
+        """The debug link in the library names the file of symbols by its checksum."""
+        symbols = self.release.replace(".zip", "-symbols.zip")
+        with zipfile.ZipFile(self.folder / "release" / symbols) as archive:
+            names = [name for name in archive.namelist() if name.endswith("duskhollow_ks_tcp.dll.debug")]
+            checksum = archive.getinfo(names[0]).CRC
+        library = (self.unpacked / "duskhollow_ks_tcp.dll").read_bytes()
+        link = library.index(b"duskhollow_ks_tcp.dll.debug\0")
+        after = (link + len(b"duskhollow_ks_tcp.dll.debug\0") + 3) // 4 * 4
+        self.assertEqual(int.from_bytes(library[after:after + 4], "little"), checksum)
+
+    def test_it_is_installed_run_and_removed(self):
+        game = self.folder / "game"
+        game.mkdir()
+        executable = pathlib.Path(shutil.copy(self.unpacked / "tools" / "duskhollow.exe", game))
+        library = pathlib.Path(shutil.copy(self.unpacked / "duskhollow_ks_tcp.dll", game))
+        shutil.copy(self.unpacked / "Kestrune.ini", game)
+        for _ in range(2):  # the second run keeps the first one's log
+            self.run_game(executable, library)
+        self.assertIn("game link initialized", (game / LOG_NAME).read_text("utf-8"))
+
+        instructions = (self.unpacked / "INSTALL.txt").read_text("utf-8")
+        removal = instructions.partition("Remove it completely")[2]
+        listed = re.findall(r"^  (\S+)$", removal, re.MULTILINE)
+        self.assertEqual(sorted(listed), sorted(file.name for file in game.iterdir() if file != executable))
+
+    def run_game(self, executable, library):
+        app = ScriptedApp()
+        self.addCleanup(app.close)
+        with Host(PROGRAMS, "--still", host=executable, library=library, env=dict(os.environ)) as host:
+            host.ask("names", PATIENCE)
+            app.accept()
+            app.skip_until(READY)
+            app.request(id=1, type=1, code="giant")
+            self.assertEqual(app.message(), b'{"id":1, "status":0}')
+        app.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
