@@ -14,7 +14,6 @@ target_include_directories(asio SYSTEM INTERFACE ${debian_headers})
 target_compile_definitions(asio INTERFACE ASIO_STANDALONE)
 target_link_libraries(asio INTERFACE Threads::Threads)
 if(WIN32)
-  target_compile_definitions(asio INTERFACE _WIN32_WINNT=0x0A00)
   target_link_libraries(asio INTERFACE ws2_32 mswsock)
 endif()
 

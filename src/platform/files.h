@@ -1,9 +1,12 @@
-// The log's file. Everything else about files is std::filesystem's.
+// The files the bridge writes and reads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/paths.h"
 
 namespace platform {
 
@@ -11,7 +14,7 @@ enum class FileHandle : std::intptr_t { Invalid = -1 };
 
 // Creates `path`, or empties it if it is there, for writing. Others may read the file meanwhile; where the system can
 // refuse it, nobody else may write. `Invalid` on any failure. Any thread.
-[[nodiscard]] FileHandle CreateOrTruncate(const std::filesystem::path& path) noexcept;
+[[nodiscard]] FileHandle CreateOrTruncate(const Path& path) noexcept;
 
 // Writes `size` bytes at the end of `file` in one system call, unbuffered: they survive a crash of the process. False
 // when not all of them were written. Any thread, one at a time per file.
@@ -19,5 +22,18 @@ bool Append(FileHandle file, const void* bytes, std::size_t size) noexcept;
 
 // Closes `file`; `Invalid` is ignored. Any thread.
 void Close(FileHandle file) noexcept;
+
+// The bytes of the file at `path`; nothing when it can't be opened or read. Any thread.
+[[nodiscard]] std::optional<std::string> ReadWholeFile(const Path& path);
+
+// Removes the file at `path`, if there is one. False when it is still there. Any thread.
+bool RemoveFile(const Path& path) noexcept;
+
+// Gives the file at `from` the name `to`, in place of what had it. False when that can't be done. Any thread.
+bool RenameFile(const Path& from, const Path& to) noexcept;
+
+// Creates the folder `path`, whose parent must exist. False when it was not created, also because it is there. Any
+// thread.
+bool CreateFolder(const Path& path) noexcept;
 
 }  // namespace platform

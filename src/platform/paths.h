@@ -2,21 +2,38 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace platform {
+
+// A path in the system's own characters: UTF-16 units on Windows, bytes elsewhere. Not a std::filesystem::path: its
+// code alone would be larger than the rest of the bridge.
+using Path = std::filesystem::path::string_type;
+using PathView = std::basic_string_view<Path::value_type>;
+
+// What may stand between the parts of a path, the usual one first.
+extern const PathView kPathSeparators;
+
+// `file` without its last part and the separators before it, of which a root's stays; empty when it has only one part.
+// Any thread.
+Path ParentFolder(PathView file);
+
+// The path of `name`, which is ASCII, in `folder`. Any thread.
+Path PathIn(PathView folder, std::string_view name);
 
 // Names a loaded library: the handle that the system's load notification carries (Windows), an address inside the
 // library (Linux). Null names none.
 using ModuleHandle = const void*;
 
 // Full path of the file that `module` was loaded from; empty on failure or for null. Any thread.
-std::filesystem::path LibraryFile(ModuleHandle module) noexcept;
+Path LibraryFile(ModuleHandle module) noexcept;
 
 // Full path of the host process's executable; empty on failure. Any thread.
-std::filesystem::path HostExecutableFile() noexcept;
+Path HostExecutableFile() noexcept;
 
 // The user's folder for local application data (%LOCALAPPDATA%; $XDG_DATA_HOME or ~/.local/share); empty on failure.
 // Any thread.
-std::filesystem::path LocalApplicationDataFolder() noexcept;
+Path LocalApplicationDataFolder() noexcept;
 
 }  // namespace platform

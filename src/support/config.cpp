@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <istream>
 #include <string_view>
-#include <system_error>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "support/no_destructor.h"
 #include "support/path_limit.h"
@@ -77,17 +74,12 @@ void ApplyLine(BridgeSettings& settings, std::string_view line) {
 }
 
 BridgeSettings ReadSettingsFile() {
-  const std::filesystem::path host = platform::HostExecutableFile();
+  const platform::Path host = platform::HostExecutableFile();
   if (!IsUsablePath(host)) {
     return {};
   }
-  const std::filesystem::path file = host.parent_path() / kFileName;
-  std::error_code unknown;
-  if (!std::filesystem::exists(file, unknown)) {
-    return {};
-  }
-  std::ifstream ini(file);
-  return ini ? ReadSettings(ini) : BridgeSettings{};
+  const auto ini = platform::ReadWholeFile(platform::PathIn(platform::ParentFolder(host), kFileName));
+  return ini ? ReadSettings(*ini) : BridgeSettings{};
 }
 
 const BridgeSettings& Settings() {
@@ -97,11 +89,12 @@ const BridgeSettings& Settings() {
 
 }  // namespace
 
-BridgeSettings ReadSettings(std::istream& ini) {
+BridgeSettings ReadSettings(std::string_view ini) {
   BridgeSettings settings;
-  std::string line;
-  while (std::getline(ini, line)) {
-    ApplyLine(settings, line);
+  while (!ini.empty()) {
+    const std::size_t length = std::min(ini.find('\n'), ini.size());
+    ApplyLine(settings, ini.substr(0, length));
+    ini.remove_prefix(std::min(length + 1, ini.size()));
   }
   return settings;
 }

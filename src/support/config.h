@@ -1,8 +1,8 @@
 // The user's settings: "Kestrune.ini" in the folder of the host's executable, read once.
 #pragma once
 
-#include <iosfwd>
 #include <string>
+#include <string_view>
 
 struct BridgeSettings {
   bool logTcpMessages = true;
@@ -13,7 +13,7 @@ struct BridgeSettings {
 
 // Reads ini text: `key = value` lines, "#" or ";" starting a comment anywhere, section headers ignored, the last line
 // of a key winning. Whatever is not understood leaves the default.
-BridgeSettings ReadSettings(std::istream& ini);
+BridgeSettings ReadSettings(std::string_view ini);
 
 namespace BridgeConfig {
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
-#include <system_error>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -18,6 +17,7 @@
 namespace {
 
 constexpr char kFileName[] = "duskhollow_ks_tcp.log";
+constexpr char kPreviousFileName[] = "duskhollow_ks_tcp.log.prev";
 constexpr char kFallbackFolder[] = "duskhollow-ks-tcp";
 
 constexpr std::size_t kLineBuffer = 1024;
@@ -48,36 +48,36 @@ const char* Tag(LogLevel level) {
 }
 
 // Keeps one older log and starts a new one.
-platform::FileHandle RotateAndCreate(const std::filesystem::path& file) {
+platform::FileHandle RotateAndCreate(const platform::Path& folder) {
+  const platform::Path file = platform::PathIn(folder, kFileName);
   if (!IsUsablePath(file)) {
     return platform::FileHandle::Invalid;
   }
-  std::filesystem::path previous = file;
-  previous += ".prev";
-  std::error_code ignored;  // normal: there is no older log, or no log at all
-  std::filesystem::remove(previous, ignored);
-  std::filesystem::rename(file, previous, ignored);
+  const platform::Path previous = platform::PathIn(folder, kPreviousFileName);
+  // Normal when they fail: there is no older log, or no log at all.
+  platform::RemoveFile(previous);
+  platform::RenameFile(file, previous);
   return platform::CreateOrTruncate(file);
 }
 
-platform::FileHandle CreateBeside(const std::filesystem::path& libraryFile) {
-  if (!IsUsablePath(libraryFile) || !libraryFile.has_parent_path()) {
+platform::FileHandle CreateBeside(const platform::Path& libraryFile) {
+  const platform::Path folder = platform::ParentFolder(libraryFile);
+  if (!IsUsablePath(libraryFile) || folder.empty()) {
     return platform::FileHandle::Invalid;
   }
-  return RotateAndCreate(libraryFile.parent_path() / kFileName);
+  return RotateAndCreate(folder);
 }
 
-platform::FileHandle CreateUnder(const std::filesystem::path& localData) {
+platform::FileHandle CreateUnder(const platform::Path& localData) {
   if (localData.empty()) {
     return platform::FileHandle::Invalid;
   }
-  const std::filesystem::path folder = localData / kFallbackFolder;
+  const platform::Path folder = platform::PathIn(localData, kFallbackFolder);
   if (!IsUsablePath(folder)) {
     return platform::FileHandle::Invalid;
   }
-  std::error_code ignored;  // normal: the folder is there
-  std::filesystem::create_directory(folder, ignored);
-  return RotateAndCreate(folder / kFileName);
+  platform::CreateFolder(folder);  // normal when it fails: the folder is there
+  return RotateAndCreate(folder);
 }
 
 // As snprintf: the length of the whole prefix, negative on failure.
@@ -112,7 +112,7 @@ void AppendArguments(platform::FileHandle file, LogLevel level, const char* form
 
 namespace Log {
 
-void OpenIn(const std::filesystem::path& libraryFile, FolderQuery localData) noexcept {
+void OpenIn(const platform::Path& libraryFile, FolderQuery localData) noexcept {
   State& state = TheState();
   const std::lock_guard hold(state.lock);
   if (state.file != platform::FileHandle::Invalid) {

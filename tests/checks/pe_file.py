@@ -7,7 +7,7 @@ import pathlib
 import struct
 import sys
 
-LARGEST_SIZE = 1536 * 1024
+LARGEST_SIZE = 400 * 1024
 VERSION = "1.0.0"
 # What every installation of the system has.
 SYSTEM_DLLS = {

@@ -14,7 +14,7 @@
 class LoggedLines {
  public:
   LoggedLines() {
-    Log::OpenIn(folder.Path() / "library", []() noexcept { return std::filesystem::path(); });
+    Log::OpenIn(folder.Path() / "library", []() noexcept { return platform::Path(); });
     Take();
   }
   ~LoggedLines() { Log::Close(); }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string_view>
+
 #include "tests/platform/system.h"
 
 namespace {
@@ -16,7 +19,7 @@ TEST(Paths, HostExecutableIsTheRunningProgram) {
 TEST(Paths, LibraryFileIsTheModulesOwn) {
   const std::filesystem::path file = platform::LibraryFile(OwnModule());
   EXPECT_TRUE(file.is_absolute()) << file;
-  EXPECT_TRUE(std::filesystem::equivalent(file, platform::HostExecutableFile())) << file;
+  EXPECT_TRUE(std::filesystem::equivalent(file, std::filesystem::path(platform::HostExecutableFile()))) << file;
 }
 
 TEST(Paths, NoModuleHasNoFile) {
@@ -26,7 +29,33 @@ TEST(Paths, NoModuleHasNoFile) {
 }
 
 TEST(Paths, LocalApplicationDataIsAFullPath) {
-  EXPECT_TRUE(platform::LocalApplicationDataFolder().is_absolute());
+  EXPECT_TRUE(std::filesystem::path(platform::LocalApplicationDataFolder()).is_absolute());
+}
+
+TEST(Paths, AFolderIsWhatStandsBeforeTheLastPart) {
+  const struct {
+    const char* file;
+    const char* folder;
+  } cases[] = {
+      {"/games/duskhollow/bridge", "/games/duskhollow"},
+      {"/games//duskhollow///bridge", "/games//duskhollow"},
+      {"/games/", "/games"},
+      {"/bridge", "/"},
+      {"//bridge", "//"},
+      {"games/bridge", "games"},
+      {"bridge", ""},
+      {"", ""},
+  };
+  for (const auto& row : cases) {
+    const std::string_view file(row.file);
+    EXPECT_EQ(platform::ParentFolder(platform::Path(file.begin(), file.end())), std::filesystem::path(row.folder))
+        << file;
+  }
+}
+
+TEST(Paths, APlaceInAFolderIsNamedAsTheSystemDoes) {
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / u8"l\u00F6g";
+  EXPECT_EQ(platform::PathIn(folder.native(), "name.txt"), (folder / "name.txt").native());
 }
 
 }  // namespace

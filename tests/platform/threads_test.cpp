@@ -17,7 +17,8 @@ TEST(Threads, StartDetachedRunsTheProcedure) {
 }
 
 TEST(Threads, ALibraryThatAsksToStayOutlivesItsUnloading) {
-  LoadedLibrary library(platform::HostExecutableFile().parent_path() / "staying_library.module");
+  LoadedLibrary library(
+      platform::PathIn(platform::ParentFolder(platform::HostExecutableFile()), "staying_library.module"));
   const std::uintptr_t procedure = library.Procedure("staying_procedure");
   ASSERT_NE(procedure, 0u);
   library.Unload();

@@ -9,7 +9,8 @@
 namespace {
 
 TEST(ConfigFile, IsReadOnceFromTheFolderOfTheExecutable) {
-  const std::filesystem::path file = platform::HostExecutableFile().parent_path() / "Kestrune.ini";
+  const std::filesystem::path host = platform::HostExecutableFile();
+  const std::filesystem::path file = host.parent_path() / "Kestrune.ini";
   const auto put = [&](const char* text) { std::ofstream(file, std::ios::binary) << text; };
 
   put("LogTcpMessages=off\r\nLogConnectionEvents=off\r\nOverlay=on\r\nPackName=Other Pack\r\n");

@@ -4,7 +4,6 @@
 
 #include <iterator>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -12,8 +11,7 @@ using namespace std::string_literals;
 
 // The settings that differ from their defaults, in one line.
 std::string Changes(const std::string& ini) {
-  std::istringstream stream(ini);
-  const BridgeSettings settings = ReadSettings(stream);
+  const BridgeSettings settings = ReadSettings(ini);
   std::string changes;
   changes += settings.logTcpMessages ? "" : "tcp off;";
   changes += settings.logConnectionEvents ? "" : "events off;";
@@ -93,8 +91,7 @@ TEST(Config, SurvivesAnyBytes) {
       const auto pick = random() % (2 * std::size(pieces));
       ini += pick < std::size(pieces) ? pieces[pick] : std::string(1, static_cast<char>(random()));
     }
-    std::istringstream stream(ini);
-    const std::string packName = ReadSettings(stream).packName;
+    const std::string packName = ReadSettings(ini).packName;
     ASSERT_FALSE(packName.empty()) << ini;
     ASSERT_EQ(packName.find_first_of("#;\n"), std::string::npos) << ini;
     const std::string ends = {packName.front(), packName.back()};

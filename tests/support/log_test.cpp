@@ -24,7 +24,7 @@ constexpr char kInfo[] = "[2024-02-29 23:05:09] [INFO] ";
 fs::path localData;
 int localDataQueries = 0;
 
-fs::path AnswerLocalData() noexcept {
+platform::Path AnswerLocalData() noexcept {
   ++localDataQueries;
   return localData;
 }
@@ -258,7 +258,7 @@ TEST_F(LogFile, ShowsEachLineAtOnce) {
 }
 
 TEST_F(LogFile, ClosesWithoutWaitingForAnotherThread) {
-  const auto closeMeanwhile = []() noexcept {
+  const auto closeMeanwhile = []() noexcept -> platform::Path {
     std::thread(&Log::Close).join();  // this thread is inside the log: waiting for it would never end
     return localData;
   };

@@ -1,27 +1,78 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace platform {
+namespace {
 
-FileHandle CreateOrTruncate(const std::filesystem::path& path) noexcept {
+// What `call` answers, made again as long as signals interrupt it.
+template <class Call>
+auto Uninterrupted(const Call& call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) {
+    result = call();
+  }
+  return result;
+}
+
+struct Descriptor {
+  int number;
+
+  ~Descriptor() {
+    if (number >= 0) {
+      close(number);
+    }
+  }
+};
+
+}  // namespace
+
+FileHandle CreateOrTruncate(const Path& path) noexcept {
   constexpr mode_t kEveryoneMayRead = 0644;
-  int file;
-  do {
-    file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, kEveryoneMayRead);
-  } while (file < 0 && errno == EINTR);
+  const int file = Uninterrupted(
+      [&] { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, kEveryoneMayRead); });
   return file < 0 ? FileHandle::Invalid : FileHandle{file};
 }
 
 bool Append(FileHandle file, const void* bytes, std::size_t size) noexcept {
-  ssize_t written;
-  do {
-    written = write(static_cast<int>(file), bytes, size);
-  } while (written < 0 && errno == EINTR);
+  const ssize_t written = Uninterrupted([&] { return write(static_cast<int>(file), bytes, size); });
   return written >= 0 && static_cast<std::size_t>(written) == size;
+}
+
+std::optional<std::string> ReadWholeFile(const Path& path) {
+  const Descriptor file{Uninterrupted([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC); })};
+  if (file.number < 0) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  char piece[4096];
+  ssize_t size;
+  do {
+    size = Uninterrupted([&] { return read(file.number, piece, sizeof piece); });
+    if (size < 0) {
+      return std::nullopt;
+    }
+    bytes.append(piece, static_cast<std::size_t>(size));
+  } while (size > 0);
+  return bytes;
+}
+
+bool RemoveFile(const Path& path) noexcept {
+  return unlink(path.c_str()) == 0;
+}
+
+bool RenameFile(const Path& from, const Path& to) noexcept {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool CreateFolder(const Path& path) noexcept {
+  constexpr mode_t kEveryoneMayLookIn = 0755;
+  return mkdir(path.c_str(), kEveryoneMayLookIn) == 0;
 }
 
 void Close(FileHandle file) noexcept {
