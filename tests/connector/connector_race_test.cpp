@@ -155,8 +155,12 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
 
 TEST_F(ConnectorRace, KeepsTheNewConnectionWhileATaskIsBusyWithTheOldOne) {
   constexpr char16_t kClosed[] = u"[Kestrune] TCP disconnected (connection closed) \u2014 will retry\n";
-  connector.EnsureConnected(app.Port());
-  tcp::socket socket = app.Accept();
+  const auto connect = [this] {
+    // Again and again, since nothing is begun while the last attempt still winds up.
+    const Repeating worker([this] { connector.EnsureConnected(app.Port()); });
+    return app.Accept();
+  };
+  tcp::socket socket = connect();
   for (int round = 1; round <= 100; ++round) {
     fake_support::HoldLine(kClosed);
     socket.close();
@@ -164,8 +168,7 @@ TEST_F(ConnectorRace, KeepsTheNewConnectionWhileATaskIsBusyWithTheOldOne) {
       std::this_thread::yield();
     }
     fake_support::AwaitLine(kClosed, round);
-    connector.EnsureConnected(app.Port());
-    socket = app.Accept();
+    socket = connect();
     // With and without a new connection that has come up in the meantime.
     while (round % 2 == 0 && !connector.IsConnected()) {
       std::this_thread::yield();
