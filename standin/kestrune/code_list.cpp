@@ -1,5 +1,6 @@
 #include "standin/kestrune/code_list.h"
 
+#include "effects/effect_code.h"
 #include "effects/families.h"
 #include "standin/kestrune/refusals.h"
 
@@ -10,17 +11,30 @@ std::string_view KindWord(EffectKind kind) {
   return kind == EffectKind::Instant ? "instant" : "timed";
 }
 
+CodeEntry EntryOf(const FamilyRow& family) {
+  return {.code = family.code,
+          .arguments = ArgumentKeys(family),
+          .kind = KindWord(family.kind),
+          .waitsInSafeArea = family.inSafeArea == InSafeArea::Waits,
+          .summary = family.summary,
+          .refusedWhen = RefusedWhen(family)};
+}
+
 }  // namespace
 
 void ListCodes(Printer& printer) {
   for (const FamilyRow& family : Families()) {
-    printer.ShowCode({.code = family.code,
-                      .arguments = ArgumentKeys(family),
-                      .kind = KindWord(family.kind),
-                      .waitsInSafeArea = family.inSafeArea == InSafeArea::Waits,
-                      .summary = family.summary,
-                      .refusedWhen = RefusedWhen(family)});
+    printer.ShowCode(EntryOf(family));
   }
+}
+
+bool ShowCodeHelp(std::string_view code, Printer& printer) {
+  const FamilyRow* family = FindFamily(SplitCode(code).family);
+  if (family == nullptr) {
+    return false;
+  }
+  printer.ShowCodeHelp(EntryOf(*family));
+  return true;
 }
 
 }  // namespace kestrune

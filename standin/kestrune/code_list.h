@@ -1,11 +1,16 @@
 // The effect codes, for people and programs.
 #pragma once
 
+#include <string_view>
+
 #include "standin/kestrune/printer.h"
 
 namespace kestrune {
 
 // Shows every family's code, its arguments and what it does, from the bridge's own catalogue.
 void ListCodes(Printer& printer);
+
+// Shows all there is to know about the code's family. False when there is none.
+bool ShowCodeHelp(std::string_view code, Printer& printer);
 
 }  // namespace kestrune

@@ -87,6 +87,15 @@ std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> w
   return expectation;
 }
 
+std::vector<std::string_view> ExpectationWords() {
+  std::vector<std::string_view> words = {"none"};
+  for (const SubjectWord& subject : kSubjects) {
+    words.push_back(subject.word);
+  }
+  words.insert(words.end(), {"id=", "status=", "message=", "timeRemaining=", "state=", "within="});
+  return words;
+}
+
 bool Meets(const Event& event, const Expectation& expectation) {
   switch (expectation.subject) {
     case Subject::Connected:

@@ -6,7 +6,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "standin/kestrune/events.h"
 #include "standin/kestrune/request_words.h"
@@ -28,6 +30,9 @@ struct Expectation {
 
 // Reads the words after "expect".
 std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> words);
+
+// The words that "expect" understands; a key ends in "=".
+std::vector<std::string_view> ExpectationWords();
 
 [[nodiscard]] bool Meets(const Event& event, const Expectation& expectation);
 

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "standin/kestrune/peer.h"
 #include "standin/kestrune/printer.h"
 #include "standin/kestrune/session.h"
+#include "standin/kestrune/typed_lines.h"
 #include "standin/kestrune/words.h"
 
 namespace kestrune {
@@ -35,11 +37,23 @@ int Talk(const Options& options, std::istream& commands, Printer& printer) {
     return SendOneRequest(options, peer, journal, printer);
   }
   Session session(peer, journal, printer, options.port);
+  const auto nextLine = [&commands]() -> std::optional<std::string> {
+    std::string line;
+    return std::getline(commands, line) ? std::optional(line) : std::nullopt;
+  };
   if (options.mode == Mode::RunScript) {
-    return session.RunScript(commands, options.script);
+    return session.RunScript(nextLine, options.script);
   }
-  const bool prompt = !options.json && platform::InputIsTerminal() && platform::OutputIsTerminal();
-  return session.RunConsole(commands, prompt);
+  if (options.json || !platform::InputIsTerminal() || !platform::EnableEscapes()) {
+    return session.RunConsole(nextLine);
+  }
+  TypedLines typed(printer, CommandNames());
+  return session.RunConsole([&typed] { return typed.Next(); });
+}
+
+bool WantsColours() {
+  const char* refusal = std::getenv("NO_COLOR");
+  return (refusal == nullptr || *refusal == '\0') && platform::EnableEscapes();
 }
 
 int RunMode(const Options& options, Printer& printer) {
@@ -72,7 +86,7 @@ int Run(const std::vector<std::string>& arguments) {
     std::cerr << "kestrune: " << misuse->problem << "; try kestrune --help\n";
     return kExitMisused;
   }
-  Printer printer(std::get<Options>(options).json);
+  Printer printer(std::get<Options>(options).json, WantsColours());
   return RunMode(std::get<Options>(options), printer);
 }
 

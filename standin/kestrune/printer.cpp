@@ -1,20 +1,15 @@
 #include "standin/kestrune/printer.h"
 
-#include <cstdio>
 #include <iostream>
 #include <variant>
 
+#include "platform/terminal.h"
 #include "standin/kestrune/json_lines.h"
+#include "standin/kestrune/prompt_text.h"
 #include "standin/kestrune/readable_lines.h"
 #include "standin/kestrune/words.h"
 
 namespace kestrune {
-namespace {
-
-constexpr std::string_view kPrompt = "kestrune> ";
-
-}  // namespace
-
 void Printer::ShowListening(std::uint16_t port) {
   PutLine(asJson ? ListeningJson(port) : Joined({"waiting for the bridge on port ", std::to_string(port)}));
 }
@@ -24,26 +19,31 @@ void Printer::ShowSent(const Request& request) {
     const std::lock_guard guard(lock);
     codes[request.id] = request.code;
   }
-  PutLine(asJson ? RequestJson(request) : RequestLine(request));
+  PutLine(asJson ? RequestJson(request) : RequestLine(request), Colour::Faint);
 }
 
 void Printer::ShowSentBytes(std::string_view text) {
-  PutLine(asJson ? BytesJson(text) : Joined({"sent: ", Printable(text)}));
+  PutLine(asJson ? BytesJson(text) : Joined({"sent: ", Printable(text)}), Colour::Faint);
 }
 
 void Printer::ShowEvent(const Event& event) {
   const auto* answer = std::get_if<Answer>(&event);
   const std::string code = answer == nullptr ? std::string() : CodeOf(answer->id);
-  PutLine(asJson ? EventJson(event, code) : EventLine(event, code));
+  PutLine(asJson ? EventJson(event, code) : EventLine(event, code), ColourOf(event));
 }
 
 void Printer::ShowCode(const CodeEntry& entry) {
   PutLine(asJson ? CodeJson(entry) : CodeLine(entry));
 }
 
+void Printer::ShowCodeHelp(const CodeEntry& entry) {
+  PutLine(asJson ? CodeJson(entry) : CodeHelp(entry));
+}
+
 void Printer::ShowExpectation(std::string_view words, bool met) {
-  PutLine(asJson ? ExpectationJson(words, met)
-                 : Joined({met ? "as expected: " : "NOT as expected: ", Printable(words)}));
+  PutLine(
+      asJson ? ExpectationJson(words, met) : Joined({met ? "as expected: " : "NOT as expected: ", Printable(words)}),
+      met ? Colour::Green : Colour::Red);
 }
 
 void Printer::ShowProblem(std::string_view problem) {
@@ -59,26 +59,31 @@ void Printer::ShowText(std::string_view text) {
   }
 }
 
-void Printer::BeginPrompt() {
+void Printer::ShowPrompt(std::string_view typed, std::size_t cursor) {
   const std::lock_guard guard(lock);
-  prompting = true;
-  std::cout << kPrompt << std::flush;
+  prompt = PromptText(typed, cursor, platform::TerminalColumns());
+  std::cout << *prompt << std::flush;
 }
 
 void Printer::EndPrompt() {
   const std::lock_guard guard(lock);
-  prompting = false;
+  prompt.reset();
+  std::cout << std::endl;
 }
 
-void Printer::PutLine(std::string_view line) {
+void Printer::ShowChoices(const std::vector<std::string>& words) {
+  PutLine(ChoicesText(words, platform::TerminalColumns()));
+}
+
+void Printer::PutLine(std::string_view line, Colour colour) {
   const std::lock_guard guard(lock);
-  if (!prompting) {
-    std::cout << line << '\n' << std::flush;
-    return;
+  const std::string shown = inColours ? Painted(line, colour) : std::string(line);
+  // The line takes the prompt's row, and the prompt the next one.
+  if (prompt) {
+    std::cout << ClearRowText() << shown << '\n' << *prompt << std::flush;
+  } else {
+    std::cout << shown << '\n' << std::flush;
   }
-  // The line takes the prompt's place; blanks cover what it is too short for.
-  const std::size_t cover = line.size() < kPrompt.size() ? kPrompt.size() - line.size() : 0;
-  std::cout << '\r' << line << std::string(cover, ' ') << '\n' << kPrompt << std::flush;
 }
 
 std::string Printer::CodeOf(std::uint32_t id) {

@@ -1,13 +1,17 @@
 // Shows what is sent and what happens: readable lines for people, one JSON object a line for programs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "standin/kestrune/code_entry.h"
+#include "standin/kestrune/colours.h"
 #include "standin/kestrune/events.h"
 #include "standin/kestrune/protocol.h"
 
@@ -16,13 +20,15 @@ namespace kestrune {
 // Any thread; each call puts out whole lines. Nothing that a peer sent reaches a terminal as a control character.
 class Printer {
  public:
-  explicit Printer(bool json) : asJson(json) {}
+  // `withColours` has no meaning in JSON.
+  Printer(bool json, bool withColours) : asJson(json), inColours(withColours && !json) {}
 
   void ShowListening(std::uint16_t port);
   void ShowSent(const Request& request);
   void ShowSentBytes(std::string_view text);
   void ShowEvent(const Event& event);
   void ShowCode(const CodeEntry& entry);
+  void ShowCodeHelp(const CodeEntry& entry);
   void ShowExpectation(std::string_view words, bool met);
 
   // On standard error, and as an object too.
@@ -31,18 +37,23 @@ class Printer {
   // A text for people only; nothing in JSON.
   void ShowText(std::string_view text);
 
-  // Asks the person for the next command, and again after whatever is shown meanwhile, until `EndPrompt`.
-  void BeginPrompt();
+  // Asks the person at the terminal for the next command and shows what has been typed of it, the cursor at that byte
+  // of it; again after whatever is shown meanwhile, until `EndPrompt`, which ends the row.
+  void ShowPrompt(std::string_view typed, std::size_t cursor);
   void EndPrompt();
 
+  // What may be typed next, side by side.
+  void ShowChoices(const std::vector<std::string>& words);
+
  private:
-  void PutLine(std::string_view line);
+  void PutLine(std::string_view line, Colour colour = Colour::Plain);
   std::string CodeOf(std::uint32_t id);
 
   const bool asJson;
+  const bool inColours;
   std::mutex lock;
   std::map<std::uint32_t, std::string> codes;  // of the requests sent, by id
-  bool prompting = false;
+  std::optional<std::string> prompt;           // as the terminal takes it, while a person is asked
 };
 
 }  // namespace kestrune

@@ -18,7 +18,8 @@ struct NamedNumber {
 };
 
 constexpr NamedNumber kStatuses[] = {
-    {kSuccess, "Success"}, {1, "Failure"}, {3, "NotApplied"}, {6, "Paused"}, {7, "Resumed"}, {kFinished, "Finished"},
+    {kSuccess, "Success"}, {kFailure, "Failure"}, {kNotApplied, "NotApplied"},
+    {kPaused, "Paused"},   {kResumed, "Resumed"}, {kFinished, "Finished"},
 };
 
 constexpr NamedNumber kStates[] = {
@@ -43,6 +44,14 @@ std::optional<std::int32_t> NumberOf(std::span<const NamedNumber> names, std::st
     }
   }
   return ReadNumber<std::int32_t>(text);
+}
+
+std::vector<std::string_view> NamesIn(std::span<const NamedNumber> numbers) {
+  std::vector<std::string_view> names;
+  for (const NamedNumber& named : numbers) {
+    names.push_back(named.name);
+  }
+  return names;
 }
 
 // A whole number that fits `Number`; empty when the key is missing or holds anything else.
@@ -122,6 +131,14 @@ std::string StatusName(std::int32_t status) {
 
 std::string StateName(std::int32_t state) {
   return NameOf(kStates, state);
+}
+
+std::vector<std::string_view> StatusNames() {
+  return NamesIn(kStatuses);
+}
+
+std::vector<std::string_view> StateNames() {
+  return NamesIn(kStates);
 }
 
 std::optional<std::int32_t> StatusNumber(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "standin/kestrune/events.h"
 
@@ -18,6 +19,10 @@ inline constexpr std::int32_t kEcho = 240;
 inline constexpr std::int32_t kState = 253;
 
 inline constexpr std::int32_t kSuccess = 0;
+inline constexpr std::int32_t kFailure = 1;
+inline constexpr std::int32_t kNotApplied = 3;
+inline constexpr std::int32_t kPaused = 6;
+inline constexpr std::int32_t kResumed = 7;
 inline constexpr std::int32_t kFinished = 8;
 
 struct Request {
@@ -38,6 +43,10 @@ Event ReadMessage(std::string_view text);
 // Names of the numbers on the wire ("Success", "Ready"); a number without a name is told in decimal.
 std::string StatusName(std::int32_t status);
 std::string StateName(std::int32_t state);
+
+// Every name.
+std::vector<std::string_view> StatusNames();
+std::vector<std::string_view> StateNames();
 
 // A number given by name or in decimal; empty for anything else.
 std::optional<std::int32_t> StatusNumber(std::string_view text);

@@ -143,6 +143,24 @@ std::string CodeLine(const CodeEntry& entry) {
   return line;
 }
 
+std::string CodeHelp(const CodeEntry& entry) {
+  std::string example(entry.code);
+  std::string arguments = "none";
+  if (!entry.arguments.empty()) {
+    example += Joined({"_", entry.arguments[0]});
+    arguments = Joined({"after \"", entry.code, "_\":"});
+    for (const std::string_view argument : entry.arguments) {
+      arguments += Joined({" ", argument});
+    }
+  }
+  const bool isTimed = entry.kind == "timed";
+  return Joined({entry.code, ": ", entry.summary, "\n", "  kind          ",
+                 isTimed ? "timed: lasts its duration, in milliseconds of play" : entry.kind, "\n", "  arguments     ",
+                 arguments, "\n", "  in safe areas ", entry.waitsInSafeArea ? "refused" : "applied", "\n",
+                 "  refused when  ", entry.refusedWhen.empty() ? "only as every effect is" : entry.refusedWhen, "\n",
+                 "  example       send ", example, isTimed ? " duration=10000" : ""});
+}
+
 std::string EventLine(const Event& event, std::string_view code) {
   return std::visit(LineOf{code}, event);
 }

@@ -18,6 +18,9 @@ std::string RequestLine(const Request& request);
 // Two lines when the code takes arguments.
 std::string CodeLine(const CodeEntry& entry);
 
+// Everything about a code, a line each, and an example of its use.
+std::string CodeHelp(const CodeEntry& entry);
+
 // `code` is the code of the request that the event belongs to; empty when there is none.
 std::string EventLine(const Event& event, std::string_view code);
 

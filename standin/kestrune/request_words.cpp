@@ -32,6 +32,11 @@ std::string SetField(Request& request, const std::string& key, const std::string
 
 }  // namespace
 
+std::span<const std::string_view> SendKeys() {
+  static constexpr std::string_view kKeys[] = {"duration", "quantity", "viewer", "id"};
+  return kKeys;
+}
+
 std::variant<Request, Misuse> ReadSendWords(std::span<const std::string> words) {
   if (words.empty() || words[0].empty()) {
     return Misuse{"send needs a code"};

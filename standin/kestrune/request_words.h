@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "standin/kestrune/protocol.h"
@@ -13,6 +14,9 @@ namespace kestrune {
 struct Misuse {
   std::string problem;
 };
+
+// The keys that may follow a code.
+std::span<const std::string_view> SendKeys();
 
 // Reads the words after "send". The id stays 0 when none is given.
 std::variant<Request, Misuse> ReadSendWords(std::span<const std::string> words);

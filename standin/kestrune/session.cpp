@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <istream>
 #include <thread>
 #include <utility>
 #include <variant>
 
+#include "standin/kestrune/code_list.h"
 #include "standin/kestrune/expectation.h"
 #include "standin/kestrune/request_words.h"
 #include "standin/kestrune/words.h"
@@ -51,7 +51,7 @@ std::span<const Session::Command> Session::Commands() {
       {"disconnect", "",                                                          "end the connection; the bridge may come back",              0, 0,    &Session::Disconnect},
       {"close",      "",                                                          "take no further connections",                               0, 0,    &Session::StopListening},
       {"listen",     "",                                                          "take connections again",                                    0, 0,    &Session::Listen},
-      {"help",       "",                                                          "show this",                                                 0, 0,    &Session::Help},
+      {"help",       "[CODE|COMMAND]",                                            "show this, or all about an effect's code",                  0, 1,    &Session::Help},
       {"quit",       "",                                                          "end",                                                       0, 0,    &Session::Quit},
   };
   // clang-format on
@@ -75,32 +75,29 @@ std::string CommandHelp() {
          "Double quotes hold blanks together: viewer=\"Ann B\". A line that starts with # is skipped.\n";
 }
 
-int Session::RunConsole(std::istream& input, bool prompt) {
+std::vector<std::string_view> CommandNames() {
+  std::vector<std::string_view> names;
+  for (const Session::Command& command : Session::Commands()) {
+    names.push_back(command.name);
+  }
+  return names;
+}
+
+int Session::RunConsole(const LineSource& next) {
   Outcome worst = Outcome::Done;
-  std::string line;
-  for (;;) {
-    if (prompt) {
-      printer.BeginPrompt();
-    }
-    const bool ended = !std::getline(input, line);
-    if (prompt) {
-      printer.EndPrompt();
-    }
-    if (ended) {
-      return ExitStatus(worst);
-    }
-    const Outcome outcome = Execute(line);
+  while (const auto line = next()) {
+    const Outcome outcome = Execute(*line);
     if (outcome == Outcome::Quit) {
-      return ExitStatus(worst);
+      break;
     }
     worst = std::max(worst, outcome);
   }
+  return ExitStatus(worst);
 }
 
-int Session::RunScript(std::istream& input, std::string_view name) {
-  std::string line;
-  for (int number = 1; std::getline(input, line); ++number) {
-    const Outcome outcome = Execute(line);
+int Session::RunScript(const LineSource& next, std::string_view name) {
+  for (int number = 1; const auto line = next(); ++number) {
+    const Outcome outcome = Execute(*line);
     if (outcome == Outcome::Quit) {
       break;
     }
@@ -263,9 +260,21 @@ Session::Outcome Session::Disconnect(const Arguments&) {
   return Outcome::Done;
 }
 
-Session::Outcome Session::Help(const Arguments&) {
-  printer.ShowText(CommandHelp());
-  return Outcome::Done;
+Session::Outcome Session::Help(const Arguments& arguments) {
+  if (arguments.words.empty()) {
+    printer.ShowText(CommandHelp());
+    return Outcome::Done;
+  }
+  const std::string& word = arguments.words[0];
+  const auto command = std::ranges::find(Commands(), word, &Command::name);
+  if (command != Commands().end()) {
+    printer.ShowText(Joined({command->name, " ", command->arguments, "\n  ", command->help}));
+    return Outcome::Done;
+  }
+  if (ShowCodeHelp(word, printer)) {
+    return Outcome::Done;
+  }
+  return Misuse(Joined({"there is no command and no code '", word, "'"}));
 }
 
 Session::Outcome Session::Quit(const Arguments&) {

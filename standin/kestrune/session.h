@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
+#include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,16 +23,21 @@ inline constexpr int kExitMisused = 2;  // not understood, or nobody to talk to
 // The commands and what they do, a line each.
 std::string CommandHelp();
 
+std::vector<std::string_view> CommandNames();
+
 // One thread.
 class Session {
  public:
   Session(Peer& bridge, Journal& events, Printer& output, std::uint16_t listenPort)
       : peer(bridge), journal(events), printer(output), port(listenPort) {}
 
-  // Carry out the lines of `input` until its end or "quit". The exit status of a console is the highest of its
-  // commands, that of a script the one of the first command that failed, where it stops; `name` is the script's.
-  int RunConsole(std::istream& input, bool prompt);
-  int RunScript(std::istream& input, std::string_view name);
+  // The next line; empty at the end.
+  using LineSource = std::function<std::optional<std::string>()>;
+
+  // Carry out lines until their end or "quit". The exit status of a console is the highest of its commands, that of a
+  // script the one of the first command that failed, where it stops; `name` is the script's.
+  int RunConsole(const LineSource& next);
+  int RunScript(const LineSource& next, std::string_view name);
 
  private:
   enum class Outcome { Done, Quit, Failed, Misused };
@@ -43,6 +49,7 @@ class Session {
   static std::span<const Command> Commands();
   static int ExitStatus(Outcome outcome);
   friend std::string CommandHelp();
+  friend std::vector<std::string_view> CommandNames();
 
   Outcome Execute(std::string_view line);
   Outcome Misuse(const std::string& problem);

@@ -11,6 +11,9 @@ from stage import PROGRAMS, StageTest
 
 from app import App  # stage tells where it lies
 
+if not PROGRAMS.is_windows:
+    from terminal import Terminal  # Windows programs have none here
+
 REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
 
 
@@ -169,6 +172,51 @@ class Readable(unittest.TestCase):
             bridge.close()
             app.stdin.close()
             self.assertEqual(app.wait(PATIENCE), 0)
+
+    def test_help_tells_all_about_a_code(self):
+        result = run(commands="help skin_teal\nhelp giant\nhelp expect\nhelp nothing\n")
+        for told in ("skin: ", "green blue red", "send skin_green", "timed", "send giant duration=10000", "within=MS"):
+            self.assertIn(told, result.stdout)
+        self.assertIn("no command and no code 'nothing'", result.stderr)
+        self.assertEqual(result.returncode, 2)
+        self.assertNotIn("\x1b", result.stdout + result.stderr)
+
+
+@unittest.skipIf(PROGRAMS.is_windows, "Wine's console is no terminal of ours to type at")
+class AtATerminal(unittest.TestCase):
+    def talk(self, terminal, *turns):
+        for keys, shown in turns:
+            terminal.type(keys)
+            self.assertTrue(terminal.wait_for(shown, PATIENCE), f"{shown} after {keys}: {terminal.shown}")
+
+    def test_a_person_can_edit_complete_and_repeat_lines(self):
+        terminal = Terminal([str(PROGRAMS.app)], NO_COLOR="")
+        self.assertTrue(terminal.wait_for(b"kestrune> ", PATIENCE))
+        bridge = ScriptedBridge()
+        self.assertTrue(terminal.wait_for(b"\x1b[32mthe bridge is connected\x1b[0m", PATIENCE))
+        self.talk(terminal, (b"sen\tgian\t", b"send giant"), (b"\t", b"gianthead"),
+                  (b"xy\x1b[D\x7f\x1b[3~ dur\t5", b"duration=5"), (b"\r", b"sent 1 (giant): start"))
+        self.assertEqual(bridge.message(), b'{"id":1,"type":1,"code":"giant","duration":5}')
+        self.talk(terminal, (b"half", b"half"))
+        bridge.connection.sendall(b'{"id":1, "status":3,"message":"not now"}\0')
+        self.assertTrue(terminal.wait_for(b"\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m", PATIENCE))
+        self.assertTrue(terminal.wait_for(b"kestrune> half", PATIENCE))
+        terminal.type(b"\x03\x1b[A\r")
+        self.assertEqual(bridge.message(), b'{"id":2,"type":1,"code":"giant","duration":5}')
+        terminal.type(b"\x04")
+        self.assertEqual(terminal.wait(), 0)
+        bridge.close()
+
+    def test_colours_can_be_refused(self):
+        terminal = Terminal([str(PROGRAMS.app), "list"], NO_COLOR="1")
+        self.assertNotIn(b"\x1b", terminal.wait_for(b"spawni", PATIENCE))
+        terminal.close()
+        terminal = Terminal([str(PROGRAMS.app)], TERM="dumb")
+        self.assertTrue(terminal.wait_for(b"waiting for the bridge", PATIENCE))
+        terminal.type(b"expect none connected within=1\n")
+        self.assertNotIn(b"\x1b", terminal.wait_for(b"as expected: ", PATIENCE))
+        terminal.type(b"quit\n")
+        self.assertEqual(terminal.wait(), 0)
 
 
 class WithTheBridge(StageTest):

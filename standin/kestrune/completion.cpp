@@ -1,0 +1,116 @@
+#include "standin/kestrune/completion.h"
+
+#include <algorithm>
+#include <span>
+
+#include "effects/families.h"
+#include "standin/kestrune/expectation.h"
+#include "standin/kestrune/protocol.h"
+#include "standin/kestrune/request_words.h"
+#include "standin/kestrune/words.h"
+
+namespace kestrune {
+namespace {
+
+// Collects what begins as the typed word does.
+struct Collector {
+  std::string_view typed;
+  std::vector<std::string> candidates{};
+
+  void Offer(std::string_view before, std::string_view word, std::string_view after) {
+    std::string candidate = Joined({before, word, after});
+    if (candidate.starts_with(typed)) {
+      candidates.push_back(std::move(candidate));
+    }
+  }
+};
+
+// A family's code, or, once that is typed with its "_", the code with each of its arguments.
+void OfferCodes(Collector& collector) {
+  const std::size_t underscore = collector.typed.find('_');
+  if (underscore == std::string_view::npos) {
+    for (const FamilyRow& family : Families()) {
+      collector.Offer("", family.code, ArgumentKeys(family).empty() ? " " : "_");
+    }
+    return;
+  }
+  const std::string_view beginning = collector.typed.substr(0, underscore + 1);
+  const FamilyRow* family = FindFamily(beginning.substr(0, underscore));
+  if (family == nullptr) {
+    return;
+  }
+  for (const std::string_view argument : ArgumentKeys(*family)) {
+    collector.Offer(beginning, argument, " ");
+  }
+}
+
+void OfferExpectations(Collector& collector) {
+  for (const auto& [key, values] : {std::pair("status=", StatusNames()), std::pair("state=", StateNames())}) {
+    if (!collector.typed.starts_with(key)) {
+      continue;
+    }
+    for (const std::string_view value : values) {
+      collector.Offer(key, value, " ");
+    }
+    return;
+  }
+  for (const std::string_view word : ExpectationWords()) {
+    collector.Offer("", word, word.ends_with('=') ? "" : " ");
+  }
+}
+
+void OfferArguments(Collector& collector, std::string_view command, bool isFirst,
+                    const std::vector<std::string_view>& commands) {
+  if (command == "expect") {
+    OfferExpectations(collector);
+    return;
+  }
+  if (isFirst && (command == "send" || command == "stop" || command == "help")) {
+    OfferCodes(collector);
+  }
+  if (isFirst && command == "help") {
+    for (const std::string_view name : commands) {
+      collector.Offer("", name, " ");
+    }
+  }
+  if (!isFirst && command == "send") {
+    for (const std::string_view key : SendKeys()) {
+      collector.Offer("", key, "=");
+    }
+  }
+}
+
+}  // namespace
+
+Completion CompleteLine(std::string_view line, const std::vector<std::string_view>& commands) {
+  const std::size_t lastBlank = line.find_last_of(" \t");
+  const std::size_t start = lastBlank == std::string_view::npos ? 0 : lastBlank + 1;
+  const auto wordsBefore = SplitWords(line.substr(0, start));
+  Collector collector{.typed = line.substr(start)};
+  if (!wordsBefore) {
+    return {.start = start};
+  }
+  if (wordsBefore->empty()) {
+    for (const std::string_view name : commands) {
+      collector.Offer("", name, " ");
+    }
+  } else {
+    OfferArguments(collector, wordsBefore->front(), wordsBefore->size() == 1, commands);
+  }
+  return {.start = start, .candidates = std::move(collector.candidates)};
+}
+
+std::string CommonBeginning(const std::vector<std::string>& candidates) {
+  if (candidates.empty()) {
+    return {};
+  }
+  std::size_t length = candidates[0].size();
+  for (const std::string& candidate : candidates) {
+    const auto difference = std::mismatch(candidate.begin(), candidate.end(), candidates[0].begin(),
+                                          candidates[0].begin() + static_cast<std::ptrdiff_t>(length));
+    length = static_cast<std::size_t>(difference.first - candidate.begin());
+  }
+  return candidates[0].substr(0, length);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,22 @@
+// What may stand where a person is typing. All functions are pure.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrune {
+
+struct Completion {
+  std::size_t start = 0;                  // where the text begins that a candidate takes the place of
+  std::vector<std::string> candidates{};  // each begins with that text; one that ends in a blank is whole
+};
+
+// For the line up to the cursor. `commands` are the words a line may begin with.
+Completion CompleteLine(std::string_view line, const std::vector<std::string_view>& commands);
+
+// The text that all of `candidates` begin with.
+std::string CommonBeginning(const std::vector<std::string>& candidates);
+
+}  // namespace kestrune

@@ -1,0 +1,45 @@
+"""A terminal for a program to run in, with a person's keys and what is then shown. Native programs only."""
+
+import os
+import pty
+import select
+import time
+
+
+class Terminal:
+    def __init__(self, command, **environment):
+        self.shown = b""
+        self.process, self.screen = pty.fork()
+        if self.process == 0:
+            try:
+                os.execve(command[0], command, {**os.environ, "TERM": "xterm", **environment})
+            finally:
+                os._exit(127)
+
+    def type(self, keys):
+        os.write(self.screen, keys)
+
+    def wait_for(self, text, seconds):
+        """Waits until `text` is shown; returns everything up to its end that has not been returned yet, or None."""
+        deadline = time.monotonic() + seconds
+        while text not in self.shown:
+            rest = deadline - time.monotonic()
+            if rest <= 0 or not select.select([self.screen], [], [], rest)[0]:
+                return None
+            try:
+                self.shown += os.read(self.screen, 65536)
+            except OSError:  # the program has ended
+                return None
+        before, _, self.shown = self.shown.partition(text)
+        return before + text
+
+    def close(self):
+        """Hangs up, which ends the program; returns its exit status, negative for a signal."""
+        os.close(self.screen)
+        return os.waitstatus_to_exitcode(os.waitpid(self.process, 0)[1])
+
+    def wait(self):
+        """The exit status of a program that ends by itself."""
+        status = os.waitstatus_to_exitcode(os.waitpid(self.process, 0)[1])
+        os.close(self.screen)
+        return status
