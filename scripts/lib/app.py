@@ -21,7 +21,7 @@ class App(LineProcess):
     def __init__(self, programs, *arguments, env=None):
         self.events = []  # of the app, as they came
         self.waiting = []  # those that no one has taken yet
-        super().__init__(programs.command(programs.app, "--json", *arguments), env=env)
+        super().__init__(programs.command(programs.app, *arguments, "--json"), env=env)
 
     def take_line(self, lines, line):
         super().take_line(lines, line)

@@ -2,6 +2,7 @@
 
 #include "effects/effect_code.h"
 #include "effects/families.h"
+#include "standin/kestrune/effect_groups.h"
 #include "standin/kestrune/refusals.h"
 
 namespace kestrune {
@@ -13,8 +14,10 @@ std::string_view KindWord(EffectKind kind) {
 
 CodeEntry EntryOf(const FamilyRow& family) {
   return {.code = family.code,
+          .group = GroupOf(family),
           .arguments = ArgumentKeys(family),
           .kind = KindWord(family.kind),
+          .takesLevel = TakesLevel(family),
           .waitsInSafeArea = family.inSafeArea == InSafeArea::Waits,
           .summary = family.summary,
           .refusedWhen = RefusedWhen(family)};
@@ -22,9 +25,17 @@ CodeEntry EntryOf(const FamilyRow& family) {
 
 }  // namespace
 
-void ListCodes(Printer& printer) {
+std::vector<CodeEntry> AllCodes() {
+  std::vector<CodeEntry> entries;
   for (const FamilyRow& family : Families()) {
-    printer.ShowCode(EntryOf(family));
+    entries.push_back(EntryOf(family));
+  }
+  return entries;
+}
+
+void ListCodes(Printer& printer) {
+  for (const CodeEntry& entry : AllCodes()) {
+    printer.ShowCode(entry);
   }
 }
 

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
+#include "standin/kestrune/code_entry.h"
 #include "standin/kestrune/printer.h"
 
 namespace kestrune {
 
-// Shows every family's code, its arguments and what it does, from the bridge's own catalogue.
+// Every family's code, from the bridge's own catalogue.
+std::vector<CodeEntry> AllCodes();
+
+// Shows every family's code, its arguments and what it does.
 void ListCodes(Printer& printer);
 
 // Shows all there is to know about the code's family. False when there is none.

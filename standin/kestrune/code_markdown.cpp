@@ -1,10 +1,9 @@
 #include "standin/kestrune/code_markdown.h"
 
 #include <string_view>
-#include <type_traits>
-#include <variant>
 
 #include "effects/families.h"
+#include "standin/kestrune/effect_groups.h"
 #include "standin/kestrune/refusals.h"
 #include "standin/kestrune/words.h"
 
@@ -36,38 +35,6 @@ constexpr std::string_view kTableHead =
     "| code | arguments | kind | in a safe area | what it changes | refused when |\n"
     "|---|---|---|---|---|---|\n";
 
-template <class Type, class... Types>
-constexpr bool kIsOneOf = (std::is_same_v<Type, Types> || ...);
-
-struct GroupOf {
-  template <class E>
-  std::string_view operator()(const E&) const {
-    if constexpr (kIsOneOf<E, PoolChange, Death, HpHold, PoolHold>) {
-      return "HP, FP and stamina";
-    } else if constexpr (kIsOneOf<E, LevelStep, CycleStep, AttributeStep, AttributeShuffle, AttributeShift,
-                                  RuneChange>) {
-      return "Level, attributes and runes";
-    } else if constexpr (kIsOneOf<E, NoGravity, Invisibility, PlayerSpeed, HiddenFromEnemies, HostSwitch>) {
-      return "Motion, sight and switches";
-    } else if constexpr (kIsOneOf<E, BodyScale, BodyProportions>) {
-      return "Body shape";
-    } else if constexpr (kIsOneOf<E, CameraSetting, FirstPerson>) {
-      return "Camera";
-    } else if constexpr (kIsOneOf<E, BodyTypeSwap, VoiceStep, ColourChange>) {
-      return "Appearance";
-    } else if constexpr (kIsOneOf<E, Warp, ReturnToGrace, BossDefeat>) {
-      return "Travel and the world";
-    } else if constexpr (kIsOneOf<E, Stripping, ItemGrant, WeaponGrant>) {
-      return "Equipment and items";
-    } else if constexpr (kIsOneOf<E, EnemyKill, EnemyChange, EnemySpeed>) {
-      return "Enemies nearby";
-    } else {
-      static_assert(kIsOneOf<E, Spawn>);
-      return "Spawns";
-    }
-  }
-};
-
 std::string Arguments(const FamilyRow& family) {
   std::string text;
   for (const std::string_view argument : ArgumentKeys(family)) {
@@ -89,7 +56,7 @@ std::string CodesAsMarkdown() {
   std::string text(kHead);
   std::string_view group;
   for (const FamilyRow& family : Families()) {
-    const std::string_view itsGroup = std::visit(GroupOf{}, family.effect);
+    const std::string_view itsGroup = GroupOf(family);
     if (itsGroup != group) {
       group = itsGroup;
       text += Joined({"\n## ", group, "\n\n", kTableHead});

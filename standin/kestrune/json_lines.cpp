@@ -53,6 +53,10 @@ std::string ListeningJson(std::uint16_t port) {
   return Dump({{"event", "listening"}, {"port", port}});
 }
 
+std::string PanelJson(std::string_view address) {
+  return Dump({{"event", "panel"}, {"address", address}});
+}
+
 std::string RequestJson(const Request& request) {
   Json object{{"event", "sent"}, {"id", request.id}, {"type", request.type}};
   if (!request.code.empty()) {
@@ -85,11 +89,26 @@ std::string ProblemJson(std::string_view problem) {
 std::string CodeJson(const CodeEntry& entry) {
   return Dump({{"event", "code"},
                {"code", entry.code},
+               {"group", entry.group},
                {"kind", entry.kind},
                {"waitsInSafeArea", entry.waitsInSafeArea},
                {"arguments", entry.arguments},
+               {"takesLevel", entry.takesLevel},
                {"summary", entry.summary},
                {"refusedWhen", entry.refusedWhen}});
+}
+
+std::string ResultJson(std::string_view problem) {
+  return Dump(problem.empty() ? Json{{"ok", true}} : Json{{"ok", false}, {"problem", problem}});
+}
+
+std::optional<std::string> ReadCommandJson(std::string_view text) {
+  const Json command = Json::parse(text, nullptr, false);
+  const auto line = command.is_object() ? command.find("line") : command.end();
+  if (line == command.end() || !line->is_string()) {
+    return std::nullopt;
+  }
+  return line->get<std::string>();
 }
 
 std::string EventJson(const Event& event, std::string_view code) {

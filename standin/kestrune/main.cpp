@@ -1,8 +1,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "standin/kestrune/journal.h"
 #include "standin/kestrune/one_request.h"
 #include "standin/kestrune/options.h"
+#include "standin/kestrune/panel.h"
+#include "standin/kestrune/panel_console.h"
 #include "standin/kestrune/peer.h"
 #include "standin/kestrune/printer.h"
 #include "standin/kestrune/session.h"
@@ -21,7 +25,28 @@
 namespace kestrune {
 namespace {
 
-int Talk(const Options& options, std::istream& commands, Printer& printer) {
+using LineSource = Session::LineSource;
+
+LineSource LinesOf(std::istream& input) {
+  return [&input]() -> std::optional<std::string> {
+    std::string line;
+    return std::getline(input, line) ? std::optional(line) : std::nullopt;
+  };
+}
+
+// What a person types where one sits at a terminal, otherwise the lines of standard input.
+LineSource ConsoleLines(const Options& options, Printer& printer) {
+  if (options.json || !platform::InputIsTerminal() || !platform::EnableEscapes()) {
+    return LinesOf(std::cin);
+  }
+  return [typed = std::make_shared<TypedLines>(printer, CommandNames())] { return typed->Next(); };
+}
+
+int Talk(const Options& options, const LineSource& script, Printer& printer) {
+  Panel panel;
+  if (options.mode == Mode::Panel) {
+    printer.TellAlso([&panel](std::string_view json) { panel.Tell(json); });
+  }
   Journal journal;
   Peer peer([&](const Event& event) {
     // Shown first, so that whoever waits for an event goes on after it was shown.
@@ -37,18 +62,13 @@ int Talk(const Options& options, std::istream& commands, Printer& printer) {
     return SendOneRequest(options, peer, journal, printer);
   }
   Session session(peer, journal, printer, options.port);
-  const auto nextLine = [&commands]() -> std::optional<std::string> {
-    std::string line;
-    return std::getline(commands, line) ? std::optional(line) : std::nullopt;
-  };
   if (options.mode == Mode::RunScript) {
-    return session.RunScript(nextLine, options.script);
+    return session.RunScript(script, options.script);
   }
-  if (options.json || !platform::InputIsTerminal() || !platform::EnableEscapes()) {
-    return session.RunConsole(nextLine);
+  if (options.mode == Mode::Panel) {
+    return RunPanel(panel, options.panelPort, session, printer, ConsoleLines(options, printer));
   }
-  TypedLines typed(printer, CommandNames());
-  return session.RunConsole([&typed] { return typed.Next(); });
+  return session.RunConsole(ConsoleLines(options, printer));
 }
 
 bool WantsColours() {
@@ -70,14 +90,14 @@ int RunMode(const Options& options, Printer& printer) {
     return kExitDone;
   }
   if (options.mode != Mode::RunScript) {
-    return Talk(options, std::cin, printer);
+    return Talk(options, {}, printer);
   }
   std::ifstream script(options.script);
   if (!script) {
     printer.ShowProblem(Joined({"can't read ", options.script}));
     return kExitMisused;
   }
-  return Talk(options, script, printer);
+  return Talk(options, LinesOf(script), printer);
 }
 
 int Run(const std::vector<std::string>& arguments) {

@@ -18,11 +18,14 @@ constexpr std::string_view kUsage =
     "  kestrune run FILE [OPTION...]      carry out a script, up to the first command that fails\n"
     "  kestrune send CODE [OPTION...]     send one effect and show what becomes of it\n"
     "  kestrune list [OPTION...]          show the effect codes; with --markdown as docs/effects.md\n"
+    "  kestrune panel [OPTION...]         serve a page to start effects at and to watch the bridge\n"
     "\n"
     "Options:\n"
     "  --port N          listen on this port of 127.0.0.1 (33942)\n"
     "  --json            write one JSON object a line (below)\n"
     "  --help            show this\n"
+    "of panel:\n"
+    "  --panel-port N    serve the page on this port of 127.0.0.1 (33943; 0: any)\n"
     "and of send:\n"
     "  --duration MS     how long a timed effect lasts\n"
     "  --quantity N      how much of it\n"
@@ -40,6 +43,7 @@ constexpr std::string_view kJsonHelp =
     "\n"
     "With --json every line of standard output is an object whose \"event\" is one of\n"
     "  listening     port\n"
+    "  panel         address\n"
     "  connected\n"
     "  disconnected  reason\n"
     "  sent          id, type and, where given, code, duration, quantity, viewer; of raw: text\n"
@@ -49,8 +53,8 @@ constexpr std::string_view kJsonHelp =
     "  echo          id\n"
     "  unreadable    text\n"
     "  met, unmet    expected: the words of the expectation\n"
-    "  code          the lines of list: code, kind (\"instant\" or \"timed\"), waitsInSafeArea, arguments (what may\n"
-    "                follow the code after \"_\"), summary, refusedWhen\n"
+    "  code          the lines of list: code, group, kind (\"instant\" or \"timed\"), waitsInSafeArea,\n"
+    "                arguments (what may follow the code after \"_\"), takesLevel, summary, refusedWhen\n"
     "  error         message; it goes to standard error as well\n";
 
 struct Reader {
@@ -90,6 +94,8 @@ struct Reader {
       options.mode = Mode::ListCodes;
     } else if (mode == "run") {
       options.mode = Mode::RunScript;
+    } else if (mode == "panel") {
+      options.mode = Mode::Panel;
     } else if (mode == "send") {
       options.mode = Mode::SendOne;
     } else {
@@ -125,6 +131,8 @@ struct Reader {
       if (options.port == 0 && problem.empty()) {
         problem = "--port does not take 0";
       }
+    } else if (option == "--panel-port" && options.mode == Mode::Panel) {
+      options.panelPort = TakeNumber<std::uint16_t>(option);
     } else if (!TakeSendOption(option)) {
       TakeOperand(option);
     }

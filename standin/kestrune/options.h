@@ -12,11 +12,12 @@
 
 namespace kestrune {
 
-enum class Mode { Console, RunScript, SendOne, ListCodes, Help };
+enum class Mode { Console, RunScript, SendOne, ListCodes, Panel, Help };
 
 struct Options {
   Mode mode = Mode::Console;
   std::uint16_t port = kAppPort;
+  std::uint16_t panelPort = 33943;  // Panel; 0: one that the system picks
   bool json = false;
   bool markdown = false;                      // ListCodes
   std::string script{};                       // RunScript: the file

@@ -5,6 +5,7 @@
 #include <future>
 #include <utility>
 
+#include "standin/kestrune/listening.h"
 #include "standin/kestrune/protocol.h"
 #include "standin/kestrune/words.h"
 
@@ -13,15 +14,6 @@ namespace {
 
 // The bridge's messages are short; a peer that sends this much without ending one is none.
 constexpr std::size_t kLongestMessage = std::size_t{1} << 20;
-
-std::string ListenProblem(const asio::error_code& error, std::uint16_t port) {
-  const std::string place = Joined({"port ", std::to_string(port)});
-  // A port that another program holds for itself alone is refused as forbidden on Windows.
-  if (error == asio::error::address_in_use || error == asio::error::access_denied) {
-    return Joined({place, " is in use: is another Kestrune running?"});
-  }
-  return Joined({"can't listen on ", place, ": ", error.message()});
-}
 
 // Has `context`'s thread do `work`, and returns what it returns.
 template <class Work>
@@ -100,25 +92,11 @@ std::string Peer::ListenNow(std::uint16_t port) {
   if (acceptor.is_open()) {
     return "already listening";
   }
-  const asio::ip::tcp::endpoint place(asio::ip::address_v4::loopback(), port);
-  asio::error_code error;
-  acceptor.open(place.protocol(), error);
-  if (!error && KESTRUNE_REUSES_ADDRESS) {
-    acceptor.set_option(asio::socket_base::reuse_address(true), error);
+  std::string problem = ListenOnLoopback(acceptor, port);
+  if (problem.empty()) {
+    AcceptNext();
   }
-  if (!error) {
-    acceptor.bind(place, error);
-  }
-  if (!error) {
-    acceptor.listen(asio::socket_base::max_listen_connections, error);
-  }
-  if (error) {
-    asio::error_code ignored;
-    acceptor.close(ignored);
-    return ListenProblem(error, port);
-  }
-  AcceptNext();
-  return {};
+  return problem;
 }
 
 void Peer::AcceptNext() {

@@ -11,7 +11,11 @@
 
 namespace kestrune {
 void Printer::ShowListening(std::uint16_t port) {
-  PutLine(asJson ? ListeningJson(port) : Joined({"waiting for the bridge on port ", std::to_string(port)}));
+  Put(ListeningJson(port), Joined({"waiting for the bridge on port ", std::to_string(port)}));
+}
+
+void Printer::ShowPanel(std::string_view address) {
+  Put(PanelJson(address), Joined({"the panel is at ", address}));
 }
 
 void Printer::ShowSent(const Request& request) {
@@ -19,36 +23,42 @@ void Printer::ShowSent(const Request& request) {
     const std::lock_guard guard(lock);
     codes[request.id] = request.code;
   }
-  PutLine(asJson ? RequestJson(request) : RequestLine(request), Colour::Faint);
+  Put(RequestJson(request), RequestLine(request), Colour::Faint);
 }
 
 void Printer::ShowSentBytes(std::string_view text) {
-  PutLine(asJson ? BytesJson(text) : Joined({"sent: ", Printable(text)}), Colour::Faint);
+  Put(BytesJson(text), Joined({"sent: ", Printable(text)}), Colour::Faint);
 }
 
 void Printer::ShowEvent(const Event& event) {
   const auto* answer = std::get_if<Answer>(&event);
   const std::string code = answer == nullptr ? std::string() : CodeOf(answer->id);
-  PutLine(asJson ? EventJson(event, code) : EventLine(event, code), ColourOf(event));
+  Put(EventJson(event, code), EventLine(event, code), ColourOf(event));
 }
 
 void Printer::ShowCode(const CodeEntry& entry) {
-  PutLine(asJson ? CodeJson(entry) : CodeLine(entry));
+  Put(CodeJson(entry), CodeLine(entry));
 }
 
 void Printer::ShowCodeHelp(const CodeEntry& entry) {
-  PutLine(asJson ? CodeJson(entry) : CodeHelp(entry));
+  Put(CodeJson(entry), CodeHelp(entry));
 }
 
 void Printer::ShowExpectation(std::string_view words, bool met) {
-  PutLine(
-      asJson ? ExpectationJson(words, met) : Joined({met ? "as expected: " : "NOT as expected: ", Printable(words)}),
+  Put(ExpectationJson(words, met), Joined({met ? "as expected: " : "NOT as expected: ", Printable(words)}),
       met ? Colour::Green : Colour::Red);
 }
 
 void Printer::ShowProblem(std::string_view problem) {
+  const std::string json = ProblemJson(problem);
+  {
+    const std::lock_guard guard(lock);
+    if (listener) {
+      listener(json);
+    }
+  }
   if (asJson) {
-    PutLine(ProblemJson(problem));
+    PutLine(json);
   }
   std::cerr << Joined({"kestrune: ", Printable(problem), "\n"}) << std::flush;
 }
@@ -75,14 +85,29 @@ void Printer::ShowChoices(const std::vector<std::string>& words) {
   PutLine(ChoicesText(words, platform::TerminalColumns()));
 }
 
-void Printer::PutLine(std::string_view line, Colour colour) {
+void Printer::Put(const std::string& json, std::string_view line, Colour colour) {
   const std::lock_guard guard(lock);
-  const std::string shown = inColours ? Painted(line, colour) : std::string(line);
+  if (listener) {
+    listener(json);
+  }
+  if (asJson) {
+    PutWhole(json);
+  } else {
+    PutWhole(inColours ? Painted(line, colour) : line);
+  }
+}
+
+void Printer::PutLine(std::string_view line) {
+  const std::lock_guard guard(lock);
+  PutWhole(line);
+}
+
+void Printer::PutWhole(std::string_view line) {
   // The line takes the prompt's row, and the prompt the next one.
   if (prompt) {
-    std::cout << ClearRowText() << shown << '\n' << *prompt << std::flush;
+    std::cout << ClearRowText() << line << '\n' << *prompt << std::flush;
   } else {
-    std::cout << shown << '\n' << std::flush;
+    std::cout << line << '\n' << std::flush;
   }
 }
 

@@ -3,11 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "standin/kestrune/code_entry.h"
@@ -23,7 +25,12 @@ class Printer {
   // `withColours` has no meaning in JSON.
   Printer(bool json, bool withColours) : asJson(json), inColours(withColours && !json) {}
 
+  // Has `newListener` told everything that is shown from now on, in JSON. It is called in the order of what is shown,
+  // by whichever thread shows it, and must not call the printer. Before any other thread shows something.
+  void TellAlso(std::function<void(std::string_view json)> newListener) { listener = std::move(newListener); }
+
   void ShowListening(std::uint16_t port);
+  void ShowPanel(std::string_view address);
   void ShowSent(const Request& request);
   void ShowSentBytes(std::string_view text);
   void ShowEvent(const Event& event);
@@ -46,11 +53,14 @@ class Printer {
   void ShowChoices(const std::vector<std::string>& words);
 
  private:
-  void PutLine(std::string_view line, Colour colour = Colour::Plain);
+  void Put(const std::string& json, std::string_view line, Colour colour = Colour::Plain);
+  void PutLine(std::string_view line);
+  void PutWhole(std::string_view line);  // with `lock` held
   std::string CodeOf(std::uint32_t id);
 
   const bool asJson;
   const bool inColours;
+  std::function<void(std::string_view json)> listener;
   std::mutex lock;
   std::map<std::uint32_t, std::string> codes;  // of the requests sent, by id
   std::optional<std::string> prompt;           // as the terminal takes it, while a person is asked

@@ -20,6 +20,7 @@ struct Session::Command {
   std::string_view help;
   std::size_t fewestWords;
   std::size_t mostWords;
+  bool atOnce;  // it neither waits nor ends the console
   Outcome (Session::*run)(const Arguments&);
 };
 
@@ -39,20 +40,20 @@ std::string_view WithoutBlanksBefore(std::string_view text) {
 std::span<const Session::Command> Session::Commands() {
   // clang-format off
   static constexpr Command kCommands[] = {
-      // name         arguments                                                    help                                                         words     run
-      {"send",       "CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]",      "start an effect",                                           1, 5,    &Session::SendEffect},
-      {"stop",       "ID|CODE",                                                   "stop the effect of that request, or the latest of that code", 1, 1, &Session::Stop},
-      {"stopall",    "",                                                          "stop every effect",                                         0, 0,    &Session::StopAll},
-      {"state",      "",                                                          "ask for the game's state",                                  0, 0,    &Session::AskState},
-      {"echo",       "",                                                          "ask the bridge whether it is there",                        0, 0,    &Session::AskEcho},
-      {"raw",        "TEXT",                                                      "send these bytes and a 0 byte",                             0, kAny, &Session::SendRaw},
-      {"expect",     "[none] WHAT [KEY=VALUE...] [within=MS]",                    "wait for something (or see that it does not come), 5 s at most", 1, kAny, &Session::Expect},
-      {"wait",       "MS",                                                        "let time pass",                                             1, 1,    &Session::Wait},
-      {"disconnect", "",                                                          "end the connection; the bridge may come back",              0, 0,    &Session::Disconnect},
-      {"close",      "",                                                          "take no further connections",                               0, 0,    &Session::StopListening},
-      {"listen",     "",                                                          "take connections again",                                    0, 0,    &Session::Listen},
-      {"help",       "[CODE|COMMAND]",                                            "show this, or all about an effect's code",                  0, 1,    &Session::Help},
-      {"quit",       "",                                                          "end",                                                       0, 0,    &Session::Quit},
+      // name         arguments                                                    help                                                         words  at once run
+      {"send",       "CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]",      "start an effect",                                           1, 5,    true, &Session::SendEffect},
+      {"stop",       "ID|CODE",                                                   "stop the effect of that request, or the latest of that code", 1, 1, true, &Session::Stop},
+      {"stopall",    "",                                                          "stop every effect",                                         0, 0,    true, &Session::StopAll},
+      {"state",      "",                                                          "ask for the game's state",                                  0, 0,    true, &Session::AskState},
+      {"echo",       "",                                                          "ask the bridge whether it is there",                        0, 0,    true, &Session::AskEcho},
+      {"raw",        "TEXT",                                                      "send these bytes and a 0 byte",                             0, kAny, true, &Session::SendRaw},
+      {"expect",     "[none] WHAT [KEY=VALUE...] [within=MS]",                    "wait for something (or see that it does not come), 5 s at most", 1, kAny, false, &Session::Expect},
+      {"wait",       "MS",                                                        "let time pass",                                             1, 1,    false, &Session::Wait},
+      {"disconnect", "",                                                          "end the connection; the bridge may come back",              0, 0,    true, &Session::Disconnect},
+      {"close",      "",                                                          "take no further connections",                               0, 0,    true, &Session::StopListening},
+      {"listen",     "",                                                          "take connections again",                                    0, 0,    true, &Session::Listen},
+      {"help",       "[CODE|COMMAND]",                                            "show this, or all about an effect's code",                  0, 1,    true, &Session::Help},
+      {"quit",       "",                                                          "end",                                                       0, 0,    false, &Session::Quit},
   };
   // clang-format on
   return kCommands;
@@ -110,6 +111,16 @@ int Session::RunScript(const LineSource& next, std::string_view name) {
   return kExitDone;
 }
 
+Session::Result Session::Do(std::string_view line) {
+  const std::string_view text = WithoutBlanksBefore(line);
+  const auto command = std::ranges::find(Commands(), text.substr(0, text.find_first_of(kBlanks)), &Command::name);
+  lastProblem.clear();
+  const Outcome outcome = command != Commands().end() && !command->atOnce
+                              ? Misuse(Joined({"'", command->name, "' is for scripts and the prompt without a panel"}))
+                              : Execute(line);
+  return {ExitStatus(outcome), lastProblem};
+}
+
 int Session::ExitStatus(Outcome outcome) {
   if (outcome == Outcome::Misused) {
     return kExitMisused;
@@ -142,8 +153,15 @@ Session::Outcome Session::Execute(std::string_view line) {
 }
 
 Session::Outcome Session::Misuse(const std::string& problem) {
+  lastProblem = problem;
   printer.ShowProblem(problem);
   return Outcome::Misused;
+}
+
+Session::Outcome Session::Fail(const std::string& problem) {
+  lastProblem = problem;
+  printer.ShowProblem(problem);
+  return Outcome::Failed;
 }
 
 Session::Outcome Session::Send(Request request) {
@@ -161,8 +179,7 @@ Session::Outcome Session::Send(Request request) {
   if (peer.Send(RequestText(request))) {
     return Outcome::Done;
   }
-  printer.ShowProblem("not sent: the bridge is not connected");
-  return Outcome::Failed;
+  return Fail("not sent: the bridge is not connected");
 }
 
 Session::Outcome Session::SendEffect(const Arguments& arguments) {
@@ -210,8 +227,7 @@ Session::Outcome Session::SendRaw(const Arguments& arguments) {
   if (peer.Send(std::string(arguments.text))) {
     return Outcome::Done;
   }
-  printer.ShowProblem("not sent: the bridge is not connected");
-  return Outcome::Failed;
+  return Fail("not sent: the bridge is not connected");
 }
 
 Session::Outcome Session::Expect(const Arguments& arguments) {
@@ -227,8 +243,7 @@ Session::Outcome Session::Expect(const Arguments& arguments) {
   if (met) {
     return Outcome::Done;
   }
-  printer.ShowProblem(Joined({"not as expected: ", arguments.text}));
-  return Outcome::Failed;
+  return Fail(Joined({"not as expected: ", arguments.text}));
 }
 
 Session::Outcome Session::Wait(const Arguments& arguments) {
@@ -246,8 +261,7 @@ Session::Outcome Session::Listen(const Arguments&) {
     printer.ShowListening(port);
     return Outcome::Done;
   }
-  printer.ShowProblem(problem);
-  return Outcome::Failed;
+  return Fail(problem);
 }
 
 Session::Outcome Session::StopListening(const Arguments&) {

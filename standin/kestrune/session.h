@@ -31,6 +31,16 @@ class Session {
   Session(Peer& bridge, Journal& events, Printer& output, std::uint16_t listenPort)
       : peer(bridge), journal(events), printer(output), port(listenPort) {}
 
+  struct Result {
+    int exitStatus;
+    std::string problem;  // empty when the command went through
+  };
+
+  // Carries out one line. A command that would wait, or end the console, is refused.
+  Result Do(std::string_view line);
+
+  [[nodiscard]] bool BridgeIsConnected() const { return peer.IsConnected(); }
+
   // The next line; empty at the end.
   using LineSource = std::function<std::optional<std::string>()>;
 
@@ -53,6 +63,7 @@ class Session {
 
   Outcome Execute(std::string_view line);
   Outcome Misuse(const std::string& problem);
+  Outcome Fail(const std::string& problem);
   Outcome Send(Request request);
 
   Outcome SendEffect(const Arguments& arguments);
@@ -73,6 +84,7 @@ class Session {
   Journal& journal;
   Printer& printer;
   const std::uint16_t port;
+  std::string lastProblem;  // of the command being carried out
   std::uint32_t nextId = 1;
   std::map<std::uint32_t, std::string> started;  // codes of the start requests, by id
 };

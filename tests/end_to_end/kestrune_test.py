@@ -1,5 +1,6 @@
 """The app's stand-in, against a scripted bridge and against the real one."""
 
+import http.client
 import json
 import pathlib
 import socket
@@ -52,6 +53,8 @@ class CommandLine(unittest.TestCase):
             (("send", "giant", "--id", "0"), "not '0'"),
             (("send", "giant", "tiny"), "unexpected 'tiny'"),
             (("--port", "65536"), "--port does not take '65536'"),
+            (("list", "--panel-port", "1"), "unknown option '--panel-port'"),
+            (("panel", "--panel-port", "x"), "--panel-port does not take 'x'"),
             (("run",), "run needs a script"),
             (("run", "no-such-script"), "can't read no-such-script"),
         )
@@ -217,6 +220,64 @@ class AtATerminal(unittest.TestCase):
         self.assertNotIn(b"\x1b", terminal.wait_for(b"as expected: ", PATIENCE))
         terminal.type(b"quit\n")
         self.assertEqual(terminal.wait(), 0)
+
+
+class Panel(unittest.TestCase):
+    def setUp(self):
+        self.app = self.enterContext(App(PROGRAMS, "panel", "--panel-port", "0"))
+        self.port = int(self.app.take(PATIENCE, event="panel")["address"].strip("/").rpartition(":")[2])
+
+    def ask(self, method, target, body=None, **fields):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=PATIENCE)
+        self.addCleanup(connection.close)
+        connection.request(method, target, body, fields)
+        reply = connection.getresponse()
+        return reply.status, reply.read().decode()
+
+    def command(self, line):
+        return self.ask("POST", "/command", json.dumps({"line": line}), **{"Content-Type": "application/json"})
+
+    def test_strangers_are_refused(self):
+        body, as_json = '{"line":"send giant"}', {"Content-Type": "application/json"}
+        here = f"127.0.0.1:{self.port}"
+        for method, target, fields, status, reason in (
+                ("GET", "/", {"Host": f"evil.example:{self.port}"}, 403, "Host"),
+                ("GET", "/codes", {"Host": "127.0.0.1"}, 403, "Host"),
+                ("GET", "/events", {"Host": f"127.0.0.1:{self.port}.evil.example"}, 403, "Host"),
+                ("GET", "/", {"Origin": "http://evil.example"}, 403, "Origin"),
+                ("GET", "/", {"Origin": "null"}, 403, "Origin"),
+                ("POST", "/command", {"Origin": f"https://{here}", **as_json}, 403, "Origin"),
+                ("POST", "/command", {"Content-Type": "text/plain"}, 415, "application/json"),
+                ("POST", "/command", {}, 415, "application/json"),
+                ("POST", "/", as_json, 405, "read"),
+                ("GET", "/command", {}, 405, "posted"),
+                ("GET", "/../main.cpp", {}, 404, "nothing")):
+            with self.subTest(method=method, target=target, fields=fields):
+                told = self.ask(method, target, body if method == "POST" else None, **fields)
+                self.assertEqual(told[0], status)
+                self.assertIn(reason, told[1])
+        self.assertFalse([event for event in self.app.events if event["event"] == "sent"])
+        for fields in ({}, {"Host": f"localhost:{self.port}"}, {"Origin": f"http://{here}"}):
+            self.assertEqual(self.ask("GET", "/", **fields)[0], 200)
+
+    def test_commands_are_carried_out_and_their_problems_told(self):
+        for line, status, problem in (("jump", 400, "unknown command"), ("send giant", 409, "not connected"),
+                                      ("wait 100000", 400, "for scripts"), ("quit", 400, "for scripts")):
+            with self.subTest(line=line):
+                told = self.command(line)
+                self.assertEqual(told[0], status)
+                self.assertIn(problem, json.loads(told[1])["problem"])
+        for body in ("", "[]", '{"line":1}', '{"line":"state"'):
+            self.assertEqual(self.ask("POST", "/command", body, **{"Content-Type": "application/json"})[0], 400)
+        bridge = ScriptedBridge()
+        self.assertTrue(self.app.take(PATIENCE, event="connected"))
+        self.assertEqual(self.command("echo"), (200, '{"ok":true}'))
+        self.assertEqual(bridge.message(), b'{"id":2,"type":240}')
+        self.app.write_line("echo")
+        self.assertEqual(bridge.message(), b'{"id":3,"type":240}')
+        bridge.close()
+        self.app.write_line("quit")
+        self.assertEqual(self.app.wait(PATIENCE), 0)
 
 
 class WithTheBridge(StageTest):

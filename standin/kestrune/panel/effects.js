@@ -1,0 +1,177 @@
+// The list of effects and the form that starts the chosen one.
+
+import {command, quoted} from '/link.js';
+
+const element = (id) => document.getElementById(id);
+
+let entries = [];   // every effect, in the table's order
+let shown = [];     // those that the search leaves
+let chosen = null;
+
+function optionId(entry) {
+  return `effect-${entry.code}`;
+}
+
+function matches(entry, words) {
+  const text = `${entry.code} ${entry.summary} ${entry.group} ${entry.arguments.join(' ')}`.toLowerCase();
+  return words.every((word) => text.includes(word));
+}
+
+function optionOf(entry) {
+  const option = document.createElement('div');
+  option.className = 'effect';
+  option.id = optionId(entry);
+  option.role = 'option';
+  option.dataset.code = entry.code;
+  option.setAttribute('aria-selected', String(entry === chosen));
+  const code = document.createElement('code');
+  code.textContent = entry.code + (entry.arguments.length > 0 ? '_…' : '');
+  const summary = document.createElement('span');
+  summary.textContent = entry.summary;
+  option.append(code, summary);
+  if (entry.kind === 'timed') {
+    const mark = document.createElement('i');
+    mark.textContent = 'timed';
+    option.append(mark);
+  }
+  return option;
+}
+
+function drawList() {
+  const words = element('search').value.toLowerCase().split(/\s+/).filter(Boolean);
+  shown = entries.filter((entry) => matches(entry, words));
+  const groups = new Map(shown.map((entry) => [entry.group, shown.filter((other) => other.group === entry.group)]));
+  element('list').replaceChildren(...[...groups].map(([name, members]) => {
+    const group = document.createElement('div');
+    group.role = 'group';
+    group.ariaLabel = name;
+    const heading = document.createElement('h3');
+    heading.role = 'presentation';
+    heading.textContent = name;
+    group.append(heading, ...members.map(optionOf));
+    return group;
+  }));
+  if (shown.length === 0) {
+    const nothing = document.createElement('p');
+    nothing.className = 'empty';
+    nothing.textContent = 'No effect is called so.';
+    element('list').append(nothing);
+  }
+}
+
+function tag(text, kind) {
+  const mark = document.createElement('span');
+  mark.className = `tag ${kind}`;
+  mark.textContent = text;
+  return mark;
+}
+
+function choose(entry, {reveal = false} = {}) {
+  if (!entry) {
+    return;
+  }
+  document.getElementById(chosen && optionId(chosen))?.setAttribute('aria-selected', 'false');
+  chosen = entry;
+  const option = document.getElementById(optionId(entry));
+  option?.setAttribute('aria-selected', 'true');
+  element('list').setAttribute('aria-activedescendant', optionId(entry));
+  if (reveal) {
+    option?.scrollIntoView({block: 'nearest'});
+  }
+  element('chosen-code').textContent = entry.code;
+  element('chosen-summary').textContent = entry.summary;
+  element('chosen-tags').replaceChildren(
+    tag(entry.kind, entry.kind),
+    tag(entry.waitsInSafeArea ? 'refused in safe areas' : 'runs in safe areas', 'area'));
+  element('chosen-refusals').textContent = entry.refusedWhen && `Refused when: ${entry.refusedWhen}`;
+  const options = entry.arguments.map((argument) => new Option(argument, argument));
+  element('argument').replaceChildren(...options);
+  element('argument-field').hidden = options.length === 0;
+  element('level-field').hidden = !entry.takesLevel;
+  element('duration-field').hidden = entry.kind !== 'timed';
+  element('problem').textContent = '';
+}
+
+function lineOfForm() {
+  let code = chosen.code;
+  if (chosen.arguments.length > 0) {
+    code += `_${element('argument').value}`;
+  }
+  if (chosen.takesLevel && element('level').value !== '') {
+    code += `_${element('level').value}`;
+  }
+  const words = ['send', code];
+  const seconds = Number(element('duration').value);
+  if (chosen.kind === 'timed' && seconds > 0) {
+    words.push(`duration=${Math.round(seconds * 1000)}`);
+  }
+  if (element('quantity').value !== '') {
+    words.push(`quantity=${element('quantity').value}`);
+  }
+  if (element('viewer').value !== '') {
+    words.push(`viewer=${quoted(element('viewer').value)}`);
+  }
+  return words.join(' ');
+}
+
+async function start() {
+  element('problem').textContent = await command(lineOfForm());
+}
+
+function move(step) {
+  const place = shown.indexOf(chosen);
+  choose(shown[Math.min(Math.max(place + step, 0), shown.length - 1)], {reveal: true});
+}
+
+const kMoves = {ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10, Home: -Infinity, End: Infinity};
+
+function onListKey(event) {
+  if (event.key in kMoves) {
+    move(kMoves[event.key]);
+  } else if (event.key === 'Enter') {
+    element('composer').requestSubmit();
+  } else {
+    return;
+  }
+  event.preventDefault();
+}
+
+function onSearchKey(event) {
+  if (event.key === 'ArrowDown' || event.key === 'Enter') {
+    choose(shown[0], {reveal: true});
+    element('list').focus();
+    event.preventDefault();
+  }
+}
+
+function onAnyKey(event) {
+  const isTyping = event.target.matches('input, select, textarea');
+  if (event.key === '/' && !isTyping && !event.ctrlKey && !event.metaKey) {
+    element('search').focus();
+    event.preventDefault();
+  }
+}
+
+export function setUpEffects(all) {
+  entries = all;
+  chosen = all.find((entry) => entry.kind === 'timed') ?? all[0];
+  drawList();
+  choose(chosen, {reveal: true});
+  element('search').addEventListener('input', drawList);
+  element('search').addEventListener('keydown', onSearchKey);
+  element('list').addEventListener('keydown', onListKey);
+  element('list').addEventListener('click', (event) => {
+    const option = event.target.closest('.effect');
+    choose(entries.find((entry) => entry.code === option?.dataset.code));
+  });
+  element('list').addEventListener('dblclick', (event) => {
+    if (event.target.closest('.effect')) {
+      element('composer').requestSubmit();
+    }
+  });
+  element('composer').addEventListener('submit', (event) => {
+    event.preventDefault();
+    start();
+  });
+  document.addEventListener('keydown', onAnyKey);
+}

@@ -1,0 +1,100 @@
+// Puts the page together.
+
+import {setUpEffects} from '/effects.js';
+import {codes, command, listen} from '/link.js';
+import {addMessage, drawMessages, setUpMessages} from '/messages.js';
+import {newModel, percentile, take} from '/model.js';
+import {drawRunning} from '/running.js';
+
+const element = (id) => document.getElementById(id);
+
+let model = newModel();
+let isLive = false;      // the history has been told
+let clockAhead = 0;      // of the program's clock before this page's, milliseconds
+let isDrawing = false;
+
+function setLamp(lamp, text, kind) {
+  if (lamp.textContent !== text) {
+    lamp.textContent = text;
+  }
+  lamp.dataset.kind = kind;
+}
+
+const kStateKinds = {Ready: 'good', SafeArea: 'good', Loading: 'wait', Resting: 'wait', Dead: 'bad'};
+
+function milliseconds(value) {
+  return value === null ? '–' : `${value < 10 ? value.toFixed(1) : Math.round(value)} ms`;
+}
+
+function drawFacts() {
+  if (!isLive) {
+    setLamp(element('bridge'), 'kestrune is gone', 'bad');
+  } else {
+    setLamp(element('bridge'), model.connected ? 'connected' : 'not connected', model.connected ? 'good' : 'bad');
+  }
+  const state = model.connected ? model.state ?? '…' : '–';
+  setLamp(element('state'), state, kStateKinds[state] ?? 'none');
+  element('median').textContent = milliseconds(percentile(model.answerTimes, 0.5));
+  element('percentile').textContent = milliseconds(percentile(model.answerTimes, 0.99));
+}
+
+// Bars move while there are some; otherwise nothing is drawn until something is told.
+function drawBars() {
+  isDrawing = model.running.size > 0;
+  drawRunning(model, Date.now() + clockAhead);
+  if (isDrawing) {
+    requestAnimationFrame(drawBars);
+  }
+}
+
+function draw() {
+  drawFacts();
+  if (!isDrawing) {
+    drawBars();
+  }
+}
+
+function askStateIfUnknown() {
+  if (model.connected && model.state === null) {
+    command('state');
+  }
+}
+
+listen({
+  begin() {
+    model = newModel();
+    isLive = false;
+  },
+  told(told) {
+    take(model, told);
+    if (!isLive) {
+      return;
+    }
+    clockAhead = told.at - Date.now();
+    addMessage(told);
+    draw();
+    if (told.event === 'connected') {
+      askStateIfUnknown();
+    }
+  },
+  live({connected}) {
+    model.connected = connected;
+    isLive = true;
+    drawMessages(model.messages);
+    draw();
+    askStateIfUnknown();
+  },
+  lost() {
+    isLive = false;
+    model.connected = false;
+    draw();
+  },
+});
+
+for (const button of document.querySelectorAll('[data-command]')) {
+  button.addEventListener('click', async () => {
+    element('problem').textContent = await command(button.dataset.command);
+  });
+}
+setUpMessages(() => drawMessages(model.messages));
+setUpEffects(await codes());

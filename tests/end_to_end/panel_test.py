@@ -1,0 +1,96 @@
+"""The app's stand-in's panel in a browser, with the real bridge at its other end."""
+
+import unittest
+
+from browser import Browser
+from scripted_app import PATIENCE
+from stage import PROGRAMS, StageTest
+
+from app import App  # stage tells where it lies
+
+ENTER, ARROW_DOWN = "\ue007", "\ue015"
+SCALE = "return new DOMMatrix(getComputedStyle(document.querySelector('.bar-fill')).transform).a"
+
+
+class PanelTest(StageTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser("--window-size=1280,800")
+        cls.addClassCleanup(cls.browser.close)
+
+    def setUp(self):
+        super().setUp()
+        self.app = self.enterContext(App(PROGRAMS, "panel", "--panel-port", "0"))
+        self.address = self.app.take(PATIENCE, event="panel")["address"]
+        self.host = self.stage.start_host("--still")
+        self.browser.open(self.address)
+        self.browser.wait_for_text("#state", "Ready")
+
+    def bars(self):
+        return self.browser.run("return document.querySelectorAll('.bar').length")
+
+    def start(self, code, seconds):
+        self.browser.type("#search", code)
+        self.browser.click(f"[data-code={code}]")
+        self.browser.type("#duration", str(seconds))
+        self.browser.click("#composer [type=submit]")
+        self.browser.wait_until("a bar", lambda: self.bars() == 1)
+
+    def test_a_timed_effect_is_started_watched_paused_and_stopped(self):
+        browser = self.browser
+        self.assertEqual(browser.text("#bridge"), "connected")
+        self.start("giant", 1.5)
+        self.assertEqual(self.host.get("scale"), ["2", "2", "2"])
+        full = browser.run(SCALE)
+        browser.wait_until("a bar that drains", lambda: self.bars() == 0 or browser.run(SCALE) < full)
+        browser.wait_for_text("#messages .head", "Finished")
+        self.assertEqual(self.bars(), 0)
+
+        browser.type("#viewer", 'Ann "B" \\')
+        self.start("giant", 60)
+        self.assertIn('Ann "B" \\', browser.text(".bar-who"))
+        self.host.ask("load on")
+        browser.wait_for_text("#state", "Loading")
+        browser.wait_for_text(".bar.paused .bar-left", "paused")
+        paused = browser.run(SCALE)
+        self.host.ask("load off")
+        browser.wait_for_text("#state", "Ready")
+        browser.wait_until("a bar that goes on", lambda: not browser.text(".bar.paused") and browser.run(SCALE) < paused)
+        self.assertGreater(browser.run(SCALE), paused - 0.1)
+
+        browser.open(self.address)
+        browser.wait_for_text(".bar code", "giant")
+        browser.click(".bar button")
+        browser.wait_until("no bar", lambda: self.bars() == 0)
+        self.assertEqual(self.host.get("scale"), ["1", "1", "1"])
+
+    def test_the_keys_alone_do(self):
+        self.browser.press("/skin")
+        self.browser.press([ARROW_DOWN])
+        self.assertEqual(self.browser.text("#chosen-code"), "skin")
+        self.browser.press([ENTER])
+        self.browser.wait_for_text("#messages", "skin_green")
+        sent = self.app.take(PATIENCE, event="sent", code="skin_green")
+        self.assertTrue(self.app.take(PATIENCE, event="answer", id=sent["id"], status="Success"))
+
+    def test_what_is_said_and_who_is_there_shows_at_once(self):
+        browser = self.browser
+        self.app.do("send teapot")
+        browser.wait_for_text("#messages .Failure", "unknown effect")
+        self.assertRegex(browser.text("#median"), r"^[\d.]+ ms$")
+        browser.type("#filter", "teapot failure")
+        browser.wait_until("one message", lambda: len(browser.text("#messages .head").split()) == 1)
+        browser.type("#filter", "disconnected")
+        browser.click("[data-command=disconnect]")
+        browser.wait_for_text("#messages", "closed by the app")
+        browser.wait_for_text("#bridge", "connected")
+        self.host.ask("quit")
+        browser.wait_for_text("#bridge", "not connected")
+        browser.click("#composer [type=submit]")
+        browser.wait_for_text("#problem", "the bridge is not connected")
+        self.app.end_input()
+        browser.wait_for_text("#bridge", "kestrune is gone")
+
+
+if __name__ == "__main__":
+    unittest.main()
