@@ -21,8 +21,9 @@ READY = b'{"id":0,"type":253,"state":1}'
 if "BRIDGE_BUILD" not in os.environ:
     sys.exit("BRIDGE_BUILD must name the build folder (and BRIDGE_EMULATOR what starts its programs, if anything)")
 PROGRAMS = Programs(os.environ["BRIDGE_BUILD"], os.environ.get("BRIDGE_EMULATOR"))
-if PROGRAMS.missing():
-    sys.exit(f"not built: {PROGRAMS.missing()}")
+# The app is not looked for: most suites play it themselves.
+if missing := [file for file in (PROGRAMS.host, PROGRAMS.library) if not file.exists()]:
+    sys.exit(f"not built: {missing}")
 PROGRAMS.prepare()
 
 
