@@ -4,6 +4,7 @@
 
 #include "bridge/main_loop.h"
 #include "bridge/the_connector.h"
+#include "overlay/overlay.h"
 #include "platform/threads.h"
 #include "support/config.h"
 #include "support/log.h"
@@ -14,6 +15,7 @@ namespace {
 void RunSteps() {
   BridgeConfig::Load();
   Log::Write(LogLevel::Info, "Duskhollow Kestrune bridge starting (version %s)", kBridgeVersion);
+  StartOverlay();
   auto* const connector = new Connector;
   SetTheConnector(connector);
   connector->EnsureConnected(kBridgePort);

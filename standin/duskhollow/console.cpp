@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "standin/duskhollow/game_window.h"
 #include "standin/duskhollow/number_text.h"
 
 namespace standin {
@@ -224,6 +225,24 @@ Answer Code(Host&, Words words) {
   return answer.str();
 }
 
+std::string WindowText(const WindowState& window) {
+  const auto& [x, y, width, height] = window.client;
+  return NumberText(x) + ' ' + NumberText(y) + ' ' + NumberText(width) + ' ' + NumberText(height) + ' ' +
+         NumberText(window.clicks) + ' ' + NumberText(window.keys);
+}
+
+Answer Window(Host&, Words words) {
+  if (words.empty()) {
+    const std::optional<WindowState> window = GameWindowState();
+    return window ? OkWith(WindowText(*window)) : Error("no window");
+  }
+  const auto area = words.size() == 4 ? ParseNumbers<std::int16_t>(words) : std::nullopt;
+  if (!area || (*area)[2] <= 0 || (*area)[3] <= 0) {
+    return std::nullopt;
+  }
+  return PlaceGameWindow({(*area)[0], (*area)[1], (*area)[2], (*area)[3]}) ? kOk : Error("no window");
+}
+
 Answer Quit(Host&, Words words) {
   return words.empty() ? Answer(kOk) : std::nullopt;
 }
@@ -251,6 +270,7 @@ constexpr CommandRow kCommands[] = {
     {"spawns",     "spawns [hold|take]",                   "ID:SECOND:MODE:A:B:MODEL:X,Y,Z of each spawn taken since the last ask, or whether to take them", &Spawns},
     {"calls",      "calls [fault on|off]",                 "warp:ARGUMENT or grant:ID:COUNT:THIRD:FOURTH of each call since the last ask, or whether calls fault", &Calls},
     {"code",       "code",                                 "the two bytes at the jump that the bridge patches, in hex",   &Code},
+    {"window",     "window [X Y WIDTH HEIGHT]",            "X Y WIDTH HEIGHT CLICKS KEYS of the window without its frame, or where to put it", &Window},
     {"quit",       "quit",                                 "ends the host, as the end of the input does",                 &Quit},
 };
 // clang-format on

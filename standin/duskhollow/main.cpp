@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "standin/duskhollow/console.h"
+#include "standin/duskhollow/game_window.h"
 #include "standin/duskhollow/load_library.h"
 #include "standin/duskhollow/options.h"
 #include "support/no_destructor.h"
@@ -73,6 +74,9 @@ int Run(const Options& options) {
   std::string error;
   if (!PrepareImage(options, host->simulation, error)) {
     return Fail("no code of that name in the image: " + error);
+  }
+  if (options.window && !OpenGameWindow(error)) {
+    return Fail(error);
   }
   if (!options.library.empty() && !LoadBridgeLibrary(options.library, error)) {
     return Fail(error);

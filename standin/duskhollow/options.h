@@ -20,6 +20,7 @@ struct LateCode {
 struct Options {
   std::filesystem::path library;  // empty: none
   bool still = false;
+  bool window = false;
   bool help = false;
   std::vector<std::string> without;
   std::vector<LateCode> late;

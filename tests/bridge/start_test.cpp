@@ -6,6 +6,7 @@
 
 #include "bridge/main_loop.h"
 #include "bridge/the_connector.h"
+#include "overlay/overlay_thread.h"
 #include "platform/threads.h"
 #include "support/config.h"
 #include "support/no_destructor.h"
@@ -40,28 +41,29 @@ class StartUp : public testing::Test {
   LoggedLines log;
 };
 
-TEST_F(StartUp, ConnectsAndStartsTheWorker) {
+TEST_F(StartUp, ConnectsAndStartsTheOverlayAndTheWorker) {
   StartBridge();
   fake_sockets::AwaitAttempts(1);
   EXPECT_EQ(fake_sockets::LastAddress(), "127.0.0.1:33942");
   EXPECT_NE(TheConnector(), nullptr);
-  EXPECT_EQ(threads.started, std::vector<void (*)()>{&BridgeMain});
+  EXPECT_EQ(threads.started, (std::vector<void (*)()>{&OverlayThreadMain, &BridgeMain}));
   EXPECT_TRUE(BridgeConfig::Overlay()) << "the settings of the file are in force";
   EXPECT_EQ(log.Take(), (std::vector<std::string>{"[INFO] Duskhollow Kestrune bridge starting (version 1.0.0)",
                                                   "[INFO] Duskhollow Kestrune bridge ready on port 33942"}));
 }
 
-TEST_F(StartUp, LogsAWorkerThatCannotBeStartedAndReturns) {
+TEST_F(StartUp, LogsThreadsThatCannotBeStartedAndReturns) {
   threads.refused = true;
   StartBridge();
   EXPECT_EQ(log.Take(), (std::vector<std::string>{"[INFO] Duskhollow Kestrune bridge starting (version 1.0.0)",
+                                                  "[ERROR] start-up: the overlay thread can't be started",
                                                   "[ERROR] start-up: the worker thread can't be started"}));
 }
 
 TEST_F(StartUp, GoesOnWithoutALog) {
   Log::Close();
   StartBridge();
-  EXPECT_EQ(threads.started.size(), 1U);
+  EXPECT_EQ(threads.started.size(), 2U);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The host's window, when it is asked to have one: an area of one colour that counts what reaches it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace standin {
+
+// On the screen, in pixels, without the frame.
+struct WindowArea {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+struct WindowState {
+  WindowArea client;
+  unsigned clicks;  // of the left button, since the window was opened
+  unsigned keys;    // pressed
+};
+
+// Opens the window and returns when it is on the screen; it stays there until the process ends. False when the system
+// gives none; `error` then says why. Once, from the main thread.
+[[nodiscard]] bool OpenGameWindow(std::string& error);
+
+// Nothing when there is no window. Any thread.
+std::optional<WindowState> GameWindowState();
+
+// Moves and resizes it. False when there is no window. Any thread.
+[[nodiscard]] bool PlaceGameWindow(const WindowArea& client);
+
+}  // namespace standin

@@ -1,0 +1,108 @@
+#include "standin/duskhollow/game_window.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "standin/duskhollow/game_window_look.h"
+
+namespace standin {
+namespace {
+
+struct State {
+  std::atomic<HWND> window = nullptr;
+  std::atomic<unsigned> clicks = 0;
+  std::atomic<unsigned> keys = 0;
+};
+
+constinit State theState;
+
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+
+LRESULT CALLBACK Answer(HWND window, UINT message, WPARAM wide, LPARAM length) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      ++theState.clicks;
+      return 0;
+    case WM_KEYDOWN:
+      ++theState.keys;
+      return 0;
+    case WM_CLOSE:
+      return 0;  // the host ends with its input
+    default:
+      return DefWindowProcA(window, message, wide, length);
+  }
+}
+
+RECT WithFrame(const WindowArea& client) {
+  RECT frame = {client.x, client.y, client.x + client.width, client.y + client.height};
+  AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+  return frame;
+}
+
+HWND MakeWindow() {
+  WNDCLASSA description = {};
+  description.lpfnWndProc = &Answer;
+  description.hInstance = GetModuleHandleA(nullptr);
+  description.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  description.hbrBackground = CreateSolidBrush(RGB(kWindowColour[0], kWindowColour[1], kWindowColour[2]));
+  description.lpszClassName = kWindowName;
+  if (RegisterClassA(&description) == 0) {
+    return nullptr;
+  }
+  const RECT frame = WithFrame(kWindowAtFirst);
+  return CreateWindowExA(0, kWindowName, kWindowName, kStyle | WS_VISIBLE, frame.left, frame.top,
+                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, description.hInstance,
+                         nullptr);
+}
+
+// `ready` gets 0, or the system's reason why there is no window.
+void RunWindow(std::promise<DWORD> ready) {
+  const HWND window = MakeWindow();
+  theState.window = window;
+  ready.set_value(window != nullptr ? 0 : GetLastError());
+  if (window == nullptr) {
+    return;
+  }
+  for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+}  // namespace
+
+bool OpenGameWindow(std::string& error) {
+  std::promise<DWORD> ready;
+  std::future<DWORD> answer = ready.get_future();
+  std::thread(&RunWindow, std::move(ready)).detach();
+  if (const DWORD reason = answer.get(); reason != 0) {
+    error = "no window: Windows error " + std::to_string(reason);
+    return false;
+  }
+  return true;
+}
+
+std::optional<WindowState> GameWindowState() {
+  const HWND window = theState.window;
+  RECT client;
+  POINT corner = {0, 0};
+  if (window == nullptr || GetClientRect(window, &client) == 0 || ClientToScreen(window, &corner) == 0) {
+    return std::nullopt;
+  }
+  return WindowState{{static_cast<int>(corner.x), static_cast<int>(corner.y), static_cast<int>(client.right),
+                      static_cast<int>(client.bottom)},
+                     theState.clicks,
+                     theState.keys};
+}
+
+bool PlaceGameWindow(const WindowArea& client) {
+  const HWND window = theState.window;
+  const RECT frame = WithFrame(client);
+  return window != nullptr && SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left,
+                                           frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE) != 0;
+}
+
+}  // namespace standin
