@@ -1,93 +1,110 @@
-"""A screen in memory, for programs to show on and for tests to look at, and the hands of the person before it."""
+"""A screen in memory, for programs to show on and for tests to look at, with the hands of the person before it."""
 
+import array
 import os
 import pathlib
 import subprocess
 import time
 
-from Xlib import X, XK, Xatom, display, error
+from Xlib import X, XK, display, error
 from Xlib.ext import xtest
 
 from scripted_app import PATIENCE
 
 WIDTH, HEIGHT = 1024, 640
-BYTES_A_PIXEL = 4
 
 
 class Picture:
-    """A part of the screen, pixel by pixel."""
+    """A part of the screen: a number 0xRRGGBB for each pixel, row by row."""
 
-    def __init__(self, width, height, data):
-        self.width = width
-        self.height = height
-        self.data = data
+    def __init__(self, rows):
+        self.rows = rows
 
     def __eq__(self, other):
-        return (self.width, self.height, self.data) == (other.width, other.height, other.data)
-
-    def pixel(self, x, y):
-        """Red, green and blue."""
-        at = (y * self.width + x) * BYTES_A_PIXEL
-        return tuple(self.data[at:at + 3][::-1])
-
-    def row(self, y):
-        return self.data[y * self.width * BYTES_A_PIXEL:(y + 1) * self.width * BYTES_A_PIXEL]
+        return self.rows == other.rows
 
     def crop(self, x, y, width, height):
-        rows = (self.row(line)[x * BYTES_A_PIXEL:(x + width) * BYTES_A_PIXEL] for line in range(y, y + height))
-        return Picture(width, height, b"".join(rows))
+        return Picture([row[x:x + width] for row in self.rows[y:y + height]])
 
-    def bounds(self, wanted):
-        """X, y, width and height of the smallest rectangle around every pixel that is `wanted`; None without any."""
-        pixels = [(x, y) for y in range(self.height) for x in range(self.width) if wanted(self.pixel(x, y))]
-        if not pixels:
+    def bounds(self, colour):
+        """X, y, width and height of the smallest rectangle around all pixels of that colour; None without any."""
+        lines = [y for y, row in enumerate(self.rows) if colour in row]
+        if not lines:
             return None
-        columns, rows = zip(*pixels)
-        return min(columns), min(rows), max(columns) - min(columns) + 1, max(rows) - min(rows) + 1
+        left = min(self.rows[y].index(colour) for y in lines)
+        right = max(len(self.rows[y]) - self.rows[y][::-1].index(colour) for y in lines)
+        return left, lines[0], right - left, lines[-1] + 1 - lines[0]
 
 
 class Display:
-    """The screen of every program that is started from now on. Ends when nobody is left who shows anything."""
-
     def __init__(self):
         read_end, write_end = os.pipe()
+        # With the last program on it, the screen goes: nothing stays behind if the test does not come to its end.
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp",
              "-terminate"], pass_fds=[write_end], stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            self.name = f":{numbers.readline().strip()}"
-        self.connection = display.Display(self.name)
+        with os.fdopen(read_end) as number:
+            name = f":{number.readline().strip()}"
+        self.connection = display.Display(name)
         self.root = self.connection.screen().root
-        os.environ["DISPLAY"] = self.name
+        self.environment = {"DISPLAY": name}
         if os.environ.get("BRIDGE_EMULATOR"):
-            # All programs of a prefix share one screen, if any, and those of the other tests have none.
-            os.environ["WINEPREFIX"] = str(pathlib.Path(os.environ["BRIDGE_BUILD"]) / "wine_prefix_with_display")
+            # The programs of one Wine prefix share a screen, or have none, as those of the other tests.
+            self.environment["WINEPREFIX"] = str(pathlib.Path(os.environ["BRIDGE_BUILD"]) / "wine_prefix_with_display")
 
     def picture(self, x=0, y=0, width=WIDTH, height=HEIGHT):
-        return Picture(width, height, self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data)
+        data = bytearray(self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data)
+        data[3::4] = bytes(width * height)  # what fills each pixel up to four bytes
+        pixels = array.array("I", bytes(data))
+        return Picture([pixels[start:start + width] for start in range(0, width * height, width)])
 
-    def wait_until(self, condition):
-        """Waits until `condition()` is true, asking again and again, as the screen tells nothing by itself; returns its
-        last value."""
-        deadline = time.monotonic() + PATIENCE
-        while not (value := condition()) and time.monotonic() < deadline:
-            time.sleep(0.02)
-        return value
-
-    def windows(self):
-        """All windows on the screen."""
-        found = [self.root]
-        for window in found:
+    def window(self, *area):
+        """The window that takes up that area; None when there is none."""
+        for window in self.root.query_tree().children:
             try:
-                found += window.query_tree().children
-            except error.BadWindow:
-                pass
-        return found
+                place = window.get_geometry()
+            except error.BadDrawable:
+                continue
+            if (place.x, place.y, place.width, place.height) == area:
+                return window
+        return None
+
+    def property(self, window, name):
+        """The first number of a window's property."""
+        return window.get_full_property(self.connection.intern_atom(name), X.AnyPropertyType).value[0]
+
+    def focus(self):
+        return self.connection.get_input_focus().focus
+
+    def give_focus(self, window):
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.connection.sync()
+
+    def click(self, x, y):
+        xtest.fake_input(self.connection, X.MotionNotify, x=x, y=y)
+        for kind in (X.ButtonPress, X.ButtonRelease):
+            xtest.fake_input(self.connection, kind, 1)
+        self.connection.sync()
+
+    def press_key(self):
+        key = self.connection.keysym_to_keycode(XK.XK_a)
+        for kind in (X.KeyPress, X.KeyRelease):
+            xtest.fake_input(self.connection, kind, key)
+        self.connection.sync()
 
     def close(self):
-        if "WINEPREFIX" in os.environ:
-            subprocess.run(["wineserver", "--kill"], check=False)
+        if "WINEPREFIX" in self.environment:
+            subprocess.run(["wineserver", "--kill"], env={**os.environ, **self.environment}, check=False)
         self.connection.close()
         self.server.terminate()
-        self.server.wait()
+        self.server.wait(PATIENCE)
+
+
+def wait_until(condition):
+    """Waits until `condition()` is true, asking again and again, as a screen tells nothing by itself; returns its last
+    value."""
+    deadline = time.monotonic() + PATIENCE
+    while not (value := condition()) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    return value

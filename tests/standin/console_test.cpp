@@ -78,6 +78,11 @@ TEST_F(Console, RefusesWhatMakesNoSenseInOneLine) {
       {"spawns drop", "error usage: spawns [hold|take]"},
       {"calls fault", "error usage: calls [fault on|off]"},
       {"calls off", "error usage: calls [fault on|off]"},
+      {"window", "error no window"},
+      {"window 0 0 640 360", "error no window"},
+      {"window 0 0 640", "error usage: window [X Y WIDTH HEIGHT]"},
+      {"window 0 0 640 0", "error usage: window [X Y WIDTH HEIGHT]"},
+      {"window 0 0 32768 360", "error usage: window [X Y WIDTH HEIGHT]"},
       {"quit now", "error usage: quit"},
   });
   EXPECT_EQ(AnswerTo("get hp", host), "ok 1000");

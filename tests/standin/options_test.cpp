@@ -24,10 +24,11 @@ Parsed Parse(std::vector<std::string> arguments) {
 }
 
 TEST(HostOptions, SayWhatTheHostIsLike) {
-  const Parsed parsed = Parse({"--still", "--library", "some/file.so", "--without", "gm,fa", "--late", "wcm:250",
-                               "--late", "image:0", "--variant", "legacy"});
+  const Parsed parsed = Parse({"--still", "--window", "--library", "some/file.so", "--without", "gm,fa", "--late",
+                               "wcm:250", "--late", "image:0", "--variant", "legacy"});
   ASSERT_TRUE(parsed.accepted);
   EXPECT_TRUE(parsed.options.still);
+  EXPECT_TRUE(parsed.options.window);
   EXPECT_EQ(parsed.options.library, "some/file.so");
   EXPECT_EQ(parsed.options.without, (std::vector<std::string>{"gm", "fa"}));
   ASSERT_EQ(parsed.options.late.size(), 2U);

@@ -1,0 +1,159 @@
+"""The overlay on the screen: where it lies, what it shows, and that it is in nobody's way."""
+
+import os
+import unittest
+
+from display import Display, Picture, wait_until
+
+SCREEN = Display()
+os.environ.update(SCREEN.environment)  # before the stage, which starts the first program
+unittest.addModuleCleanup(SCREEN.close)
+
+from stage import PROGRAMS, READY, StageTest  # noqa: E402
+from line_process import LineProcess  # noqa: E402
+from scripted_app import PATIENCE  # noqa: E402
+
+BACKGROUND = 0x0C0C10
+TEXT = 0x8CEB8C
+GAME = 0x34445C
+SIZE = (430, 48)
+AT_FIRST = (10, 10)
+STATUS = "[KS] state=1 hp={hp}/1000 scene=0x00 anim=0 safe=0 resting=0 (Ready)"
+
+
+def overlay_at(x, y):
+    return SCREEN.picture(x, y, *SIZE)
+
+
+class OverlayTexts(LineProcess):
+    """The overlay alone, where it lies as long as there is no game window."""
+
+    def __init__(self):
+        super().__init__(PROGRAMS.command(PROGRAMS.folder / f"overlay_texts{PROGRAMS.host.suffix}"))
+        self.last = Picture([])
+
+    def picture_of(self, text):
+        """What the overlay looks like with `text`, which must not look like the text before it."""
+        self.write_line(text)
+        if not wait_until(self._is_drawn):
+            raise AssertionError(f"'{text}' is not drawn: {self.errors}")
+        return self.last
+
+    def _is_drawn(self):
+        # One that is seen halfway through being drawn has no text, or is another one a moment later.
+        seen = overlay_at(*AT_FIRST)
+        if not seen.bounds(TEXT) or seen == self.last or seen != overlay_at(*AT_FIRST):
+            return False
+        self.last = seen
+        return True
+
+
+def pictures_of(*texts):
+    with OverlayTexts() as overlay:
+        return [overlay.picture_of(text) for text in texts]
+
+
+class OverlayTextsTest(unittest.TestCase):
+    def test_an_ampersand_is_drawn_as_it_is(self):
+        wide, narrow, with_ampersand = (picture.bounds(TEXT) for picture in pictures_of("HHHHH", "HHHH", "HH&HH"))
+        self.assertEqual(with_ampersand[2], wide[2])
+        self.assertLess(narrow[2], wide[2])
+
+    def test_a_long_text_is_wrapped_between_words_and_cut_off_at_the_bottom(self):
+        word = "H" * 40
+        one, two, many = pictures_of(word, f"{word} {word}", " ".join([word] * 6))
+        left, top, width, height = one.bounds(TEXT)
+        whole = two.bounds(TEXT)
+        self.assertEqual(whole[:3], (left, top, width))
+        below = whole[3] - height
+        self.assertGreater(below, height)
+        line = one.crop(0, top, SIZE[0], height)
+        self.assertEqual(two.crop(0, top, SIZE[0], height), line)
+        self.assertEqual(two.crop(0, top + below, SIZE[0], height), line)
+        self.assertEqual(many.crop(0, 0, SIZE[0], top + below + height), two.crop(0, 0, SIZE[0], top + below + height))
+
+
+class OverlayTest(StageTest):
+    def setUp(self):
+        super().setUp()
+        self.stage.settings.write_text("Overlay=on\n")
+
+    def start_game(self, **options):
+        return self.stage.start_host("--still", "--window", **options)
+
+    def assert_overlay_in(self, *game):
+        """Waits for the game's window, and for the overlay 10 pixels inside it."""
+        wanted = (game[0] + 10, game[1] + 10, *SIZE)
+        screen = wait_until(lambda: (picture := SCREEN.picture()).bounds(BACKGROUND) == wanted and picture)
+        self.assertTrue(screen, f"the overlay lies at {SCREEN.picture().bounds(BACKGROUND)}, not at {wanted}")
+        self.assertEqual(screen.bounds(GAME), game)
+        self.assertEqual(screen.rows[game[1]][game[0]], GAME)
+
+    def assert_shows(self, picture, x, y):
+        self.assertTrue(wait_until(lambda: overlay_at(x, y) == picture), "the text looks otherwise")
+
+
+class OverlayPlace(OverlayTest):
+    def test_it_tells_of_the_start_and_then_of_the_game(self):
+        start, ready = pictures_of("DHKS bridge starting...", STATUS.format(hp=1000))
+        self.start_game()
+        self.assert_overlay_in(100, 100, 800, 450)
+        self.assert_shows(start, 110, 110)
+        app = self.start_app()
+        app.accept()
+        app.skip_until(READY)
+        self.assert_shows(ready, 110, 110)
+        self.assertEqual(overlay_at(110, 110).rows[0][0], BACKGROUND)
+        self.assertEqual(SCREEN.property(SCREEN.window(110, 110, *SIZE), "_NET_WM_WINDOW_OPACITY"), 0xC8C8C8C8)
+
+    def test_it_follows_the_game_but_no_small_window(self):
+        older, newer = pictures_of(STATUS.format(hp=900), STATUS.format(hp=800))
+        app = self.start_app()
+        game = self.start_game()
+        app.accept()
+        app.skip_until(READY)
+        game.ask("window 300 150 640 360")
+        self.assert_overlay_in(300, 150, 640, 360)
+        game.ask("window 20 20 300 600")
+        # Two texts one after the other: between them the overlay has looked for the game's window once more.
+        for hp, picture in ((900, older), (800, newer)):
+            game.set("hp", hp)
+            self.assert_shows(picture, 310, 160)
+        self.assertEqual(SCREEN.picture().bounds(BACKGROUND), (310, 160, *SIZE))
+        game.ask("window 500 300 320 240")
+        self.assert_overlay_in(500, 300, 320, 240)
+
+
+class OverlayManners(OverlayTest):
+    def test_it_leaves_the_focus_the_keys_and_the_clicks_to_the_game(self):
+        game = self.start_game()
+        self.assert_overlay_in(100, 100, 800, 450)
+        overlay, window = SCREEN.window(110, 110, *SIZE), SCREEN.window(100, 100, 800, 450)
+        self.assertNotEqual(SCREEN.focus(), overlay)
+        SCREEN.give_focus(window)
+        SCREEN.click(120, 120)
+        SCREEN.press_key()
+        self.assertTrue(wait_until(lambda: game.ask("window")[4:] == ["1", "1"]), game.ask("window"))
+        self.assertEqual(SCREEN.focus(), window)
+
+    @unittest.skipIf(PROGRAMS.is_windows, "there is always a screen")
+    def test_the_bridge_does_without_a_screen(self):
+        app = self.start_app()
+        self.stage.start_host("--still", env={"DISPLAY": ":none"})
+        app.accept()
+        app.skip_until(READY)
+
+    @unittest.skipIf(PROGRAMS.is_windows, "there is always a screen")
+    def test_a_screen_that_goes_away_leaves_the_game_alone(self):
+        screen = Display()
+        game = self.stage.start_host("--still", env=screen.environment)
+        self.assertTrue(wait_until(lambda: screen.window(*AT_FIRST, *SIZE)))
+        threads = f"/proc/{game.process.pid}/task"
+        before = len(os.listdir(threads))
+        screen.close()
+        self.assertTrue(wait_until(lambda: not game.is_running() or len(os.listdir(threads)) < before))
+        game.ask("names", PATIENCE)
+
+
+if __name__ == "__main__":
+    unittest.main()

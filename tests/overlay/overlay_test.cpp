@@ -1,0 +1,36 @@
+#include "overlay/overlay.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/threads.h"
+
+namespace {
+
+int threadsStarted = 0;
+
+TEST(Overlay, StartsNothingUnlessItIsSwitchedOn) {
+  StartOverlay();
+  EXPECT_EQ(threadsStarted, 0);
+}
+
+TEST(Overlay, ShowsTheLastTextOrThatTheBridgeStarts) {
+  EXPECT_EQ(OverlayText(), "DHKS bridge starting...");
+  SetOverlayText("one & two");
+  EXPECT_EQ(OverlayText(), "one & two");
+  SetOverlayText(nullptr);
+  EXPECT_EQ(OverlayText(), "");
+}
+
+}  // namespace
+
+namespace platform {
+
+// In place of the backend's.
+bool StartDetached(void (*)()) noexcept {
+  ++threadsStarted;
+  return true;
+}
+
+void KeepLibraryLoaded() noexcept {}
+
+}  // namespace platform
