@@ -1,11 +1,12 @@
 #include "platform/overlay_window.h"
 
 #include <poll.h>
-#include <signal.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <xcb/shape.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
