@@ -1,7 +1,11 @@
 #include "game/game_link.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <iterator>
 #include <mutex>
+#include <span>
 
 #include "game/module_image.h"
 #include "game/signature_scan.h"
@@ -34,32 +38,44 @@ HostAddress resolve(HostAddress hit, const Resolution& resolution) noexcept {
   return 0;
 }
 
-// What the row yields in the host's image; 0 when its signature is not there.
-HostAddress find(const ModuleRange& range, const SignatureRow& row) noexcept {
-  const HostAddress hit = scan(range, row.signature.bytes.data(), row.signature.mask.data());
-  return hit == 0 ? 0 : resolve(hit, row.resolution);
-}
-
 bool is_readable(HostAddress address) noexcept {
   std::uint8_t byte;
   return read_value(address, byte);
 }
 
-void find_item_function(const ModuleRange& range, HostGlobals& globals) noexcept {
+Sought seek(const SignatureRow& row) noexcept {
+  return {make_pattern(row.signature.bytes.data(), row.signature.mask.data())};
+}
+
+// What the row yields in the host's image; 0 when its signature is not there.
+HostAddress yielded(const Sought& sought, const SignatureRow& row) noexcept {
+  return sought.hit == 0 ? 0 : resolve(sought.hit, row.resolution);
+}
+
+// A miss keeps what an earlier attempt found.
+void search(const ModuleRange& range, HostGlobals& globals) noexcept {
+  constexpr std::size_t kRows = std::size(kSignatures);
+  std::array<Sought, kRows + 2> sought = {};
+  std::ranges::transform(kSignatures, sought.begin(), &seek);
+  sought[kRows] = seek(kItemFunction);
+  sought[kRows + 1] = seek(kItemReference);
+
   const HostAddress legacyFunction = range.base + kLegacyItemFunction;
   const HostAddress legacyReference = range.base + kLegacyItemReference;
-  if (is_readable(legacyFunction) && is_readable(legacyReference)) {
-    globals.item = legacyFunction;
-    globals.itemReference = legacyReference;
-    globals.itemIsLegacy = true;
-    return;
+  const bool legacy = is_readable(legacyFunction) && is_readable(legacyReference);
+  scan_all(range, std::span(sought).first(legacy ? kRows : sought.size()));
+
+  for (std::size_t i = 0; i < kRows; ++i) {
+    if (const HostAddress found = yielded(sought[i], kSignatures[i])) {
+      globals.*kSignatures[i].yields = found;
+    }
   }
-  const HostAddress function = find(range, kItemFunction);
-  const HostAddress reference = find(range, kItemReference);
+  const HostAddress function = legacy ? legacyFunction : yielded(sought[kRows], kItemFunction);
+  const HostAddress reference = legacy ? legacyReference : yielded(sought[kRows + 1], kItemReference);
   if (function != 0 && reference != 0) {
     globals.item = function;
     globals.itemReference = reference;
-    globals.itemIsLegacy = false;
+    globals.itemIsLegacy = legacy;
   }
 }
 
@@ -88,13 +104,7 @@ bool init() noexcept {
   }
   HostGlobals& globals = state.globals;
   globals.moduleBase = range.base;
-  // A miss keeps what an earlier attempt found.
-  for (const SignatureRow& row : kSignatures) {
-    if (const HostAddress found = find(range, row)) {
-      globals.*row.yields = found;
-    }
-  }
-  find_item_function(range, globals);
+  search(range, globals);
   log_found(globals);
   state.initialised = globals.wcm != 0 && globals.gdm != 0 && globals.efm != 0;
   return state.initialised;

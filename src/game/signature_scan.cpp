@@ -1,61 +1,84 @@
 #include "game/signature_scan.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 
-#include "game/pattern_search.h"
+#include "game/pattern_filter.h"
 #include "platform/memory.h"
 
 namespace game {
 namespace {
 
-// Searches copies of the region's pages, since the host may take a page away at any moment. In front of each page
-// `window` keeps the end of the one before, so that a match across their border is found; it has room for a page and
-// the pattern.
-HostAddress search_region(HostAddress begin, HostAddress end, const Pattern& pattern, std::uint8_t* window) noexcept {
+struct Search {
+  std::span<Sought> sought;
+  PatternFilter filter;
+
+  void Look(const std::uint8_t* code, std::size_t size, HostAddress address) const noexcept {
+    find_matches(code, size, address, filter, sought);
+  }
+  [[nodiscard]] bool IsOver() const noexcept { return std::ranges::none_of(sought, &is_wanted); }
+};
+
+// Called under the guard with the host's own pages before it: a fault ends it at any instruction, so nothing it calls
+// may own anything.
+[[gnu::ms_abi]] void look_in_place(const Search* search, HostAddress begin, std::size_t size) noexcept {
+  search->Look(reinterpret_cast<const std::uint8_t*>(begin),  // NOLINT(performance-no-int-to-ptr)
+               size, begin);
+}
+
+// Searches copies of the region's pages, passing over those that can't be read. In front of each page the window keeps
+// the end of the one before, so that a match across their border is found. Without memory for it the region is passed
+// over.
+void look_page_by_page(const Search& search, HostAddress begin, HostAddress end) noexcept {
+  const std::size_t longest =
+      std::ranges::max(search.sought, {}, [](const Sought& sought) { return sought.pattern.length; }).pattern.length;
+  const std::unique_ptr<std::uint8_t[]> window(new (std::nothrow) std::uint8_t[platform::kPageSize + longest]);
   std::size_t kept = 0;
-  for (HostAddress page = begin; page < end;) {
+  for (HostAddress page = begin; window != nullptr && page < end && !search.IsOver();) {
     const std::size_t size = std::min(platform::kPageSize - page % platform::kPageSize, end - page);
-    if (read(page, window + kept, size)) {
+    if (read(page, window.get() + kept, size)) {
       const std::size_t filled = kept + size;
-      if (const auto match = find_match(window, filled, pattern)) {
-        return page - kept + *match;
-      }
-      kept = std::min(filled, pattern.length - 1);
-      std::memmove(window, window + filled - kept, kept);
+      search.Look(window.get(), filled, page - kept);
+      kept = std::min(filled, longest - 1);
+      std::copy_n(window.get() + filled - kept, kept, window.get());
     } else {
       kept = 0;
     }
     page += size;
   }
-  return 0;
+}
+
+void look_through_region(const Search& search, HostAddress begin, HostAddress end) noexcept {
+  const bool wholly = platform::GuardedCall(reinterpret_cast<std::uintptr_t>(&look_in_place),
+                                            {reinterpret_cast<std::uintptr_t>(&search), begin, end - begin, 0});
+  if (!wholly) {
+    look_page_by_page(search, begin, end);
+  }
 }
 
 }  // namespace
 
-HostAddress scan(const ModuleRange& range, const std::uint8_t* bytes, const char* mask) noexcept {
-  const Pattern pattern = make_pattern(bytes, mask);
-  if (pattern.length == 0 || range.base == 0) {
-    return 0;
+void scan_all(const ModuleRange& range, std::span<Sought> sought) noexcept {
+  if (range.base == 0) {
+    return;
   }
-  const std::unique_ptr<std::uint8_t[]> window(new (std::nothrow) std::uint8_t[platform::kPageSize + pattern.length]);
-  if (window == nullptr) {
-    return 0;
-  }
+  const Search search = {sought, make_filter(sought)};
   const HostAddress end = range.base + range.size;
   platform::PageRegion region;
-  for (HostAddress at = range.base; at < end && platform::QueryPages(at, region);) {
+  for (HostAddress at = range.base; at < end && !search.IsOver() && platform::QueryPages(at, region);) {
     const HostAddress regionEnd = std::min<HostAddress>(region.base + region.size, end);
     if (region.committed && region.accessible && region.executable) {
-      if (const HostAddress match = search_region(at, regionEnd, pattern, window.get())) {
-        return match;
-      }
+      look_through_region(search, at, regionEnd);
     }
     at = regionEnd;
   }
-  return 0;
+}
+
+HostAddress scan(const ModuleRange& range, const std::uint8_t* bytes, const char* mask) noexcept {
+  Sought sought = {make_pattern(bytes, mask)};
+  scan_all(range, {&sought, 1});
+  return sought.hit;
 }
 
 HostAddress resolve_rip(HostAddress hit, std::uint32_t displacementOffset, std::uint32_t instructionLength) noexcept {

@@ -148,25 +148,35 @@ TEST_F(SignatureScan, AgreesWithTheByteByByteRule) {
     for (std::size_t page = 0; page < TestPages::kCount; ++page) {
       TestPages::Protect(page, 1, kProtections[below(kProtections.size())]);
     }
-    Wanted wanted;
-    const std::size_t length = 1 + below(24);
-    for (std::size_t i = 0; i < length; ++i) {
-      wanted.bytes.push_back(static_cast<std::uint8_t>(below(2)));
-      wanted.mask.push_back(below(4) == 0 ? '?' : 'x');
+    std::array<Wanted, 3> patterns;
+    std::array<game::Sought, 3> sought;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+      auto& [bytes, mask] = patterns[i];
+      for (std::size_t length = 1 + below(24); length > 0; --length) {
+        bytes.push_back(static_cast<std::uint8_t>(below(2)));
+        mask.push_back(below(4) == 0 ? '?' : 'x');
+      }
+      sought[i] = {game::make_pattern(bytes.data(), mask.c_str())};
     }
     const std::size_t first = below(kPageSize);
     const game::ModuleRange range{TestPages::Address(0, static_cast<std::ptrdiff_t>(first)),
                                   static_cast<std::uint32_t>(TestPages::Bytes().size() - first - below(kPageSize))};
-    const HostAddress expected = ScanByteByByte(range, wanted);
-    hits += expected == 0 ? 0 : 1;
-    ASSERT_EQ(Scan(wanted, range), expected) << "round " << round << ", mask " << wanted.mask;
+    game::scan_all(range, sought);
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+      const HostAddress expected = ScanByteByByte(range, patterns[i]);
+      hits += expected == 0 ? 0 : 1;
+      ASSERT_EQ(Scan(patterns[i], range), expected) << "round " << round << ", mask " << patterns[i].mask;
+      ASSERT_EQ(sought[i].hit, expected) << "round " << round << ", mask " << patterns[i].mask;
+    }
   }
-  EXPECT_GT(hits, 100);
-  EXPECT_LT(hits, 400);
+  EXPECT_GT(hits, 300);
+  EXPECT_LT(hits, 1200);
 }
 
 TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
-  Put(6 * kPageSize + 5);
+  const Wanted early{{0xE5, 0xF6, 0xE5}, "xxx"};
+  Put(5, early);
+  Put(6 * kPageSize - 2, kWanted);
   TestPages::Protect(0, 7, Protection::ReadExecute);
   std::atomic<bool> done = false;
   std::thread host([&done] {
@@ -176,7 +186,12 @@ TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
     }
   });
   for (int i = 0; i < 300; ++i) {
-    EXPECT_EQ(Scan(kWanted), TestPages::Address(6, 5));
+    EXPECT_EQ(Scan(kWanted), TestPages::Address(6, -2));
+    std::array<game::Sought, 2> sought = {{{game::make_pattern(kWanted.bytes.data(), kWanted.mask.c_str())},
+                                           {game::make_pattern(early.bytes.data(), early.mask.c_str())}}};
+    game::scan_all(AllPages(), sought);
+    EXPECT_EQ(sought[0].hit, TestPages::Address(6, -2));
+    EXPECT_EQ(sought[1].hit, TestPages::Address(0, 5));
   }
   done = true;
   host.join();

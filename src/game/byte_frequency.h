@@ -1,0 +1,34 @@
+// How often each byte stands in 64-bit code, for telling which bytes of a pattern are worth looking for first.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace game {
+
+// Tenths of the binary logarithm, 140 for a certainty: a byte of value v is one in 2^((140 - v) / 10). Sums therefore
+// compare sequences. Counted over the code of compilers and system libraries, built by GCC and Clang for both calling
+// conventions.
+// clang-format off
+inline constexpr std::array<std::uint8_t, 256> kByteFrequency = {
+    112,  84,  70,  68,  71,  72,  57,  54,  75,  51,  45,  44,  51,  62,  41,  91,
+     71,  55,  40,  40,  48,  62,  37,  35,  59,  36,  33,  33,  40,  38,  31,  71,
+     67,  38,  33,  31,  90,  52,  29,  29,  64,  49,  34,  36,  40,  38,  51,  33,
+     62,  67,  30,  35,  40,  42,  31,  31,  59,  60,  33,  45,  48,  48,  32,  35,
+     68,  78,  43,  56,  80,  64,  46,  46, 101,  70,  38,  43,  83,  56,  37,  36,
+     59,  44,  34,  55,  61,  52,  52,  51,  53,  43,  33,  57,  55,  53,  54,  50,
+     51,  29,  30,  41,  46,  40,  73,  29,  49,  32,  31,  33,  48,  32,  40,  42,
+     48,  31,  40,  41,  69,  63,  41,  39,  48,  33,  31,  39,  53,  37,  40,  43,
+     62,  54,  36,  80,  78,  75,  38,  39,  51,  94,  32,  87,  47,  81,  33,  32,
+     76,  29,  29,  30,  50,  33,  28,  27,  40,  31,  26,  25,  38,  27,  26,  27,
+     42,  26,  26,  29,  35,  30,  31,  25,  43,  29,  32,  28,  37,  27,  26,  34,
+     42,  28,  27,  27,  40,  28,  54,  53,  57,  56,  54,  35,  47,  34,  50,  47,
+     73,  63,  54,  66,  60,  48,  57,  65,  50,  55,  41,  43,  41,  37,  41,  42,
+     52,  46,  56,  44,  35,  39,  43,  39,  50,  48,  43,  46,  32,  33,  38,  46,
+     56,  43,  44,  35,  39,  36,  40,  42,  79,  68,  46,  58,  56,  46,  43,  49,
+     52,  48,  50,  58,  36,  38,  62,  49,  57,  50,  51,  47,  47,  55,  64,  95,
+};
+// clang-format on
+inline constexpr std::uint8_t kAnyByteFrequency = 140;
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#include "game/pattern.h"
+
+#include <cstring>
+
+#include "game/byte_frequency.h"
+
+namespace game {
+namespace {
+
+unsigned frequency(const Pattern& pattern, std::size_t place) noexcept {
+  return is_fixed(pattern, place) ? kByteFrequency[pattern.bytes[place]] : kAnyByteFrequency;
+}
+
+unsigned run_frequency(const Pattern& pattern, std::size_t place) noexcept {
+  return frequency(pattern, place) + frequency(pattern, place + 1) + frequency(pattern, place + 2);
+}
+
+// The fixed place with the least frequent byte, `passedOver` left out; `passedOver` when there is no other.
+std::size_t rarest_place(const Pattern& pattern, std::size_t passedOver) noexcept {
+  std::size_t rarest = passedOver;
+  unsigned least = kAnyByteFrequency;
+  for (std::size_t place = 0; place < pattern.length; ++place) {
+    if (place != passedOver && frequency(pattern, place) < least) {
+      rarest = place;
+      least = frequency(pattern, place);
+    }
+  }
+  return rarest;
+}
+
+std::size_t rarest_run(const Pattern& pattern) noexcept {
+  std::size_t rarest = 0;
+  for (std::size_t place = 1; place + 3 <= pattern.length; ++place) {
+    if (run_frequency(pattern, place) < run_frequency(pattern, rarest)) {
+      rarest = place;
+    }
+  }
+  return rarest;
+}
+
+}  // namespace
+
+Pattern make_pattern(const std::uint8_t* bytes, const char* mask) noexcept {
+  Pattern pattern = {bytes, mask, std::strlen(mask), 0, 0, 0};
+  const std::size_t rarest = rarest_place(pattern, pattern.length);
+  if (rarest != pattern.length) {
+    pattern.rarest = rarest;
+    pattern.nextRarest = rarest_place(pattern, rarest);
+  }
+  pattern.run = rarest_run(pattern);
+  return pattern;
+}
+
+bool matches(const std::uint8_t* code, const Pattern& pattern) noexcept {
+  for (std::size_t i = 0; i < pattern.length; ++i) {
+    if (pattern.mask[i] == 'x' && code[i] != pattern.bytes[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,169 @@
+#include "game/pattern_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game/candidates.h"
+#include "tests/game/test_pages.h"
+
+namespace {
+
+using game::PatternFilter;
+using platform::kPageSize;
+using platform::Protection;
+using Code = std::span<std::uint8_t>;
+
+struct Wanted {
+  std::vector<std::uint8_t> bytes;
+  std::string mask;
+
+  [[nodiscard]] game::Pattern Pattern() const { return game::make_pattern(bytes.data(), mask.c_str()); }
+};
+
+constexpr std::size_t kNone = ~std::size_t{0};
+
+// The rule itself.
+std::size_t FirstMatch(Code code, const Wanted& wanted) {
+  const std::size_t length = wanted.mask.size();
+  for (std::size_t start = 0; length > 0 && start + length <= code.size(); ++start) {
+    std::size_t i = 0;
+    while (i < length && (wanted.mask[i] != 'x' || code[start + i] == wanted.bytes[i])) {
+      ++i;
+    }
+    if (i == length) {
+      return start;
+    }
+  }
+  return kNone;
+}
+
+// Random code between two pages that can't be read, and patterns that have a good chance to be in it.
+class PatternSearch : public testing::Test {
+ protected:
+  PatternSearch() {
+    TestPages::Protect(0, 1, Protection::NoAccess);
+    TestPages::Protect(3, 1, Protection::NoAccess);
+  }
+
+  std::size_t Below(std::size_t limit) { return static_cast<std::size_t>(random() % limit); }
+
+  // Up to 500 bytes, from the start of the two pages or up to their end.
+  Code RandomCode() {
+    const Code readable = TestPages::Bytes().subspan(kPageSize, 2 * kPageSize);
+    const std::size_t size = Below(Below(4) == 0 ? 500 : 100);
+    const Code code = Below(2) == 0 ? readable.first(size) : readable.last(size);
+    const std::size_t kinds = Below(3) == 0 ? 256 : 2 + Below(4);
+    for (std::uint8_t& byte : code) {
+      byte = static_cast<std::uint8_t>(Below(kinds));
+    }
+    return code;
+  }
+
+  // What stands somewhere in the code or reaches past its end, some of it wildcards, at times one byte changed.
+  Wanted RandomPattern(Code code) {
+    const std::size_t from = Below(code.size() + 1);
+    const std::size_t length = Below(Below(4) == 0 ? 60 : 8) + 1;
+    const std::size_t wildcards = 1 + Below(5);
+    Wanted wanted;
+    for (std::size_t i = 0; i < length; ++i) {
+      wanted.bytes.push_back(from + i < code.size() ? code[from + i] : static_cast<std::uint8_t>(Below(4)));
+      wanted.mask.push_back(Below(wildcards) == 0 ? 'x' : '?');
+    }
+    if (Below(3) == 0) {
+      wanted.bytes[Below(length)] ^= 1;
+    }
+    return wanted;
+  }
+
+  // Some begin as the one before them does.
+  std::vector<Wanted> RandomPatterns(Code code) {
+    std::vector<Wanted> patterns(1 + Below(20));
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+      patterns[i] = RandomPattern(code);
+      if (i > 0 && Below(4) == 0) {
+        patterns[i].bytes.insert(patterns[i].bytes.begin(), patterns[i - 1].bytes.begin(), patterns[i - 1].bytes.end());
+        patterns[i].mask.insert(0, patterns[i - 1].mask);
+      }
+    }
+    return patterns;
+  }
+
+  TestPages pages;
+  std::mt19937 random{1};
+};
+
+TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
+  int cases = 0;
+  int hits = 0;
+  for (int round = 0; round < 100'000; ++round) {
+    const Code code = RandomCode();
+    const std::uint64_t address = 1 + Below(1000);
+    const std::vector<Wanted> patterns = RandomPatterns(code);
+    std::vector<game::Sought> sought;
+    for (const Wanted& wanted : patterns) {
+      sought.push_back({wanted.Pattern()});
+    }
+    game::find_matches(code.data(), code.size(), address, game::make_filter(sought), sought);
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+      const std::size_t expected = FirstMatch(code, patterns[i]);
+      const auto alone = game::find_match(code.data(), code.size(), sought[i].pattern);
+      ASSERT_EQ(alone.value_or(kNone), expected) << "round " << round << ", mask " << patterns[i].mask;
+      ASSERT_EQ(sought[i].hit, expected == kNone ? 0 : address + expected)
+          << "round " << round << ", pattern " << i << ", mask " << patterns[i].mask;
+      ++cases;
+      hits += expected == kNone ? 0 : 1;
+    }
+  }
+  EXPECT_GT(cases, 1'000'000);
+  EXPECT_GT(hits, cases / 4);
+  EXPECT_LT(hits, cases / 4 * 3);
+}
+
+// Whichever the processor has: neither may be right by never being used here.
+TEST_F(PatternSearch, FindsTheSameCandidatesWithAndWithoutVectors) {
+  if (!game::avx2::is_available()) {
+    GTEST_SKIP() << "no AVX2 here";
+  }
+  for (int round = 0; round < 30'000; ++round) {
+    const Code code = RandomCode();
+    std::vector<game::Sought> sought;
+    const std::vector<Wanted> patterns = RandomPatterns(code);
+    for (const Wanted& wanted : patterns) {
+      sought.push_back({wanted.Pattern()});
+      const game::Pattern& pattern = sought.back().pattern;
+      if (pattern.length > code.size()) {
+        continue;
+      }
+      const std::size_t end = code.size() - pattern.length + 1;
+      const std::size_t from = Below(end + 1);
+      ASSERT_EQ(game::avx2::next_pair(code.data(), from, end, pattern),
+                game::plain::next_pair(code.data(), from, end, pattern))
+          << "round " << round << ", mask " << wanted.mask;
+    }
+    if (code.size() < PatternFilter::kWidth) {
+      continue;
+    }
+    const PatternFilter filter = game::make_filter(sought);
+    const std::size_t end = code.size() - PatternFilter::kWidth + 1;
+    const std::size_t from = Below(end + 1);
+    ASSERT_EQ(game::avx2::next_run(code.data(), from, end, filter),
+              game::plain::next_run(code.data(), from, end, filter))
+        << "round " << round;
+  }
+}
+
+TEST_F(PatternSearch, LooksForWhatCodeHasLeastOften) {
+  // 00 and 48 stand everywhere.
+  const Wanted wanted{{0x48, 0x8B, 0x00, 0xA7, 0x00, 0x48, 0x10}, "xx?xxxx"};
+  const game::Pattern pattern = wanted.Pattern();
+  EXPECT_EQ(pattern.rarest, 3U);
+  EXPECT_EQ(pattern.nextRarest, 6U);
+  EXPECT_EQ(pattern.run, 3U);
+}
+
+}  // namespace
