@@ -41,7 +41,8 @@ STANDARD_HEADERS = set("""
     """.split())
 PROCESSOR_HEADERS = {"emmintrin.h", "immintrin.h", "smmintrin.h", "tmmintrin.h", "xmmintrin.h"}
 # Only beside src/.
-LIBRARY_HEADERS = {"asio.hpp", "benchmark/benchmark.h", "gtest/gtest.h", "gtest/gtest-spi.h", "nlohmann/json.hpp"}
+LIBRARY_HEADERS = {"asio.hpp", "benchmark/benchmark.h", "gtest/gtest.h", "gtest/gtest-spi.h", "hs/hs.h",
+                     "nlohmann/json.hpp"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 CONDITION = re.compile(r"^\s*#\s*(?:if|ifdef|ifndef|elif|elifdef|elifndef)\b(.*)")

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Writes performance.md and its plots from what the benchmark programs measured: write_performance.py MEASURED DOCS
+
+For each benchmarks/NAME.json with a MEASURED/NAME.measured.json: a table of its ratios with their targets, a table of
+the times, and a plot. NAME.json holds
+  title, about  what is measured, and how to read it (markdown)
+  plot          the benchmarks to show as bars, in this order
+  ratios        each: what; times, over (two benchmarks, the first's time is divided by the second's); at_least or at_most
+"""
+
+import json
+import pathlib
+import sys
+
+import matplotlib
+
+matplotlib.use("svg")
+matplotlib.rcParams["svg.hashsalt"] = "performance"
+from matplotlib import pyplot  # noqa: E402  (the backend must be chosen first)
+
+NANOSECONDS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+class Measured:
+    """One program's figures: the least processor time of each benchmark, in nanoseconds, and its bytes per second."""
+
+    def __init__(self, path):
+        output = json.loads(path.read_text(encoding="utf-8"))
+        self.context = output["context"]
+        self.times, self.rates, self.failed = {}, {}, {}
+        for run in output["benchmarks"]:
+            name = run["run_name"]
+            if run.get("error_occurred"):
+                self.failed[name] = run["error_message"]
+            elif run.get("run_type") == "iteration":
+                time = run["cpu_time"] * NANOSECONDS[run["time_unit"]]
+                self.times[name] = min(time, self.times.get(name, time))
+                if "bytes_per_second" in run:
+                    self.rates[name] = max(run["bytes_per_second"], self.rates.get(name, 0))
+
+
+def readable_time(nanoseconds):
+    for unit in ("s", "ms", "us"):
+        if nanoseconds >= NANOSECONDS[unit]:
+            return f"{nanoseconds / NANOSECONDS[unit]:.3g} {unit}"
+    return f"{nanoseconds:.3g} ns"
+
+
+def ratio_row(ratio, measured):
+    at_least = "at_least" in ratio
+    target = ratio["at_least"] if at_least else ratio["at_most"]
+    wanted = f"{'at least' if at_least else 'at most'} {target:g}"
+    if ratio["times"] not in measured.times or ratio["over"] not in measured.times:
+        return f"| {ratio['what']} | {wanted} | not measured | |"
+    figure = measured.times[ratio["times"]] / measured.times[ratio["over"]]
+    met = figure >= target if at_least else figure <= target
+    return f"| {ratio['what']} | {wanted} | {figure:.3g} | {'met' if met else 'missed'} |"
+
+
+def time_row(name, measured):
+    rate = measured.rates.get(name)
+    return f"| `{name}` | {readable_time(measured.times[name])} | {f'{rate / 1e9:.2f} GB/s' if rate else ''} |"
+
+
+def draw(topic, measured, path):
+    names = [name for name in topic["plot"] if name in measured.times]
+    by_rate = all(name in measured.rates for name in names)
+    values = [measured.rates[name] / 1e9 if by_rate else measured.times[name] for name in names]
+    figure, axes = pyplot.subplots(figsize=(8, 0.8 + 0.35 * len(names)), layout="constrained")
+    bars = axes.barh(names, values)
+    axes.bar_label(bars, [f"{value:.2f}" for value in values] if by_rate else [readable_time(v) for v in values], padding=3)
+    axes.invert_yaxis()
+    axes.margins(x=0.1)
+    axes.set_xlabel("GB/s" if by_rate else "nanoseconds")
+    axes.set_title(topic["title"])
+    figure.savefig(path, metadata={"Date": None})
+    pyplot.close(figure)
+
+
+def section(name, topic, measured):
+    lines = [f"## {topic['title']}", "", topic["about"], ""]
+    lines += ["| what | target | figure | |", "|---|---|---|---|"]
+    lines += [ratio_row(ratio, measured) for ratio in topic["ratios"]]
+    lines += ["", "| benchmark | time | |", "|---|---|---|"]
+    lines += [time_row(benchmark, measured) for benchmark in sorted(measured.times)]
+    lines += [f"| `{benchmark}` | failed: {why} | |" for benchmark, why in sorted(measured.failed.items())]
+    context = measured.context
+    extras = "".join(f", {key}: `{context[key]}`" for key in ("code",) if key in context)
+    lines += ["", f"![{topic['title']}](images/{name}.svg)", "",
+              f"Measured {context['date'][:10]}{extras}.", ""]
+    return lines
+
+
+def processor():
+    for line in pathlib.Path("/proc/cpuinfo").read_text(encoding="utf-8").splitlines():
+        if line.startswith("model name"):
+            return line.split(":", 1)[1].strip()
+    return "a processor without a name"
+
+
+def main(measured_folder, docs):
+    lines = ["# Performance", "",
+             f"Written by `scripts/bench` on a machine with {processor()}. A figure is the ratio of two times of one run on",
+             "one machine; a time is the least processor time of ten repetitions, which run in turns.", ""]
+    (docs / "images").mkdir(parents=True, exist_ok=True)
+    for path in sorted(pathlib.Path("benchmarks").glob("*.json")):
+        output = measured_folder / f"{path.stem}.measured.json"
+        if not output.exists():
+            continue
+        topic, measured = json.loads(path.read_text(encoding="utf-8")), Measured(output)
+        draw(topic, measured, docs / "images" / f"{path.stem}.svg")
+        lines += section(path.stem, topic, measured)
+    (docs / "performance.md").write_text("\n".join(lines), encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main(pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]))
