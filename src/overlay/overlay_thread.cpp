@@ -1,6 +1,8 @@
 #include "overlay/overlay_thread.h"
 
+#include <new>
 #include <optional>
+#include <string>
 
 #include "overlay/overlay.h"
 #include "platform/overlay_window.h"
@@ -41,8 +43,17 @@ void FollowGame() noexcept {
   platform::RedrawOverlay();
 }
 
+// Without memory for a copy there is nothing to draw; the game must not notice.
+std::string TextOrNothing() noexcept {
+  try {
+    return OverlayText();
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 void OverlayThreadMain() noexcept {
-  platform::RunOverlayWindow(kLook, {&FollowGame, &OverlayText});
+  platform::RunOverlayWindow(kLook, {&FollowGame, &TextOrNothing});
 }
