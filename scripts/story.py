@@ -137,6 +137,13 @@ class Story:
             self.pass_time(0.05)
         return told
 
+    def has_host_called(self, code, viewer, kind, meaning):
+        """Sends a request for which the bridge calls a function of the host."""
+        self.answer(self.send(code, viewer=viewer), "Success")
+        call = self.reports("calls", 1, lambda call: f"{meaning} ({call})")[0]
+        if not call.startswith(f"{kind}:"):
+            raise StepFailed(f"this should be a {kind}: {call}")
+
     def codes(self):
         """What the app knows of every code."""
         listing = subprocess.run(self.programs.command(self.programs.app, "list", "--json"), capture_output=True,
@@ -252,19 +259,11 @@ class Story:
 
     def item_arrives(self):
         """An item arrives"""
-        number = self.send("misc_prawn", viewer="Eve")
-        self.answer(number, "Success")
-        call = self.reports("calls", 1, lambda call: f"the player is given something ({call})")[0]
-        if not call.startswith("grant:"):
-            raise StepFailed(f"this should be an item: {call}")
+        self.has_host_called("misc_prawn", "Eve", "grant", "the player is given something")
 
     def player_is_warped(self):
         """A warp takes the player to another grace"""
-        number = self.send("warpe_beast", viewer="Finn")
-        self.answer(number, "Success")
-        call = self.reports("calls", 1, lambda call: f"the player is taken elsewhere ({call})")[0]
-        if not call.startswith("warp:"):
-            raise StepFailed(f"this should be a warp: {call}")
+        self.has_host_called("warpe_beast", "Finn", "warp", "the player is taken elsewhere")
         self.state("Loading")
         self.state("Ready", 15)
 
