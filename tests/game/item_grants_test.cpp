@@ -41,7 +41,7 @@ TEST_F(ItemGrant, HandsTheRecordAndTheManagerOver) {
 }
 
 TEST_F(ItemGrant, NeedsAManagerThatCanBeAnObject) {
-  for (const HostAddress none : {0, 1, 0xFFFF}) {
+  for (const HostAddress none : {HostAddress{0}, HostAddress{1}, HostAddress{0xFFFF}}) {
     image::Cells().itemManager = none;
     EXPECT_FALSE(game::grant_item(1, 1)) << none;
   }
