@@ -9,7 +9,8 @@ from stage import PROGRAMS, StageTest
 from app import App  # stage tells where it lies
 
 ENTER, ARROW_DOWN = "\ue007", "\ue015"
-SCALE = "return new DOMMatrix(getComputedStyle(document.querySelector('.bar-fill')).transform).a"
+SCALE = """const fill = document.querySelector('.bar-fill');
+return fill ? new DOMMatrix(getComputedStyle(fill).transform).a : 0"""
 
 
 class PanelTest(StageTest):
@@ -39,10 +40,10 @@ class PanelTest(StageTest):
     def test_a_timed_effect_is_started_watched_paused_and_stopped(self):
         browser = self.browser
         self.assertEqual(browser.text("#bridge"), "connected")
-        self.start("giant", 1.5)
+        self.start("giant", 4)
         self.assertEqual(self.host.get("scale"), ["2", "2", "2"])
         full = browser.run(SCALE)
-        browser.wait_until("a bar that drains", lambda: self.bars() == 0 or browser.run(SCALE) < full)
+        browser.wait_until("a bar that drains", lambda: browser.run(SCALE) < full)
         browser.wait_for_text("#messages .head", "Finished")
         self.assertEqual(self.bars(), 0)
 

@@ -11,7 +11,7 @@ const element = (id) => document.getElementById(id);
 let model = newModel();
 let isLive = false;      // the history has been told
 let clockAhead = 0;      // of the program's clock before this page's, milliseconds
-let isDrawing = false;
+let isMoving = false;    // the bars are drawn with every frame
 
 function setLamp(lamp, text, kind) {
   if (lamp.textContent !== text) {
@@ -38,19 +38,26 @@ function drawFacts() {
   element('percentile').textContent = milliseconds(percentile(model.answerTimes, 0.99));
 }
 
-// Bars move while there are some; otherwise nothing is drawn until something is told.
 function drawBars() {
-  isDrawing = model.running.size > 0;
   drawRunning(model, Date.now() + clockAhead);
-  if (isDrawing) {
-    requestAnimationFrame(drawBars);
+}
+
+// Bars move while there are some; otherwise nothing is drawn until something is told.
+function moveBars() {
+  drawBars();
+  isMoving = model.running.size > 0;
+  if (isMoving) {
+    requestAnimationFrame(moveBars);
   }
 }
 
+// What is told shows at once in every part of the page, so that no two of them disagree.
 function draw() {
   drawFacts();
-  if (!isDrawing) {
+  if (isMoving) {
     drawBars();
+  } else {
+    moveBars();
   }
 }
 
