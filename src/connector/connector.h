@@ -88,11 +88,11 @@ class Connector {
   const char* ReceiveUntilLost(StreamSocket& connection);
   void HandleChunk(std::string_view received);
   void HandleMessage(std::string_view message);
-  void HandleEffectRequest(std::string_view message, std::int32_t type);
+  void HandleEffectRequest(Command command);
 
   // Sending (messages.cpp).
 
-  void SendResponse(const std::string& text);
+  void SendResponse(std::string text);
   // Sends `text` and the 0 byte that ends it; without a connection it is lost.
   void Send(std::string text);
 

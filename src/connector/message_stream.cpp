@@ -2,56 +2,90 @@
 
 #include <utility>
 
-std::vector<std::string> MessageStream::Extract(std::string_view received) {
-  std::vector<std::string> messages;
-  // What is in the buffer already holds no 0 byte.
-  for (std::size_t end = received.find('\0'); end != std::string_view::npos; end = received.find('\0')) {
-    buffer.append(received.substr(0, end));
-    received.remove_prefix(end + 1);
-    if (!buffer.empty()) {
-      messages.push_back(std::exchange(buffer, {}));
-    }
-    scanned = 0;
-    scan = {};
+namespace {
+
+// Keeps the memory of messages of common sizes, and gives back that of a huge one.
+void Clear(std::string& bytes) noexcept {
+  constexpr std::size_t kKept = 64 * 1024;
+  if (bytes.capacity() > kKept) {
+    bytes = std::string();
+  } else {
+    bytes.clear();
   }
-  buffer.append(received);
-  ExtractObjects(messages);
+}
+
+}  // namespace
+
+std::span<const std::string_view> MessageStream::Extract(std::string_view received) {
+  DropReturned();
+  CutAtZeros(received);
+  if (buffer.empty()) {
+    // Nothing waits: the objects are found where they lie, and only what is incomplete is copied.
+    buffer = received.substr(CutObjects(received));
+  } else {
+    buffer.append(received);
+    returned = CutObjects(buffer);
+  }
   return messages;
 }
 
-void MessageStream::ExtractObjects(std::vector<std::string>& messages) {
-  std::size_t start = 0;  // of the bytes that stay in the buffer
+void MessageStream::DropReturned() noexcept {
+  messages.clear();
+  Clear(joined);
+  if (returned == buffer.size()) {
+    Clear(buffer);
+  } else {
+    buffer.erase(0, returned);
+  }
+  returned = 0;
+}
+
+void MessageStream::CutAtZeros(std::string_view& received) {
+  // What is in the buffer already holds no 0 byte.
+  for (std::size_t end = received.find('\0'); end != std::string_view::npos; end = received.find('\0')) {
+    std::string_view message = received.substr(0, end);
+    if (!buffer.empty()) {
+      buffer.append(message);
+      std::swap(joined, buffer);
+      message = joined;
+      scanned = 0;
+      scan = {};
+    }
+    received.remove_prefix(end + 1);
+    if (!message.empty()) {
+      messages.push_back(message);
+    }
+  }
+}
+
+std::size_t MessageStream::CutObjects(std::string_view waiting) {
+  std::size_t start = 0;  // of the bytes that stay
   for (;;) {
     if (scan.depth == 0) {
-      const std::size_t brace = buffer.find('{', scanned);
-      if (brace == std::string::npos) {
-        scanned = buffer.size();
+      const std::size_t brace = waiting.find('{', scanned);
+      if (brace == std::string_view::npos) {
+        scanned = waiting.size();
         break;
       }
       // What stands before an object belongs to no message, even if the object is still incomplete.
       start = scanned = brace;
     }
-    if (!ScanToObjectEnd()) {
+    if (!ScanToObjectEnd(waiting)) {
       break;
     }
-    if (start == 0 && scanned == buffer.size()) {
-      messages.push_back(std::exchange(buffer, {}));
-      scanned = 0;
-      return;
-    }
-    messages.push_back(buffer.substr(start, scanned - start));
+    messages.push_back(waiting.substr(start, scanned - start));
     start = scanned;
   }
-  buffer.erase(0, start);
   scanned -= start;
+  return start;
 }
 
-bool MessageStream::ScanToObjectEnd() noexcept {
+bool MessageStream::ScanToObjectEnd(std::string_view waiting) noexcept {
   ObjectScan state = scan;
   std::size_t position = scanned;
   bool closed = false;
-  while (!closed && position < buffer.size()) {
-    closed = state.Take(buffer[position++]);
+  while (!closed && position < waiting.size()) {
+    closed = state.Take(waiting[position++]);
   }
   scan = state;
   scanned = position;

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -23,6 +22,14 @@ void LogTraffic(std::u16string_view line) {
   }
 }
 
+// A text that can't be logged is refused, whether or not it would be logged.
+void LogSending(std::u16string_view what, std::string_view text) {
+  RequireUtf8(text);
+  if (BridgeConfig::LogTcpMessages()) {
+    Log::WriteWide(kTrafficKind, std::u16string(what).append(ToUtf16(text)));
+  }
+}
+
 void LogSkippedMessage(std::string_view reason, std::string_view message) {
   constexpr std::size_t kExcerptBytes = 160;
   if (!BridgeConfig::LogTcpMessages()) {
@@ -36,44 +43,40 @@ void LogSkippedMessage(std::string_view reason, std::string_view message) {
   Log::WriteWide(kTrafficKind, ToUtf16(line));
 }
 
-void RequireUtf8(std::string_view text) {
-  static_cast<void>(ToUtf16(text));
-}
-
-std::optional<std::uint32_t> ReadId(std::string_view message) {
+std::optional<std::uint32_t> ReadId(const Request& request) {
   std::int32_t id = 0;
-  if (!ParseInt(JsonValue(message, "id", Match::Last), id) || id < 0) {
+  if (!ParseInt(request.Value(Key::Id), id) || id < 0) {
     return std::nullopt;
   }
   return static_cast<std::uint32_t>(id);
 }
 
-// `otherwise` when the key is missing or no number.
-std::int32_t ReadNumber(std::string_view message, std::string_view key, std::int32_t otherwise) noexcept {
-  std::int32_t number = otherwise;
+// The code as the log shows it: nothing when it is not UTF-8, which is no reason to drop the request.
+std::u16string LoggedCode(const std::string& code) noexcept {
   try {
-    static_cast<void>(ParseInt(JsonValue(message, key, Match::First), number));
-  } catch (const std::exception&) {
-    return otherwise;
-  }
-  return number;
-}
-
-// Returns the code as the log shows it: nothing when the code is not UTF-8, which is no reason to drop the request.
-std::u16string ReadCode(std::string_view message, std::string& code) noexcept {
-  try {
-    code = JsonValue(message, "code", Match::First);
     return ToUtf16(code);
   } catch (const std::exception&) {
     return {};
   }
 }
 
+void LogReceived(const Command& command) {
+  if (!BridgeConfig::LogTcpMessages()) {
+    return;
+  }
+  std::u16string line = u"Received command: " + LoggedCode(command.code);
+  if (!command.parameters.empty()) {
+    line.append(u" (params: ").append(ToUtf16(command.parameters)).append(u")");
+  }
+  Log::WriteWide(kTrafficKind, line);
+}
+
 }  // namespace
 
 void Connector::HandleMessage(std::string_view message) {
+  const Request request(message);
   std::int32_t type = 0;
-  if (!ParseInt(JsonValue(message, "type", Match::Last), type)) {
+  if (!ParseInt(request.Value(Key::Type), type)) {
     LogSkippedMessage("invalid type", message);
     return;
   }
@@ -82,42 +85,28 @@ void Connector::HandleMessage(std::string_view message) {
     case 255:
       break;  // known, and nothing to do
     case kEchoRequest:
-      Send(EchoReplyText(ReadId(message).value_or(0)));
+      Send(EchoReplyText(ReadId(request).value_or(0)));
       break;
     case kStateRequest:
-      RecordStateRequest(ReadId(message).value_or(0));
+      RecordStateRequest(ReadId(request).value_or(0));
       break;
     case 0:
     case 1:
     case kStopRequest:
-      HandleEffectRequest(message, type);
+      if (const std::optional<std::uint32_t> id = ReadId(request)) {
+        HandleEffectRequest(ReadCommand(request, *id, type));
+      } else {
+        LogSkippedMessage("invalid id", message);
+      }
       break;
     default:
       LogSkippedMessage("unsupported request type", message);
   }
 }
 
-void Connector::HandleEffectRequest(std::string_view message, std::int32_t type) {
-  const std::optional<std::uint32_t> id = ReadId(message);
-  if (!id) {
-    LogSkippedMessage("invalid id", message);
-    return;
-  }
-  Command command;
-  command.id = *id;
-  command.type = type;
-  std::u16string line = u"Received command: " + ReadCode(message, command.code);
-  command.viewer = ReadViewer(message);
-  RequireUtf8(command.viewer);
-  command.parameters = ReadParameters(message);
-  const std::u16string parameters = ToUtf16(command.parameters);
-  if (!parameters.empty()) {
-    line.append(u" (params: ").append(parameters).append(u")");
-  }
-  LogTraffic(line);
-  command.duration = ReadNumber(message, "duration", 0);
-  command.quantity = std::max(ReadNumber(message, "quantity", 1), 1);
-  if (type == kStopRequest && command.code.empty()) {
+void Connector::HandleEffectRequest(Command command) {
+  LogReceived(command);
+  if (command.type == kStopRequest && command.code.empty()) {
     command.code = "stopall";
   }
   LogTraffic(u"Adding command to queue");
@@ -142,10 +131,9 @@ void Connector::Respond(std::uint32_t id, EffectStatus status, std::string_view 
   }
 }
 
-// A text that can't be logged is not sent, whether or not it would be logged.
-void Connector::SendResponse(const std::string& text) {
-  LogTraffic(u"Sending Response: " + ToUtf16(text));
-  Send(text);
+void Connector::SendResponse(std::string text) {
+  LogSending(u"Sending Response: ", text);
+  Send(std::move(text));
 }
 
 void Connector::SendGameUpdate(std::uint32_t requestId, std::int32_t state) noexcept {
@@ -153,9 +141,9 @@ void Connector::SendGameUpdate(std::uint32_t requestId, std::int32_t state) noex
     if (!CurrentConnection()) {
       return;
     }
-    const std::string text = GameUpdateText(requestId, state);
-    LogTraffic(u"[Kestrune] Sending GameUpdate: " + ToUtf16(text));
-    Send(text);
+    std::string text = GameUpdateText(requestId, state);
+    LogSending(u"[Kestrune] Sending GameUpdate: ", text);
+    Send(std::move(text));
   } catch (const std::exception&) {
     Log::Write(LogLevel::Verb, "SendGameUpdate error\n");
   }

@@ -39,7 +39,7 @@ const char* Connector::ReceiveUntilLost(StreamSocket& connection) {
 // An error costs the rest of the chunk, not the connection.
 void Connector::HandleChunk(std::string_view received) {
   try {
-    for (const std::string& message : receiveBuffer.Extract(received)) {
+    for (const std::string_view message : receiveBuffer.Extract(received)) {
       HandleMessage(message);
     }
   } catch (const std::exception& error) {

@@ -1,7 +1,11 @@
 #include "connector/request_reader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <exception>
 #include <system_error>
+
+#include "support/utf.h"
 
 namespace {
 
@@ -35,22 +39,6 @@ bool OpensMember(std::string_view before) {
   return nearest != kNone && (before[nearest] == '{' || before[nearest] == ',');
 }
 
-// The place behind the key and its colon; `kNone` when there is none that counts.
-std::size_t FindValue(std::string_view text, std::string_view key, Match match) {
-  const std::string pattern = std::string("\"").append(key).append("\":");
-  std::size_t value = kNone;
-  for (std::size_t found = text.find(pattern); found != kNone; found = text.find(pattern, found + 1)) {
-    if (!OpensMember(text.substr(0, found))) {
-      continue;
-    }
-    value = found + pattern.size();
-    if (match == Match::First) {
-      break;
-    }
-  }
-  return value;
-}
-
 // `text` starts behind the opening quote.
 std::string ReadString(std::string_view text) {
   std::string value;
@@ -63,41 +51,150 @@ std::string ReadString(std::string_view text) {
   return value;
 }
 
-// The first element of the array whose "[" stands right before `text`.
-std::string ReadFirstElement(std::string_view text) {
+// The string that starts after blanks; empty when no quote is there.
+std::string ReadQuoted(std::string_view text) {
   text = SkipBlanks(text);
-  if (text.starts_with('"')) {
-    return ReadQuoted(text, 0);
-  }
-  return std::string(Trim(text.substr(0, text.find_first_of(",]"))));
+  return text.starts_with('"') ? ReadString(text.substr(1)) : std::string();
 }
 
-std::string ReadParameterList(std::string_view text) {
-  if (!SkipPast("\"parameters\":", text)) {
+// The string or else the bytes up to one of `ends`.
+std::string ReadValue(std::string_view text, std::string_view ends) {
+  text = SkipBlanks(text);
+  return text.starts_with('"') ? ReadString(text.substr(1))
+                               : std::string(Trim(text.substr(0, text.find_first_of(ends))));
+}
+
+// `otherwise` when the key is missing or no number.
+std::int32_t ReadNumber(const Request& request, Key key, std::int32_t otherwise) noexcept {
+  std::int32_t number = otherwise;
+  try {
+    static_cast<void>(ParseInt(request.Value(key), number));
+  } catch (const std::exception&) {
+    return otherwise;
+  }
+  return number;
+}
+
+// What can't be read for want of memory is no reason to drop the request.
+std::string ReadCode(const Request& request) noexcept {
+  try {
+    return request.Value(Key::Code);
+  } catch (const std::exception&) {
     return {};
   }
-  text = SkipBlanks(text);
-  if (text.starts_with('[')) {
-    return ReadFirstElement(text.substr(1));
-  }
-  if (text.starts_with('{') && SkipPast("\"value\":", text)) {
-    return ReadQuoted(text, 0);
-  }
-  return {};
 }
 
 }  // namespace
 
-std::string JsonValue(std::string_view text, std::string_view key, Match match) {
-  const std::size_t position = FindValue(text, key, match);
-  if (position == kNone) {
+// A key can't hold a quote, so every place of a key is a quote with a colon right behind it, and the key's name begins
+// at the quote before.
+Request::Request(std::string_view message) noexcept : text(message) {
+  constexpr std::size_t kLongestKey = std::string_view("parameters").size();
+  for (std::size_t colon = text.find(':'); colon != kNone; colon = text.find(':', colon + 1)) {
+    if (colon < 2 || text[colon - 1] != '"') {
+      continue;
+    }
+    const std::size_t end = colon - 1;
+    std::size_t start = end - 1;
+    while (text[start] != '"' && start > 0 && end - start <= kLongestKey) {
+      --start;
+    }
+    if (text[start] == '"') {
+      Note(text.substr(start + 1, end - start - 1), start, colon + 1);
+    }
+  }
+}
+
+void Request::Note(std::string_view name, std::size_t start, std::size_t value) noexcept {
+  const auto keep = [&](Key key, bool last) {
+    std::size_t& place = values[static_cast<std::size_t>(key)];
+    if ((last || place == kNone) && OpensMember(text.substr(0, start))) {
+      place = value;
+    }
+  };
+  switch (name.size()) {
+    case 2:
+      if (name == "id") {
+        keep(Key::Id, true);
+      }
+      break;
+    case 4:
+      if (name == "type") {
+        keep(Key::Type, true);
+      } else if (name == "code") {
+        keep(Key::Code, false);
+      }
+      break;
+    case 6:
+      if (name == "viewer") {
+        keep(Key::Viewer, false);
+      }
+      break;
+    case 7:
+      if (name == "viewers" && viewers == kNone && text.substr(value).starts_with('[')) {
+        viewers = value + 1;
+      }
+      break;
+    case 8:
+      if (name == "duration") {
+        keep(Key::Duration, false);
+      } else if (name == "quantity") {
+        keep(Key::Quantity, false);
+      }
+      break;
+    case 10:
+      if (name == "parameters" && parameters == kNone) {
+        parameters = value;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+std::string Request::Value(Key key) const {
+  const std::size_t place = values[static_cast<std::size_t>(key)];
+  return place == kNone ? std::string() : ReadValue(text.substr(place), ",}]");
+}
+
+std::string Request::Viewer() const {
+  std::string viewer = Value(Key::Viewer);
+  if (!viewer.empty() || viewers == kNone) {
+    return viewer;
+  }
+  std::string_view name = text.substr(viewers);
+  if (!SkipPast("\"name\":\"", name)) {
     return {};
   }
-  const std::string_view value = SkipBlanks(text.substr(position));
-  if (value.starts_with('"')) {
-    return ReadString(value.substr(1));
+  const std::size_t end = name.find('"');
+  return end == kNone ? std::string() : std::string(name.substr(0, end));
+}
+
+std::string Request::Parameters() const {
+  std::string first = FirstParameter();
+  if (!first.empty()) {
+    return first;
   }
-  return std::string(Trim(value.substr(0, value.find_first_of(",}]"))));
+  const std::string code = Value(Key::Code);
+  const std::size_t underscore = code.find('_');
+  if (underscore == std::string::npos || !(code.starts_with("ccolorstore") || code.starts_with("colorstore"))) {
+    return {};
+  }
+  return code.substr(underscore + 1);
+}
+
+std::string Request::FirstParameter() const {
+  if (parameters == kNone) {
+    return {};
+  }
+  std::string_view list = SkipBlanks(text.substr(parameters));
+  if (list.starts_with('[')) {
+    return ReadValue(list.substr(1), ",]");
+  }
+  if (list.starts_with('{') && SkipPast("\"value\":", list)) {
+    return ReadQuoted(list);
+  }
+  return {};
 }
 
 bool ParseInt(std::string_view text, std::int32_t& value) noexcept {
@@ -122,35 +219,16 @@ bool ParseInt(std::string_view text, std::int32_t& value) noexcept {
   return true;
 }
 
-std::string ReadQuoted(std::string_view text, std::size_t position) {
-  if (position >= text.size()) {
-    return {};
-  }
-  const std::string_view value = SkipBlanks(text.substr(position));
-  return value.starts_with('"') ? ReadString(value.substr(1)) : std::string();
-}
-
-std::string ReadViewer(std::string_view text) {
-  std::string viewer = JsonValue(text, "viewer", Match::First);
-  if (!viewer.empty()) {
-    return viewer;
-  }
-  if (!SkipPast("\"viewers\":[", text) || !SkipPast("\"name\":\"", text)) {
-    return {};
-  }
-  const std::size_t end = text.find('"');
-  return end == kNone ? std::string() : std::string(text.substr(0, end));
-}
-
-std::string ReadParameters(std::string_view text) {
-  std::string parameters = ReadParameterList(text);
-  if (!parameters.empty()) {
-    return parameters;
-  }
-  const std::string code = JsonValue(text, "code", Match::First);
-  const std::size_t underscore = code.find('_');
-  if (underscore == std::string::npos || !(code.starts_with("ccolorstore") || code.starts_with("colorstore"))) {
-    return {};
-  }
-  return code.substr(underscore + 1);
+Command ReadCommand(const Request& request, std::uint32_t id, std::int32_t type) {
+  Command command;
+  command.id = id;
+  command.type = type;
+  command.code = ReadCode(request);
+  command.viewer = request.Viewer();
+  RequireUtf8(command.viewer);
+  command.parameters = request.Parameters();
+  RequireUtf8(command.parameters);
+  command.duration = ReadNumber(request, Key::Duration, 0);
+  command.quantity = std::max(ReadNumber(request, Key::Quantity, 1), 1);
+  return command;
 }

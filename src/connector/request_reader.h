@@ -1,27 +1,54 @@
-// Reads requests by substring, without a document tree. All functions are pure and safe on any bytes; any thread.
+// Reads requests by substring, without a document tree. Everything here is pure and safe on any bytes; any thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-enum class Match { First, Last };
+#include "connector/command.h"
 
-// The value of `key`: for a string its bytes with each backslash dropped before the byte it escapes, else the bytes up
-// to the next ",", "}" or "]", trimmed. A place counts as the key only where "{" or "," is the nearest non-blank byte
-// before it, at any depth; `match` chooses among several. Empty when there is none.
-std::string JsonValue(std::string_view text, std::string_view key, Match match);
+// The keys that a request is read by. A place counts as a key only where its colon follows at once and "{" or "," is
+// the nearest non-blank byte before it, at any depth.
+enum class Key { Type, Id, Code, Duration, Quantity, Viewer };
+
+// A message whose keys have been found, all in one pass; `message` must stay as long as the request is used.
+class Request {
+ public:
+  explicit Request(std::string_view message) noexcept;
+
+  // The value where `key` stands last for the type and the id, first for the others: for a string its bytes with each
+  // backslash dropped before the byte it escapes, else the bytes up to the next ",", "}" or "]", trimmed. Empty when
+  // there is none.
+  [[nodiscard]] std::string Value(Key key) const;
+
+  // The name of the viewer: the viewer's value, or else the first "name" in "viewers", taken raw. Empty when none.
+  [[nodiscard]] std::string Viewer() const;
+
+  // The first element of "parameters", or for a "colorstore" code the part of the code after its first "_". Empty when
+  // none.
+  [[nodiscard]] std::string Parameters() const;
+
+ private:
+  static constexpr std::size_t kNone = std::string_view::npos;
+
+  // Notes the place behind the colon for the key that is called `name`, whose opening quote stands at `start`.
+  void Note(std::string_view name, std::size_t start, std::size_t value) noexcept;
+  [[nodiscard]] std::string FirstParameter() const;
+
+  std::string_view text;
+
+  // Places behind the colon, `kNone` where the key is not there.
+  std::array<std::size_t, 6> values = {kNone, kNone, kNone, kNone, kNone, kNone};  // by `Key`
+  std::size_t viewers = kNone;  // behind the "[" that follows at once; these two may stand behind any byte
+  std::size_t parameters = kNone;
+};
 
 // Reads a base-10 signed 32-bit integer; white space and one sign may lead. False when there are no digits, the number
 // does not fit or a byte is left over; `value` is then unchanged.
 [[nodiscard]] bool ParseInt(std::string_view text, std::int32_t& value) noexcept;
 
-// The string that starts, after blanks, at `position`, read as by JsonValue; empty when no quote is there.
-std::string ReadQuoted(std::string_view text, std::size_t position);
-
-// The name of the viewer: "viewer", or else the first "name" in "viewers", taken raw. Empty when none.
-std::string ReadViewer(std::string_view text);
-
-// The first request parameter, or for a "colorstore" code the part of the code after its first "_". Empty when none.
-std::string ReadParameters(std::string_view text);
+// The command of an effect request, with the code as it came; `receivedAtMs` is left at 0. Throws std::range_error("bad
+// conversion") when the viewer or the parameters are not UTF-8.
+[[nodiscard]] Command ReadCommand(const Request& request, std::uint32_t id, std::int32_t type);

@@ -1,5 +1,7 @@
 #include "support/utf.h"
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -60,6 +62,17 @@ void AppendUnits(std::u16string& units, char32_t codePoint) {
   units.push_back(static_cast<char16_t>(0xDC00 | (rest & 0x3FF)));
 }
 
+// Whether the first eight bytes are ASCII, as nearly all are.
+bool StartsWithEightAscii(std::string_view text) {
+  constexpr std::uint64_t kHighestBits = 0x8080'8080'8080'8080;
+  std::uint64_t bytes;
+  if (text.size() < sizeof bytes) {
+    return false;
+  }
+  std::memcpy(&bytes, text.data(), sizeof bytes);
+  return (bytes & kHighestBits) == 0;
+}
+
 }  // namespace
 
 std::u16string ToUtf16(std::string_view text) {
@@ -75,4 +88,16 @@ std::u16string ToUtf16(std::string_view text) {
     }
   }
   return units;
+}
+
+void RequireUtf8(std::string_view text) {
+  while (!text.empty()) {
+    if (StartsWithEightAscii(text)) {
+      text.remove_prefix(8);
+    } else if (static_cast<unsigned char>(text[0]) < 0x80) {
+      text.remove_prefix(1);
+    } else {
+      TakeSequence(text);
+    }
+  }
 }

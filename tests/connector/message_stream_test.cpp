@@ -70,6 +70,11 @@ class PlainStream {
   std::string buffer;
 };
 
+Messages Extract(MessageStream& stream, std::string_view received) {
+  const auto messages = stream.Extract(received);
+  return {messages.begin(), messages.end()};
+}
+
 std::string RandomBytes(std::mt19937& random) {
   constexpr std::string_view kAlphabet("{}{}\"\"\\\\\0a", 10);
   std::string bytes(random() % 24, 'a');
@@ -103,7 +108,7 @@ TEST(MessageStream, CutsAtZerosAndAtTheEndsOfObjects) {
     SCOPED_TRACE(c.what);
     MessageStream stream;
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-      EXPECT_EQ(stream.Extract(c.pieces[i]), c.expected[i]);
+      EXPECT_EQ(Extract(stream, c.pieces[i]), c.expected[i]);
     }
   }
 }
@@ -117,13 +122,13 @@ TEST(MessageStream, FollowsThePlainRuleAtEveryCut) {
       MessageStream stream;
       PlainStream plain;
       for (const std::string& piece : {bytes.substr(0, cut), bytes.substr(cut)}) {
-        ASSERT_EQ(stream.Extract(piece), plain.Extract(piece)) << "cut at " << cut;
+        ASSERT_EQ(Extract(stream, piece), plain.Extract(piece)) << "cut at " << cut;
       }
     }
     MessageStream stream;
     PlainStream plain;
     for (const char byte : bytes) {
-      ASSERT_EQ(stream.Extract({&byte, 1}), plain.Extract({&byte, 1})) << "byte by byte";
+      ASSERT_EQ(Extract(stream, {&byte, 1}), plain.Extract({&byte, 1})) << "byte by byte";
     }
   }
 }
@@ -135,8 +140,8 @@ TEST(MessageStream, TakesALargeObjectInSmallPieces) {
   MessageStream stream;
   Messages messages;
   for (std::size_t start = 0; start < object.size(); start += kPiece) {
-    for (std::string& message : stream.Extract(std::string_view(object).substr(start, kPiece))) {
-      messages.push_back(std::move(message));
+    for (const std::string_view message : stream.Extract(std::string_view(object).substr(start, kPiece))) {
+      messages.emplace_back(message);
     }
   }
   ASSERT_EQ(messages.size(), 1u);

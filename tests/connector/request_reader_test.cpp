@@ -2,37 +2,62 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace {
+
+// The same text about a key of which the first place counts.
+std::string CodeInPlaceOfId(std::string text) {
+  constexpr std::string_view kId = "id\"";
+  for (std::size_t at = 0; (at = text.find(kId, at)) != std::string::npos; at += kId.size()) {
+    text.replace(at, kId.size(), "code\"");
+  }
+  return text;
+}
+
+// Where the value of a key stands, by the rule: every place is looked at, key by key.
+std::size_t PlaceByTheRule(const std::string& text, const std::string& key, bool last) {
+  const std::string pattern = "\"" + key + "\":";
+  std::size_t place = std::string::npos;
+  for (std::size_t at = 0; (at = text.find(pattern, at)) != std::string::npos; ++at) {
+    const std::size_t before = at == 0 ? std::string::npos : text.find_last_not_of(" \t\r\n", at - 1);
+    if (before != std::string::npos && (text[before] == '{' || text[before] == ',') &&
+        (last || place == std::string::npos)) {
+      place = at + pattern.size();
+    }
+  }
+  return place;
+}
 
 TEST(RequestReader, FindsTheKeysThatCount) {
   struct {
     const char* text;
-    const char* key;
     const char* first;
     const char* last;
   } const cases[] = {
-      {R"({"id":7,"viewers":[{"id":99}]})", "id", "7", "99"},
-      {R"({"viewers":[{"id":99}],"id":7})", "id", "99", "7"},
-      {"{ \t\r\n\"id\": \t\r\n12 \t\r\n}", "id", "12", "12"},
-      {R"({"id" :7})", "id", "", ""},
-      {R"("id":7)", "id", "", ""},
-      {R"( "id":7)", "id", "", ""},
-      {R"(["id":7)", "id", "", ""},
-      {R"({"a":"id":7})", "id", "", ""},
-      {R"({"id":1,"note":"x,"id":2)", "id", "1", "2"},
-      {R"({"id":1,"note":":"id":2)", "id", "1", "1"},
-      {R"({"xid":7})", "id", "", ""},
-      {R"({"id":)", "id", "", ""},
-      {R"({"id": )", "id", "", ""},
-      {R"({"id":,"id":})", "id", "", ""},
-      {"", "id", "", ""},
+      {R"({"id":7,"viewers":[{"id":99}]})", "7", "99"},
+      {R"({"viewers":[{"id":99}],"id":7})", "99", "7"},
+      {"{ \t\r\n\"id\": \t\r\n12 \t\r\n}", "12", "12"},
+      {R"({"id" :7})", "", ""},
+      {R"("id":7)", "", ""},
+      {R"( "id":7)", "", ""},
+      {R"(["id":7)", "", ""},
+      {R"({"a":"id":7})", "", ""},
+      {R"({"id":1,"note":"x,"id":2)", "1", "2"},
+      {R"({"id":1,"note":":"id":2)", "1", "1"},
+      {R"({"xid":7})", "", ""},
+      {R"({"id":)", "", ""},
+      {R"({"id": )", "", ""},
+      {R"({"id":,"id":})", "", ""},
+      {"", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(JsonValue(c.text, c.key, Match::First), c.first);
-    EXPECT_EQ(JsonValue(c.text, c.key, Match::Last), c.last);
+    EXPECT_EQ(Request(c.text).Value(Key::Id), c.last);
+    EXPECT_EQ(Request(CodeInPlaceOfId(c.text)).Value(Key::Code), c.first);
   }
 }
 
@@ -41,25 +66,69 @@ TEST(RequestReader, ReadsValuesOfEveryKind) {
     const char* text;
     const char* value;
   } const cases[] = {
-      {R"({"k":"giant"})", "giant"},
-      {R"({"k":""})", ""},
-      {R"({"k":"a\"b"})", R"(a"b)"},
-      {R"({"k":"a\\"})", R"(a\)"},
-      {R"({"k":"\n\t\u0041"})", "ntu0041"},
-      {R"({"k":" a, } ] "})", " a, } ] "},
-      {R"({"k":"never closed})", "never closed}"},
-      {R"({"k":"ends in a backslash\)", R"(ends in a backslash\)"},
-      {R"({"k": true , "x":1})", "true"},
-      {R"({"k":-5})", "-5"},
-      {R"({"k":3]})", "3"},
-      {R"({"k":4)", "4"},
-      {R"({"k":[1,2]})", "[1"},
-      {R"({"k":{"x":1}})", R"({"x":1)"},
-      {R"({"k":a b c})", "a b c"},
+      {R"({"code":"giant"})", "giant"},
+      {R"({"code":""})", ""},
+      {R"({"code":"a\"b"})", R"(a"b)"},
+      {R"({"code":"a\\"})", R"(a\)"},
+      {R"({"code":"\n\t\u0041"})", "ntu0041"},
+      {R"({"code":" a, } ] "})", " a, } ] "},
+      {R"({"code":"never closed})", "never closed}"},
+      {R"({"code":"ends in a backslash\)", R"(ends in a backslash\)"},
+      {R"({"code": true , "x":1})", "true"},
+      {R"({"code":-5})", "-5"},
+      {R"({"code":3]})", "3"},
+      {R"({"code":4)", "4"},
+      {R"({"code":[1,2]})", "[1"},
+      {R"({"code":{"x":1}})", R"({"x":1)"},
+      {R"({"code":a b c})", "a b c"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(JsonValue(c.text, "k", Match::First), c.value) << c.text;
+    EXPECT_EQ(Request(c.text).Value(Key::Code), c.value) << c.text;
   }
+}
+
+// Each value is the number of the piece it stands in, so that no place can be taken for another.
+TEST(RequestReader, FindsEveryKeyWhereTheRuleFindsIt) {
+  struct {
+    Key key;
+    const char* name;
+    bool last;
+  } const keys[] = {{Key::Type, "type", true},          {Key::Id, "id", true},
+                    {Key::Code, "code", false},         {Key::Duration, "duration", false},
+                    {Key::Quantity, "quantity", false}, {Key::Viewer, "viewer", false}};
+  const char* const names[] = {"type",
+                               "id",
+                               "code",
+                               "duration",
+                               "quantity",
+                               "viewer",
+                               "viewers",
+                               "parameters",
+                               "odd",
+                               "ids",
+                               "a longer name than any",
+                               ""};
+  const char* const openings[] = {"{", ",", " ,\t", "{ \r\n", "[", "x", "\"", "", ":", "\\"};
+  const char* const closings[] = {"\":", "\":", "\":", "\" :", "\"", ":", ""};
+  std::mt19937 random(7);
+  const auto one = [&](const auto& of) { return of[random() % std::size(of)]; };
+  int found = 0;
+  for (int round = 0; round < 100'000; ++round) {
+    std::string text;
+    const std::size_t pieces = random() % 12;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      text.append(one(openings)).append(random() % 8 == 0 ? "" : "\"").append(one(names)).append(one(closings));
+      text.append(std::to_string(100 + i));
+    }
+    const Request request(text);
+    for (const auto& key : keys) {
+      const std::size_t place = PlaceByTheRule(text, key.name, key.last);
+      const std::string expected = place == std::string::npos ? "" : text.substr(place, 3);
+      ASSERT_EQ(request.Value(key.key).substr(0, 3), expected) << key.name << " in " << text;
+      found += expected.empty() ? 0 : 1;
+    }
+  }
+  EXPECT_GT(found, 30'000);
 }
 
 TEST(RequestReader, ReadsWholeIntegersOfThirtyTwoBits) {
@@ -98,14 +167,6 @@ TEST(RequestReader, ReadsWholeIntegersOfThirtyTwoBits) {
   }
 }
 
-TEST(RequestReader, ReadsAQuotedStringFromAPosition) {
-  EXPECT_EQ(ReadQuoted(R"(x "a\"b" y)", 1), R"(a"b)");
-  EXPECT_EQ(ReadQuoted(R"(x "a" y)", 0), "");
-  EXPECT_EQ(ReadQuoted(R"("a)", 0), "a");
-  EXPECT_EQ(ReadQuoted("\"", 1), "");
-  EXPECT_EQ(ReadQuoted("\"", 2), "");
-}
-
 TEST(RequestReader, NamesTheViewer) {
   struct {
     const char* text;
@@ -123,7 +184,7 @@ TEST(RequestReader, NamesTheViewer) {
       {R"({"name":"alone"})", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadViewer(c.text), c.viewer) << c.text;
+    EXPECT_EQ(Request(c.text).Viewer(), c.viewer) << c.text;
   }
 }
 
@@ -154,7 +215,7 @@ TEST(RequestReader, TakesTheFirstParameter) {
       {R"({"code":"giant_teal"})", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadParameters(c.text), c.parameters) << c.text;
+    EXPECT_EQ(Request(c.text).Parameters(), c.parameters) << c.text;
   }
 }
 

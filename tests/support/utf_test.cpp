@@ -8,6 +8,16 @@ namespace {
 
 using namespace std::string_literals;
 
+template <class Call>
+std::string ErrorOf(const Call& call) {
+  try {
+    call();
+  } catch (const std::range_error& error) {
+    return error.what();
+  }
+  return "none: taken for UTF-8";
+}
+
 TEST(Utf, ConvertsEveryLengthUpToItsEdges) {
   const struct {
     std::string utf8;
@@ -24,6 +34,7 @@ TEST(Utf, ConvertsEveryLengthUpToItsEdges) {
   };
   for (const auto& row : cases) {
     EXPECT_EQ(ToUtf16(row.utf8), row.utf16) << row.utf8;
+    EXPECT_NO_THROW(RequireUtf8(row.utf8)) << row.utf8;
   }
 }
 
@@ -62,15 +73,12 @@ TEST(Utf, RefusesWhatIsNotUtf8) {
       {"NUL in place of a continuation", "\xC3\0"s},
   };
   for (const auto& row : cases) {
-    for (const char* before : {"", "good ", "\xC3\xA9"}) {
+    for (const char* before : {"", "good ", "eight bytes", "\xC3\xA9"}) {
       for (const char* after : {"", " more"}) {
         SCOPED_TRACE(row.name);
-        try {
-          ToUtf16(before + row.bytes + after);
-          ADD_FAILURE() << "taken for UTF-8";
-        } catch (const std::range_error& error) {
-          EXPECT_STREQ(error.what(), "bad conversion");
-        }
+        const std::string text = before + row.bytes + after;
+        EXPECT_EQ(ErrorOf([&] { ToUtf16(text); }), "bad conversion");
+        EXPECT_EQ(ErrorOf([&] { RequireUtf8(text); }), "bad conversion");
       }
     }
   }
