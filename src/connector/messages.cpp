@@ -45,7 +45,7 @@ void LogSkippedMessage(std::string_view reason, std::string_view message) {
 
 std::optional<std::uint32_t> ReadId(const Request& request) {
   std::int32_t id = 0;
-  if (!ParseInt(request.Value(Key::Id), id) || id < 0) {
+  if (!request.Number(Key::Id, id) || id < 0) {
     return std::nullopt;
   }
   return static_cast<std::uint32_t>(id);
@@ -76,7 +76,7 @@ void LogReceived(const Command& command) {
 void Connector::HandleMessage(std::string_view message) {
   const Request request(message);
   std::int32_t type = 0;
-  if (!ParseInt(request.Value(Key::Type), type)) {
+  if (!request.Number(Key::Type, type)) {
     LogSkippedMessage("invalid type", message);
     return;
   }

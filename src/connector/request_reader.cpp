@@ -5,22 +5,30 @@
 #include <exception>
 #include <system_error>
 
+#include "connector/byte_search.h"
 #include "support/utf.h"
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n";
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 constexpr std::size_t kNone = std::string_view::npos;
 
-std::string_view SkipBlanks(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(kBlanks);
-  return start == kNone ? std::string_view{} : text.substr(start);
+constexpr bool IsBlank(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
 }
 
-std::string_view Trim(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(kBlanks);
-  return last == kNone ? std::string_view{} : SkipBlanks(text.substr(0, last + 1));
+std::string_view SkipBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  return text;
+}
+
+std::string_view TrimEnd(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
 }
 
 // The text behind the first `pattern`; without one, false and `text` is unchanged.
@@ -35,14 +43,15 @@ bool SkipPast(std::string_view pattern, std::string_view& text) {
 
 // A key stands right behind the "{" or "," that opens its member.
 bool OpensMember(std::string_view before) {
-  const std::size_t nearest = before.find_last_not_of(kBlanks);
-  return nearest != kNone && (before[nearest] == '{' || before[nearest] == ',');
+  const std::string_view nearest = TrimEnd(before);
+  return nearest.ends_with('{') || nearest.ends_with(',');
 }
 
-// `text` starts behind the opening quote.
+// The string without its escapes; its opening quote stands right before `text`.
 std::string ReadString(std::string_view text) {
-  std::string value;
-  for (std::size_t i = 0; i < text.size() && text[i] != '"'; ++i) {
+  const std::size_t end = std::min(byte_search::FindStringEnd(text), text.size());
+  std::string value(text.substr(0, end));
+  for (std::size_t i = end; i < text.size() && text[i] != '"'; ++i) {
     if (text[i] == '\\' && i + 1 < text.size()) {
       ++i;
     }
@@ -57,18 +66,37 @@ std::string ReadQuoted(std::string_view text) {
   return text.starts_with('"') ? ReadString(text.substr(1)) : std::string();
 }
 
-// The string or else the bytes up to one of `ends`.
-std::string ReadValue(std::string_view text, std::string_view ends) {
+// The string, or else the bytes up to a byte that `ends` a bare value, trimmed.
+template <class Ends>
+std::string ReadValue(std::string_view text, const Ends& ends) {
   text = SkipBlanks(text);
-  return text.starts_with('"') ? ReadString(text.substr(1))
-                               : std::string(Trim(text.substr(0, text.find_first_of(ends))));
+  if (text.starts_with('"')) {
+    return ReadString(text.substr(1));
+  }
+  const auto end = std::find_if(text.begin(), text.end(), ends);
+  return std::string(TrimEnd({text.begin(), end}));
+}
+
+constexpr auto kEndsMember = [](char byte) { return byte == ',' || byte == '}' || byte == ']'; };
+constexpr auto kEndsElement = [](char byte) { return byte == ',' || byte == ']'; };
+
+// A bare number between its colon and the byte that ends it, as nearly every number is; false for any other value.
+bool ReadPlainNumber(std::string_view text, std::int32_t& value) noexcept {
+  const char* const end = text.data() + text.size();
+  std::int32_t number = 0;
+  const auto [rest, error] = std::from_chars(text.data(), end, number);
+  if (error != std::errc{} || rest == end || !kEndsMember(*rest)) {
+    return false;
+  }
+  value = number;
+  return true;
 }
 
 // `otherwise` when the key is missing or no number.
 std::int32_t ReadNumber(const Request& request, Key key, std::int32_t otherwise) noexcept {
   std::int32_t number = otherwise;
   try {
-    static_cast<void>(ParseInt(request.Value(key), number));
+    static_cast<void>(request.Number(key, number));
   } catch (const std::exception&) {
     return otherwise;
   }
@@ -86,75 +114,65 @@ std::string ReadCode(const Request& request) noexcept {
 
 }  // namespace
 
-// A key can't hold a quote, so every place of a key is a quote with a colon right behind it, and the key's name begins
-// at the quote before.
 Request::Request(std::string_view message) noexcept : text(message) {
-  constexpr std::size_t kLongestKey = std::string_view("parameters").size();
-  for (std::size_t colon = text.find(':'); colon != kNone; colon = text.find(':', colon + 1)) {
-    if (colon < 2 || text[colon - 1] != '"') {
-      continue;
-    }
-    const std::size_t end = colon - 1;
-    std::size_t start = end - 1;
-    while (text[start] != '"' && start > 0 && end - start <= kLongestKey) {
-      --start;
-    }
-    if (text[start] == '"') {
-      Note(text.substr(start + 1, end - start - 1), start, colon + 1);
-    }
+  using byte_search::FindKeyEnd;
+  for (std::size_t end = FindKeyEnd(text, 0); end != kNone; end = FindKeyEnd(text, end + 1)) {
+    NoteKeyBefore(end);
   }
 }
 
-void Request::Note(std::string_view name, std::size_t start, std::size_t value) noexcept {
-  const auto keep = [&](Key key, bool last) {
-    std::size_t& place = values[static_cast<std::size_t>(key)];
-    if ((last || place == kNone) && OpensMember(text.substr(0, start))) {
-      place = value;
-    }
-  };
-  switch (name.size()) {
-    case 2:
-      if (name == "id") {
-        keep(Key::Id, true);
-      }
-      break;
-    case 4:
-      if (name == "type") {
-        keep(Key::Type, true);
-      } else if (name == "code") {
-        keep(Key::Code, false);
-      }
-      break;
-    case 6:
-      if (name == "viewer") {
-        keep(Key::Viewer, false);
-      }
-      break;
-    case 7:
-      if (name == "viewers" && viewers == kNone && text.substr(value).starts_with('[')) {
-        viewers = value + 1;
-      }
-      break;
-    case 8:
-      if (name == "duration") {
-        keep(Key::Duration, false);
-      } else if (name == "quantity") {
-        keep(Key::Quantity, false);
-      }
-      break;
-    case 10:
-      if (name == "parameters" && parameters == kNone) {
-        parameters = value;
-      }
-      break;
+// A key's last letter tells which one or two it can be.
+void Request::NoteKeyBefore(std::size_t end) noexcept {
+  const std::string_view before = text.substr(0, end);
+  switch (end == 0 ? '"' : before.back()) {
+    case 'd':
+      return before.ends_with("\"id") ? Keep(Key::Id, end - 3, end) : void();
+    case 'e':
+      return before.ends_with("\"type")   ? Keep(Key::Type, end - 5, end)
+             : before.ends_with("\"code") ? Keep(Key::Code, end - 5, end)
+                                          : void();
+    case 'n':
+      return before.ends_with("\"duration") ? Keep(Key::Duration, end - 9, end) : void();
+    case 'y':
+      return before.ends_with("\"quantity") ? Keep(Key::Quantity, end - 9, end) : void();
+    case 'r':
+      return before.ends_with("\"viewer") ? Keep(Key::Viewer, end - 7, end) : void();
+    case 's':
+      return NoteListBefore(end);
     default:
-      break;
+      return;
+  }
+}
+
+void Request::Keep(Key key, std::size_t start, std::size_t end) noexcept {
+  const bool lastCounts = key == Key::Type || key == Key::Id;
+  std::size_t& place = values[static_cast<std::size_t>(key)];
+  if ((lastCounts || place == kNone) && OpensMember(text.substr(0, start))) {
+    place = end + 2;
+  }
+}
+
+void Request::NoteListBefore(std::size_t end) noexcept {
+  const std::string_view before = text.substr(0, end);
+  const std::string_view behind = text.substr(end + 2);
+  if (parameters == kNone && before.ends_with("\"parameters")) {
+    parameters = end + 2;
+  } else if (viewers == kNone && before.ends_with("\"viewers") && behind.starts_with('[')) {
+    viewers = end + 3;
   }
 }
 
 std::string Request::Value(Key key) const {
   const std::size_t place = values[static_cast<std::size_t>(key)];
-  return place == kNone ? std::string() : ReadValue(text.substr(place), ",}]");
+  return place == kNone ? std::string() : ReadValue(text.substr(place), kEndsMember);
+}
+
+bool Request::Number(Key key, std::int32_t& value) const {
+  const std::size_t place = values[static_cast<std::size_t>(key)];
+  if (place == kNone) {
+    return false;
+  }
+  return ReadPlainNumber(text.substr(place), value) || ParseInt(Value(key), value);
 }
 
 std::string Request::Viewer() const {
@@ -189,7 +207,7 @@ std::string Request::FirstParameter() const {
   }
   std::string_view list = SkipBlanks(text.substr(parameters));
   if (list.starts_with('[')) {
-    return ReadValue(list.substr(1), ",]");
+    return ReadValue(list.substr(1), kEndsElement);
   }
   if (list.starts_with('{') && SkipPast("\"value\":", list)) {
     return ReadQuoted(list);

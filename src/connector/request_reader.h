@@ -23,6 +23,9 @@ class Request {
   // there is none.
   [[nodiscard]] std::string Value(Key key) const;
 
+  // `Value` read by ParseInt, with its result.
+  [[nodiscard]] bool Number(Key key, std::int32_t& value) const;
+
   // The name of the viewer: the viewer's value, or else the first "name" in "viewers", taken raw. Empty when none.
   [[nodiscard]] std::string Viewer() const;
 
@@ -33,8 +36,11 @@ class Request {
  private:
   static constexpr std::size_t kNone = std::string_view::npos;
 
-  // Notes the place behind the colon for the key that is called `name`, whose opening quote stands at `start`.
-  void Note(std::string_view name, std::size_t start, std::size_t value) noexcept;
+  // Notes the place behind the colon of the key whose closing quote stands at `end`.
+  void NoteKeyBefore(std::size_t end) noexcept;
+  void NoteListBefore(std::size_t end) noexcept;
+  // Notes it for `key`, which is opened at `start`, if the place counts.
+  void Keep(Key key, std::size_t start, std::size_t end) noexcept;
   [[nodiscard]] std::string FirstParameter() const;
 
   std::string_view text;

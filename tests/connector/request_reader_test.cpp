@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "connector/byte_search.h"
+
 namespace {
 
 // The same text about a key of which the first place counts.
@@ -216,6 +218,21 @@ TEST(RequestReader, TakesTheFirstParameter) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Request(c.text).Parameters(), c.parameters) << c.text;
+  }
+}
+
+// Strings end, and keys stand, at every place of a vector and behind the last whole one.
+TEST(RequestReader, FindsTheSameBytesWithAndWithoutVectors) {
+  constexpr std::string_view kAlphabet = "\"\\:aaaaaaaaaaaaaaaaaaaa";
+  std::mt19937 random(3);
+  for (int round = 0; round < 100'000; ++round) {
+    std::string text(random() % 70, 'a');
+    for (char& byte : text) {
+      byte = kAlphabet[random() % kAlphabet.size()];
+    }
+    const std::size_t from = random() % (text.size() + 1);
+    ASSERT_EQ(byte_search::FindKeyEnd(text, from), text.find("\":", from)) << text;
+    ASSERT_EQ(byte_search::FindStringEnd(text), text.find_first_of("\"\\")) << text;
   }
 }
 

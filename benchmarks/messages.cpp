@@ -1,0 +1,239 @@
+// From received bytes to commands, beside what bounds the cutting and what JSON libraries take to read the same keys.
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <simdjson.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "connector/command.h"
+#include "connector/message_stream.h"
+#include "connector/request_reader.h"
+
+namespace {
+
+// Twenty requests of 110 to 260 bytes as the app sends them, each kind of parameters among them.
+const std::vector<std::string>& Requests() {
+  static const std::vector<std::string> all = [] {
+    const char* const codes[] = {"giant", "stamina_none", "spawn_wandering_noble", "colorstore_teal_2",
+                                 "item_rune_arc"};
+    const char* const parameters[] = {
+        R"(["red","blue"])", R"({"quantity":{"value":"5","title":"How many"}})", R"([12,3])", "[]",
+        R"([{"key":"amount","name":"Amount","value":"three"},{"key":"place","name":"Place","value":"here"}])"};
+    std::vector<std::string> requests;
+    for (std::size_t i = 0; i < 20; ++i) {
+      std::string text = R"({"id":)" + std::to_string(4711 + i) + R"(,"type":1,"code":")" + codes[i % 5] +
+                         R"(","duration":30000,"quantity":)" + std::to_string(1 + i % 3) + R"(,"viewer":"viewer )" +
+                         std::string(i, 'n') + R"(","parameters":)" + parameters[i * 7 % 5];
+      text.append(i % 3 == 0 ? "}" : R"(,"message":"a \"small\" greeting"})");
+      requests.push_back(std::move(text));
+    }
+    return requests;
+  }();
+  return all;
+}
+
+std::string AllInOneChunk() {
+  std::string chunk;
+  for (const std::string& request : Requests()) {
+    chunk.append(request).push_back('\0');
+  }
+  return chunk;
+}
+
+void Count(benchmark::State& state, std::size_t bytes) {
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Requests().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+// Finding the ends, which bounds every cutter.
+void FindEnds(benchmark::State& state) {
+  const std::string chunk = AllInOneChunk();
+  for (auto iteration : state) {
+    const char* at = chunk.data();
+    const char* const end = at + chunk.size();
+    while (at < end) {
+      const auto* const found = static_cast<const char*>(std::memchr(at, '\0', static_cast<std::size_t>(end - at)));
+      benchmark::DoNotOptimize(found);
+      at = found + 1;
+    }
+  }
+  Count(state, chunk.size());
+}
+
+void Cut(benchmark::State& state) {
+  const std::string chunk = AllInOneChunk();
+  MessageStream stream;
+  for (auto iteration : state) {
+    if (stream.Extract(chunk).size() != Requests().size()) {
+      state.SkipWithError("not every message was cut out");
+      break;
+    }
+  }
+  Count(state, chunk.size());
+}
+
+// All that becomes of a message before its command is queued.
+void MakeCommands(benchmark::State& state) {
+  const std::string chunk = AllInOneChunk();
+  MessageStream stream;
+  for (auto iteration : state) {
+    for (const std::string_view message : stream.Extract(chunk)) {
+      const Request request(message);
+      std::int32_t type = 0;
+      std::int32_t id = 0;
+      if (!request.Number(Key::Type, type) || !request.Number(Key::Id, id)) {
+        state.SkipWithError("a request without a type or an id");
+        return;
+      }
+      benchmark::DoNotOptimize(
+          std::make_shared<const Command>(ReadCommand(request, static_cast<std::uint32_t>(id), type)));
+    }
+  }
+  Count(state, chunk.size());
+}
+
+// A command as a JSON library is asked for it; views lie in the message or the parser.
+struct Views {
+  std::int64_t id = 0;
+  std::int64_t type = 0;
+  std::int64_t duration = 0;
+  std::int64_t quantity = 0;
+  std::string_view code;
+  std::string_view viewer;
+  std::string_view parameter;
+};
+
+std::string_view FirstParameter(simdjson::ondemand::value parameters) {
+  std::string_view text;
+  if (parameters.type() == simdjson::ondemand::json_type::array) {
+    for (simdjson::ondemand::value element : parameters.get_array()) {
+      if (element.get_string().get(text) != simdjson::SUCCESS) {
+        text = element.raw_json_token();
+      }
+      break;
+    }
+  } else {
+    for (auto field : parameters.get_object()) {
+      if (field.value().get_object()["value"].get_string().get(text) == simdjson::SUCCESS) {
+        break;
+      }
+    }
+  }
+  return text;
+}
+
+Views ReadBySimdjson(simdjson::ondemand::parser& parser, const simdjson::padded_string& message) {
+  Views views;
+  auto document = parser.iterate(message);
+  auto object = document.get_object();
+  views.id = object["id"].get_int64();
+  views.type = object["type"].get_int64();
+  views.code = object["code"].get_string();
+  views.duration = object["duration"].get_int64();
+  views.quantity = object["quantity"].get_int64();
+  views.viewer = object["viewer"].get_string();
+  views.parameter = FirstParameter(object["parameters"]);
+  return views;
+}
+
+// Each message already stands by itself with the padding that it asks for, and no command is made.
+void FindKeysBySimdjson(benchmark::State& state) {
+  std::vector<simdjson::padded_string> messages;
+  for (const std::string& request : Requests()) {
+    messages.emplace_back(request);
+  }
+  simdjson::ondemand::parser parser;
+  for (auto iteration : state) {
+    for (const simdjson::padded_string& message : messages) {
+      benchmark::DoNotOptimize(ReadBySimdjson(parser, message));
+    }
+  }
+  Count(state, AllInOneChunk().size());
+}
+
+Command CommandOf(const Views& views) {
+  Command command;
+  command.id = static_cast<std::uint32_t>(views.id);
+  command.type = static_cast<std::int32_t>(views.type);
+  command.code = views.code;
+  command.viewer = views.viewer;
+  command.parameters = views.parameter;
+  command.duration = static_cast<std::int32_t>(views.duration);
+  command.quantity = static_cast<std::int32_t>(views.quantity);
+  return command;
+}
+
+// The same work as MakeCommands: the message is cut out and padded, its keys become a command.
+void MakeCommandsBySimdjson(benchmark::State& state) {
+  const std::string chunk = AllInOneChunk();
+  simdjson::ondemand::parser parser;
+  for (auto iteration : state) {
+    std::string_view rest(chunk);
+    for (std::size_t end; (end = rest.find('\0')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+      const simdjson::padded_string message(rest.substr(0, end));
+      benchmark::DoNotOptimize(std::make_shared<const Command>(CommandOf(ReadBySimdjson(parser, message))));
+    }
+  }
+  Count(state, chunk.size());
+}
+
+std::string_view ViewOf(const rapidjson::Value& value) {
+  return {value.GetString(), value.GetStringLength()};
+}
+
+std::string_view FirstParameter(const rapidjson::Value& parameters) {
+  if (parameters.IsArray()) {
+    const bool isText = !parameters.Empty() && parameters[0].IsString();
+    return isText ? ViewOf(parameters[0]) : std::string_view();
+  }
+  return ViewOf(parameters.MemberBegin()->value["value"]);
+}
+
+void MakeCommandsByRapidjson(benchmark::State& state) {
+  const std::string chunk = AllInOneChunk();
+  for (auto iteration : state) {
+    std::string_view rest(chunk);
+    for (std::size_t end; (end = rest.find('\0')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+      rapidjson::Document document;
+      document.Parse(rest.data(), end);
+      const Views views = {document["id"].GetInt64(),
+                           document["type"].GetInt64(),
+                           document["duration"].GetInt64(),
+                           document["quantity"].GetInt64(),
+                           ViewOf(document["code"]),
+                           ViewOf(document["viewer"]),
+                           FirstParameter(document["parameters"])};
+      benchmark::DoNotOptimize(std::make_shared<const Command>(CommandOf(views)));
+    }
+  }
+  Count(state, chunk.size());
+}
+
+// An object that never ends, in the pieces that the socket is read in.
+void TakePartialObject(benchmark::State& state) {
+  constexpr std::size_t kPiece = 8192;
+  const std::string object = "{\"" + std::string(static_cast<std::size_t>(state.range(0)), 'x');
+  for (auto iteration : state) {
+    MessageStream stream;
+    for (std::string_view rest(object); !rest.empty(); rest.remove_prefix(std::min(kPiece, rest.size()))) {
+      benchmark::DoNotOptimize(stream.Extract(rest.substr(0, kPiece)));
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(object.size()));
+}
+
+BENCHMARK(FindEnds)->Name("ends");
+BENCHMARK(Cut)->Name("cut");
+BENCHMARK(MakeCommands)->Name("commands");
+BENCHMARK(FindKeysBySimdjson)->Name("simdjson/keys");
+BENCHMARK(MakeCommandsBySimdjson)->Name("simdjson/commands");
+BENCHMARK(MakeCommandsByRapidjson)->Name("rapidjson/commands");
+BENCHMARK(TakePartialObject)->Name("partial")->Arg(4 << 10)->Arg(64 << 20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
