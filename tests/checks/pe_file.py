@@ -4,23 +4,48 @@
     pe_file.py DLL
 """
 import pathlib
+import re
 import struct
 import sys
 
 LARGEST_SIZE = 400 * 1024
 VERSION = "1.0.0"
-# What every installation of the system has.
-SYSTEM_DLLS = {
-    "advapi32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ntdll.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
-    "shlwapi.dll", "user32.dll", "version.dll", "ws2_32.dll",
+# What the library may ask of the system. Two DLLs serve the compiler's runtime as well, which differs from release to
+# release: of them it may ask anything but what is listed below. Of the others it may ask what is named here: the network's
+# has no function to listen with.
+RUNTIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
+ALLOWED = {
+    "advapi32.dll": {"CryptAcquireContextA", "CryptAcquireContextW", "CryptGenRandom", "CryptReleaseContext"},
+    "gdi32.dll": {"CreateFontA", "CreateSolidBrush", "DeleteObject", "SelectObject", "SetBkMode", "SetTextColor"},
+    "shell32.dll": {"SHGetFolderPathW"},
+    "user32.dll": {
+        "BeginPaint", "ClientToScreen", "CreateWindowExA", "DefWindowProcA", "DispatchMessageA", "DrawTextA", "EndPaint",
+        "EnumWindows", "FillRect", "GetClientRect", "GetMessageA", "GetWindowThreadProcessId", "InvalidateRect",
+        "IsWindowVisible", "RegisterClassA", "SetLayeredWindowAttributes", "SetTimer", "SetWindowPos", "ShowWindow",
+        "TranslateMessage",
+    },
+    "ws2_32.dll": {
+        "WSAGetLastError", "WSAGetOverlappedResult", "WSARecv", "WSASocketW", "WSAStartup", "closesocket", "connect",
+        "freeaddrinfo", "getaddrinfo", "send", "setsockopt", "shutdown",
+    },
 }
+# Starting programs, reaching into other processes, loading libraries. One way to load is in the runtime's random numbers,
+# which nothing calls; what it would load is looked at instead.
+FORBIDDEN_IN_RUNTIME = re.compile(
+    r"CreateProcess|WinExec|^system$|^_w?(spawn|exec|popen|wsystem)|(Read|Write)ProcessMemory|VirtualAllocEx"
+    r"|VirtualProtectEx|CreateRemoteThread|QueueUserAPC|CreateToolhelp32|LoadLibrary(A|Ex|Packaged)|LoadModule"
+    r"|SetDllDirectory|AddDllDirectory|CreateNamedPipe")
+# The system takes these from its own folder, whatever lies beside the host.
+LOADABLE_LIBRARIES = {"advapi32.dll", "msvcrt.dll"}
+OWN_NAME = "duskhollow_ks_tcp.dll"  # stands in the version resource
 REQUIRED_CHARACTERISTICS = {0x0020: "HIGH_ENTROPY_VA", 0x0040: "DYNAMIC_BASE", 0x0100: "NX_COMPAT"}
 MACHINE_X64 = 0x8664
 FILE_IS_DLL = 0x2000
+RELOCATIONS_STRIPPED = 0x0001
 PE32_PLUS = 0x20B
 SECTION_EXECUTABLE = 0x2000_0000
 SECTION_WRITABLE = 0x8000_0000
-EXPORTS, IMPORTS, RESOURCES = 0, 1, 2
+EXPORTS, IMPORTS, RESOURCES, RELOCATIONS, DELAYED_IMPORTS = 0, 1, 2, 5, 13
 RESOURCE_TYPE_VERSION = 16
 
 
@@ -93,14 +118,25 @@ class Image:
         return max(self.u32(table + 20), self.u32(table + 24))
 
     def imports(self):
-        """Names of the DLLs it needs."""
+        """Names of the DLLs it needs, each with the functions it needs of it; a function without a name is its number."""
         address, _ = self.directory(IMPORTS)
-        names = []
+        needed = []
         descriptor = self.offset(address) if address else None
         while descriptor is not None and self.u32(descriptor + 12) != 0:
-            names.append(self.text(self.offset(self.u32(descriptor + 12))))
+            names = self.u32(descriptor) or self.u32(descriptor + 16)
+            needed.append((self.text(self.offset(self.u32(descriptor + 12))), list(self.functions(self.offset(names)))))
             descriptor += 20
-        return names
+        return needed
+
+    def functions(self, entry):
+        is_number = 1 << 63
+        while (value := struct.unpack_from("<Q", self.content, entry)[0]) != 0:
+            yield str(value & 0xFFFF) if value & is_number else self.text(self.offset(value) + 2)
+            entry += 8
+
+    def is_movable(self):
+        _, size = self.directory(RELOCATIONS)
+        return size > 0 and not self.file_characteristics() & RELOCATIONS_STRIPPED
 
     def version_resource(self):
         """The bytes of the first version resource; empty when there is none."""
@@ -134,6 +170,18 @@ def version_text(resource, key):
     return value.split("\0")[0]
 
 
+def may_import(dll, function):
+    if dll in RUNTIME_DLLS:
+        return not FORBIDDEN_IN_RUNTIME.search(function)
+    return function in ALLOWED.get(dll, ())
+
+
+def library_names(content):
+    """The wide texts of the file that name a library."""
+    texts = re.findall(rb"(?:[\x20-\x7e]\0)+\.\0d\0l\0l\0(?=\0\0)", content, re.IGNORECASE)
+    return {text.decode("utf-16-le").lower() for text in texts}
+
+
 def complaints(content):
     """Every reason against shipping a file of these bytes."""
     image = Image(content)
@@ -142,9 +190,16 @@ def complaints(content):
         found.append("not a 64-bit DLL")
     if image.exports() != 0:
         found.append(f"exports {image.exports()} names")
-    for name in image.imports():
-        if name.lower() not in SYSTEM_DLLS:
-            found.append(f"imports {name}, which not every system has")
+    for dll, functions in image.imports():
+        found += [f"imports {name} of {dll}" for name in functions if not may_import(dll.lower(), name)]
+    if image.directory(DELAYED_IMPORTS) != (0, 0):
+        found.append("imports something only when it is called")
+    for name in library_names(content) - LOADABLE_LIBRARIES - {OWN_NAME}:
+        found.append(f"may load {name}, wherever that lies")
+    if not image.is_movable():
+        found.append("can't be moved to another address")
+    if b"stack smashing detected" not in content:
+        found.append("has no stack protector")
     for bit, name in REQUIRED_CHARACTERISTICS.items():
         if not image.dll_characteristics() & bit:
             found.append(f"{name} is missing")

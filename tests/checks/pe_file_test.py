@@ -23,13 +23,20 @@ def with_other_text(text, other):
     return LIBRARY.replace(text, other)
 
 
-# An export table needs only its counts here; the import table's bytes will do.
+# An export table needs only its counts here; the bytes of the relocations will do.
 def with_exports():
     content = bytearray(LIBRARY)
-    address, _ = IMAGE.directory(pe_file.IMPORTS)
+    address, _ = IMAGE.directory(pe_file.RELOCATIONS)
     struct.pack_into("<II", content, IMAGE.optional_header + 112, address, 40)
     struct.pack_into("<II", content, IMAGE.offset(address) + 20, 3, 3)
     return bytes(content)
+
+
+def with_a_number_for_a_function():
+    address, _ = IMAGE.directory(pe_file.IMPORTS)
+    first = IMAGE.offset(IMAGE.u32(IMAGE.offset(address)))
+    assert IMAGE.imports()[0][0].lower() not in pe_file.RUNTIME_DLLS
+    return spoiled("<Q", first, lambda _: 1 << 63 | 7)
 
 
 class PeFile(unittest.TestCase):
@@ -39,7 +46,14 @@ class PeFile(unittest.TestCase):
         cases = {
             "not a 64-bit DLL": spoiled("<H", IMAGE.file_header + 18, lambda value: value & ~pe_file.FILE_IS_DLL),
             "exports 3 names": with_exports(),
-            "imports KERNAL32.dll": with_other_text(b"KERNEL32.dll", b"KERNAL32.dll"),
+            "of KERNAL32.dll": with_other_text(b"KERNEL32.dll", b"KERNAL32.dll"),
+            "imports bindto_ of WS2_32.dll": with_other_text(b"connect\0", b"bindto_\0"),
+            "imports WinExecX of msvcrt.dll": with_other_text(b"strerror\0", b"WinExecX\0"),
+            "imports 7 of": with_a_number_for_a_function(),
+            "only when it is called": spoiled("<I", IMAGE.optional_header + 112 + 8 * pe_file.DELAYED_IMPORTS, lambda _: 1),
+            "may load advapi33.dll": with_other_text("advapi32".encode("utf-16-le"), "advapi33".encode("utf-16-le")),
+            "can't be moved": spoiled("<H", IMAGE.file_header + 18, lambda value: value | pe_file.RELOCATIONS_STRIPPED),
+            "has no stack protector": with_other_text(b"stack smashing", b"stack_smashing"),
             "HIGH_ENTROPY_VA is missing": spoiled("<H", flags, lambda value: value & ~0x20),
             "DYNAMIC_BASE is missing": spoiled("<H", flags, lambda value: value & ~0x40),
             "NX_COMPAT is missing": spoiled("<H", flags, lambda value: value & ~0x100),
