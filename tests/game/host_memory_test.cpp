@@ -46,16 +46,32 @@ TEST(HostMemory, GoesOnAfterAPageThatCannotBeTouched) {
   EXPECT_FALSE(game::write_value(TestPages::Address(2), value));
 }
 
-TEST(HostMemory, WritesCodeAndPutsTheProtectionBack) {
+// The protections of the first two test pages, in the system's own numbers.
+std::array<platform::NativeProtection, 2> ProtectionsNow() {
+  std::array<platform::NativeProtection, 2> now{};
+  for (std::size_t page = 0; page < now.size(); ++page) {
+    EXPECT_TRUE(platform::Protect(TestPages::Address(page), 1, Protection::ReadWrite, now[page]));
+    EXPECT_TRUE(platform::Reprotect(TestPages::Address(page), 1, now[page]));
+  }
+  return now;
+}
+
+TEST(HostMemory, WritesCodeAndLeavesEveryProtectionAsItWas) {
   TestPages pages;
-  TestPages::Protect(0, 2, Protection::ReadExecute);
   const std::array<std::uint8_t, 4> code{0x90, 0x90, 0x90, 0xC3};
   const HostAddress acrossTwoPages = TestPages::Address(1, -2);
-  ASSERT_TRUE(game::write_code(acrossTwoPages, code.data(), code.size()));
+  const void* const unreadable = &TestPages::Bytes()[2 * platform::kPageSize];
+  TestPages::Protect(2, 1, Protection::NoAccess);
+  for (const Protection protection : {Protection::NoAccess, Protection::Read, Protection::ReadWrite,
+                                      Protection::ReadWriteExecute, Protection::ReadExecute}) {
+    TestPages::Protect(0, 2, protection);
+    const auto before = ProtectionsNow();
+    EXPECT_TRUE(game::write_code(acrossTwoPages, code.data(), code.size()));
+    EXPECT_EQ(ProtectionsNow(), before) << static_cast<int>(protection);
+    EXPECT_FALSE(game::write_code(acrossTwoPages, unreadable, code.size()));
+    EXPECT_EQ(ProtectionsNow(), before) << "after a write that failed, " << static_cast<int>(protection);
+  }
   EXPECT_TRUE(game::guarded_call(acrossTwoPages, 0, 0, 0));
-  platform::PageRegion region;
-  ASSERT_TRUE(platform::QueryPages(TestPages::Address(0), region));
-  EXPECT_TRUE(region.executable);
   EXPECT_FALSE(game::write(acrossTwoPages, code.data(), code.size()));
   EXPECT_FALSE(game::write_code(0x10, code.data(), code.size()));
 }
