@@ -42,17 +42,17 @@ class Stage:
         (self.folder / name).mkdir()
         return self.folder / name
 
-    def start_host(self, *options, env=None):
+    def start_host(self, *options, env=None, programs=PROGRAMS):
         """A host that has loaded the library and plays."""
-        host = self.try_host(*options, library=self.library, env=env)
+        host = self.try_host(*options, library=self.library, env=env, programs=programs)
         host.ask("names", PATIENCE)
         return host
 
-    def try_host(self, *options, library, env=None):
+    def try_host(self, *options, library, env=None, programs=PROGRAMS):
         # The bridge's tasks live as long as the process, and nobody joins one that has ended.
         thread_checks = os.environ.get("TSAN_OPTIONS", "") + " report_thread_leaks=0"
         environment = {**os.environ, "TSAN_OPTIONS": thread_checks, "XDG_DATA_HOME": str(self.data), **(env or {})}
-        host = Host(PROGRAMS, *options, host=self.host, library=library, env=environment)
+        host = Host(programs, *options, host=self.host, library=library, env=environment)
         self.running.append(host)
         return host
 
