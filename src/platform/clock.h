@@ -18,6 +18,8 @@ struct LocalTime {
   unsigned hour;    // 0 to 23
   unsigned minute;  // 0 to 59
   unsigned second;  // 0 to 60
+
+  bool operator==(const LocalTime&) const = default;
 };
 
 // The local wall-clock time; all zero when the system can't tell. Any thread.

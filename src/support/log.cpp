@@ -12,6 +12,7 @@
 #include "support/log_places.h"
 #include "support/no_destructor.h"
 #include "support/path_limit.h"
+#include "support/plain_format.h"
 #include "support/version.h"
 
 namespace {
@@ -26,6 +27,11 @@ constexpr std::size_t kLongestLine = kLineBuffer - 2;  // its line feed not coun
 struct State {
   std::mutex lock;
   platform::FileHandle file = platform::FileHandle::Invalid;
+
+  // The line being made; it goes on beginning with the stamp of the one before, which serves all lines of its second.
+  std::array<char, kLineBuffer> line = {};
+  platform::LocalTime stampTime = {};
+  std::size_t stampLength = 0;  // 0: none yet
 };
 
 State& TheState() {
@@ -33,7 +39,7 @@ State& TheState() {
   return *state;
 }
 
-const char* Tag(LogLevel level) {
+std::string_view Tag(LogLevel level) {
   switch (level) {
     case LogLevel::Info:
       return "INFO";
@@ -80,32 +86,66 @@ platform::FileHandle CreateUnder(const platform::Path& localData) {
   return RotateAndCreate(folder);
 }
 
-// As snprintf: the length of the whole prefix, negative on failure.
-int FormatPrefix(char* buffer, std::size_t size, LogLevel level) {
+// Makes the line begin with the time, and returns where it goes on; null on failure.
+char* StampLine(State& state) {
   const platform::LocalTime now = platform::LocalTimeNow();
-  return std::snprintf(buffer, size, "[%04u-%02u-%02u %02u:%02u:%02u] [%s] ", now.year, now.month, now.day, now.hour,
-                       now.minute, now.second, Tag(level));
+  if (state.stampLength == 0 || now != state.stampTime) {
+    const int length = std::snprintf(state.line.data(), state.line.size(), "[%04u-%02u-%02u %02u:%02u:%02u] [",
+                                     now.year, now.month, now.day, now.hour, now.minute, now.second);
+    state.stampLength = static_cast<std::size_t>(std::max(length, 0));
+    state.stampTime = now;
+  }
+  return state.stampLength == 0 ? nullptr : state.line.data() + state.stampLength;
+}
+
+// Formats a message of any kind; returns its end.
+char* FormatMessage(char* out, char* end, const char* format, std::va_list arguments) {
+  std::va_list again;
+  va_copy(again, arguments);
+  char* messageEnd = FormatPlain(out, end, format, again);
+  va_end(again);
+  if (messageEnd == nullptr) {
+    const auto room = static_cast<std::size_t>(end - out);
+    const int length = std::vsnprintf(out, room + 1, format, arguments);
+    messageEnd = out + std::min(static_cast<std::size_t>(std::max(length, 0)), room);
+  }
+  return messageEnd;
 }
 
 // Appends one line to the open log. The caller holds the lock.
-void AppendArguments(platform::FileHandle file, LogLevel level, const char* format, std::va_list arguments) {
-  std::array<char, kLineBuffer> line;
-  const int prefix = FormatPrefix(line.data(), line.size(), level);
-  if (prefix < 0) {
+void AppendArguments(State& state, LogLevel level, const char* format, std::va_list arguments) {
+  char* const stampEnd = StampLine(state);
+  if (stampEnd == nullptr) {
     return;
   }
-  const auto start = static_cast<std::size_t>(prefix);
-  const int message = std::vsnprintf(line.data() + start, kLongestLine + 1 - start, format, arguments);
-  const std::size_t length = std::min(start + static_cast<std::size_t>(std::max(message, 0)), kLongestLine);
-  line[length] = '\n';
-  platform::Append(file, line.data(), length + 1);
+  const std::string_view tag = Tag(level);
+  char* out = std::copy(tag.begin(), tag.end(), stampEnd);
+  *out++ = ']';
+  *out++ = ' ';
+  out = FormatMessage(out, state.line.data() + kLongestLine, format, arguments);
+  *out++ = '\n';
+  platform::Append(state.file, state.line.data(), static_cast<std::size_t>(out - state.line.data()));
 }
 
-[[gnu::format(printf, 3, 4)]] void AppendLine(platform::FileHandle file, LogLevel level, const char* format, ...) {
+[[gnu::format(printf, 3, 4)]] void AppendLine(State& state, LogLevel level, const char* format, ...) {
   std::va_list arguments;
   va_start(arguments, format);
-  AppendArguments(file, level, format, arguments);
+  AppendArguments(state, level, format, arguments);
   va_end(arguments);
+}
+
+// A line takes a microsecond, less than it takes to be put to sleep and woken: the lock is worth a short wait.
+std::unique_lock<std::mutex> Lock(std::mutex& mutex) {
+  constexpr int kTries = 100;
+  std::unique_lock hold(mutex, std::try_to_lock);
+  for (int i = 0; i < kTries && !hold.owns_lock(); ++i) {
+    __builtin_ia32_pause();
+    static_cast<void>(hold.try_lock());
+  }
+  if (!hold.owns_lock()) {
+    hold.lock();
+  }
+  return hold;
 }
 
 }  // namespace
@@ -127,7 +167,7 @@ void OpenIn(const platform::Path& libraryFile, FolderQuery localData) noexcept {
     return;  // no memory for a path: the bridge runs without a log
   }
   if (state.file != platform::FileHandle::Invalid) {
-    AppendLine(state.file, LogLevel::Info, "duskhollow-ks-tcp version %s", kBridgeVersion);
+    AppendLine(state, LogLevel::Info, "duskhollow-ks-tcp version %s", kBridgeVersion);
   }
 }
 
@@ -137,13 +177,13 @@ void Open(platform::ModuleHandle module) noexcept {
 
 void Write(LogLevel level, const char* format, ...) noexcept {
   State& state = TheState();
-  const std::lock_guard hold(state.lock);
+  const auto hold = Lock(state.lock);
   if (state.file == platform::FileHandle::Invalid) {
     return;
   }
   std::va_list arguments;
   va_start(arguments, format);
-  AppendArguments(state.file, level, format, arguments);
+  AppendArguments(state, level, format, arguments);
   va_end(arguments);
 }
 

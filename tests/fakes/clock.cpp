@@ -15,6 +15,7 @@ struct State {
   std::condition_variable changed;
   std::int64_t now = 1'000'000 * kNanosecondsPerMillisecond;
   int sleepers = 0;
+  unsigned localSecond = 9;
 };
 
 // Threads that never end may still sleep on it while the process exits.
@@ -40,6 +41,12 @@ void AwaitSleepers(int sleepers) {
   state.changed.wait(hold, [&] { return state.sleepers >= sleepers; });
 }
 
+void SetLocalSecond(unsigned second) {
+  State& state = TheState();
+  const std::lock_guard hold(state.lock);
+  state.localSecond = second;
+}
+
 void Set(std::int64_t nanoseconds) {
   State& state = TheState();
   const std::lock_guard hold(state.lock);
@@ -62,7 +69,9 @@ std::uint64_t TickMilliseconds() noexcept {
 }
 
 LocalTime LocalTimeNow() noexcept {
-  return {2024, 2, 29, 23, 5, 9};
+  State& state = TheState();
+  const std::lock_guard hold(state.lock);
+  return {2024, 2, 29, 23, 5, state.localSecond};
 }
 
 void SleepMilliseconds(unsigned milliseconds) noexcept {

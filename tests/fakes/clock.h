@@ -16,4 +16,7 @@ void AwaitSleepers(int sleepers);
 // while a thread sleeps.
 void Set(std::int64_t nanoseconds);
 
+// The local time is 2024-02-29 23:05 and this second; 9 at first.
+void SetLocalSecond(unsigned second);
+
 }  // namespace fake_clock

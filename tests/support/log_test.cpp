@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/log_places.h"
+#include "support/plain_format.h"
+#include "tests/fakes/clock.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -193,6 +198,57 @@ TEST_F(LogFile, WritesLinesWithTimeTagAndMessage) {
     }
   });
   EXPECT_EQ(text, expected);
+}
+
+TEST_F(LogFile, StampsEachLineWithItsOwnSecond) {
+  std::string expected;
+  const std::string text = Logged([&] {
+    for (const char* second : {"09", "09", "10", "59", "09"}) {
+      fake_clock::SetLocalSecond(static_cast<unsigned>(std::stoi(second)));
+      Log::Write(LogLevel::Warn, "now");
+      expected += std::string("[2024-02-29 23:05:") + second + "] [WARN] now\n";
+    }
+  });
+  EXPECT_EQ(text, expected);
+}
+
+// A message by the log's own formatter, "?" where that leaves it to the C library, in as much room as `room`; and by
+// the C library.
+struct Formats {
+  std::string plain, general;
+};
+
+[[gnu::format(printf, 2, 3)]] Formats Format(std::size_t room, const char* format, ...) {
+  std::vector<char> bytes(room + 1);
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::va_list again;
+  va_copy(again, arguments);
+  const char* const end = FormatPlain(bytes.data(), bytes.data() + room, format, again);
+  Formats formats;
+  formats.plain = end == nullptr ? "?" : std::string(static_cast<const char*>(bytes.data()), end);
+  std::vsnprintf(bytes.data(), bytes.size(), format, arguments);
+  formats.general = bytes.data();
+  va_end(again);
+  va_end(arguments);
+  return formats;
+}
+
+TEST(PlainFormat, FormatsAsTheCLibraryDoesOrLeavesItToIt) {
+  constexpr int kLowest = std::numeric_limits<int>::min();
+  const char* volatile none = nullptr;  // nothing the compiler can warn of
+  for (std::size_t room = 0; room < 40; ++room) {
+    for (const Formats& formats :
+         {Format(room, "%s", ""), Format(room, "no conversion"),
+          Format(room, "%s is %d %%, not %u", "that", -3, 4000000000U),
+          Format(room, "%d%d%d%u", kLowest, 0, std::numeric_limits<int>::max(), 0U), Format(room, "%%%s%%", "100")}) {
+      EXPECT_EQ(formats.plain, formats.general) << room;
+    }
+  }
+  for (const Formats& formats : {Format(99, "%5d", 1), Format(99, "%.3f", 1.0), Format(99, "a %llX", 1ULL),
+                                 Format(99, "%.2s", "text"), Format(99, "%d %c", 1, 'c'), Format(99, "%s", none)}) {
+    EXPECT_EQ(formats.plain, "?") << formats.general;
+  }
 }
 
 TEST_F(LogFile, EndsEveryLineItselfAndCutsLongOnes) {
