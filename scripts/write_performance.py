@@ -5,11 +5,13 @@ For each benchmarks/NAME.json with a MEASURED/NAME.measured.json: a table of its
 the times, and a plot. NAME.json holds
   title, about  what is measured, and how to read it (markdown)
   plot          the benchmarks to show as bars, in this order
-  ratios        each: what; times, over (two benchmarks, the first's time is divided by the second's); at_least or at_most
+  ratios        each: what; times, over (two benchmarks, the first's time is divided by the second's) or, in place of
+                over, over_milliseconds; per_byte (their times for a byte are divided); at_least or at_most
 """
 
 import json
 import pathlib
+import re
 import sys
 
 import matplotlib
@@ -22,18 +24,22 @@ NANOSECONDS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 class Measured:
-    """One program's figures: the least processor time of each benchmark, in nanoseconds, and its bytes per second."""
+    """One program's figures: the least time of each benchmark, in nanoseconds, and its bytes per second.
+
+    The time is the processor's, or, where several threads share the work, the one that passed.
+    """
 
     def __init__(self, path):
         output = json.loads(path.read_text(encoding="utf-8"))
         self.context = output["context"]
         self.times, self.rates, self.failed = {}, {}, {}
         for run in output["benchmarks"]:
-            name = run["run_name"]
+            passed = re.search("/(real|manual)_time", run["run_name"])
+            name = re.sub("/(real_time|manual_time|iterations:[0-9]+)", "", run["run_name"])
             if run.get("error_occurred"):
                 self.failed[name] = run["error_message"]
             elif run.get("run_type") == "iteration":
-                time = run["cpu_time"] * NANOSECONDS[run["time_unit"]]
+                time = run["real_time" if passed else "cpu_time"] * NANOSECONDS[run["time_unit"]]
                 self.times[name] = min(time, self.times.get(name, time))
                 if "bytes_per_second" in run:
                     self.rates[name] = max(run["bytes_per_second"], self.rates.get(name, 0))
@@ -46,13 +52,23 @@ def readable_time(nanoseconds):
     return f"{nanoseconds:.3g} ns"
 
 
+def figure_of(ratio, measured):
+    """The ratio's figure; None where a part of it was not measured."""
+    if ratio.get("per_byte"):
+        rates = [measured.rates.get(ratio[part]) for part in ("over", "times")]
+        return rates[0] / rates[1] if all(rates) else None
+    time = measured.times.get(ratio["times"])
+    over = ratio["over_milliseconds"] * 1e6 if "over_milliseconds" in ratio else measured.times.get(ratio["over"])
+    return time / over if time and over else None
+
+
 def ratio_row(ratio, measured):
     at_least = "at_least" in ratio
     target = ratio["at_least"] if at_least else ratio["at_most"]
     wanted = f"{'at least' if at_least else 'at most'} {target:g}"
-    if ratio["times"] not in measured.times or ratio["over"] not in measured.times:
+    figure = figure_of(ratio, measured)
+    if figure is None:
         return f"| {ratio['what']} | {wanted} | not measured | |"
-    figure = measured.times[ratio["times"]] / measured.times[ratio["over"]]
     met = figure >= target if at_least else figure <= target
     return f"| {ratio['what']} | {wanted} | {figure:.3g} | {'met' if met else 'missed'} |"
 
@@ -101,7 +117,8 @@ def processor():
 def main(measured_folder, docs):
     lines = ["# Performance", "",
              f"Written by `scripts/bench` on a machine with {processor()}. A figure is the ratio of two times of one run on",
-             "one machine; a time is the least processor time of ten repetitions, which run in turns.", ""]
+             "one machine; a time is the least of ten repetitions, which run in turns: of processor time, or, where several threads",
+             "share the work, of the time that passed.", ""]
     (docs / "images").mkdir(parents=True, exist_ok=True)
     for path in sorted(pathlib.Path("benchmarks").glob("*.json")):
         output = measured_folder / f"{path.stem}.measured.json"

@@ -1,0 +1,38 @@
+// The app's end of a connection over loopback.
+#pragma once
+
+#include <asio.hpp>
+#include <string>
+#include <string_view>
+
+class LoopbackApp {
+ public:
+  LoopbackApp()
+      : acceptor(context, {asio::ip::address_v4::loopback(), 0}),
+        port(std::to_string(acceptor.local_endpoint().port())),
+        socket(context) {}
+
+  // The port to connect to; stays as long as the app.
+  [[nodiscard]] const char* Port() const { return port.c_str(); }
+
+  // Waits for the next connection, in place of the one before. What is sent leaves at once.
+  void Accept() {
+    socket = acceptor.accept();
+    socket.set_option(asio::ip::tcp::no_delay(true));
+  }
+
+  void Send(std::string_view bytes) { asio::write(socket, asio::buffer(bytes)); }
+
+  // Waits for at least one byte; valid until the next call.
+  std::string_view Receive() { return {buffer, socket.receive(asio::buffer(buffer))}; }
+
+  // Waits for exactly this many bytes.
+  void Receive(std::size_t size) { asio::read(socket, asio::buffer(buffer, size)); }
+
+ private:
+  asio::io_context context;
+  asio::ip::tcp::acceptor acceptor;
+  std::string port;
+  asio::ip::tcp::socket socket;
+  char buffer[65536];
+};
