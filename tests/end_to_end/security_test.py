@@ -25,6 +25,7 @@ class Seen:
         self.connections = set()  # "address:port", or the whole call for what is no such connection
         self.touched = set()
         self.changed = set()
+        self.log_writes = []  # as strace writes them; under Wine they can't be seen
 
 
 def seen_by_strace(text):
@@ -39,6 +40,8 @@ def seen_by_strace(text):
         reads = not OPENED_FOR_WRITING.search(arguments) if call in ("open", "openat") else call in READING_CALLS
         if not reads and "htons" not in arguments:
             seen.changed |= paths
+    log = re.search(r'\.log", O_WRONLY.* = (\d+)$', text, re.MULTILINE)
+    seen.log_writes = re.findall(rf'^\d+ +write\({log[1]}, "(.*)", \d+', text, re.MULTILINE)
     return seen
 
 
@@ -66,7 +69,7 @@ class Traced(Programs):
 
     def command(self, program, *arguments):
         tracer = [] if self.is_windows else ["strace", "-f", "-s", "4096", "-o", self.trace, "-e",
-                                             "trace=network,file,process"]
+                                             "trace=network,file,process,write"]
         return tracer + super().command(program, *arguments)
 
 
@@ -102,10 +105,13 @@ class Security(StageTest):
         return (seen_by_wine if PROGRAMS.is_windows else seen_by_strace)(rest)
 
     @unittest.skipUnless(can_trace(), "this system lets nobody trace")
-    def test_it_connects_to_the_app_alone_and_touches_its_log_and_settings_alone(self):
+    def test_one_connection_a_log_written_by_whole_lines_and_the_settings_are_all_it_asks_for(self):
         seen = self.play_session()
         self.assertEqual(seen.connections, {f"127.0.0.1:{PORT}"})
         self.assertIn("connect", seen.calls)
+        # One call for every line, whatever ends the process between two of them.
+        self.assertTrue(seen.log_writes or PROGRAMS.is_windows)
+        self.assertEqual([text for text in seen.log_writes if not re.fullmatch(r"\[.*?\\n(\\n)?", text)], [])
         self.assertEqual(seen.calls & (SERVER_CALLS | {"execve", "fork", "vfork"}), set())
         log = str(self.stage.log)
         self.assertEqual(seen.changed, {log, log + ".prev"})
