@@ -3,7 +3,9 @@ set(BRIDGE_SANITIZERS "" CACHE STRING "Sanitizers to build with")
 if(BRIDGE_SANITIZERS)
   add_compile_options(-fsanitize=${BRIDGE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   # GCC 12 takes some of what the sanitizers add to library templates for uninitialised reads.
-  add_compile_options(-Wno-maybe-uninitialized)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   # ThreadSanitizer can't see the fences of asio, which only the stand-in app and the tests' listeners use.
   if(BRIDGE_SANITIZERS MATCHES thread AND CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_compile_options(-Wno-tsan)

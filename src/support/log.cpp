@@ -113,7 +113,8 @@ char* FormatMessage(char* out, char* end, const char* format, std::va_list argum
 }
 
 // Appends one line to the open log. The caller holds the lock.
-void AppendArguments(State& state, LogLevel level, const char* format, std::va_list arguments) {
+[[gnu::format(printf, 3, 0)]] void AppendArguments(State& state, LogLevel level, const char* format,
+                                                   std::va_list arguments) {
   char* const stampEnd = StampLine(state);
   if (stampEnd == nullptr) {
     return;

@@ -97,6 +97,28 @@ bool IsContinuation(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
 }
 
+// Not every continuation follows every beginning: shorter forms, surrogates and what is beyond Unicode are no
+// characters.
+bool IsCharacter(std::string_view bytes) {
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (CharacterLength(first) != bytes.size()) {
+    return false;
+  }
+  const unsigned char second = bytes.size() == 1 ? 0 : static_cast<unsigned char>(bytes[1]);
+  switch (first) {
+    case 0xE0:
+      return second >= 0xA0;
+    case 0xED:
+      return second < 0xA0;
+    case 0xF0:
+      return second >= 0x90;
+    case 0xF4:
+      return second < 0x90;
+    default:
+      return true;
+  }
+}
+
 // As `SequenceLength`, for what is no escape. Bytes that are no UTF-8 are one character each.
 std::optional<std::size_t> TextLength(std::string_view bytes) {
   const std::size_t length = CharacterLength(static_cast<unsigned char>(bytes[0]));
@@ -117,8 +139,7 @@ std::optional<Key> KeyOf(std::string_view bytes) {
       return Key{.name = sequence.name};
     }
   }
-  const auto first = static_cast<unsigned char>(bytes[0]);
-  if (first < ' ' || CharacterLength(first) != bytes.size()) {
+  if (static_cast<unsigned char>(bytes[0]) < ' ' || !IsCharacter(bytes)) {
     return std::nullopt;
   }
   return Key{.name = KeyName::Text, .text = std::string(bytes)};

@@ -37,7 +37,8 @@ TEST(KeyReader, UnderstandsSequencesHoweverTheyAreCut) {
 
 TEST(KeyReader, DropsWhatMeansNothing) {
   for (const std::string_view bytes :
-       {"\x1b[15~", "\x1b[200~", "\x1bOP", "\x1bx", "\x1f", "\xff", "\xc3(", "\x80", "\x1b\x1b[5~"}) {
+       {"\x1b[15~", "\x1b[200~", "\x1bOP", "\x1bx", "\x1f", "\xff", "\xc3(", "\x80", "\x1b\x1b[5~", "\xe0\x80\x80",
+        "\xed\xa0\x80", "\xf0\x80\x80\x80", "\xf4\x90\x80\x80"}) {
     KeyReader reader;
     const std::string told = Told(reader.Take(std::string(bytes) + "z"));
     EXPECT_EQ(told, bytes == "\xc3(" ? "(z" : "z") << testing::PrintToString(bytes);

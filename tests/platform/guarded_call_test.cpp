@@ -45,7 +45,7 @@ volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 volatile int zero = 0;
 
 // Several threads call it at a time; what they write goes nowhere, so it is no race.
-HOST_FUNCTION [[gnu::no_sanitize("thread")]] void WriteToNowhere() {
+HOST_FUNCTION __attribute__((no_sanitize("thread"))) void WriteToNowhere() {
   *nowhere = 1;
 }
 

@@ -125,7 +125,7 @@ void DieOf(int signal, siginfo_t* information) noexcept {
 void PassOn(int signal, siginfo_t* information, void* context) noexcept {
   FormerAction& former = FormerActionOf(signal);
   const struct sigaction& action = former.action;
-  const bool spent = (action.sa_flags & SA_RESETHAND) != 0 && former.spent.exchange(true);
+  const bool spent = (static_cast<unsigned>(action.sa_flags) & SA_RESETHAND) != 0 && former.spent.exchange(true);
   if (action.sa_handler == SIG_IGN && information->si_code <= 0) {
     return;
   }

@@ -1,0 +1,94 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "connector/message_stream.h"
+#include "connector/request_reader.h"
+#include "fuzz/cuts.h"
+#include "fuzz/plain_reader.h"
+#include "fuzz/target.h"
+#include "fuzz/utf8.h"
+#include "support/utf.h"
+#include "tests/connector/plain_stream.h"
+
+namespace fuzz {
+namespace {
+
+using Messages = std::vector<std::string>;
+
+Messages CutTogether(const std::vector<std::string_view>& pieces) {
+  MessageStream stream;
+  PlainStream plain;
+  Messages all;
+  for (const std::string_view piece : pieces) {
+    const auto extracted = stream.Extract(piece);
+    const Messages messages(extracted.begin(), extracted.end());
+    Require(messages == plain.Extract(piece), "the bytes are cut into messages by the plain rule");
+    all.insert(all.end(), messages.begin(), messages.end());
+  }
+  return all;
+}
+
+// Single objects that a 0 byte ends come out as they are, wherever they are cut.
+void RequireSameAtAnyCut(const Messages& messages, char cuts) {
+  std::string framed(1, cuts);
+  Messages objects;
+  for (const std::string& message : messages) {
+    if (PlainStream().Extract(message) == Messages{message}) {
+      objects.push_back(message);
+      framed += message + '\0';
+    }
+  }
+  Require(CutTogether(CutByFirstByte(framed)) == objects, "an object is a message, whatever pieces it comes in");
+}
+
+struct KeyRow {
+  Key key;
+  const char* name;
+  bool last;
+};
+
+constexpr KeyRow kKeys[] = {{Key::Type, "type", true},          {Key::Id, "id", true},
+                            {Key::Code, "code", false},         {Key::Duration, "duration", false},
+                            {Key::Quantity, "quantity", false}, {Key::Viewer, "viewer", false}};
+
+void RequireSameReading(const std::string& text) {
+  constexpr std::int32_t kUnread = -7;
+  const Request request(text);
+  for (const auto& [key, name, last] : kKeys) {
+    const std::string value = plain::Value(text, name, last).value_or("");
+    Require(request.Value(key) == value, "a key's value is read by the plain rule");
+    std::int32_t number = kUnread;
+    const auto expected = plain::Number(value);
+    Require(request.Number(key, number) == expected.has_value() && number == expected.value_or(kUnread),
+            "a key's number is read by the plain rule");
+    number = kUnread;
+    Require(ParseInt(value, number) == expected.has_value() && number == expected.value_or(kUnread),
+            "a number is read as by strtol");
+  }
+  Require(request.Viewer() == plain::Viewer(text), "the viewer is read by the plain rule");
+  Require(request.Parameters() == plain::Parameters(text), "the parameters are read by the plain rule");
+}
+
+void RequireStrictConversion(const std::string& text) {
+  bool converted = true;
+  try {
+    Require(ToUtf16(text).size() <= text.size(), "no more units than bytes");
+  } catch (const std::range_error&) {
+    converted = false;
+  }
+  Require(converted == IsUtf8(text), "UTF-8 and nothing else can be converted");
+}
+
+}  // namespace
+
+void ReadRequests(std::string_view input) {
+  const Messages messages = CutTogether(CutByFirstByte(input));
+  for (const std::string& message : messages) {
+    RequireSameReading(message);
+    RequireStrictConversion(message);
+  }
+  RequireSameAtAnyCut(messages, input.empty() ? '\0' : input[0]);
+}
+
+}  // namespace fuzz

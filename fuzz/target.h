@@ -1,0 +1,32 @@
+// What is fuzzed: functions that take any bytes at all and end the process when a promise about them is broken.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace fuzz {
+
+struct Target {
+  std::string_view name;
+  void (*run)(std::string_view input);
+};
+
+// All targets, by name.
+[[nodiscard]] std::span<const Target> Targets() noexcept;
+
+// The target of this name; null when there is none.
+[[nodiscard]] const Target* FindTarget(std::string_view name) noexcept;
+
+// Ends the process, telling the promise, unless it holds.
+void Require(bool holds, std::string_view promise);
+
+void ReadKeys(std::string_view input);          // what a terminal sends: the first byte says how it is cut
+void ReadHttp(std::string_view input);          // the head of a request to the panel
+void ReadRequests(std::string_view input);      // what the app sends: the first byte says how it is cut
+void ReadSettingsText(std::string_view input);  // an ini file
+void ReadExecutable(std::string_view input);    // a file for sigcheck
+void RunEffects(std::string_view input);        // lines for the host and the effects
+void ReadAppTexts(std::string_view input);      // a line typed at the app, and a message of the bridge
+void WriteLog(std::string_view input);          // entries, each ended by a 0 byte, the first byte their kind
+
+}  // namespace fuzz

@@ -1,0 +1,43 @@
+// The in-memory host with the bridge linked to it, where every write of the bridge is looked at.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "standin/duskhollow/console.h"
+
+namespace fuzz {
+
+// One per process, from the first input to the end.
+class WatchedHost {
+ public:
+  WatchedHost();
+
+  // Everything as at load, in the host and in the bridge; the link stays.
+  void Reset();
+
+  // A line of the console, and a frame of the host's own.
+  void Answer(std::string_view line);
+  void PlayFrame();
+
+  // The bridge's writes since the last ForgetWrites. One outside the values, the flags, the spawn request and the
+  // characters ends the process.
+  [[nodiscard]] std::size_t Writes() const noexcept { return writes; }
+  void ForgetWrites() noexcept { writes = 0; }
+  void NoteWrite(std::uint64_t address, std::size_t size);
+
+ private:
+  struct Range {
+    std::uint64_t begin, size;
+  };
+
+  standin::Host host{standin::ItemVariant::Tga, true};
+  standin::Statics cells;  // as at load, as the next
+  std::vector<std::byte> bytes;
+  std::vector<Range> writable;  // wherever a write may fall but into characters
+  std::size_t writes = 0;
+};
+
+}  // namespace fuzz

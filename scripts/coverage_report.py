@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Tells how much of src/ the tests of the coverage build have run.
+
+    coverage_report.py [--missing] BUILD
+
+Merges BUILD/profiles and prints lines and branches for each folder; with --missing also each place that no test reached.
+A branch counts twice, once for each way it can go.
+"""
+import argparse
+import collections
+import json
+import pathlib
+import subprocess
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+LLVM = "-14"
+
+
+class Source:
+    """Lines and branch ways of one file, and which of them ran. Copies of a template or an inline function count as one."""
+
+    def __init__(self):
+        self.lines = {}
+        self.ways = {}
+
+    def add(self, function):
+        for line, column, _, _, taken, passed, *_ in function["branches"]:
+            for way, count in (("taken", taken), ("not taken", passed)):
+                place = (line, column, way)
+                self.ways[place] = self.ways.get(place, False) or count > 0
+        for line, _, end, _, count, _, _, kind in function["regions"]:
+            if kind == 0:
+                for each in range(line, end + 1):
+                    self.lines.setdefault(each, []).append((end - line, count))
+
+
+def programs(build):
+    for file in sorted(build.rglob("*")):
+        if file.is_file() and "CMakeFiles" not in file.parts and file.open("rb").read(4) == b"\x7fELF" and \
+                file.suffix not in (".o", ".a"):
+            yield file
+
+
+def exported(build):
+    profile = build / "profiles" / "all.profdata"
+    subprocess.run([f"llvm-profdata{LLVM}", "merge", "-sparse", "-o", profile,
+                    *(build / "profiles").glob("*.profraw")], check=True)
+    first, *others = programs(build)
+    command = [f"llvm-cov{LLVM}", "export", f"-instr-profile={profile}", first]
+    for other in others:
+        command += ["-object", other]
+    return json.loads(subprocess.run(command, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout)
+
+
+def read(build):
+    """Each file of src/ with what ran of it."""
+    found = collections.defaultdict(Source)
+    for function in exported(build)["data"][0]["functions"]:
+        path = pathlib.Path(function["filenames"][0])
+        resolved = (build / path).resolve() if not path.is_absolute() else path
+        if (ROOT / "src") in resolved.parents:
+            found[resolved.relative_to(ROOT).as_posix()].add(function)
+    return found
+
+
+def line_ran(regions):
+    """A line ran when the innermost region around it did."""
+    innermost = min(size for size, _ in regions)
+    return any(count > 0 for size, count in regions if size == innermost)
+
+
+def share(ran, total):
+    return f"{ran:5}/{total:<5}{100 * ran / total:7.1f} %" if total else "        none       "
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--missing", action="store_true")
+    parser.add_argument("build", type=pathlib.Path)
+    arguments = parser.parse_args()
+    folders = collections.defaultdict(lambda: [0, 0, 0, 0])
+    files = read(arguments.build.resolve())
+    for name, source in sorted(files.items()):
+        lines = {line: line_ran(regions) for line, regions in source.lines.items()}
+        for total in (folders[pathlib.Path(name).parts[1]], folders["all"]):
+            total[0] += sum(lines.values())
+            total[1] += len(lines)
+            total[2] += sum(source.ways.values())
+            total[3] += len(source.ways)
+        if arguments.missing:
+            for line in sorted(line for line, ran in lines.items() if not ran):
+                print(f"{name}:{line}: never run")
+            for line, column, way in sorted(place for place, ran in source.ways.items() if not ran):
+                print(f"{name}:{line}:{column}: never {way}")
+    print(f"{'':12}{'lines':>20}{'branches':>24}")
+    for name, (ran, lines, taken, ways) in sorted(folders.items(), key=lambda item: (item[0] == "all", item[0])):
+        print(f"{name:12}{share(ran, lines):>20}    {share(taken, ways):>20}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
