@@ -10,10 +10,10 @@ import argparse
 import collections
 import json
 import pathlib
+import posixpath
 import subprocess
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parents[1]
 LLVM = "-14"
 
 
@@ -57,10 +57,9 @@ def read(build):
     """Each file of src/ with what ran of it."""
     found = collections.defaultdict(Source)
     for function in exported(build)["data"][0]["functions"]:
-        path = pathlib.Path(function["filenames"][0])
-        resolved = (build / path).resolve() if not path.is_absolute() else path
-        if (ROOT / "src") in resolved.parents:
-            found[resolved.relative_to(ROOT).as_posix()].add(function)
+        file = posixpath.normpath(function["filenames"][0])  # from the project's folder, as the build names its files
+        if file.startswith("src/"):
+            found[file].add(function)
     return found
 
 
