@@ -84,6 +84,9 @@ class Catalogue : public EffectHost {
 
   Catalogue();
 
+  // What is compared: the objects, and the switches, which lie in the image.
+  std::span<std::byte> Switches() { return {static_cast<std::byte*>(world.At("switches")), 16}; }
+
   void Remember();
 
   // The bytes that differ from those remembered, which are put back.
@@ -98,9 +101,6 @@ class Catalogue : public EffectHost {
  private:
   Ranges RangesOf(std::string_view value);
   std::span<const std::byte> ObjectAt(std::uint64_t address, std::size_t size);
-
-  // What is compared: the objects, and the switches, which lie in the image.
-  std::span<std::byte> Switches() { return {static_cast<std::byte*>(world.At("switches")), 16}; }
 
   std::map<std::string_view, Ranges> touchable;  // by family
   std::vector<std::byte> objectsBefore, switchesBefore;
@@ -273,6 +273,43 @@ TEST_F(Catalogue, AMissingPlayerTouchesNothingElse) {
   for (const Request& request : Requests()) {
     EXPECT_EQ(RunAndCountForeign(request), 0U) << request.code;
   }
+}
+
+TEST_F(Catalogue, WhatCantBeWrittenIsAFailureOfEveryStep) {
+  // Their start asks only for a player that can be reached, or goes by the host's own code.
+  const std::vector<std::string_view> starts = Words(
+      "ohko invul nofocus allfocus nostamina allstamina giant tiny wide narrow tall short thick thin sumo slender "
+      "bighead "
+      "gianthead smallhead hidden return warpe warpl misc upgradel upgradem upgradeh upgrades weapl weapm weaph weaps");
+  // They hold nothing, or the host's code; they give nothing back, don't tell, or find the value as it should be.
+  const std::vector<std::string_view> holds = Words("hidden skin hair statsup statsdown");
+  const std::vector<std::string_view> ends =
+      Words("ohko invul nofocus allfocus nostamina allstamina hidden nogravity invis");
+  const auto isAmong = [](const std::vector<std::string_view>& families, std::string_view family) {
+    return std::ranges::find(families, family) != families.end();
+  };
+  const std::span<std::byte> memory[] = {world.Bytes(), Switches()};
+  platform::NativeProtection previous[2];
+  for (std::size_t i = 0; i < std::size(memory); ++i) {
+    ASSERT_TRUE(platform::Protect(reinterpret_cast<std::uintptr_t>(memory[i].data()), memory[i].size(),
+                                  platform::Protection::Read, previous[i]));
+  }
+  for (const Request& request : Requests()) {
+    if (request.known) {
+      SCOPED_TRACE(request.code);
+      const std::string_view family = request.family->code;
+      PassSpawnPause();
+      EXPECT_EQ(DispatchEffect(request.code, 1), isAmong(starts, family) ? Applied : Failed);
+      if (IsTimedEffect(request.code)) {
+        EXPECT_EQ(ApplyTimedEffect(request.code), isAmong(holds, family));
+        EXPECT_EQ(UndoTimedEffect(request.code), isAmong(ends, family));
+      }
+    }
+  }
+  for (std::size_t i = 0; i < std::size(memory); ++i) {
+    ASSERT_TRUE(platform::Reprotect(reinterpret_cast<std::uintptr_t>(memory[i].data()), memory[i].size(), previous[i]));
+  }
+  EXPECT_TRUE(TakeChanges().empty());
 }
 
 TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
