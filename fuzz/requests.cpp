@@ -21,7 +21,9 @@ Messages CutTogether(const std::vector<std::string_view>& pieces) {
   PlainStream plain;
   Messages all;
   for (const std::string_view piece : pieces) {
-    const auto extracted = stream.Extract(piece);
+    // In memory of its own, so that reading beyond it is noticed.
+    const std::vector<char> own(piece.begin(), piece.end());
+    const auto extracted = stream.Extract({own.data(), own.size()});
     const Messages messages(extracted.begin(), extracted.end());
     Require(messages == plain.Extract(piece), "the bytes are cut into messages by the plain rule");
     all.insert(all.end(), messages.begin(), messages.end());
@@ -54,7 +56,8 @@ constexpr KeyRow kKeys[] = {{Key::Type, "type", true},          {Key::Id, "id", 
 
 void RequireSameReading(const std::string& text) {
   constexpr std::int32_t kUnread = -7;
-  const Request request(text);
+  const std::vector<char> own(text.begin(), text.end());
+  const Request request({own.data(), own.size()});
   for (const auto& [key, name, last] : kKeys) {
     const std::string value = plain::Value(text, name, last).value_or("");
     Require(request.Value(key) == value, "a key's value is read by the plain rule");
