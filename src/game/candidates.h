@@ -1,5 +1,5 @@
-// The inner loops of the search: the next place that is worth comparing. One plain way and one with AVX2, which give
-// the same places.
+// The inner loops of the search: the next place that is worth comparing. One plain way and two with vectors, which
+// give the same places.
 #pragma once
 
 #include <cstddef>
@@ -35,5 +35,14 @@ namespace avx2 {
 [[nodiscard]] std::size_t next_run(const std::uint8_t* code, std::size_t from, std::size_t end,
                                    const PatternFilter& filter) noexcept;
 }  // namespace avx2
+
+namespace sse {
+// As for avx2.
+[[nodiscard]] bool is_available() noexcept;
+[[nodiscard]] std::size_t next_pair(const std::uint8_t* code, std::size_t from, std::size_t end,
+                                    const Pattern& pattern) noexcept;
+[[nodiscard]] std::size_t next_run(const std::uint8_t* code, std::size_t from, std::size_t end,
+                                   const PatternFilter& filter) noexcept;
+}  // namespace sse
 
 }  // namespace game

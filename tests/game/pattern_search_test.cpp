@@ -124,37 +124,48 @@ TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
   EXPECT_LT(hits, cases / 4 * 3);
 }
 
-// Whichever the processor has: neither may be right by never being used here.
-TEST_F(PatternSearch, FindsTheSameCandidatesWithAndWithoutVectors) {
-  if (!game::avx2::is_available()) {
-    GTEST_SKIP() << "no AVX2 here";
-  }
-  for (int round = 0; round < 30'000; ++round) {
+// Every width that the processor has: none may be right by never being used here. Compared place by place, so that a
+// wrong one fails here instead of sending the search in circles.
+TEST_F(PatternSearch, FindsTheSameCandidatesWithEveryWidth) {
+  const struct {
+    const char* name;
+    bool available;
+    decltype(&game::plain::next_pair) next_pair;
+    decltype(&game::plain::next_run) next_run;
+  } widths[] = {{"AVX2", game::avx2::is_available(), &game::avx2::next_pair, &game::avx2::next_run},
+                {"SSE", game::sse::is_available(), &game::sse::next_pair, &game::sse::next_run}};
+  int cases = 0;
+  for (int round = 0; round < 100'000; ++round) {
     const Code code = RandomCode();
     std::vector<game::Sought> sought;
     const std::vector<Wanted> patterns = RandomPatterns(code);
     for (const Wanted& wanted : patterns) {
       sought.push_back({wanted.Pattern()});
-      const game::Pattern& pattern = sought.back().pattern;
-      if (pattern.length > code.size()) {
-        continue;
-      }
-      const std::size_t end = code.size() - pattern.length + 1;
-      const std::size_t from = Below(end + 1);
-      ASSERT_EQ(game::avx2::next_pair(code.data(), from, end, pattern),
-                game::plain::next_pair(code.data(), from, end, pattern))
-          << "round " << round << ", mask " << wanted.mask;
-    }
-    if (code.size() < PatternFilter::kWidth) {
-      continue;
     }
     const PatternFilter filter = game::make_filter(sought);
-    const std::size_t end = code.size() - PatternFilter::kWidth + 1;
-    const std::size_t from = Below(end + 1);
-    ASSERT_EQ(game::avx2::next_run(code.data(), from, end, filter),
-              game::plain::next_run(code.data(), from, end, filter))
-        << "round " << round;
+    const std::size_t runs = code.size() - std::min(code.size(), PatternFilter::kWidth - 1);
+    const std::size_t fromRun = Below(runs + 1);
+    const std::size_t nextRun = game::plain::next_run(code.data(), fromRun, runs, filter);
+    for (const auto& width : widths) {
+      if (width.available) {
+        ASSERT_EQ(width.next_run(code.data(), fromRun, runs, filter), nextRun) << width.name << ", round " << round;
+      }
+    }
+    for (const game::Sought& one : sought) {
+      const game::Pattern& pattern = one.pattern;
+      const std::size_t starts = code.size() - std::min(code.size(), pattern.length - 1);
+      const std::size_t from = Below(starts + 1);
+      const std::size_t nextPair = game::plain::next_pair(code.data(), from, starts, pattern);
+      for (const auto& width : widths) {
+        if (width.available) {
+          ASSERT_EQ(width.next_pair(code.data(), from, starts, pattern), nextPair)
+              << width.name << ", round " << round << ", mask " << pattern.mask;
+        }
+      }
+      ++cases;
+    }
   }
+  EXPECT_GT(cases, 1'000'000);
 }
 
 TEST_F(PatternSearch, LooksForWhatCodeHasLeastOften) {
