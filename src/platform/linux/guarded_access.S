@@ -1,6 +1,5 @@
 // The two routines that memory may fault under. The fault handler knows them by their addresses and sends a faulting
-// thread on at their landings. The copy follows the 64-bit Windows calling
-// convention, which makes its body the same on both systems.
+// thread on at their landings.
         .intel_syntax noprefix
         .text
 
@@ -11,6 +10,10 @@
         .p2align 4
 bridge_guarded_copy:
         .cfi_startproc
+        // To where the body, which is the same on both systems, takes its arguments from.
+        mov     rcx, rdi
+        mov     r8, rdx
+        mov     rdx, rsi
 #include "platform/copy_bytes.inc"
 bridge_guarded_copy_end:
 bridge_guarded_copy_landing:

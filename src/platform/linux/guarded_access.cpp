@@ -28,7 +28,7 @@ struct GuardedCallFrame {
 
 extern "C" {
 // The assembled routines (guarded_access.S) and the addresses that the handler knows them by.
-[[gnu::ms_abi]] bool bridge_guarded_copy(void* destination, const void* source, std::size_t size);
+bool bridge_guarded_copy(void* destination, const void* source, std::size_t size);
 bool bridge_guarded_call(std::uintptr_t function, const std::uint64_t* arguments,
                          GuardedCallFrame* volatile* innermost);
 extern const char bridge_guarded_copy_end[];
