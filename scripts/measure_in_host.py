@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Measures what the bridge costs the host that it is loaded into: measure_in_host.py BUILD [EMULATOR]
+
+Starts the stand-in host of the build folder without the library and with it, the second connected to an app and played
+for a while, and prints what the second has more, as JSON: bytes of the library's file; private memory in KiB, threads
+and open files of the process, as the system tells them. The app's port must be free."""
+
+import json
+import pathlib
+import socket
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "lib"))
+
+from app import PORT  # noqa: E402
+from host import Host  # noqa: E402
+from programs import Programs  # noqa: E402
+
+SETTLED = 4  # seconds: the player has settled, and the app has been told
+
+
+def private_kib(process):
+    lines = (process / "smaps_rollup").read_text(encoding="ascii").splitlines()
+    return sum(int(line.split()[1]) for line in lines if line.startswith("Private_"))
+
+
+def held_by(pid):
+    process = pathlib.Path("/proc", str(pid))
+    return {"privateKib": private_kib(process), "threads": len(list((process / "task").iterdir())),
+            "files": len(list((process / "fd").iterdir()))}
+
+
+def measure(programs, library):
+    with Host(programs, library=library) as host:
+        host.ask("names", 60)
+        time.sleep(SETTLED)
+        return held_by(host.process.pid)
+
+
+def main(build, emulator=None):
+    programs = Programs(build, emulator)
+    if missing := [file for file in (programs.host, programs.library) if not file.exists()]:
+        sys.exit(f"measure_in_host: not built: {missing}")
+    programs.prepare()
+    without = measure(programs, False)
+    with socket.create_server(("127.0.0.1", PORT)), tempfile.TemporaryDirectory() as folder:
+        library = pathlib.Path(folder, programs.library.name)
+        library.write_bytes(programs.library.read_bytes())  # its log lies beside it
+        loaded = measure(programs, library)
+    cost = {name: loaded[name] - without[name] for name in without}
+    print(json.dumps({"date": time.strftime("%Y-%m-%d"), "bytes": programs.library.stat().st_size, **cost}))
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
