@@ -63,18 +63,17 @@ bool Connector::TakeStateRequest(std::uint32_t& id) noexcept {
   return true;
 }
 
-void Connector::RunTimer() {
-  for (;;) {
-    platform::SleepMilliseconds(kTimerPeriodMs);
-    try {
-      const std::lock_guard hold(lock);
-      const std::int64_t now = ElapsedMs();
-      ExpireCommands(pending, now);
-      ExpireCommands(inFlight, now);
-    } catch (const std::exception& error) {
-      Log::Write(LogLevel::Verb, "RunTimer error: %s\n", error.what());
-    }
+bool Connector::ExpireOnce() {
+  platform::SleepMilliseconds(kTimerPeriodMs);
+  try {
+    const std::lock_guard hold(lock);
+    const std::int64_t now = ElapsedMs();
+    ExpireCommands(pending, now);
+    ExpireCommands(inFlight, now);
+  } catch (const std::exception& error) {
+    Log::Write(LogLevel::Verb, "RunTimer error: %s\n", error.what());
   }
+  return true;
 }
 
 // The answers leave under the lock, so that the worker can't take a request that is just being given up.

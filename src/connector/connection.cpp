@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "connector/connector.h"
+#include "connector/tasks.h"
 #include "platform/clock.h"
 #include "support/config.h"
 #include "support/log.h"
@@ -25,7 +26,7 @@ void LogConnectError(const std::exception& error) noexcept {
   Log::Write(LogLevel::Verb, "Connect error: %s\n", error.what());
 }
 
-bool HasFinished(const std::future<bool>& task) {
+bool HasFinished(const std::future<void>& task) {
   return task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
@@ -54,7 +55,10 @@ void Connector::EnsureConnected(const char* port) noexcept {
     }
     LogEvent("[Kestrune] Connecting to Kestrune...\n");
     const std::lock_guard hold(connectionLock);
-    connectTask = std::async(std::launch::async, [this, port] { return Connect(port); });
+    connectTask = StartRepeating([this, port] {
+      static_cast<void>(Connect(port));
+      return false;
+    });
   } catch (const std::exception& error) {
     LogConnectError(error);
     AbandonAttempt();
@@ -67,7 +71,7 @@ std::shared_ptr<StreamSocket> Connector::ConnectionWithoutTask() const {
 }
 
 bool Connector::ClaimAttempt() {
-  std::future<bool> finished;
+  std::future<void> finished;
   const std::lock_guard hold(connectionLock);
   if (socket != nullptr || connecting) {
     return false;
@@ -125,25 +129,25 @@ void Connector::BringUp(const std::shared_ptr<StreamSocket>& opened) {
   const std::lock_guard hold(connectionLock);
   socket = opened;
   lastConnectFailure = 0;
-  endedReceiveTask = StartTask(receiveTask, receiving, &Connector::Run);
-  endedTimerTask = StartTask(timerTask, timerRunning, &Connector::RunTimer);
+  endedReceiveTask = StartTask(receiveTask, receiving, &Connector::ReceiveOnce);
+  endedTimerTask = StartTask(timerTask, timerRunning, &Connector::ExpireOnce);
   connecting = false;
 }
 
-std::future<void> Connector::StartTask(std::future<void>& task, bool& running, void (Connector::*procedure)()) {
+std::future<void> Connector::StartTask(std::future<void>& task, bool& running, bool (Connector::*step)()) {
   if (running) {
     return {};
   }
-  const auto body = [this, &running, procedure] {
+  const auto watched = [this, &running, step] {
     try {
-      (this->*procedure)();
+      return (this->*step)();
     } catch (...) {
       const std::lock_guard hold(connectionLock);
       running = false;
       throw;
     }
   };
-  std::future<void> ended = std::exchange(task, std::async(std::launch::async, body));
+  std::future<void> ended = std::exchange(task, StartRepeating(watched));
   running = true;
   return ended;
 }
@@ -162,7 +166,7 @@ void Connector::AbandonAttempt() noexcept {
 }
 
 void Connector::Disconnect(const std::shared_ptr<StreamSocket>& connection, const char* reason) {
-  std::future<bool> finished;
+  std::future<void> finished;
   {
     const std::lock_guard hold(connectionLock);
     if (socket != connection) {

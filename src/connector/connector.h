@@ -70,9 +70,9 @@ class Connector {
   void NoteRefusal();
   void BringUp(const std::shared_ptr<StreamSocket>& opened);
   void AbandonAttempt() noexcept;
-  // Runs `procedure` as a task unless it runs already; `connectionLock` is held. What it returns is the future of the
+  // Repeats `step` as a task unless it runs already; `connectionLock` is held. What it returns is the future of the
   // task that ended before, which must be destroyed without the lock.
-  std::future<void> StartTask(std::future<void>& task, bool& running, void (Connector::*procedure)());
+  std::future<void> StartTask(std::future<void>& task, bool& running, bool (Connector::*step)());
   // Closes `connection` and logs why, if it is still the current one.
   void Disconnect(const std::shared_ptr<StreamSocket>& connection, const char* reason);
   std::shared_ptr<StreamSocket> CurrentConnection() const;
@@ -81,11 +81,12 @@ class Connector {
 
   // The receive task (receiving.cpp, messages.cpp).
 
-  void Run();
-  // The connection to go on with; with none, the task no longer counts as running.
+  // One step: receives once, and handles what has come. False, and the task ends, when there is no connection.
+  bool ReceiveOnce();
+  // The connection to receive on; with none, the task no longer counts as running.
   std::shared_ptr<StreamSocket> ConnectionToReceive();
-  // Returns the reason for the loss.
-  const char* ReceiveUntilLost(StreamSocket& connection);
+  // Returns the reason when the connection is lost, else null.
+  const char* ReceiveFrom(StreamSocket& connection);
   void HandleChunk(std::string_view received);
   void HandleMessage(std::string_view message);
   void HandleEffectRequest(Command command);
@@ -100,7 +101,8 @@ class Connector {
 
   void QueueCommand(std::shared_ptr<const Command> command);
   void RecordStateRequest(std::uint32_t id);
-  void RunTimer();
+  // One step: waits half a second, and gives up what has waited too long. Always true.
+  bool ExpireOnce();
   // Answers and removes the start requests of `table` that have waited too long at `now`; `lock` is held.
   void ExpireCommands(CommandTable& table, std::int64_t now);
 
@@ -114,7 +116,7 @@ class Connector {
   std::shared_ptr<StreamSocket> socket;  // null when there is no connection
   std::future<void> receiveTask;
   std::future<void> timerTask;
-  std::future<bool> connectTask;
+  std::future<void> connectTask;
   bool receiving = false;
   bool connecting = false;
   bool timerRunning = false;

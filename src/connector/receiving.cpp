@@ -4,10 +4,15 @@
 #include "connector/connector.h"
 #include "support/log.h"
 
-void Connector::Run() {
-  while (const auto connection = ConnectionToReceive()) {
-    Disconnect(connection, ReceiveUntilLost(*connection));
+bool Connector::ReceiveOnce() {
+  const auto connection = ConnectionToReceive();
+  if (!connection) {
+    return false;
   }
+  if (const char* const reason = ReceiveFrom(*connection)) {
+    Disconnect(connection, reason);
+  }
+  return true;
 }
 
 // Whether the task ends and whether a newer connection needs a task is decided under one lock: no connection is left
@@ -18,22 +23,21 @@ std::shared_ptr<StreamSocket> Connector::ConnectionToReceive() {
   return socket;
 }
 
-const char* Connector::ReceiveUntilLost(StreamSocket& connection) {
+const char* Connector::ReceiveFrom(StreamSocket& connection) {
   std::array<char, 8192> buffer = {};
-  for (;;) {
-    const platform::Received received = connection.Receive(buffer.data(), buffer.size());
-    switch (received.outcome) {
-      case platform::ReceiveOutcome::Bytes:
-        HandleChunk({buffer.data(), received.size});
-        break;
-      case platform::ReceiveOutcome::WouldBlock:
-        break;
-      case platform::ReceiveOutcome::Closed:
-        return "connection closed";
-      case platform::ReceiveOutcome::Failed:
-        return "recv failed";
-    }
+  const platform::Received received = connection.Receive(buffer.data(), buffer.size());
+  switch (received.outcome) {
+    case platform::ReceiveOutcome::Bytes:
+      HandleChunk({buffer.data(), received.size});
+      break;
+    case platform::ReceiveOutcome::WouldBlock:
+      break;
+    case platform::ReceiveOutcome::Closed:
+      return "connection closed";
+    case platform::ReceiveOutcome::Failed:
+      return "recv failed";
   }
+  return nullptr;
 }
 
 // An error costs the rest of the chunk, not the connection.

@@ -1,0 +1,10 @@
+// The connector's tasks. The simulation links ones of its own in place of these (tests/simulation/one_thread.*).
+#pragma once
+
+#include <functional>
+#include <future>
+
+// Starts a thread that makes `step` again and again until it returns false or throws. What comes back is ready once the
+// thread has ended; destroying it waits for that. Throws std::system_error when the system has no thread to give. Any
+// thread.
+[[nodiscard]] std::future<void> StartRepeating(std::function<bool()> step);
