@@ -1,0 +1,151 @@
+#include "tests/simulation/bridge_rules.h"
+
+namespace {
+
+constexpr std::int32_t kUnknown = 0;
+constexpr std::int32_t kReady = 1;
+constexpr std::int32_t kLoading = -6;
+constexpr std::int32_t kSafeArea = -9;
+constexpr std::int32_t kDead = -12;
+constexpr std::int32_t kResting = -13;
+
+std::string Answer(std::uint32_t id, int status, const std::string& rest = {}) {
+  return "{\"id\":" + std::to_string(id) + ", \"status\":" + std::to_string(status) + rest + "}";
+}
+
+std::string Left(std::int32_t milliseconds) {
+  return ", \"timeRemaining\":" + std::to_string(milliseconds);
+}
+
+std::string Because(const std::string& reason) {
+  return ",\"message\":\"" + reason + "\"";
+}
+
+}  // namespace
+
+std::vector<std::string> BridgeRules::Expire(std::int64_t nowMs) {
+  std::vector<std::string> answers;
+  std::erase_if(waiting, [&](const auto& entry) {
+    const bool expired = !entry.second.stops && nowMs - entry.second.receivedMs > 15'000;
+    if (expired) {
+      answers.push_back(Answer(entry.first, 1));
+    }
+    return expired;
+  });
+  return answers;
+}
+
+Sent BridgeRules::Pass(std::int64_t now, bool linked, bool connected, const std::vector<std::uint32_t>& order) {
+  Sent sent;
+  const std::int32_t state = State(now, linked);
+  if (connected && (stateRequest || reported != state)) {
+    sent.texts.push_back("{\"id\":" + std::to_string(stateRequest.value_or(0)) +
+                         ",\"type\":253,\"state\":" + std::to_string(state) + "}");
+    reported = state;
+    stateRequest.reset();
+  }
+  Tick(now, state, order, sent);
+  if (linked) {
+    effects.Upkeep();
+  }
+  while (connected && !waiting.empty()) {
+    const Request request = std::move(waiting.begin()->second);
+    waiting.erase(waiting.begin());
+    request.stops ? Stop(request, sent) : Start(request, now, linked, sent);
+  }
+  return sent;
+}
+
+std::int32_t BridgeRules::State(std::int64_t now, bool linked) {
+  if (!linked) {
+    return kUnknown;
+  }
+  if (!effects.IsReady()) {
+    readySince.reset();
+    return !host.Reads(Value::Hp) ? kLoading : effects.IsAlive() ? kUnknown : kDead;
+  }
+  return !Settles(now) ? kLoading : IsResting() ? kResting : IsSafe() ? kSafeArea : kReady;
+}
+
+// Of a player who is ready: a request before this one may have brought that about.
+bool BridgeRules::Settles(std::int64_t now) {
+  if (!readySince) {
+    readySince = now;
+  }
+  return now - *readySince >= 2'000'000'000;
+}
+
+bool BridgeRules::IsResting() const {
+  const auto animation = host.Expected<std::int32_t>(Value::Animation);
+  return host.Reads(Value::Animation) && animation >= 68000 && animation <= 68099;
+}
+
+void BridgeRules::Tick(std::int64_t now, std::int32_t state, const std::vector<std::uint32_t>& order, Sent& sent) {
+  const std::int64_t elapsed = (now - lastTick) / 1'000'000;
+  const auto step = static_cast<std::int32_t>(elapsed > 500 ? 100 : elapsed);
+  lastTick = now;
+  const bool runs = state == kReady || state == kSafeArea;
+  const std::size_t first = sent.texts.size();
+  for (auto& [id, effect] : running) {
+    if (effect.paused == runs) {
+      effect.paused = !runs;
+      sent.texts.push_back(Answer(id, runs ? 7 : 6, Left(effect.leftMs)));
+    }
+  }
+  const std::size_t finished = sent.texts.size();
+  sent.groups.emplace_back(first, finished);
+  if (!runs) {
+    return;
+  }
+  std::vector<std::uint32_t> ended;
+  for (const std::uint32_t id : order) {
+    RunningEffect& effect = running.at(id);
+    effects.Apply(effect.code);
+    effect.leftMs -= step;
+    if (effect.leftMs <= 0) {
+      ended.push_back(id);
+    }
+  }
+  for (const std::uint32_t id : ended) {
+    effects.Undo(running.at(id).code);
+    running.erase(id);
+    sent.texts.push_back(Answer(id, 8));
+  }
+  sent.groups.emplace_back(finished, sent.texts.size());
+}
+
+void BridgeRules::Start(const Request& request, std::int64_t now, bool linked, Sent& sent) {
+  const std::string& code = request.code;
+  if (code == "stopall" || code == "clearState") {
+    sent.groups.emplace_back(sent.texts.size(), sent.texts.size() + running.size());
+    for (const auto& [id, effect] : running) {
+      effects.Undo(effect.code);
+      sent.texts.push_back(Answer(id, 0));
+    }
+    running.clear();
+    sent.texts.push_back(Answer(request.id, 0));
+    return;
+  }
+  const bool timely =
+      linked && effects.IsReady() && Settles(now) && !IsResting() && !(EffectRules::WaitsInSafeArea(code) && IsSafe());
+  const Outcome outcome = timely ? effects.Start(code, request.quantity, now / 1'000'000) : Outcome::Failed;
+  if (outcome == Outcome::Failed) {
+    sent.texts.push_back(Answer(request.id, 3, Because("effect could not be applied")));
+  } else if (outcome == Outcome::Unknown) {
+    sent.texts.push_back(Answer(request.id, 1, Because("unknown effect")));
+  } else if (request.duration > 0 && EffectRules::IsTimed(code)) {
+    running[request.id] = {code, request.duration, false};
+    sent.texts.push_back(Answer(request.id, 0, Left(request.duration)));
+  } else {
+    sent.texts.push_back(Answer(request.id, 0));
+  }
+}
+
+void BridgeRules::Stop(const Request& request, Sent& sent) {
+  const auto entry = running.find(request.id);
+  effects.Undo(entry == running.end() ? request.code : entry->second.code);
+  if (entry != running.end()) {
+    running.erase(entry);
+  }
+  sent.texts.push_back(Answer(request.id, 0));
+}

@@ -1,0 +1,70 @@
+// What the bridge answers, and when, told anew and as plainly as can be.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/simulation/effect_rules.h"
+
+struct Request {
+  std::uint32_t id = 0;
+  bool stops = false;
+  std::string code;
+  std::int32_t duration = 0;
+  std::int32_t quantity = 1;
+  std::int64_t receivedMs = 0;
+};
+
+// What the app is sent, in order; within a group the order is the bridge's choice.
+struct Sent {
+  std::vector<std::string> texts;
+  std::vector<std::pair<std::size_t, std::size_t>> groups;  // first, and behind the last
+};
+
+struct RunningEffect {
+  std::string code;
+  std::int32_t leftMs = 0;
+  bool paused = false;
+};
+
+class BridgeRules {
+ public:
+  BridgeRules(HostImage& image, EffectRules& effectRules, std::int64_t now)
+      : host(image), effects(effectRules), lastTick(now) {}
+
+  void Receive(Request request) { waiting[request.id] = std::move(request); }
+  void ReceiveStateRequest(std::uint32_t id) { stateRequest = id; }
+
+  // What the timer task answers when it looks at `nowMs`.
+  std::vector<std::string> Expire(std::int64_t nowMs);
+
+  // What a pass at `now` nanoseconds sends over a link that is up. `order` is that of the bridge's own table.
+  Sent Pass(std::int64_t now, bool linked, bool connected, const std::vector<std::uint32_t>& order);
+
+  const std::map<std::uint32_t, RunningEffect>& Running() const { return running; }
+
+ private:
+  std::int32_t State(std::int64_t now, bool linked);
+  bool IsSafe() const { return inSafeArea && host.Reads(Value::DrawFlag); }  // a byte of the player, as the marker
+  bool IsResting() const;
+  bool Settles(std::int64_t now);
+  void Tick(std::int64_t now, std::int32_t state, const std::vector<std::uint32_t>& order, Sent& sent);
+  void Start(const Request& request, std::int64_t now, bool linked, Sent& sent);
+  void Stop(const Request& request, Sent& sent);
+
+  HostImage& host;
+  EffectRules& effects;
+  std::map<std::uint32_t, Request> waiting;
+  std::optional<std::uint32_t> stateRequest;
+  std::map<std::uint32_t, RunningEffect> running;
+  std::int64_t lastTick;
+  std::optional<std::int64_t> readySince;
+  std::optional<std::int32_t> reported;
+
+ public:
+  bool inSafeArea = false;  // the host's marker is set
+};

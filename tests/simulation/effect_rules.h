@@ -1,0 +1,77 @@
+// What each effect does to the host, told anew and as plainly as can be: nothing of the catalogue is used but the
+// numbers of its arguments.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tests/simulation/host_image.h"
+
+enum class Outcome { Applied, Failed, Unknown };
+
+struct ExpectedCall {
+  bool isWarp;
+  std::int64_t id;  // the warp function's grace, or the item
+  std::uint32_t count;
+  bool operator==(const ExpectedCall&) const = default;
+};
+
+class EffectRules {
+ public:
+  explicit EffectRules(HostImage& image) : host(image) {}
+
+  static bool IsTimed(std::string_view code);
+  static bool WaitsInSafeArea(std::string_view code);
+
+  bool IsAlive() const;
+  bool IsReady() const;
+
+  Outcome Start(std::string_view code, std::int32_t quantity, std::int64_t nowMs);
+  void Apply(std::string_view code);
+  void Undo(std::string_view code);
+  // What is done once a pass for spawns and charms.
+  void Upkeep();
+
+  // Ends a pass: settles what chance decided, takes the calls of host functions. Empty, or what the host did not do
+  // as the rules allow.
+  std::string SettleChances();
+  std::vector<ExpectedCall> TakeCalls() { return std::exchange(calls, {}); }
+
+  bool hostFunctionsFault = false;
+
+ private:
+  struct Restore {
+    std::size_t character;
+    int passes;
+  };
+
+  bool WriteCamera(int field, float value);
+  bool SetBit(Value value, std::uint8_t bit, bool wanted);
+  void LetGo();
+  bool WriteHeld(std::string_view code, bool undo);
+  Outcome StartColour(bool hair, std::string_view key);
+  void Paint(bool hair, const std::array<std::uint8_t, 3>& colour);
+  Outcome Grant(std::uint32_t id, std::uint32_t count);
+  Outcome Warp(std::int32_t grace);
+  Outcome Boss(std::string_view key, bool defeat);
+  Outcome Enemies(std::string_view family);
+  Outcome Spawn(std::string_view family, std::string_view key, std::int64_t nowMs);
+  bool WriteSpawn(std::uint32_t id, std::uint32_t second, std::int32_t mode, std::int32_t a, std::uint32_t b);
+  std::vector<std::size_t> Near(float radius) const;
+
+  HostImage& host;
+  std::int32_t savedHp = 0;
+  std::array<std::uint8_t, 3> savedColour[2] = {};
+  std::array<std::int32_t, 8> savedAttributes = {};
+  std::int64_t lastSpawnMs = 0;
+  std::deque<std::uint32_t> companions;
+  std::vector<Restore> restores;
+  std::vector<ExpectedCall> calls;
+  bool attributesByChance = false;
+  bool charactersByChance = false;
+};

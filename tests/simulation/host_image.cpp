@@ -1,0 +1,318 @@
+#include "tests/simulation/host_image.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+#include "standin/duskhollow/world_layout.h"
+#include "tests/simulation/named_flags.h"
+
+namespace {
+
+using standin::Object;
+
+struct ValueRow {
+  std::string_view name;
+  Part part;
+};
+
+// The order of the enumeration.
+constexpr ValueRow kRows[] = {
+    {"hp", Part::Pools},
+    {"max_hp", Part::Pools},
+    {"fp", Part::Pools},
+    {"max_fp", Part::Pools},
+    {"stamina", Part::Pools},
+    {"max_stamina", Part::Pools},
+    {"attributes", Part::PlayerData},
+    {"level", Part::PlayerData},
+    {"runes", Part::PlayerData},
+    {"body_type", Part::PlayerData},
+    {"voice", Part::PlayerData},
+    {"weapon_slots", Part::PlayerData},
+    {"armour_slots", Part::PlayerData},
+    {"skin_toggle", Part::PlayerData},
+    {"hair_toggle", Part::PlayerData},
+    {"skin_colour", Part::PlayerData},
+    {"hair_colour", Part::PlayerData},
+    {"proportions", Part::PlayerData},
+    {"cycle", Part::GameData},
+    {"return_grace", Part::GameManager},
+    {"scale", Part::Body},
+    {"gravity_flag", Part::Player},
+    {"draw_flag", Part::Player},
+    {"speed", Part::Motion},
+    {"hold", Part::Hold},
+    {"animation", Part::Animation},
+    {"switches", Part::Image},
+    {"scene", Part::Flags},
+    {"camera_distance", Part::CameraRow},
+    {"camera_height", Part::CameraRow},
+    {"camera_fov", Part::CameraRow},
+    {"fixed_camera_distance", Part::FixedCamera},
+    {"fixed_camera_height", Part::FixedCamera},
+    {"fixed_camera_fov", Part::FixedCamera},
+    {"position", Part::Placement},
+};
+static_assert(std::size(kRows) == static_cast<std::size_t>(Value::Count));
+
+constexpr std::size_t Index(Value value) {
+  return static_cast<std::size_t>(value);
+}
+
+constexpr std::size_t Index(Part part) {
+  return static_cast<std::size_t>(part);
+}
+
+// The part that holds the pointer to another; the part itself when none does that can fail.
+constexpr Part HolderOf(Part part) {
+  switch (part) {
+    case Part::Pools:
+    case Part::Motion:
+    case Part::Hold:
+    case Part::Animation:
+    case Part::Body:
+      return Part::Player;
+    case Part::PlayerData:
+      return Part::GameData;
+    default:
+      return part;
+  }
+}
+
+// Whether the part's bytes, or the pointer in them, can be read.
+constexpr bool IsReadable(Fault fault) {
+  return fault == Fault::None || fault == Fault::ReadOnly;
+}
+
+}  // namespace
+
+HostImage::HostImage(standin::World& host)
+    : world(host),
+      begin(host.Bytes().data()),
+      flagsFirst(static_cast<std::size_t>(reinterpret_cast<std::byte*>(&host.Flag(0)) - begin)),
+      flagsLast(flagsFirst + host.FlagCount()),
+      pristine(host.Bytes().begin(), host.Bytes().end()),
+      pristineStatics(standin::image::Cells()),
+      expected(pristine.size() + standin::World::CharacterCapacity() * character::kSize) {
+  std::ranges::copy(standin::image::PatchedJump(), jump);
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    actualAt[i] = world.At(kRows[i].name);
+    if (kRows[i].part == Part::Image) {
+      expectedAt[i] = reinterpret_cast<std::byte*>(expectedStatics.switches);
+      continue;
+    }
+    const auto offset = static_cast<std::size_t>(static_cast<std::byte*>(actualAt[i]) - begin);
+    expectedAt[i] = expected.data() + offset;
+  }
+  std::size_t place = 0;
+  for (const auto& [object, size] : standin::kObjects) {
+    const bool holdsValues =
+        std::ranges::find(standin::kValues, object, &standin::ValueRow::in) != std::end(standin::kValues);
+    if ((holdsValues && object != Object::FlagBytes) || object == Object::SpawnBlock) {
+      for (std::size_t done = 0; done < size; done += platform::kPageSize) {  // a page may be gone
+        valueObjects.push_back({place + done, std::min(size - done, platform::kPageSize)});
+      }
+    }
+    for (const standin::PointerRow& pointer : standin::kPointers) {
+      if (pointer.in == object && object != Object::Image) {
+        hostsOwn.push_back({place + pointer.at, sizeof(std::uint64_t)});
+      }
+    }
+    if (object == Object::CharacterArray || object == Object::CharacterList) {
+      hostsOwn.push_back({place, size});
+    } else if (object == Object::EffectNodes) {
+      hostsOwn.push_back({place, kEffectsListed * standin::kEffectNodeSize});
+    }
+    place += (size + platform::kPageSize - 1) / platform::kPageSize * platform::kPageSize;
+  }
+  Reset();
+}
+
+void HostImage::Reset() {
+  for (std::size_t i = 0; i < kParts; ++i) {
+    SetFault(static_cast<Part>(i), Fault::None);
+  }
+  SetLoading(false);
+  world.ClearCharacters();
+  CopyBack(0, flagsFirst);
+  CopyBack(flagsLast, pristine.size());
+  for (const std::size_t offset : kNamedFlags) {
+    world.Flag(offset) = 0;
+    Flag(offset) = 0;
+  }
+  standin::image::Cells() = pristineStatics;
+  expectedStatics = pristineStatics;
+  patched = false;
+}
+
+void HostImage::CopyBack(std::size_t first, std::size_t last) {
+  std::memcpy(begin + first, pristine.data() + first, last - first);
+  std::memcpy(expected.data() + first, pristine.data() + first, last - first);
+}
+
+bool HostImage::IsKnown(Value value) const {
+  const Part part = kRows[Index(value)].part;
+  const Part holder = HolderOf(part);
+  if (holder != part) {
+    const bool playerIsThere = holder != Part::Player || !loading;
+    return playerIsThere && IsReadable(FaultOf(holder));
+  }
+  // A pointer that leads nowhere is there; a loading screen takes it away.
+  const bool belongsToPlayer = part == Part::Player || part == Part::Placement;
+  return !belongsToPlayer || !loading || (part == Part::Player && FaultOf(part) == Fault::Broken);
+}
+
+bool HostImage::Reads(Value value) const {
+  return IsKnown(value) && IsReadable(FaultOf(kRows[Index(value)].part));
+}
+
+bool HostImage::Writes(Value value) const {
+  return IsKnown(value) && FaultOf(kRows[Index(value)].part) == Fault::None;
+}
+
+void* HostImage::PlaceOf(Part part) const {
+  return actualAt[static_cast<std::size_t>(std::ranges::find(kRows, part, &ValueRow::part) - std::begin(kRows))];
+}
+
+void HostImage::SetFault(Part part, Fault fault) {
+  Fault& current = faults[Index(part)];
+  if (current == fault) {
+    return;
+  }
+  const auto place = reinterpret_cast<std::uintptr_t>(PlaceOf(part));
+  const std::string_view name = std::ranges::find(kRows, part, &ValueRow::part)->name;
+  if (current == Fault::Broken) {
+    world.Mend(name);
+  } else if (current != Fault::None && !platform::Reprotect(place, 1, protections[Index(part)])) {
+    throw std::runtime_error("a page can't be given back");
+  }
+  if (fault == Fault::Broken) {
+    world.Break(name);
+  } else if (fault != Fault::None &&
+             !platform::Protect(place, 1,
+                                fault == Fault::Gone ? platform::Protection::NoAccess : platform::Protection::Read,
+                                protections[Index(part)])) {
+    throw std::runtime_error("a page can't be taken away");
+  }
+  current = fault;
+  Adopt(world.CharacterCount());
+}
+
+void HostImage::SetLoading(bool isLoading) {
+  loading = isLoading;
+  world.SetLoading(isLoading);
+  Adopt(world.CharacterCount());
+}
+
+// The ranges between two places that no fault hides.
+std::vector<HostImage::Range> HostImage::Readable(std::size_t first, std::size_t last) const {
+  std::vector<Range> ranges = {{first, last - first}};
+  for (std::size_t i = 0; i < kParts; ++i) {
+    if (faults[i] != Fault::Gone) {
+      continue;
+    }
+    const auto place = static_cast<std::size_t>(static_cast<std::byte*>(PlaceOf(static_cast<Part>(i))) - begin);
+    const std::size_t page = place / platform::kPageSize * platform::kPageSize;
+    for (std::size_t j = 0; j < ranges.size(); ++j) {
+      Range& range = ranges[j];
+      if (page >= range.first && page < range.first + range.size) {
+        const std::size_t end = range.first + range.size;
+        range.size = page - range.first;
+        ranges.push_back({page + platform::kPageSize, end - page - platform::kPageSize});
+        break;
+      }
+    }
+  }
+  return ranges;
+}
+
+std::vector<HostImage::Range> HostImage::Objects() const {
+  std::vector<Range> ranges = Readable(0, flagsFirst);
+  std::ranges::copy(Readable(flagsLast, world.Bytes().size()), std::back_inserter(ranges));
+  return ranges;
+}
+
+bool HostImage::IsGone(const Range& range) const {
+  for (std::size_t i = 0; i < kParts; ++i) {
+    const std::byte* const place = static_cast<const std::byte*>(PlaceOf(static_cast<Part>(i)));
+    if (faults[i] == Fault::Gone &&
+        static_cast<std::size_t>(place - begin) / platform::kPageSize == range.first / platform::kPageSize) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void HostImage::Adopt(std::size_t firstCharacter) {
+  for (const Range& range : hostsOwn) {
+    if (!IsGone(range)) {
+      std::memcpy(expected.data() + range.first, begin + range.first, range.size);
+    }
+  }
+  for (std::size_t i = firstCharacter; i < world.CharacterCount(); ++i) {
+    Adopt(reinterpret_cast<void*>(world.Character(i)), character::kSize);
+  }
+  expectedStatics = standin::image::Cells();
+}
+
+std::string HostImage::NameOf(std::size_t offset) const {
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    if (kRows[i].part == Part::Image) {
+      continue;
+    }
+    const auto first = static_cast<std::size_t>(static_cast<std::byte*>(actualAt[i]) - begin);
+    const standin::ValueRow& row = standin::kValues[i];
+    if (offset >= first && offset < first + row.count * standin::WidthOf(row.type)) {
+      return std::string(kRows[i].name) + "+" + std::to_string(offset - first);
+    }
+  }
+  return "a byte of no name, " + std::to_string(offset) + " from the start";
+}
+
+std::string HostImage::Compare(const Range& range) const {
+  if (std::memcmp(begin + range.first, expected.data() + range.first, range.size) == 0) {
+    return {};
+  }
+  std::size_t at = range.first;
+  while (begin[at] == expected[at]) {
+    ++at;
+  }
+  return "the host's " + NameOf(at) + " holds " + std::to_string(std::to_integer<int>(begin[at])) + ", expected " +
+         std::to_string(std::to_integer<int>(expected[at]));
+}
+
+std::string HostImage::Difference(Extent extent) const {
+  const bool anyGone = std::ranges::find(faults, Fault::Gone) != std::end(faults);
+  const standin::Statics& statics = standin::image::Cells();
+  if (std::memcmp(&statics, &expectedStatics, sizeof statics) != 0) {
+    return "the host's variables or switches differ";
+  }
+  const auto code = standin::image::PatchedJump();
+  if (patched ? code[0] != 0x90 || code[1] != 0x90 : !std::ranges::equal(code, jump)) {
+    return patched ? "the host's code is not patched" : "the host's code is patched";
+  }
+  for (const std::size_t offset : kNamedFlags) {
+    const std::size_t at = flagsFirst + offset;
+    if (FaultOf(Part::Flags) != Fault::Gone && begin[at] != expected[at]) {
+      return "the event flags at " + std::to_string(offset) + " differ";
+    }
+  }
+  if (extent == Extent::Values) {
+    for (const std::vector<Range>* list : {&valueObjects, &hostsOwn}) {
+      for (const Range& range : *list) {
+        if (std::string difference = anyGone && IsGone(range) ? std::string() : Compare(range); !difference.empty()) {
+          return difference;
+        }
+      }
+    }
+    return {};
+  }
+  const std::vector<Range> ranges = extent == Extent::Objects ? Objects() : Readable(0, world.Bytes().size());
+  for (const Range& range : ranges) {
+    if (std::string difference = Compare(range); !difference.empty()) {
+      return difference;
+    }
+  }
+  return {};
+}

@@ -1,0 +1,172 @@
+// The host's memory, and beside it what the rules say that it holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/memory.h"
+#include "standin/duskhollow/image.h"
+#include "standin/duskhollow/world.h"
+
+// The parts of the host that can fail on their own.
+enum class Part : std::uint8_t {
+  Pools,
+  Motion,
+  Hold,
+  Animation,
+  Body,
+  Player,
+  PlayerData,
+  GameData,
+  GameManager,
+  Flags,
+  CameraRow,
+  FixedCamera,
+  Placement,
+  Image,  // never fails
+};
+inline constexpr std::size_t kParts = static_cast<std::size_t>(Part::Image);
+
+enum class Fault : std::uint8_t { None, Broken, Gone, ReadOnly };
+
+// The host's values, in the order of the table in the .cpp.
+enum class Value : std::uint8_t {
+  Hp,
+  MaxHp,
+  Fp,
+  MaxFp,
+  Stamina,
+  MaxStamina,
+  Attributes,
+  Level,
+  Runes,
+  BodyType,
+  Voice,
+  WeaponSlots,
+  ArmourSlots,
+  SkinToggle,
+  HairToggle,
+  SkinColour,
+  HairColour,
+  Proportions,
+  Cycle,
+  ReturnGrace,
+  Scale,
+  GravityFlag,
+  DrawFlag,
+  Speed,
+  Hold,
+  Animation,
+  Switches,
+  Scene,
+  CameraDistance,
+  CameraHeight,
+  CameraFov,
+  FixedDistance,
+  FixedHeight,
+  FixedFov,
+  Position,
+  Count,
+};
+
+inline constexpr std::size_t kEffectsListed = 3;  // special effects that the host lists, at most
+
+// Fields of a character, from its start.
+namespace character {
+inline constexpr std::size_t kId = 0x60;
+inline constexpr std::size_t kTeam = 0x6C;
+inline constexpr std::size_t kTrigger = 0x424;
+inline constexpr std::size_t kHp = 0x638;
+inline constexpr std::size_t kMaxHp = 0x63C;
+inline constexpr std::size_t kX = 0x870;
+inline constexpr std::size_t kSpeed = 0x27C8;
+inline constexpr std::size_t kSize = 0x3000;
+}  // namespace character
+
+// One thread at a time, and the bridge's worker is that thread.
+class HostImage {
+ public:
+  explicit HostImage(standin::World& host);
+
+  // Everything as at first, the values and what is expected of them.
+  void Reset();
+
+  // What is expected of a value or, by its place in the world, of any bytes.
+  template <class T>
+  T& Expected(Value value, std::size_t index = 0) {
+    return reinterpret_cast<T*>(expectedAt[static_cast<std::size_t>(value)])[index];
+  }
+  template <class T>
+  T& ExpectedAt(const void* place, std::size_t offset = 0) {
+    return *reinterpret_cast<T*>(expected.data() + (static_cast<const std::byte*>(place) - begin) + offset);
+  }
+  template <class T>
+  T& OfCharacter(std::size_t index, std::size_t offset) {
+    return ExpectedAt<T>(reinterpret_cast<const void*>(world.Character(index)), offset);
+  }
+  std::uint8_t& Flag(std::size_t offset) { return ExpectedAt<std::uint8_t>(&world.Flag(offset)); }
+  bool& Patched() { return patched; }
+
+  // Whether the way to a value is there, its bytes can be read, and be written.
+  bool IsKnown(Value value) const;
+  bool Reads(Value value) const;
+  bool Writes(Value value) const;
+
+  // What the host does itself: the bridge is not to blame for these.
+  template <class T>
+  void Set(Value value, T number, std::size_t index = 0) {
+    if (Writes(value)) {
+      Expected<T>(value, index) = number;
+      static_cast<T*>(actualAt[static_cast<std::size_t>(value)])[index] = number;
+    }
+  }
+  void SetFault(Part part, Fault fault);
+  Fault FaultOf(Part part) const { return faults[static_cast<std::size_t>(part)]; }
+  void SetLoading(bool isLoading);
+  bool IsLoading() const { return loading; }
+
+  // Take what the host has changed itself as what is expected: pointers, the lists that it keeps, and the characters
+  // from the `first` on; or some bytes.
+  void Adopt(std::size_t firstCharacter);
+  void Adopt(void* place, std::size_t size) { std::memcpy(&ExpectedAt<std::byte>(place), place, size); }
+
+  // Where the host differs from what is expected; empty when nowhere. Looks at the objects that hold values and at the
+  // pointers; at all objects but for the far flags; at everything.
+  enum class Extent { Values, Objects, Everything };
+  std::string Difference(Extent extent) const;
+
+  standin::World& world;
+
+ private:
+  struct Range {
+    std::size_t first, size;  // in the world
+  };
+
+  void* PlaceOf(Part part) const;
+  bool IsGone(const Range& range) const;
+  std::vector<Range> Readable(std::size_t first, std::size_t last) const;
+  std::vector<Range> Objects() const;
+  void CopyBack(std::size_t first, std::size_t last);
+  std::string Compare(const Range& range) const;
+  std::string NameOf(std::size_t offset) const;
+
+  std::byte* const begin;
+  std::size_t flagsFirst, flagsLast;
+  std::vector<std::byte> pristine;  // all before the characters
+  standin::Statics pristineStatics;
+  std::vector<std::byte> expected;
+  standin::Statics expectedStatics;
+  bool patched = false;
+  std::uint8_t jump[2];
+  std::byte* expectedAt[static_cast<std::size_t>(Value::Count)];
+  void* actualAt[static_cast<std::size_t>(Value::Count)];
+  std::vector<Range> valueObjects;
+  std::vector<Range> hostsOwn;  // what the host alone changes
+  Fault faults[kParts + 1] = {};
+  platform::NativeProtection protections[kParts] = {};
+  bool loading = false;
+};

@@ -1,0 +1,32 @@
+// The connector's tasks and the clock of a program with one thread: a task makes a step when it is told to, and time
+// passes when it is told to. Linked in place of connector/tasks.cpp and the backend's clock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <vector>
+
+namespace one_thread {
+
+class Task {
+ public:
+  explicit Task(std::function<bool()> toRepeat) : step(std::move(toRepeat)) {}
+
+  // Makes a step, which must be one that need not wait. False when the task has ended by it.
+  bool Step();
+  std::future<void> Ended() { return ended.get_future(); }
+
+ private:
+  std::function<bool()> step;
+  std::promise<void> ended;
+};
+
+// The tasks started since the last ask, in order.
+std::vector<std::shared_ptr<Task>> TakeStarted();
+
+// Puts both clocks at a steady time in nanoseconds. Sleeping takes no time: who makes a step has let it pass.
+void SetClock(std::int64_t nanoseconds);
+
+}  // namespace one_thread

@@ -1,0 +1,164 @@
+#include "tests/simulation/request_maker.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "effects/families.h"
+
+namespace {
+
+constexpr std::int32_t kLongest = std::numeric_limits<std::int32_t>::max();
+
+constexpr std::string_view kOddCodes[] = {
+    "",      "autoparry",   "Heals",         "heals_x",       "giant_x",     "skin",
+    "skin_", "hair_silver", "StopAll",       "warpe_queen",   "spawn_wolfe", "misc_pot_9",
+    "_",     "giant__",     "weapl_mace_x",  "weapl_mace_-3", "stopall",     "clearState",
+    "kill_", "killboss",    "weaph_mace_25", "spawn",         "camfirst_1",  "say \"hi\" {}"};
+
+std::string Member(std::string_view key, const std::string& value) {
+  return "\"" + std::string(key) + "\":" + value;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char byte : text) {
+    if (byte == '"' || byte == '\\') {
+      quoted += '\\';
+    }
+    quoted += byte;
+  }
+  return quoted + "\"";
+}
+
+const std::vector<std::string>& AllCodes() {
+  static const std::vector<std::string> codes = [] {
+    std::vector<std::string> all;
+    for (const FamilyRow& family : Families()) {
+      all.emplace_back(family.code);
+      for (const std::string_view key : ArgumentKeys(family)) {
+        all.push_back(std::string(family.code) + "_" + std::string(key));
+      }
+    }
+    return all;
+  }();
+  return codes;
+}
+
+}  // namespace
+
+RequestMaker::RequestMaker(Random& numbers) : random(numbers) {}
+
+std::string RequestMaker::Number(std::int64_t number) {
+  const std::string text = std::to_string(number);
+  return random.Chance(85) ? text : "\"" + text + "\"";
+}
+
+// Families are as likely as arguments are many only half of the time.
+std::string RequestMaker::Code() {
+  if (random.Chance(10)) {
+    return std::string(random.Pick(kOddCodes));
+  }
+  if (random.Chance(50)) {
+    return random.Pick(AllCodes());
+  }
+  const std::span<const FamilyRow> families = Families();
+  std::string code(families[random.Below(families.size())].code);
+  if (code == "skin" || code == "hair") {
+    code += "_teal";
+  }
+  return code;
+}
+
+Message RequestMaker::Effect(const std::vector<std::uint32_t>& running) {
+  Message message;
+  message.kind = Message::Kind::Effect;
+  Request& request = message.request;
+  constexpr std::uint32_t kFarIds[] = {0, 1'000'000, static_cast<std::uint32_t>(kLongest)};
+  request.id = random.Chance(5) ? random.Pick(kFarIds) : 1 + random.Below(40);
+  if (!running.empty() && random.Chance(20)) {
+    request.id = random.Pick(running);
+  }
+  request.stops = random.Chance(12);
+  request.code = Code();
+
+  std::vector<std::string> members;
+  if (!request.code.empty() || random.Chance(50)) {
+    members.push_back(Member("code", Quoted(request.code)));
+  }
+  if (random.Chance(70)) {
+    constexpr std::int32_t kDurations[] = {0,    1,    99,   100,    101,    500,  1000,
+                                           1000, 3000, 3000, 10'000, 60'000, -500, kLongest};
+    request.duration = random.Pick(kDurations);
+    members.push_back(Member("duration", Number(request.duration)));
+  } else if (random.Chance(20)) {
+    members.push_back(Member("duration", "2.5"));
+  }
+  if (random.Chance(30)) {
+    constexpr std::int32_t kQuantities[] = {1, 5, 20, 0, -3, kLongest};
+    const std::int32_t quantity = random.Pick(kQuantities);
+    request.quantity = std::max(quantity, 1);
+    members.push_back(Member("quantity", Number(quantity)));
+  }
+  bool isUpsetting = false;
+  if (random.Chance(15)) {
+    constexpr std::string_view kViewers[] = {"ann", "} {", "a\"b", "\xC3\xA9", "\xFF"};
+    const std::string_view viewer = random.Pick(kViewers);
+    isUpsetting = viewer == "\xFF";
+    members.push_back(Member("viewer", Quoted(viewer)));
+  }
+  members.push_back(Member("type", Number(request.stops ? 2 : random.Below(2))));
+  members.push_back(Member("id", Number(request.id)));
+  for (std::size_t i = members.size() - 1; i > 0; --i) {
+    std::swap(members[i], members[random.Below(i + 1)]);
+  }
+  if (random.Chance(10)) {  // what stands before the id does not count
+    members.insert(members.begin(), Member("viewers", "[{\"id\":99,\"name\":\"eve\"}]"));
+  }
+  message.bytes = "{";
+  for (const std::string& member : members) {
+    message.bytes += (message.bytes.size() > 1 ? random.Chance(80) ? "," : " ,\t" : "") + member;
+  }
+  message.bytes += "}";
+  if (request.stops && request.code.empty()) {
+    request.code = "stopall";
+  }
+  if (isUpsetting) {
+    message.kind = Message::Kind::Upsetting;
+  }
+  return message;
+}
+
+Message RequestMaker::Make(const std::vector<std::uint32_t>& running) {
+  const std::uint32_t kind = random.Below(100);
+  Message message;
+  message.request.id = random.Below(9);
+  const std::string id = Number(message.request.id);
+  if (kind < 80) {
+    message = Effect(running);
+  } else if (kind < 86) {
+    message.kind = Message::Kind::State;
+    message.bytes = "{" + Member("id", id) + "," + Member("type", Number(253)) + "}";
+  } else if (kind < 92) {
+    message.kind = Message::Kind::Echo;
+    message.bytes = "{" + Member("type", Number(240)) + "," + Member("id", id) + "}";
+  } else {
+    constexpr std::string_view kNothings[] = {"",
+                                              "hello",
+                                              "{}",
+                                              "{\"type\":255,\"id\":3}",
+                                              "{\"type\":224}",
+                                              "{\"type\":3,\"id\":3,\"code\":\"kill\"}",
+                                              "{\"type\":-1,\"id\":1}",
+                                              "{\"type\":1,\"id\":-4,\"code\":\"kill\"}",
+                                              "{\"type\":1,\"code\":\"kill\"}",
+                                              "{\"type\" :1,\"id\":5,\"code\":\"kill\"}",
+                                              "{\"type\":\"1 \",\"id\":5}",
+                                              "{\"type\":1,\"id\":2147483648}",
+                                              "}}{",
+                                              "{\"type\":99999999999,\"id\":1"};
+    message.bytes = random.Pick(kNothings);
+  }
+  message.bytes += '\0';
+  return message;
+}
