@@ -82,7 +82,11 @@ bool kill_enemies(bool all, bool bosses) {
 }
 
 bool charm_enemies(bool all) {
-  return pick_targets(all, kEnemyTeams, kEnemyRadius) && change_nearby(charm);
+  if (!pick_targets(all, kEnemyTeams, kEnemyRadius)) {
+    return false;
+  }
+  make_room_for_restores(nearby().size());
+  return change_nearby(charm);
 }
 
 bool damage_enemies(bool all) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -38,7 +37,7 @@ struct SpawnState {
   std::uint64_t lastSpawn = 0;  // milliseconds; worker thread only
 
   std::mutex lock;  // guards the two lists, and the clearing of the character lists; not held for a spawn request
-  std::deque<std::uint32_t> companions;  // parameter ids waiting to be spawned
+  std::vector<std::uint32_t> companions;  // parameter ids waiting to be spawned, the next first
   std::vector<Restore> restores;
 };
 
@@ -90,6 +89,13 @@ bool spawn(const std::optional<SpawnRequest>& request) {
   return true;
 }
 
+// Once the host has been asked for a character, nothing may fail: its companions must find room.
+void make_room_for_companions() {
+  SpawnState& state = spawn_state();
+  const std::lock_guard hold(state.lock);
+  state.companions.reserve(kMaxWaitingCompanions + std::size(kCompanions));
+}
+
 void queue_companions(const SpawnRequest& request) {
   SpawnState& state = spawn_state();
   const std::lock_guard hold(state.lock);
@@ -139,7 +145,7 @@ void request_next_companion() {
   if (id != 0 && write_spawn_request(spawn_block(), request_for(id))) {
     SpawnState& state = spawn_state();
     const std::lock_guard hold(state.lock);
-    state.companions.pop_front();
+    state.companions.erase(state.companions.begin());
   }
 }
 
@@ -147,6 +153,7 @@ void request_next_companion() {
 
 bool spawn_plain(std::string_view key) {
   const auto request = tiered_request(kSpawnTable, key);
+  make_room_for_companions();
   if (!spawn(request)) {
     return false;
   }
@@ -214,6 +221,12 @@ void spawn_upkeep() {
   }
   restore_what_is_due();
   request_next_companion();
+}
+
+void make_room_for_restores(std::size_t more) {
+  SpawnState& state = spawn_state();
+  const std::lock_guard hold(state.lock);
+  state.restores.reserve(state.restores.size() + more);
 }
 
 void restore_byte_later(HostAddress address, std::int32_t passes) {

@@ -40,6 +40,10 @@ void spawn_upkeep();
 // the write succeeds.
 void restore_byte_later(HostAddress address, std::int32_t passes);
 
+// Throws std::bad_alloc, if that is to be, before the bytes are changed instead of in one of the next `more` calls of
+// `restore_byte_later`.
+void make_room_for_restores(std::size_t more);
+
 // Forgets everything, as at load.
 void forget_spawns() noexcept;
 
