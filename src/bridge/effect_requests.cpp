@@ -1,6 +1,7 @@
 #include "bridge/effect_requests.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bridge/game_state.h"
 #include "bridge/the_connector.h"
@@ -41,9 +42,22 @@ bool IsTimely(const std::string& code) {
   return true;
 }
 
-void AnswerApplied(Connector& connector, const Command& command) {
-  if (command.duration > 0 && IsTimedEffect(command.code)) {
-    TimedEffects().insert_or_assign(command.id, TimedEffect{command.code, command.duration});
+// The entry of an effect that is to last, empty for any other. Made before the effect is applied, with room for it in
+// the table: afterwards nothing may fail, or the effect would stay and nothing would ever undo it.
+TimedEffectTable::node_type MakeEntry(const Command& command) {
+  if (command.duration <= 0 || !IsTimedEffect(command.code)) {
+    return {};
+  }
+  TimedEffectTable made;
+  made.emplace(command.id, TimedEffect{command.code, command.duration});
+  TimedEffects().reserve(TimedEffects().size() + 1);
+  return made.extract(made.begin());
+}
+
+void AnswerApplied(Connector& connector, const Command& command, TimedEffectTable::node_type entry) {
+  if (entry) {
+    TimedEffects().erase(command.id);
+    TimedEffects().insert(std::move(entry));
     connector.Respond(command.id, EffectStatus::Success, "", command.duration);
   } else {
     connector.Respond(command.id, EffectStatus::Success, "");
@@ -72,9 +86,10 @@ bool StartEffect(const Command& command) {
   if (!IsTimely(command.code)) {
     return false;
   }
+  TimedEffectTable::node_type entry = MakeEntry(command);
   switch (DispatchEffect(command.code, std::max(command.quantity, 1))) {
     case DispatchResult::Applied:
-      AnswerApplied(connector, command);
+      AnswerApplied(connector, command, std::move(entry));
       return true;
     case DispatchResult::UnknownCode:
       AnswerUnknown(connector, command);
