@@ -4,13 +4,25 @@
 #include "connector/connector.h"
 #include "support/log.h"
 
+namespace {
+
+void LogRunError(const std::exception& error) noexcept {
+  Log::Write(LogLevel::Verb, "Run error: %s", error.what());
+}
+
+}  // namespace
+
 bool Connector::ReceiveOnce() {
   const auto connection = ConnectionToReceive();
   if (!connection) {
     return false;
   }
   if (const char* const reason = ReceiveFrom(*connection)) {
-    Disconnect(connection, reason);
+    try {
+      Disconnect(connection, reason);
+    } catch (const std::exception& error) {
+      LogRunError(error);  // it is disconnected; only the line that says so is missing
+    }
   }
   return true;
 }
@@ -47,6 +59,6 @@ void Connector::HandleChunk(std::string_view received) {
       HandleMessage(message);
     }
   } catch (const std::exception& error) {
-    Log::Write(LogLevel::Verb, "Run error: %s", error.what());
+    LogRunError(error);
   }
 }
