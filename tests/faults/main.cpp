@@ -1,0 +1,193 @@
+// Runs a session of the bridge again and again, each time with another of its system calls failing, once or from then
+// on. Every run is a process of its own, and the same call fails in the same place each time.
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/faults/calls.h"
+#include "tests/faults/session.h"
+
+namespace {
+
+using calls::Fault;
+
+constexpr unsigned kLongestRunSeconds = 60;
+
+struct Options {
+  unsigned seed = 1;
+  std::optional<long> seconds;  // as many runs as they hold, in an order of the seed's; without, all in order
+  std::optional<long> most;     // calls of one kind, evenly spread over all of them
+  std::optional<Fault> only;
+};
+
+// What a run tells its parent.
+struct Report {
+  std::array<long, calls::kKinds> counts;
+  char complaints[4096];
+};
+
+Report* report = nullptr;
+
+std::string Describe(const Fault& fault) {
+  return "--kind " + std::string(calls::kNames[static_cast<std::size_t>(fault.kind)]) + " --call " +
+         std::to_string(fault.number) + (fault.onwards ? " --onwards" : "");
+}
+
+void Complain(const std::string& complaint) {
+  const std::size_t used = std::strlen(report->complaints);
+  std::snprintf(report->complaints + used, sizeof report->complaints - used, "%s%s", used == 0 ? "" : "; ",
+                complaint.c_str());
+}
+
+[[noreturn]] void RunChild(const Fault& fault) {
+  alarm(kLongestRunSeconds);
+  RunSession(fault, &Complain);
+  report->counts = calls::Counts();
+  std::exit(0);  // which is when a leak checker complains, with a status of its own
+}
+
+// What is wrong with the run; nothing when all is well.
+std::string Run(const Fault& fault) {
+  *report = {};
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    RunChild(fault);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) {
+    return WTERMSIG(status) == SIGALRM ? "it hangs" : std::string("it dies of ") + strsignal(WTERMSIG(status));
+  }
+  if (WEXITSTATUS(status) != 0) {
+    return "it ends with status " + std::to_string(WEXITSTATUS(status));
+  }
+  if (fault.number != 0 && report->counts[static_cast<std::size_t>(fault.kind)] < fault.number) {
+    return "the call was not made";
+  }
+  return report->complaints;
+}
+
+std::vector<Fault> Faults(const std::array<long, calls::kKinds>& counts, std::optional<long> most) {
+  std::vector<Fault> faults;
+  for (std::size_t kind = 0; kind < calls::kKinds; ++kind) {
+    const long chosen = std::min(counts[kind], most.value_or(counts[kind]));
+    for (long i = 0; i < chosen; ++i) {
+      const long number = 1 + i * counts[kind] / chosen;
+      faults.push_back({static_cast<calls::Kind>(kind), number, false});
+      faults.push_back({static_cast<calls::Kind>(kind), number, true});
+    }
+  }
+  return faults;
+}
+
+bool ReadOptions(int count, char** words, Options& options) {
+  Fault only;
+  for (int i = 1; i < count; ++i) {
+    const std::string name = words[i];
+    if (name == "--onwards") {
+      only.onwards = true;
+      continue;
+    }
+    if (++i == count) {
+      return false;
+    }
+    const std::string value = words[i];
+    const long number = std::atol(value.c_str());
+    if (name == "--seed") {
+      options.seed = static_cast<unsigned>(number);
+    } else if (name == "--seconds") {
+      options.seconds = number;
+    } else if (name == "--most" && number > 0) {
+      options.most = number;
+    } else if (name == "--call" && number > 0) {
+      only.number = number;
+    } else if (const auto kind = std::ranges::find(calls::kNames, value);
+               name == "--kind" && kind != std::end(calls::kNames)) {
+      only.kind = static_cast<calls::Kind>(kind - std::begin(calls::kNames));
+    } else {
+      return false;
+    }
+  }
+  if (only.number != 0) {
+    options.only = only;
+  }
+  return true;
+}
+
+void PrintJson(const Options& options, const std::array<long, calls::kKinds>& counts, std::size_t runs,
+               const std::vector<std::string>& failures) {
+  std::printf(R"({"what": "faults", "seed": %u, "figures": {"runs": %zu)", options.seed, runs);
+  for (std::size_t kind = 0; kind < calls::kKinds; ++kind) {
+    std::printf(", \"calls of %s\": %ld", calls::kNames[kind].data(), counts[kind]);
+  }
+  std::printf("}, \"failures\": [");
+  for (const std::string& failure : failures) {
+    std::printf("%s\"%s\"", &failure == failures.data() ? "" : ", ", failure.c_str());
+  }
+  std::printf("]}\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ReadOptions(argc, argv, options)) {
+    std::fputs("usage: faults [--seed N] [--seconds N] [--most N] [--kind KIND --call N [--onwards]]\n", stderr);
+    return 2;
+  }
+  report =
+      static_cast<Report*>(mmap(nullptr, sizeof(Report), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  std::vector<std::string> failures;
+  std::size_t runs = 0;
+  const auto run = [&](const Fault& fault) {
+    ++runs;
+    if (const std::string wrong = Run(fault); !wrong.empty()) {
+      failures.push_back((fault.number == 0 ? "without a fault" : Describe(fault)) + ": " + wrong);
+      std::fprintf(stderr, "%s\n", failures.back().c_str());
+    }
+  };
+
+  std::array<long, calls::kKinds> counts = {};
+  std::vector<Fault> faults;
+  if (options.only) {
+    faults = {*options.only};
+  } else {
+    run({});
+    counts = report->counts;
+    run({});
+    if (report->counts != counts) {
+      failures.emplace_back("two runs make different calls");
+    }
+    if (!failures.empty()) {
+      options.most = 0;  // nothing is known then about a run with a fault
+    }
+    faults = Faults(counts, options.most);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  if (options.seconds) {
+    std::ranges::shuffle(faults, std::mt19937(options.seed));
+  }
+  for (const Fault& fault : faults) {
+    if (options.seconds && std::chrono::steady_clock::now() - start > std::chrono::seconds(*options.seconds)) {
+      break;
+    }
+    run(fault);
+    if (isatty(STDERR_FILENO) != 0) {
+      std::fprintf(stderr, "%zu runs, of about %zu\r", runs, faults.size());
+    }
+  }
+  PrintJson(options, counts, runs, failures);
+  return failures.empty() ? 0 : 1;
+}

@@ -1,0 +1,268 @@
+#include "tests/faults/session.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "bridge/start.h"
+#include "connector/message_texts.h"
+#include "platform/threads.h"
+#include "standin/duskhollow/world.h"
+#include "support/log.h"
+#include "tests/faults/app.h"
+#include "tests/faults/turns.h"
+
+namespace {
+
+constexpr std::int64_t kSettleMs = 2000;
+constexpr std::uint32_t kGiant = 2;
+constexpr std::uint32_t kHidden = 3;
+constexpr std::uint8_t kEnemyTeam = 6;
+constexpr char kRefusal[] = "effect could not be applied";
+
+std::filesystem::path Folder() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+// Where the log may lie: beside the program, or among the user's data.
+std::array<std::filesystem::path, 2> LogPlaces() {
+  return {Folder() / "duskhollow_ks_tcp.log", Folder() / "data/duskhollow-ks-tcp/duskhollow_ks_tcp.log"};
+}
+
+std::string LogLines() {
+  std::string lines;
+  for (const std::filesystem::path& place : LogPlaces()) {
+    std::ifstream log(place);
+    lines.append(std::istreambuf_iterator<char>(log), {});
+  }
+  return lines;
+}
+
+class Session {
+ public:
+  Session(const calls::Fault& failing, const std::function<void(const std::string&)>& complaints)
+      : fault(failing), complain(complaints) {
+    const auto at = [this](std::size_t axis) { return world.As<float>("position", axis); };
+    world.AddCharacter(41000000, kEnemyTeam, 100, 100, at(0) + 1, at(1), at(2));
+    enemy = world.DescribeCharacter(0);
+    jump.assign(standin::image::PatchedJump().begin(), standin::image::PatchedJump().end());
+  }
+
+  void Run() {
+    const std::ptrdiff_t descriptors = Descriptors();
+    calls::Begin(fault);
+    StartUp();
+    Play();
+    Answers();
+    calls::End();
+    Recover();
+    CheckDescriptors(descriptors);
+    CheckAnswers();
+  }
+
+ private:
+  void StartUp() {
+    const calls::AsTheBridge mark;
+    static const char insideTheProgram = 0;
+    Log::Open(&insideTheProgram);
+    platform::KeepLibraryLoaded();
+    StartBridge();
+  }
+
+  void Pass(std::int64_t milliseconds = 100) {
+    app.Look();
+    turns::Advance(milliseconds);
+    Answers();
+  }
+
+  void Request(std::uint32_t id, const std::string& text) {
+    app.Look();
+    if (app.IsConnected()) {
+      asked[id] = app.Connections();
+      app.Send("{\"id\":" + std::to_string(id) + text + '\0');
+      turns::RunUntilStill();
+    }
+  }
+  void Start(std::uint32_t id, const std::string& code, int duration = 0) {
+    Request(id, ",\"type\":1,\"code\":\"" + code + "\",\"duration\":" + std::to_string(duration) + "}");
+  }
+  void Stop(std::uint32_t id, const std::string& code) { Request(id, ",\"type\":2,\"code\":\"" + code + "\"}"); }
+  void AskForState(std::uint32_t id) { Request(id, ",\"type\":253}"); }
+
+  void Answers() {
+    for (const std::string& message : app.TakeMessages()) {
+      std::uint32_t id = 0;
+      if (std::sscanf(message.c_str(), "{\"id\":%u", &id) == 1 && id != 0) {
+        answers[id].push_back(message);
+      }
+    }
+  }
+
+  bool Got(std::uint32_t id, const std::string& answer) {
+    return std::ranges::find(answers[id], answer) != answers[id].end();
+  }
+
+  // A request that is refused has changed nothing.
+  void CheckRefused(std::uint32_t id, bool unchanged) {
+    if (Got(id, ResponseText(id, 3, kRefusal)) && !unchanged && !GuardsFail()) {
+      complain("request " + std::to_string(id) + " was refused, but has changed the host");
+    }
+  }
+  [[nodiscard]] bool GuardsFail() const {
+    return fault.kind == calls::Kind::Copy || fault.kind == calls::Kind::Call || fault.kind == calls::Kind::Protect;
+  }
+
+  [[nodiscard]] bool IsGiant() const { return world.As<float>("scale") != 1.0F; }
+  [[nodiscard]] bool IsHidden() const { return !std::ranges::equal(standin::image::PatchedJump(), jump); }
+
+  void Play() {
+    Pass();
+    Pass(kSettleMs);
+    AskForState(1);
+    Pass();
+    Start(kGiant, "giant", 700);
+    Start(kHidden, "hidden", 60000);
+    Pass();
+    CheckRefused(kGiant, !IsGiant());
+    CheckRefused(kHidden, !IsHidden());
+    const std::int32_t runes = world.As<std::int32_t>("runes");
+    Start(10, "runesups");
+    Start(11, "warpe_first");
+    Start(12, "weapl_dagger_3");
+    Start(13, "spawn_basilisk");
+    Start(14, "charmenemies");
+    Start(15, "nosuchcode");
+    Pass();
+    CheckRefused(10, world.As<std::int32_t>("runes") == runes);
+    const bool spawned = world.TakeSpawnRequest().has_value();
+    CheckRefused(13, !spawned);
+    CheckRefused(14, world.DescribeCharacter(0) == enemy);
+    InPieces();
+    for (int i = 0; i < 2; ++i) {
+      Pass();
+      static_cast<void>(world.TakeSpawnRequest());
+    }
+    world.SetLoading(true);
+    Pass();
+    world.SetLoading(false);
+    Pass();
+    Pass(kSettleMs);
+    Stop(kHidden, "hidden");
+    for (int i = 0; i < 4; ++i) {
+      Pass();
+    }
+    leftConnected = app.IsConnected();
+    app.Leave();
+    turns::RunUntilStill();
+    Pass();
+    app.Arrive();
+    Pass(kSettleMs);
+    AskForState(20);
+    Start(21, "stopall");
+    Pass();
+  }
+
+  // A message that arrives in two pieces, and two that arrive in one.
+  void InPieces() {
+    app.Look();
+    if (!app.IsConnected()) {
+      return;
+    }
+    asked[16] = asked[17] = app.Connections();
+    app.Send(R"({"id":16,"type":240,"padding":"more than fits a small text")");
+    turns::RunUntilStill();
+    app.Send(std::string("}") + '\0' + R"({"id":17,"type":240})");
+    turns::RunUntilStill();
+  }
+
+  // Nothing fails any more: the app is there, and the host as it was.
+  void Recover() {
+    const bool silently = LogLines().empty() && turns::Living() == 0;
+    if (LogHas("[ERROR] start-up") || silently) {
+      return;  // there is no bridge, and it has said so where it could
+    }
+    for (int i = 0; i < 3; ++i) {
+      Pass(kSettleMs);
+    }
+    Stop(30, "giant");
+    Stop(31, "hidden");
+    Pass();
+    if (IsGiant() || IsHidden()) {
+      complain("the host is not as it was");
+    }
+    AskForState(32);
+    Start(33, "giant", 100);
+    Pass();
+    Pass(200);
+    if (!Got(32, GameUpdateText(32, 1)) || !Got(33, TimedResponseText(33, 0, "", 100)) ||
+        !Got(33, ResponseText(33, 8, ""))) {
+      complain("the bridge has not recovered");
+    }
+    if (IsGiant()) {
+      complain("an effect does not end");
+    }
+    constexpr int kThreads = 3;  // the worker, the receive task, the timer task
+    if (turns::Living() != kThreads) {
+      complain(std::to_string(turns::Living()) + " threads instead of " + std::to_string(kThreads));
+    }
+  }
+
+  static std::ptrdiff_t Descriptors() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+  }
+
+  void CheckDescriptors(std::ptrdiff_t before) {
+    const std::ptrdiff_t ends = app.IsConnected() ? 2 : 0;
+    const std::ptrdiff_t more = Descriptors() - before - ends;
+    if (more != 0 && more != 1) {  // the log
+      complain(std::to_string(more) + " descriptors more than before, the log's among them");
+    }
+  }
+
+  // Every request whose connection lives on is answered, and the end of a connection is noted; or the log tells of an
+  // error.
+  void CheckAnswers() {
+    const bool logged = fault.kind != calls::Kind::Write && fault.kind != calls::Kind::File && !LogLines().empty();
+    if (!logged || fault.kind == calls::Kind::Send || LogHas("rror") || LogHas("[ERROR]")) {
+      return;
+    }
+    for (const auto& [id, connection] : asked) {
+      if (answers[id].empty() && connection == app.Connections()) {
+        complain("request " + std::to_string(id) + " has no answer, and the log no error");
+      }
+    }
+    if (leftConnected && !LogHas("disconnected")) {
+      complain("the log does not tell that the connection was lost");
+    }
+  }
+
+  static bool LogHas(std::string_view text) { return LogLines().find(text) != std::string::npos; }
+
+  const calls::Fault fault;
+  const std::function<void(const std::string&)>& complain;
+  standin::World world;
+  App app;
+  std::string enemy;
+  bool leftConnected = false;  // the app, while there was a connection
+  std::vector<std::uint8_t> jump;
+  std::map<std::uint32_t, int> asked;  // request to the number of the connection it went over
+  std::map<std::uint32_t, std::vector<std::string>> answers;
+};
+
+}  // namespace
+
+void RunSession(const calls::Fault& fault, const std::function<void(const std::string&)>& complain) {
+  setenv("XDG_DATA_HOME", (Folder() / "data").c_str(), 1);
+  for (const std::filesystem::path& place : LogPlaces()) {
+    std::filesystem::create_directories(place.parent_path().parent_path());
+    std::filesystem::remove(place);
+  }
+  Session(fault, complain).Run();
+}

@@ -1,0 +1,223 @@
+// Takes the place of the system's calls for everything in this process, the standard library included, and of the two
+// guards in the platform's seam.
+#include "tests/faults/system_calls.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "tests/faults/calls.h"
+#include "tests/faults/turns.h"
+
+using calls::Fails;
+using calls::Kind;
+
+namespace {
+
+// The definition of `name` that comes after this program's.
+template <class Function>
+Function* Next(const char* name) {
+  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+// What the call gives unless it is to fail: then -1 and `error`.
+template <class Call>
+auto Unless(Kind kind, int error, const Call& call) -> decltype(call()) {
+  if (Fails(kind)) {
+    errno = error;
+    return -1;
+  }
+  return call();
+}
+
+sockaddr_storage endpoint = {};
+socklen_t endpointSize = 0;
+
+void* Allocate(std::size_t size) noexcept {
+  return Fails(Kind::Allocate) ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
+
+void* AllocateOrThrow(std::size_t size) {
+  if (void* const memory = Allocate(size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+namespace system_calls {
+
+int StartThread(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure)(void*), void* argument) {
+  static const auto next = Next<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+  return next(thread, attributes, procedure, argument);
+}
+
+int JoinThread(pthread_t thread, void** result) {
+  static const auto next = Next<int(pthread_t, void**)>("pthread_join");
+  return next(thread, result);
+}
+
+void LeadConnectionsTo(const sockaddr* address, socklen_t size) {
+  std::memcpy(&endpoint, address, size);
+  endpointSize = size;
+}
+
+}  // namespace system_calls
+
+void* operator new(std::size_t size) {
+  return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+  return AllocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size);
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+
+#define SYSTEM_CALL extern "C" [[gnu::visibility("default")]]
+
+SYSTEM_CALL int open(const char* path, int flags, ...) {
+  static const auto next = Next<int(const char*, int, ...)>("open");
+  std::va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(arguments, mode_t) : 0;
+  va_end(arguments);
+  const bool ofPages = std::string_view(path) == "/proc/self/maps";
+  return Unless(ofPages ? Kind::Pages : Kind::File, EMFILE, [&] { return next(path, flags, mode); });
+}
+
+SYSTEM_CALL ssize_t read(int file, void* bytes, std::size_t size) {
+  static const auto next = Next<ssize_t(int, void*, std::size_t)>("read");
+  return Unless(Kind::Read, EIO, [&] { return next(file, bytes, size); });
+}
+
+SYSTEM_CALL ssize_t write(int file, const void* bytes, std::size_t size) {
+  static const auto next = Next<ssize_t(int, const void*, std::size_t)>("write");
+  return Unless(Kind::Write, ENOSPC, [&] { return next(file, bytes, size); });
+}
+
+SYSTEM_CALL int rename(const char* from, const char* to) noexcept {
+  static const auto next = Next<int(const char*, const char*)>("rename");
+  return Unless(Kind::File, EACCES, [&] { return next(from, to); });
+}
+
+SYSTEM_CALL int unlink(const char* path) noexcept {
+  static const auto next = Next<int(const char*)>("unlink");
+  return Unless(Kind::File, EACCES, [&] { return next(path); });
+}
+
+SYSTEM_CALL int mkdir(const char* path, mode_t mode) noexcept {
+  static const auto next = Next<int(const char*, mode_t)>("mkdir");
+  return Unless(Kind::File, ENOSPC, [&] { return next(path, mode); });
+}
+
+SYSTEM_CALL ssize_t readlink(const char* path, char* target, std::size_t size) noexcept {
+  static const auto next = Next<ssize_t(const char*, char*, std::size_t)>("readlink");
+  return Unless(Kind::Path, EACCES, [&] { return next(path, target, size); });
+}
+
+SYSTEM_CALL int dladdr(const void* address, Dl_info* information) noexcept {
+  static const auto next = Next<int(const void*, Dl_info*)>("dladdr");
+  return Fails(Kind::Path) ? 0 : next(address, information);
+}
+
+SYSTEM_CALL int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure)(void*),
+                               void* argument) noexcept {
+  if (!calls::ByTheBridge()) {
+    return system_calls::StartThread(thread, attributes, procedure, argument);
+  }
+  return Fails(Kind::Thread) ? EAGAIN : turns::Start(thread, attributes, procedure, argument);
+}
+
+SYSTEM_CALL int pthread_join(pthread_t thread, void** result) {
+  return calls::ByTheBridge() ? turns::Join(thread, result) : system_calls::JoinThread(thread, result);
+}
+
+SYSTEM_CALL int getaddrinfo(const char* host, const char* port, const addrinfo* hints, addrinfo** found) {
+  static const auto next = Next<int(const char*, const char*, const addrinfo*, addrinfo**)>("getaddrinfo");
+  return Fails(Kind::Resolve) ? EAI_MEMORY : next(host, port, hints, found);
+}
+
+SYSTEM_CALL int socket(int domain, int type, int protocol) noexcept {
+  static const auto next = Next<int(int, int, int)>("socket");
+  if (!calls::ByTheBridge()) {
+    return next(domain, type, protocol);
+  }
+  return Unless(Kind::Socket, EMFILE, [&] { return next(endpoint.ss_family, type, 0); });
+}
+
+SYSTEM_CALL int connect(int socket, const sockaddr* address, socklen_t size) {
+  static const auto next = Next<int(int, const sockaddr*, socklen_t)>("connect");
+  if (!calls::ByTheBridge()) {
+    return next(socket, address, size);
+  }
+  return Unless(Kind::Connect, ETIMEDOUT,
+                [&] { return next(socket, reinterpret_cast<const sockaddr*>(&endpoint), endpointSize); });
+}
+
+SYSTEM_CALL ssize_t send(int socket, const void* bytes, std::size_t size, int flags) {
+  static const auto next = Next<ssize_t(int, const void*, std::size_t, int)>("send");
+  return Unless(Kind::Send, ECONNRESET, [&] { return next(socket, bytes, size, flags); });
+}
+
+SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
+  static const auto next = Next<ssize_t(int, void*, std::size_t, int)>("recv");
+  return Unless(Kind::Receive, ECONNRESET, [&] {
+    if (calls::ByTheBridge()) {
+      turns::AwaitBytes(socket);
+    }
+    return next(socket, bytes, size, flags);
+  });
+}
+
+SYSTEM_CALL int mprotect(void* address, std::size_t size, int protection) noexcept {
+  static const auto next = Next<int(void*, std::size_t, int)>("mprotect");
+  return Unless(Kind::Protect, ENOMEM, [&] { return next(address, size, protection); });
+}
+
+// platform::GuardedCopy and platform::GuardedCall, by the names that the linker knows them by. One that is to fail
+// meets a real fault.
+extern "C" {
+bool __real__ZN8platform11GuardedCopyEPvPKvm(void* destination, const void* source, std::size_t size) noexcept;
+bool __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(std::uintptr_t function,
+                                                         const std::array<std::uint64_t, 4>& arguments) noexcept;
+
+bool __wrap__ZN8platform11GuardedCopyEPvPKvm(void* destination, const void* source, std::size_t size) noexcept {
+  return __real__ZN8platform11GuardedCopyEPvPKvm(destination, Fails(Kind::Copy) ? nullptr : source, size);
+}
+
+bool __wrap__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(std::uintptr_t function,
+                                                         const std::array<std::uint64_t, 4>& arguments) noexcept {
+  constexpr std::uintptr_t kNowhere = 16;
+  return __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(Fails(Kind::Call) ? kNowhere : function, arguments);
+}
+}
