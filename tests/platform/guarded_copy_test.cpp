@@ -117,26 +117,6 @@ TEST(GuardedCopy, FailsAtAddressesThatNothingCanBeMappedAt) {
   EXPECT_EQ(value, 1u);
 }
 
-TEST(GuardedCopy, SurvivesAPageThatAnotherThreadTakesAwayMeanwhile) {
-  Pages pages(1);
-  std::atomic<bool> done = false;
-  std::thread other([&] {
-    while (!done) {
-      pages.SetProtection(0, Protection::NoAccess);
-      pages.SetProtection(0, Protection::ReadWrite);
-    }
-  });
-  std::array<unsigned char, kPageSize> bytes = {};
-  int copied = 0;
-  int failed = 0;
-  while (copied < 100 || failed < 100) {
-    ++(GuardedCopy(bytes.data(), pages.At(0), kPageSize) ? copied : failed);
-    ++(GuardedCopy(pages.At(0), bytes.data(), kPageSize) ? copied : failed);
-  }
-  done = true;
-  other.join();
-}
-
 TEST(GuardedCopy, FaultsOfManyThreadsAtATimeStayApart) {
   Pages pages(2);
   pages.Remove(1);

@@ -5,6 +5,7 @@
 #include "platform/memory.h"
 #include "tests/platform/host_functions.h"
 #include "tests/platform/system.h"
+#include "tests/platform/windows/own_handler.h"
 
 namespace {
 
@@ -35,40 +36,6 @@ TEST(GuardedExceptions, AGuardPageIsNotAccessibleAndEndsTheCopy) {
   int value;
   EXPECT_FALSE(GuardedCopy(&value, pages.At(0), sizeof value));
 }
-
-// A function that handles its own fault, as compilers of the host's system build it: returns, having added to the
-// count.
-extern "C" void HandleOwnFault(std::uint64_t* count);
-asm(R"(
-        .intel_syntax noprefix
-        .text
-        .globl  HandleOwnFault
-        .seh_proc HandleOwnFault
-HandleOwnFault:
-        sub     rsp, 40
-        .seh_stackalloc 40
-        .seh_endprologue
-        mov     qword ptr [rsp + 48], rcx
-own_begin:
-        xor     eax, eax
-        mov     qword ptr [rax], rax
-own_end:
-        ud2
-own_landing:
-        mov     rcx, qword ptr [rsp + 48]
-        inc     qword ptr [rcx]
-        add     rsp, 40
-        ret
-        .seh_handler __C_specific_handler, @except
-        .seh_handlerdata
-        .long   1
-        .rva    own_begin, own_end
-        .long   1
-        .rva    own_landing
-        .text
-        .seh_endproc
-        .att_syntax
-)");
 
 TEST(GuardedExceptions, AFaultThatTheFunctionHandlesIsItsOwn) {
   std::uint64_t count = 0;

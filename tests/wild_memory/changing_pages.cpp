@@ -1,0 +1,103 @@
+#include "tests/wild_memory/changing_pages.h"
+
+#include <cstring>
+
+using platform::kPageSize;
+using platform::Protection;
+
+namespace {
+
+constexpr std::size_t kDataPages = 24;
+constexpr std::size_t kCodePages = 24;
+
+// Each does its work wherever in a page a jump leads: a return, a breakpoint, an instruction that only the system may
+// use.
+constexpr int kWholeInstructions[] = {0xC3, 0xCC, 0xF4};
+
+void* At(std::uintptr_t address) {
+  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): addresses are numbers here
+}
+
+std::uintptr_t AddressIn(const Arena& arena, std::mt19937_64& random) {
+  constexpr std::uint64_t kNearBorder = 40;
+  const std::uintptr_t page = arena.Page(random() % arena.Pages());
+  return random() % 2 == 0 ? page + random() % kPageSize
+                           : page + kPageSize - kNearBorder + random() % (2 * kNearBorder);
+}
+
+}  // namespace
+
+// The last two pages of each are left alone: the data's are a word and a page that is not there, the code's end in the
+// mark.
+ChangingPages::ChangingPages(std::uint64_t seed) : data(kDataPages), code(kCodePages) {
+  std::memcpy(At(LastWord()), &kLastWord, sizeof kLastWord);
+  data.Protect(kDataPages - 2, Protection::Read);
+  data.Unmap(kDataPages - 1);
+  for (std::size_t page = 0; page < kCodePages; ++page) {
+    FillCode(page);
+  }
+  code.Protect(kCodePages - 1, Protection::ReadWrite);
+  std::memcpy(At(Mark()), kMark.data(), kMark.size());
+  code.Protect(kCodePages - 1, Protection::ReadExecute);
+  changer = std::thread([this, seed] { Change(seed); });
+}
+
+ChangingPages::~ChangingPages() {
+  done = true;
+  changer.join();
+}
+
+std::uintptr_t ChangingPages::DataAddress(std::mt19937_64& random) const {
+  return AddressIn(data, random);
+}
+
+std::uintptr_t ChangingPages::CodeAddress(std::mt19937_64& random) const {
+  return AddressIn(code, random);
+}
+
+std::uintptr_t ChangingPages::LastWord() const {
+  return data.Page(kDataPages - 1) - sizeof kLastWord;
+}
+
+void ChangingPages::Change(std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  while (!done) {
+    ChangeData(random() % (kDataPages - 2), random() % 5);
+    ChangeCode(random() % (kCodePages - 2), random() % 4);
+    changes += 2;
+  }
+}
+
+void ChangingPages::ChangeData(std::size_t page, std::uint64_t kind) {
+  data.Map(page);
+  switch (kind) {
+    case 0:
+      return data.Unmap(page);
+    case 1:
+      return data.Protect(page, Protection::NoAccess);
+    case 2:
+      return data.Protect(page, Protection::Read);
+    case 3:
+      return data.Guard(page);
+    default:
+      return;
+  }
+}
+
+void ChangingPages::ChangeCode(std::size_t page, std::uint64_t kind) {
+  switch (kind) {
+    case 0:
+      return code.Unmap(page);
+    case 1:
+      FillCode(page);
+      return code.Protect(page, Protection::NoAccess);
+    default:
+      return FillCode(page);
+  }
+}
+
+void ChangingPages::FillCode(std::size_t page) {
+  code.Map(page);
+  std::memset(At(code.Page(page)), kWholeInstructions[page % std::size(kWholeInstructions)], kPageSize);
+  code.Protect(page, Protection::ReadExecute);
+}
