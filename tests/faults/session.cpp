@@ -65,6 +65,7 @@ class Session {
     Recover();
     CheckDescriptors(descriptors);
     CheckAnswers();
+    CheckReason();
   }
 
  private:
@@ -240,6 +241,19 @@ class Session {
     }
     if (leftConnected && !LogHas("disconnected")) {
       complain("the log does not tell that the connection was lost");
+    }
+  }
+
+  // Where the rules give a failure a line of its own, it is there.
+  void CheckReason() {
+    const bool overlay = LogHas("[ERROR] start-up: the overlay thread can't be started");
+    const bool worker = LogHas("[ERROR] start-up: the worker thread can't be started");
+    const bool task = LogHas("Connect error: Resource temporarily unavailable");
+    const bool reason = fault.kind == calls::Kind::Thread    ? overlay || worker || task
+                        : fault.kind == calls::Kind::Receive ? LogHas("TCP disconnected (recv failed)")
+                                                             : true;
+    if (fault.number != 0 && !reason) {
+      complain("the log does not tell what failed");
     }
   }
 
