@@ -41,7 +41,8 @@ std::string HttpServer::Listen(std::uint16_t wantedPort) {
   std::string problem = ListenOnLoopback(acceptor, wantedPort);
   if (problem.empty()) {
     port = acceptor.local_endpoint().port();
-    AcceptNext();
+    AcceptAll(acceptor, acceptPause,
+              [this](asio::ip::tcp::socket socket) { ReadHead(std::make_shared<Connection>(std::move(socket))); });
     thread = std::thread([this] { context.run(); });
   }
   return problem;
@@ -56,15 +57,6 @@ void HttpServer::SendToStreams(const std::string& text) {
   for (const Shared& stream : receivers) {
     Send(stream, text);
   }
-}
-
-void HttpServer::AcceptNext() {
-  acceptor.async_accept([this](asio::error_code error, asio::ip::tcp::socket socket) {
-    if (!error) {
-      ReadHead(std::make_shared<Connection>(std::move(socket)));
-    }
-    AcceptNext();
-  });
 }
 
 void HttpServer::ReadHead(const Shared& connection) {

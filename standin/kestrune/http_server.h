@@ -42,7 +42,6 @@ class HttpServer {
   struct Connection;
   using Shared = std::shared_ptr<Connection>;
 
-  void AcceptNext();
   void ReadHead(const Shared& connection);
   void ReadBody(const Shared& connection, HttpRequest request, std::size_t length);
   void Answer(const Shared& connection, const HttpReply& reply);
@@ -57,6 +56,7 @@ class HttpServer {
   // The rest belongs to `thread`, once it runs.
   asio::io_context context{1};
   asio::ip::tcp::acceptor acceptor{context};
+  asio::steady_timer acceptPause{context};
   std::set<Shared> streams;
   std::thread thread;
 };

@@ -1,9 +1,14 @@
 #include "standin/kestrune/listening.h"
 
+#include <chrono>
+#include <utility>
+
 #include "standin/kestrune/words.h"
 
 namespace kestrune {
 namespace {
+
+constexpr auto kPauseAfterFailure = std::chrono::milliseconds(100);
 
 std::string ListenProblem(const asio::error_code& error, std::uint16_t port) {
   const std::string place = Joined({"port ", std::to_string(port)});
@@ -35,6 +40,26 @@ std::string ListenOnLoopback(asio::ip::tcp::acceptor& acceptor, std::uint16_t po
   asio::error_code ignored;
   acceptor.close(ignored);
   return ListenProblem(error, port);
+}
+
+void AcceptAll(asio::ip::tcp::acceptor& acceptor, asio::steady_timer& pause,
+               std::function<void(asio::ip::tcp::socket)> adopt) {
+  acceptor.async_accept(
+      [&acceptor, &pause, adopt = std::move(adopt)](asio::error_code error, asio::ip::tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !acceptor.is_open()) {
+          return;
+        }
+        if (!error) {
+          adopt(std::move(socket));
+          return AcceptAll(acceptor, pause, adopt);
+        }
+        pause.expires_after(kPauseAfterFailure);
+        pause.async_wait([&acceptor, &pause, adopt](asio::error_code cancelled) {
+          if (!cancelled) {
+            AcceptAll(acceptor, pause, adopt);
+          }
+        });
+      });
 }
 
 }  // namespace kestrune

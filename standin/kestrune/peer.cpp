@@ -64,6 +64,7 @@ void Peer::StopListening() {
   DoOn(context, [this] {
     asio::error_code ignored;
     acceptor.close(ignored);
+    acceptPause.cancel();
   });
 }
 
@@ -94,20 +95,9 @@ std::string Peer::ListenNow(std::uint16_t port) {
   }
   std::string problem = ListenOnLoopback(acceptor, port);
   if (problem.empty()) {
-    AcceptNext();
+    AcceptAll(acceptor, acceptPause, [this](asio::ip::tcp::socket socket) { Adopt(std::move(socket)); });
   }
   return problem;
-}
-
-void Peer::AcceptNext() {
-  acceptor.async_accept([this](asio::error_code error, asio::ip::tcp::socket socket) {
-    if (!error) {
-      Adopt(std::move(socket));
-    }
-    if (acceptor.is_open() && error != asio::error::operation_aborted) {
-      AcceptNext();
-    }
-  });
 }
 
 void Peer::Adopt(asio::ip::tcp::socket socket) {

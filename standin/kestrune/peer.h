@@ -45,7 +45,6 @@ class Peer {
   struct Link;
 
   std::string ListenNow(std::uint16_t port);
-  void AcceptNext();
   void Adopt(asio::ip::tcp::socket socket);
   void ReceiveNext(const std::shared_ptr<Link>& from);
   void SendNext(const std::shared_ptr<Link>& to);
@@ -58,6 +57,7 @@ class Peer {
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
   asio::ip::tcp::acceptor acceptor{context};
+  asio::steady_timer acceptPause{context};
   std::shared_ptr<Link> link;  // null when there is no connection
   std::thread thread;
 };

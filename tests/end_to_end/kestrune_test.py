@@ -2,9 +2,11 @@
 
 import http.client
 import json
+import os
 import pathlib
 import socket
 import subprocess
+import time
 import unittest
 
 from scripted_app import PATIENCE, PORT
@@ -13,6 +15,8 @@ from stage import PROGRAMS, StageTest
 from app import App  # stage tells where it lies
 
 if not PROGRAMS.is_windows:
+    import resource
+
     from terminal import Terminal  # Windows programs have none here
 
 REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
@@ -259,6 +263,24 @@ class Panel(unittest.TestCase):
         self.assertFalse([event for event in self.app.events if event["event"] == "sent"])
         for fields in ({}, {"Host": f"localhost:{self.port}"}, {"Origin": f"http://{here}"}):
             self.assertEqual(self.ask("GET", "/", **fields)[0], 200)
+
+    @unittest.skipIf(PROGRAMS.is_windows, "there is no such limit there")
+    def test_it_rests_while_it_can_take_no_connection_and_serves_again_afterwards(self):
+        process = self.app.process.pid
+        limit = resource.prlimit(process, resource.RLIMIT_NOFILE)
+        resource.prlimit(process, resource.RLIMIT_NOFILE, (len(os.listdir(f"/proc/{process}/fd")), limit[1]))
+
+        def busy_seconds():
+            fields = pathlib.Path(f"/proc/{process}/stat").read_text().rpartition(")")[2].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        before = busy_seconds()
+        for port in (PORT, self.port):
+            self.enterContext(socket.create_connection(("127.0.0.1", port), PATIENCE))
+        time.sleep(0.5)  # a stretch in which an app that tries without a rest would be busy throughout
+        self.assertLess(busy_seconds() - before, 0.25)
+        resource.prlimit(process, resource.RLIMIT_NOFILE, limit)
+        self.assertTrue(self.app.take(PATIENCE, event="connected"))
+        self.assertEqual(self.ask("GET", "/")[0], 200)
 
     def test_commands_are_carried_out_and_their_problems_told(self):
         for line, status, problem in (("jump", 400, "unknown command"), ("send giant", 409, "not connected"),
