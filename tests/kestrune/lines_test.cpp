@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "standin/kestrune/json_lines.h"
+#include "standin/kestrune/protocol.h"
+#include "standin/kestrune/readable_lines.h"
+
+namespace kestrune {
+namespace {
+
+// True when neither a terminal nor a reader of lines takes anything in `line` for more than text.
+bool IsOneHarmlessLine(const std::string& line) {
+  const bool anyControl = std::ranges::any_of(line, [](char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 0x20 || value == 0x7F;
+  });
+  bool anyControlBeyondAscii = false;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    anyControlBeyondAscii |= line[i] == '\xC2' && static_cast<unsigned char>(line[i + 1]) < 0xA0;
+  }
+  return !anyControl && !anyControlBeyondAscii;
+}
+
+bool IsPlainAscii(const std::string& line) {
+  return std::ranges::all_of(line, [](char byte) { return byte >= 0x20 && byte < 0x7F; });
+}
+
+TEST(Lines, HoldNoByteThatDoesMoreThanShow) {
+  for (int value = 0; value < 256; ++value) {
+    const char byte = static_cast<char>(value);
+    for (const std::string& text : {std::string(1, byte), std::string("a") + byte + "b", std::string("\xC2") + byte,
+                                    std::string("\xE2\x80") + byte, std::string("\x1b[") + byte}) {
+      const std::vector<Event> events{ReadMessage(text),
+                                      ReadMessage(R"({"id":7,"status":1,"message":")" + text + "\"}"),
+                                      Disconnected{text}, Answer{7, 1, text, 5}, Unreadable{text}};
+      for (const Event& event : events) {
+        EXPECT_TRUE(IsOneHarmlessLine(EventLine(event, text))) << value << ", event " << event.index();
+        EXPECT_TRUE(IsPlainAscii(EventJson(event, text))) << value << ", event " << event.index();
+      }
+      const Request request{.id = 1, .code = text, .viewer = text};
+      EXPECT_TRUE(IsOneHarmlessLine(RequestLine(request))) << value;
+      EXPECT_TRUE(IsPlainAscii(RequestJson(request))) << value;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrune
