@@ -1,10 +1,9 @@
 // A line of the log beside a bare write of the same bytes, from one thread and from two.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>

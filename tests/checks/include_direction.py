@@ -23,8 +23,9 @@ ALLOWED = {
 MAY_INCLUDE_UPWARD = {"library_entry.cpp"}
 # Where a system may show.
 SYSTEM_FOLDERS = [
-    re.compile(r"(src|tests)/platform/(windows|linux)/"),
-    re.compile(r"standin/[^/]+/(windows|linux)/"),
+    re.compile(r"src/platform/(windows|linux)/"),
+    re.compile(r"(standin|tests)/[^/]+/(windows|linux)/"),
+    re.compile(r"tests/faults/"),  # makes the system's own calls fail
 ]
 CHECKED = ("src", "standin", "tools", "tests", "fuzz", "benchmarks")
 SOURCES = {".h", ".cpp", ".c", ".S", ".inc", ".rc"}
@@ -42,7 +43,8 @@ STANDARD_HEADERS = set("""
 PROCESSOR_HEADERS = {"emmintrin.h", "immintrin.h", "smmintrin.h", "tmmintrin.h", "xmmintrin.h"}
 # Only beside src/.
 LIBRARY_HEADERS = {"asio.hpp", "benchmark/benchmark.h", "gtest/gtest.h", "gtest/gtest-spi.h", "hs/hs.h",
-                     "nlohmann/json.hpp"}
+                   "nlohmann/json.hpp", "rapidjson/document.h", "simdjson.h", "spdlog/sinks/basic_file_sink.h",
+                   "spdlog/spdlog.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 CONDITION = re.compile(r"^\s*#\s*(?:if|ifdef|ifndef|elif|elifdef|elifndef)\b(.*)")
