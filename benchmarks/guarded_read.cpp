@@ -33,6 +33,12 @@ HostAddress AddressOf(std::size_t index) {
   return true;
 }
 
+// The least that a function which reads 8 bytes for its caller can do.
+[[gnu::noipa]] bool Move(HostAddress address, void* out, std::size_t) noexcept {
+  std::memcpy(out, reinterpret_cast<const void*>(address), sizeof(HostAddress));  // NOLINT(performance-no-int-to-ptr)
+  return true;
+}
+
 // One read after another, none of which waits for the one before.
 template <class Read>
 HostAddress ReadEach(const Read& read) {
@@ -63,8 +69,10 @@ struct Row {
   double least = std::numeric_limits<double>::max();  // nanoseconds for one read
 };
 
-Row rows[] = {{"plain", [] { return ReadEach(ReadPlainly); }},
+Row rows[] = {{"move", [] { return ReadEach(Move); }},
+              {"plain", [] { return ReadEach(ReadPlainly); }},
               {"guarded", [] { return ReadEach(game::read); }},
+              {"move/chain", [] { return FollowChain(Move); }},
               {"plain/chain", [] { return FollowChain(ReadPlainly); }},
               {"guarded/chain", [] { return FollowChain(game::read); }}};
 

@@ -7,6 +7,9 @@ the times, and a plot. NAME.json holds
   plot          the benchmarks to show as bars, in this order
   ratios        each: what; times, over (two benchmarks, the first's time is divided by the second's) or, in place of
                 over, over_milliseconds; per_byte (their times for a byte are divided); at_least or at_most
+Where not times but weights were measured, it holds title, about and
+  weight        what each measured number is called
+  limits        the most that some of them may be
 """
 
 import json
@@ -93,6 +96,15 @@ def draw(topic, measured, path):
     pyplot.close(figure)
 
 
+def weight_section(topic, weight):
+    lines = [f"## {topic['title']}", "", topic["about"], "", "| what | figure | limit | |", "|---|---|---|---|"]
+    for key, what in topic["weight"].items():
+        limit = topic["limits"].get(key)
+        verdict = "" if limit is None else "met" if weight[key] <= limit else "missed"
+        lines.append(f"| {what} | {weight[key]:,} | {'' if limit is None else f'{limit:,}'} | {verdict} |")
+    return [*lines, "", f"Measured {weight['date']}.", ""]
+
+
 def section(name, topic, measured):
     lines = [f"## {topic['title']}", "", topic["about"], ""]
     lines += ["| what | target | figure | |", "|---|---|---|---|"]
@@ -124,7 +136,11 @@ def main(measured_folder, docs):
         output = measured_folder / f"{path.stem}.measured.json"
         if not output.exists():
             continue
-        topic, measured = json.loads(path.read_text(encoding="utf-8")), Measured(output)
+        topic = json.loads(path.read_text(encoding="utf-8"))
+        if "weight" in topic:
+            lines += weight_section(topic, json.loads(output.read_text(encoding="utf-8")))
+            continue
+        measured = Measured(output)
         draw(topic, measured, docs / "images" / f"{path.stem}.svg")
         lines += section(path.stem, topic, measured)
     (docs / "performance.md").write_text("\n".join(lines), encoding="utf-8")
