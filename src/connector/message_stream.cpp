@@ -6,7 +6,7 @@ namespace {
 
 // Keeps the memory of messages of common sizes, and gives back that of a huge one.
 void Clear(std::string& bytes) noexcept {
-  constexpr std::size_t kKept = 64 * 1024;
+  constexpr std::size_t kKept = std::size_t{64} << 10;
   if (bytes.capacity() > kKept) {
     bytes = std::string();
   } else {

@@ -6,11 +6,11 @@
 
 namespace {
 
-char* Put(char* out, char* end, std::string_view text) noexcept {
+char* Put(char* out, const char* end, std::string_view text) noexcept {
   return std::copy_n(text.data(), std::min(text.size(), static_cast<std::size_t>(end - out)), out);
 }
 
-char* Put(char* out, char* end, char byte) noexcept {
+char* Put(char* out, const char* end, char byte) noexcept {
   if (out != end) {
     *out++ = byte;
   }
@@ -18,14 +18,14 @@ char* Put(char* out, char* end, char byte) noexcept {
 }
 
 template <class T>
-char* PutNumber(char* out, char* end, T number) noexcept {
+char* PutNumber(char* out, const char* end, T number) noexcept {
   char digits[12];
   return Put(out, end, std::string_view(digits, std::to_chars(digits, digits + sizeof digits, number).ptr));
 }
 
 }  // namespace
 
-char* FormatPlain(char* out, char* end, const char* format, std::va_list arguments) noexcept {
+char* FormatPlain(char* out, const char* end, const char* format, std::va_list arguments) noexcept {
   for (const char* at = format; *at != '\0'; ++at) {
     if (*at != '%') {
       out = Put(out, end, *at);
