@@ -19,6 +19,7 @@ namespace fake_sockets {
 struct Connection {
   std::string incoming;  // pushed and not received yet
   std::deque<std::string> sends;
+  std::function<void()> afterSends;
   int stalls = 0;
   bool receiving = false;  // a thread waits in Receive
   bool peerClosed = false;
@@ -95,6 +96,10 @@ void Peer::Close() {
 
 void Peer::Break() {
   Apply([&](State&) { connection->broken = true; });
+}
+
+void Peer::AfterSends(std::function<void()> action) {
+  Apply([&](State&) { connection->afterSends = std::move(action); });
 }
 
 void Peer::AwaitDrained() {
@@ -241,13 +246,18 @@ Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexce
 
 bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   bool sent = false;
+  std::function<void()> afterSends;
   Apply([&](State& state) {
     Connection& connection = OpenConnection(state, socket);
     sent = !connection.broken && !connection.shutDown;
     if (sent) {
       connection.sends.emplace_back(static_cast<const char*>(bytes), size);
+      afterSends = connection.afterSends;
     }
   });
+  if (afterSends) {
+    afterSends();
+  }
   return sent;
 }
 

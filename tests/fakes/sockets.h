@@ -1,6 +1,7 @@
 // Sockets in memory, with the test in the app's place. Linked in place of the backend's sockets: ahead of `platform`.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ class Peer {
   void Close();
   // Breaks the connection: receiving and sending fail from now on.
   void Break();
+
+  // Has `action` done on the sending thread after each send, until it is set anew; the bridge's locks are held as they
+  // are in a send.
+  void AfterSends(std::function<void()> action);
 
   // Waits until the bridge has taken everything pushed and asks for more, so that all of it is dealt with.
   void AwaitDrained();

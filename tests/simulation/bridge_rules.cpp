@@ -39,8 +39,9 @@ Sent BridgeRules::Pass(std::int64_t now, bool linked, bool connected, const std:
   Sent sent;
   const std::int32_t state = State(now, linked);
   if (connected && (stateRequest || reported != state)) {
-    sent.texts.push_back("{\"id\":" + std::to_string(stateRequest.value_or(0)) +
-                         ",\"type\":253,\"state\":" + std::to_string(state) + "}");
+    Send("{\"id\":" + std::to_string(stateRequest.value_or(0)) + ",\"type\":253,\"state\":" + std::to_string(state) +
+             "}",
+         sent);
     reported = state;
     stateRequest.reset();
   }
@@ -52,8 +53,17 @@ Sent BridgeRules::Pass(std::int64_t now, bool linked, bool connected, const std:
     const Request request = std::move(waiting.begin()->second);
     waiting.erase(waiting.begin());
     request.stops ? Stop(request, sent) : Start(request, now, linked, sent);
+    waiting.erase(request.id);  // what came in under the id meanwhile is forgotten with it
   }
+  arrival.reset();
   return sent;
+}
+
+void BridgeRules::Send(std::string text, Sent& sent) {
+  sent.texts.push_back(std::move(text));
+  if (arrival && sent.texts.size() == arrival->afterSends) {
+    Receive(arrival->request);
+  }
 }
 
 std::int32_t BridgeRules::State(std::int64_t now, bool linked) {
@@ -89,7 +99,7 @@ void BridgeRules::Tick(std::int64_t now, std::int32_t state, const std::vector<s
   for (auto& [id, effect] : running) {
     if (effect.paused == runs) {
       effect.paused = !runs;
-      sent.texts.push_back(Answer(id, runs ? 7 : 6, Left(effect.leftMs)));
+      Send(Answer(id, runs ? 7 : 6, Left(effect.leftMs)), sent);
     }
   }
   const std::size_t finished = sent.texts.size();
@@ -109,7 +119,7 @@ void BridgeRules::Tick(std::int64_t now, std::int32_t state, const std::vector<s
   for (const std::uint32_t id : ended) {
     effects.Undo(running.at(id).code);
     running.erase(id);
-    sent.texts.push_back(Answer(id, 8));
+    Send(Answer(id, 8), sent);
   }
   sent.groups.emplace_back(finished, sent.texts.size());
 }
@@ -120,24 +130,24 @@ void BridgeRules::Start(const Request& request, std::int64_t now, bool linked, S
     sent.groups.emplace_back(sent.texts.size(), sent.texts.size() + running.size());
     for (const auto& [id, effect] : running) {
       effects.Undo(effect.code);
-      sent.texts.push_back(Answer(id, 0));
+      Send(Answer(id, 0), sent);
     }
     running.clear();
-    sent.texts.push_back(Answer(request.id, 0));
+    Send(Answer(request.id, 0), sent);
     return;
   }
   const bool timely =
       linked && effects.IsReady() && Settles(now) && !IsResting() && !(EffectRules::WaitsInSafeArea(code) && IsSafe());
   const Outcome outcome = timely ? effects.Start(code, request.quantity, now / 1'000'000) : Outcome::Failed;
   if (outcome == Outcome::Failed) {
-    sent.texts.push_back(Answer(request.id, 3, Because("effect could not be applied")));
+    Send(Answer(request.id, 3, Because("effect could not be applied")), sent);
   } else if (outcome == Outcome::Unknown) {
-    sent.texts.push_back(Answer(request.id, 1, Because("unknown effect")));
+    Send(Answer(request.id, 1, Because("unknown effect")), sent);
   } else if (request.duration > 0 && EffectRules::IsTimed(code)) {
     running[request.id] = {code, request.duration, false};
-    sent.texts.push_back(Answer(request.id, 0, Left(request.duration)));
+    Send(Answer(request.id, 0, Left(request.duration)), sent);
   } else {
-    sent.texts.push_back(Answer(request.id, 0));
+    Send(Answer(request.id, 0), sent);
   }
 }
 
@@ -147,5 +157,5 @@ void BridgeRules::Stop(const Request& request, Sent& sent) {
   if (entry != running.end()) {
     running.erase(entry);
   }
-  sent.texts.push_back(Answer(request.id, 0));
+  Send(Answer(request.id, 0), sent);
 }

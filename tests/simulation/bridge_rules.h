@@ -25,6 +25,12 @@ struct Sent {
   std::vector<std::pair<std::size_t, std::size_t>> groups;  // first, and behind the last
 };
 
+// A request that comes in while the bridge is sending.
+struct Arrival {
+  std::size_t afterSends = 0;  // of the pass
+  Request request;
+};
+
 struct RunningEffect {
   std::string code;
   std::int32_t leftMs = 0;
@@ -42,6 +48,9 @@ class BridgeRules {
   // What the timer task answers when it looks at `nowMs`.
   std::vector<std::string> Expire(std::int64_t nowMs);
 
+  // Makes a request come in during the next pass, if so much is sent then.
+  void Expect(Arrival next) { arrival = std::move(next); }
+
   // What a pass at `now` nanoseconds sends over a link that is up. `order` is that of the bridge's own table.
   Sent Pass(std::int64_t now, bool linked, bool connected, const std::vector<std::uint32_t>& order);
 
@@ -52,6 +61,7 @@ class BridgeRules {
   bool IsSafe() const { return inSafeArea && host.Reads(Value::DrawFlag); }  // a byte of the player, as the marker
   bool IsResting() const;
   bool Settles(std::int64_t now);
+  void Send(std::string text, Sent& sent);
   void Tick(std::int64_t now, std::int32_t state, const std::vector<std::uint32_t>& order, Sent& sent);
   void Start(const Request& request, std::int64_t now, bool linked, Sent& sent);
   void Stop(const Request& request, Sent& sent);
@@ -60,6 +70,7 @@ class BridgeRules {
   EffectRules& effects;
   std::map<std::uint32_t, Request> waiting;
   std::optional<std::uint32_t> stateRequest;
+  std::optional<Arrival> arrival;
   std::map<std::uint32_t, RunningEffect> running;
   std::int64_t lastTick;
   std::optional<std::int64_t> readySince;

@@ -121,6 +121,7 @@ class HistoryPlayer::History {
   void Deliver();
   void Take(const Message& message, std::vector<std::string>& echoes, bool& upset);
   void RunOnePass();
+  void ArriveDuringPass();
   void Check(const Sent& sent);
   void CheckRunning();
   void CheckCalls();
@@ -145,6 +146,8 @@ class HistoryPlayer::History {
   std::optional<std::int64_t> refusedAt;
   std::string tail;  // of a message whose beginning has been received
   Message tailOf;
+  std::size_t sendsToArrival = 0;
+  std::vector<std::uint32_t> lastIds;  // of the requests that were delivered last
 };
 
 HistoryPlayer::History::History(HistoryPlayer& owner, std::uint64_t seed, bool isThorough, bool hasFarFlags)
@@ -308,6 +311,7 @@ void HistoryPlayer::History::Act(HostEvent event) {
       break;
     case HostEvent::FunctionsFault:
       effects.hostFunctionsFault = !effects.hostFunctionsFault;
+      player.hostFunctionsFault = effects.hostFunctionsFault;
       standin::image::MakeHostFunctionsFault(effects.hostFunctionsFault);
       break;
     case HostEvent::WearOff:
@@ -409,6 +413,7 @@ void HistoryPlayer::History::Deliver() {
   for (const auto& entry : rules.Running()) {
     running.push_back(entry.first);
   }
+  lastIds.clear();
   std::string chunk;
   std::vector<std::string> echoes;
   bool upset = false;
@@ -453,6 +458,7 @@ void HistoryPlayer::History::Take(const Message& message, std::vector<std::strin
   if (message.kind == Message::Kind::Effect) {
     Request request = message.request;
     request.receivedMs = NowMs();
+    lastIds.push_back(request.id);
     rules.Receive(request);
     ++played.requests;
   } else if (message.kind == Message::Kind::State) {
@@ -475,10 +481,35 @@ void HistoryPlayer::History::RunOnePass() {
     order.push_back(entry.first);
   }
   ++played.passes;
+  if (player.app && random.Chance(10)) {
+    ArriveDuringPass();
+  }
   RunPass();
+  if (player.app) {
+    player.app->AfterSends({});
+  }
   Note([&] { return "pass " + std::to_string(played.passes); });
   Check(rules.Pass(now, linked, player.app.has_value(), order));
   ExpectAttempt(attempts);
+}
+
+// What the app sends right after an answer, the receive task may have queued before the worker goes on.
+void HistoryPlayer::History::ArriveDuringPass() {
+  const Message message = requests.Make(lastIds);
+  if (!tail.empty() || message.kind != Message::Kind::Effect) {
+    return;
+  }
+  Arrival arrival{1 + random.Below(4), message.request};
+  arrival.request.receivedMs = NowMs();
+  Note([&] { return "after " + std::to_string(arrival.afterSends) + " sends the app sends " + Shown(message.bytes); });
+  sendsToArrival = arrival.afterSends;
+  player.app->AfterSends([this, bytes = message.bytes] {
+    if (--sendsToArrival == 0) {
+      player.app->Push(bytes);
+      player.receiver->Step();
+    }
+  });
+  rules.Expect(std::move(arrival));
 }
 
 std::vector<std::string> HistoryPlayer::History::TakeSent() {
@@ -563,9 +594,11 @@ HistoryPlayer::~HistoryPlayer() {
 
 // Everything as at load, but that the app is connected and the bridge linked; the timer task has just looked.
 void HistoryPlayer::Prepare(std::uint64_t seed) {
-  standin::image::MakeHostFunctionsFault(false);
+  if (std::exchange(hostFunctionsFault, false)) {
+    standin::image::MakeHostFunctionsFault(false);
+  }
   host.Reset();
-  if (!game::clear_hidden_patch() || !standin::image::Plant("wcm") || !game::init()) {
+  if (!game::clear_hidden_patch() || (!game::is_initialised() && (!standin::image::Plant("wcm") || !game::init()))) {
     throw std::runtime_error("the bridge does not link to the host");
   }
   const std::int64_t wholeMs = (platform::SteadyNanoseconds() + kMillisecond - 1) / kMillisecond * kMillisecond;

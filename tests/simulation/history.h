@@ -43,6 +43,7 @@ class HistoryPlayer {
   Connector& connector;
   standin::World world;
   HostImage host;
+  bool hostFunctionsFault = false;
   std::optional<fake_sockets::Peer> app;  // none while there is no connection
   std::shared_ptr<one_thread::Task> receiver;
   std::shared_ptr<one_thread::Task> timer;

@@ -104,6 +104,7 @@ HostImage::HostImage(standin::World& host)
     }
     const auto offset = static_cast<std::size_t>(static_cast<std::byte*>(actualAt[i]) - begin);
     expectedAt[i] = expected.data() + offset;
+    placeOf[Index(kRows[i].part)] = offset;
   }
   std::size_t place = 0;
   for (const auto& [object, size] : standin::kObjects) {
@@ -171,16 +172,12 @@ bool HostImage::Writes(Value value) const {
   return IsKnown(value) && FaultOf(kRows[Index(value)].part) == Fault::None;
 }
 
-void* HostImage::PlaceOf(Part part) const {
-  return actualAt[static_cast<std::size_t>(std::ranges::find(kRows, part, &ValueRow::part) - std::begin(kRows))];
-}
-
 void HostImage::SetFault(Part part, Fault fault) {
   Fault& current = faults[Index(part)];
   if (current == fault) {
     return;
   }
-  const auto place = reinterpret_cast<std::uintptr_t>(PlaceOf(part));
+  const auto place = reinterpret_cast<std::uintptr_t>(begin + placeOf[Index(part)]);
   const std::string_view name = std::ranges::find(kRows, part, &ValueRow::part)->name;
   if (current == Fault::Broken) {
     world.Mend(name);
@@ -212,8 +209,7 @@ std::vector<HostImage::Range> HostImage::Readable(std::size_t first, std::size_t
     if (faults[i] != Fault::Gone) {
       continue;
     }
-    const auto place = static_cast<std::size_t>(static_cast<std::byte*>(PlaceOf(static_cast<Part>(i))) - begin);
-    const std::size_t page = place / platform::kPageSize * platform::kPageSize;
+    const std::size_t page = placeOf[i] / platform::kPageSize * platform::kPageSize;
     for (std::size_t j = 0; j < ranges.size(); ++j) {
       Range& range = ranges[j];
       if (page >= range.first && page < range.first + range.size) {
@@ -235,9 +231,7 @@ std::vector<HostImage::Range> HostImage::Objects() const {
 
 bool HostImage::IsGone(const Range& range) const {
   for (std::size_t i = 0; i < kParts; ++i) {
-    const std::byte* const place = static_cast<const std::byte*>(PlaceOf(static_cast<Part>(i)));
-    if (faults[i] == Fault::Gone &&
-        static_cast<std::size_t>(place - begin) / platform::kPageSize == range.first / platform::kPageSize) {
+    if (faults[i] == Fault::Gone && placeOf[i] / platform::kPageSize == range.first / platform::kPageSize) {
       return true;
     }
   }

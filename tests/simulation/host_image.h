@@ -146,7 +146,6 @@ class HostImage {
     std::size_t first, size;  // in the world
   };
 
-  void* PlaceOf(Part part) const;
   bool IsGone(const Range& range) const;
   std::vector<Range> Readable(std::size_t first, std::size_t last) const;
   std::vector<Range> Objects() const;
@@ -164,6 +163,7 @@ class HostImage {
   std::uint8_t jump[2];
   std::byte* expectedAt[static_cast<std::size_t>(Value::Count)];
   void* actualAt[static_cast<std::size_t>(Value::Count)];
+  std::size_t placeOf[kParts];  // of a value of the part, in the world
   std::vector<Range> valueObjects;
   std::vector<Range> hostsOwn;  // what the host alone changes
   Fault faults[kParts + 1] = {};
