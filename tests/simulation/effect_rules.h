@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,11 +46,23 @@ class EffectRules {
   bool hostFunctionsFault = false;
 
  private:
+  struct Ask {
+    std::string_view family, key, level;
+    std::int32_t quantity;
+    std::int64_t nowMs;
+  };
   struct Restore {
     std::size_t character;
     int passes;
   };
 
+  // Empty for a family of another kind.
+  std::optional<Outcome> StartNumber(const Ask& ask);
+  std::optional<Outcome> StartAttributes(const Ask& ask);
+  std::optional<Outcome> StartHold(const Ask& ask);
+  std::optional<Outcome> StartLook(const Ask& ask);
+  std::optional<Outcome> StartGrant(const Ask& ask);
+  std::optional<Outcome> StartWorld(const Ask& ask);
   bool WriteCamera(int field, float value);
   bool SetBit(Value value, std::uint8_t bit, bool wanted);
   void LetGo();

@@ -30,6 +30,7 @@ using platform::ConnectOutcome;
 constexpr std::int64_t kMillisecond = 1'000'000;
 constexpr std::int64_t kTimerPeriod = 500 * kMillisecond;
 constexpr std::int64_t kRetryDelay = 2000 * kMillisecond;
+constexpr std::int64_t kLongestWait = 16'000 * kMillisecond;  // of a request
 constexpr std::size_t kEventsShown = 40;
 
 // What the host does on its own, and how often.
@@ -110,6 +111,7 @@ class HistoryPlayer::History {
   void StartAfresh();
   void Step();
   void PassTime();
+  void Stall();
   void MoveClock(std::int64_t by);
   void ActAsHost();
   void Act(HostEvent event);
@@ -169,6 +171,7 @@ void HistoryPlayer::History::Play() {
   for (std::uint32_t i = 0; i < passes; ++i) {
     Step();
   }
+  Stall();  // whatever the bridge still holds of a request is answered by now
   ExpectHost(farFlags ? HostImage::Extent::Everything : HostImage::Extent::Objects);
 }
 
@@ -207,21 +210,24 @@ void HistoryPlayer::History::Step() {
   }
   if (player.app && random.Chance(50)) {
     Deliver();
+    if (random.Below(200) == 0) {
+      Stall();
+    }
   }
   RunOnePass();
 }
 
 void HistoryPlayer::History::PassTime() {
-  const std::uint32_t kind = random.Below(400);
-  if (kind == 0) {  // the worker stalls for so long that waiting requests are given up
-    for (int i = 0; i < 33; ++i) {
-      MoveClock(kTimerPeriod);
-    }
-    return;
-  }
   constexpr std::int64_t kOdd[] = {0, 1, 499, 500, 501, 1000, 3000};
-  const std::int64_t whole = kind < 40 ? random.Pick(kOdd) : 100 + random.Below(20);
+  const std::int64_t whole = random.Chance(10) ? random.Pick(kOdd) : 100 + random.Below(20);
   MoveClock(whole * kMillisecond + (random.Chance(30) ? random.Below(1'000'000) : 0));
+}
+
+// The worker makes no pass for so long that waiting requests are given up.
+void HistoryPlayer::History::Stall() {
+  for (int i = 0; i < 32; ++i) {
+    MoveClock(kTimerPeriod);
+  }
 }
 
 void HistoryPlayer::History::MoveClock(std::int64_t by) {
@@ -589,7 +595,7 @@ HistoryPlayer::HistoryPlayer(Connector& ofBridge) : connector(ofBridge), host(wo
 }
 
 HistoryPlayer::~HistoryPlayer() {
-  host.Reset();
+  host.Reset(false);
 }
 
 // Everything as at load, but that the app is connected and the bridge linked; the timer task has just looked.
@@ -597,9 +603,12 @@ void HistoryPlayer::Prepare(std::uint64_t seed) {
   if (std::exchange(hostFunctionsFault, false)) {
     standin::image::MakeHostFunctionsFault(false);
   }
-  host.Reset();
+  host.Reset(hasFailed);
   if (!game::clear_hidden_patch() || (!game::is_initialised() && (!standin::image::Plant("wcm") || !game::init()))) {
     throw std::runtime_error("the bridge does not link to the host");
+  }
+  for (const auto& left : one_thread::TakeStarted()) {
+    EndAttempt(*left, ConnectOutcome::Connected);
   }
   const std::int64_t wholeMs = (platform::SteadyNanoseconds() + kMillisecond - 1) / kMillisecond * kMillisecond;
   one_thread::SetClock(wholeMs + kRetryDelay);
@@ -614,6 +623,8 @@ void HistoryPlayer::Prepare(std::uint64_t seed) {
   }
   std::uint32_t asked = 0;
   static_cast<void>(connector.TakeStateRequest(asked));
+  one_thread::SetClock(wholeMs + kRetryDelay + kLongestWait);
+  timer->Step();
   app->TakeSends();
   world.TakeCalls();
 
@@ -654,6 +665,7 @@ Played HistoryPlayer::PlayOnce(std::uint64_t seed, bool thorough, bool farFlags)
       history.played.failure += "\n  | " + event;
     }
   }
+  hasFailed = !history.played.failure.empty();
   history.played.seconds = history.Seconds();
   return history.played;
 }

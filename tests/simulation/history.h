@@ -44,6 +44,7 @@ class HistoryPlayer {
   standin::World world;
   HostImage host;
   bool hostFunctionsFault = false;
+  bool hasFailed = false;                 // the last history
   std::optional<fake_sockets::Peer> app;  // none while there is no connection
   std::shared_ptr<one_thread::Task> receiver;
   std::shared_ptr<one_thread::Task> timer;

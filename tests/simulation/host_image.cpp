@@ -127,10 +127,10 @@ HostImage::HostImage(standin::World& host)
     }
     place += (size + platform::kPageSize - 1) / platform::kPageSize * platform::kPageSize;
   }
-  Reset();
+  Reset(true);
 }
 
-void HostImage::Reset() {
+void HostImage::Reset(bool farFlags) {
   for (std::size_t i = 0; i < kParts; ++i) {
     SetFault(static_cast<Part>(i), Fault::None);
   }
@@ -138,6 +138,9 @@ void HostImage::Reset() {
   world.ClearCharacters();
   CopyBack(0, flagsFirst);
   CopyBack(flagsLast, pristine.size());
+  if (farFlags) {
+    CopyBack(flagsFirst, flagsLast);
+  }
   for (const std::size_t offset : kNamedFlags) {
     world.Flag(offset) = 0;
     Flag(offset) = 0;

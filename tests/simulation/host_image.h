@@ -92,8 +92,9 @@ class HostImage {
  public:
   explicit HostImage(standin::World& host);
 
-  // Everything as at first, the values and what is expected of them.
-  void Reset();
+  // Everything as at first, the values and what is expected of them; the far flags too when asked for, since only a
+  // bridge that breaks the rules changes them.
+  void Reset(bool farFlags);
 
   // What is expected of a value or, by its place in the world, of any bytes.
   template <class T>
