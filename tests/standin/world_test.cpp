@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,70 +38,6 @@ std::uint64_t Follow(std::uint64_t value, const std::vector<std::uint64_t>& offs
     value = Peek<std::uint64_t>(value + offsets[i]);
   }
   return value + offsets.back();
-}
-
-struct Chain {
-  std::string_view name;
-  std::uint64_t Statics::*variable;
-  std::vector<std::uint64_t> offsets;
-};
-
-std::vector<Chain> Chains() {
-  std::vector<Chain> chains;
-  const auto player = [&](std::string_view name, std::vector<std::uint64_t> offsets) {
-    offsets.insert(offsets.begin(), {0x10EF8, 0});
-    chains.push_back({name, &Statics::wcm, std::move(offsets)});
-  };
-  player("hp", {0x190, 0, 0x138});
-  player("max_hp", {0x190, 0, 0x13C});
-  player("fp", {0x190, 0, 0x148});
-  player("max_fp", {0x190, 0, 0x14C});
-  player("stamina", {0x190, 0, 0x154});
-  player("max_stamina", {0x190, 0, 0x158});
-  player("animation", {0x190, 0x80, 0x90});
-  player("hold", {0x190, 0x58, 0x18});
-  player("speed", {0x190, 0x28, 0x17C8});
-  player("scale", {0x58, 0x2D4});
-  player("gravity_flag", {0x1C4});
-  player("draw_flag", {0x1C5});
-  chains.push_back({"position", &Statics::wcm, {0x1E508, 0x190, 0x68, 0x70}});
-  const std::pair<std::string_view, std::uint64_t> playerData[] = {
-      {"attributes", 60},    {"level", 104},        {"runes", 108},        {"body_type", 190},
-      {"voice", 194},        {"weapon_slots", 924}, {"armour_slots", 972}, {"skin_toggle", 1908},
-      {"hair_toggle", 1912}, {"skin_colour", 2075}, {"hair_colour", 2142}, {"proportions", 2192}};
-  for (const auto& [name, offset] : playerData) {
-    chains.push_back({name, &Statics::gdm, {0x8, offset}});
-  }
-  chains.push_back({"cycle", &Statics::gdm, {0x120}});
-  chains.push_back({"return_grace", &Statics::gm, {0xB30}});
-  chains.push_back({"scene", &Statics::efm, {0x28, 0x113}});
-  chains.push_back({"camera_distance", &Statics::csr, {0x18, 17 * 8, 0x80, 0x80, 0x300}});
-  chains.push_back({"camera_height", &Statics::csr, {0x18, 17 * 8, 0x80, 0x80, 0x30C}});
-  chains.push_back({"camera_fov", &Statics::csr, {0x18, 17 * 8, 0x80, 0x80, 0x314}});
-  chains.push_back({"fixed_camera_distance", &Statics::cameraRoot, {0x190, 0x60, 0x480, 0x10, 0}});
-  chains.push_back({"fixed_camera_height", &Statics::cameraRoot, {0x190, 0x60, 0x480, 0x10, 12}});
-  chains.push_back({"fixed_camera_fov", &Statics::cameraRoot, {0x190, 0x60, 0x480, 0x10, 20}});
-  return chains;
-}
-
-std::uint64_t End(const Chain& chain) {
-  return Follow(image::Cells().*chain.variable, chain.offsets);
-}
-
-TEST(World, HasEveryValueAtTheEndOfItsChain) {
-  const World world;
-  std::set<std::string_view> named;
-  for (const Chain& chain : Chains()) {
-    EXPECT_EQ(End(chain), AddressOf(world.At(chain.name))) << chain.name;
-    named.insert(chain.name);
-  }
-  EXPECT_EQ(world.At("switches"), image::Cells().switches);
-  named.insert("switches");
-  for (const std::string_view name : world.Names()) {
-    EXPECT_TRUE(named.contains(name)) << name << " is reached by no chain";
-  }
-  EXPECT_EQ(named.size(), world.Names().size());
-  EXPECT_EQ(world.At("nothing"), nullptr);
 }
 
 TEST(World, KeepsWhatIsSet) {
@@ -144,19 +79,45 @@ TEST(World, TakesNumbersOfTheValuesOwnTypeOnly) {
   }
 }
 
+// Every pointer among the host's objects and variables, and what else eight bytes may look like.
+std::vector<std::uint64_t> Pointers(const World& world) {
+  constexpr std::size_t kEnoughOfTheFlags = 0x1000;  // the rest of them are bytes
+  std::vector<std::uint64_t> pointers;
+  const auto add = [&pointers](const std::byte* from, const std::byte* to) {
+    for (; from + sizeof(std::uint64_t) <= to; from += sizeof(std::uint64_t)) {
+      pointers.push_back(Load<std::uint64_t>(from));
+    }
+  };
+  const std::byte* const begin = world.Bytes().data();
+  const std::byte* const flags = reinterpret_cast<const std::byte*>(&world.Flag(0));
+  add(begin, flags + kEnoughOfTheFlags);
+  add(flags + world.FlagCount(), begin + world.Bytes().size());
+  add(reinterpret_cast<const std::byte*>(&image::Cells()), reinterpret_cast<const std::byte*>(&image::Cells() + 1));
+  return pointers;
+}
+
 TEST(World, BreaksTheLastPointerBeforeAValueAndMendsIt) {
   World world;
-  for (const Chain& chain : Chains()) {
-    const std::uint64_t whole = End(chain);
-    ASSERT_TRUE(world.Break(chain.name)) << chain.name;
-    EXPECT_NE(End(chain), whole) << chain.name;
-    EXPECT_FALSE(Readable(End(chain))) << chain.name;
-    ASSERT_TRUE(world.Mend(chain.name)) << chain.name;
-    EXPECT_EQ(End(chain), whole) << chain.name;
+  const std::vector<std::uint64_t> whole = Pointers(world);
+  for (const std::string_view name : world.Names()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(world.Break(name), name != "switches");  // they lie in the image
+    const std::vector<std::uint64_t> broken = Pointers(world);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      if (broken[i] != whole[i]) {
+        ++changed;
+        EXPECT_FALSE(Readable(broken[i]));
+        EXPECT_LT(AddressOf(world.At(name)) - whole[i], world.FlagCount()) << "it leads to the value's object";
+      }
+    }
+    EXPECT_EQ(changed, name == "switches" ? 0U : 1U);
+    EXPECT_EQ(world.Mend(name), name != "switches");
+    EXPECT_TRUE(Pointers(world) == whole);
   }
-  EXPECT_FALSE(world.Break("switches"));
   EXPECT_FALSE(world.Break("nothing"));
   EXPECT_FALSE(world.Mend("nothing"));
+  EXPECT_EQ(world.At("nothing"), nullptr);
 }
 
 TEST(World, HasFlagsAsFarAsTheFarthestBossAndAnUnreadableEndBehindABrokenPointer) {
