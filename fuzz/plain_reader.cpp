@@ -137,7 +137,7 @@ std::string Viewer(const std::string& text) {
 }
 
 std::string Parameters(const std::string& text) {
-  const std::string listed = ListedParameter(text);
+  std::string listed = ListedParameter(text);
   if (!listed.empty()) {
     return listed;
   }
