@@ -29,9 +29,9 @@ std::string NumberText(const std::optional<std::int32_t>& number) {
 
 void RequireBridgeUnderstands(const kestrune::Request& sent) {
   const std::string text = kestrune::RequestText(sent);
-  const std::string bytes = text + '\0';
+  const std::string sentBytes = text + '\0';
   MessageStream stream;
-  const auto messages = stream.Extract(bytes);
+  const auto messages = stream.Extract(sentBytes);
   Require(messages.size() == 1 && messages[0] == text, "a request is one message");
   const Request read(text);
   Require(read.Value(Key::Id) == std::to_string(sent.id), "the bridge reads the id that was sent");

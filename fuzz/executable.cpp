@@ -61,7 +61,7 @@ void RequireSoundAnswers(const MappedImage& image) {
 }  // namespace
 
 void ReadExecutable(std::string_view input) {
-  constexpr std::uint32_t kQuickImage = 64 << 10;  // larger ones would be told apart by nothing but their size
+  constexpr std::uint32_t kQuickImage = 16 << 10;  // larger ones would be told apart by nothing but their size
   const auto read = PeFile::Read({input.begin(), input.end()});
   const auto* file = std::get_if<PeFile>(&read);
   if (file == nullptr) {
