@@ -1,5 +1,6 @@
 #include "connector/message_stream.h"
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -18,6 +19,16 @@ void Clear(std::string& bytes) noexcept {
 
 std::span<const std::string_view> MessageStream::Extract(std::string_view received) {
   DropReturned();
+  try {
+    Cut(received);
+  } catch (const std::bad_alloc&) {
+    *this = MessageStream();  // what it holds no longer fits together
+    throw;
+  }
+  return messages;
+}
+
+void MessageStream::Cut(std::string_view received) {
   CutAtZeros(received);
   if (buffer.empty()) {
     // Nothing waits: the objects are found where they lie, and only what is incomplete is copied.
@@ -26,7 +37,6 @@ std::span<const std::string_view> MessageStream::Extract(std::string_view receiv
     buffer.append(received);
     returned = CutObjects(buffer);
   }
-  return messages;
 }
 
 void MessageStream::DropReturned() noexcept {

@@ -15,7 +15,8 @@ class MessageStream {
   // Takes the next received bytes and returns the messages they complete: first those that a 0 byte ends, then the
   // complete objects behind the last 0 byte, each group in the order received. Empty messages are dropped. What is
   // incomplete waits for the next call; there is no size limit. The messages lie in `received` and in the stream: they
-  // are valid until the next call.
+  // are valid until the next call. Without memory for them it throws std::bad_alloc; these bytes are lost then, and
+  // those that waited.
   std::span<const std::string_view> Extract(std::string_view received);
 
  private:
@@ -29,6 +30,8 @@ class MessageStream {
     bool Take(char byte) noexcept;
   };
 
+  // Finds the messages of `received` and what waits; keeps what is incomplete.
+  void Cut(std::string_view received);
   // Forgets the bytes of the messages of the last call.
   void DropReturned() noexcept;
   // Takes the messages that a 0 byte ends off the front of `received`.

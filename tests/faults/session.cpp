@@ -181,6 +181,16 @@ class Session {
     turns::RunUntilStill();
     app.Send(std::string("}") + '\0' + R"({"id":17,"type":240})");
     turns::RunUntilStill();
+    // Without what ends it, an object is a message as well. One that finds no memory does not take the next with it.
+    for (const std::uint32_t id : {18U, 19U}) {
+      asked[id] = app.Connections();
+      app.Send("{\"id\":" + std::to_string(id) + R"(,"type":240,"padding":"more than fits a small text"})");
+      turns::RunUntilStill();
+    }
+    Answers();
+    if (fault.kind == calls::Kind::Allocate && !fault.onwards && answers[18].empty() && answers[19].empty()) {
+      complain("a message that is lost takes the next one with it");
+    }
   }
 
   // Nothing fails any more: the app is there, and the host as it was.
