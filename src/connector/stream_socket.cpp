@@ -1,11 +1,23 @@
 #include "connector/stream_socket.h"
 
+namespace {
+
+// As long as a request may wait for its answer: an app that has not read a byte in that time is as good as gone, and the
+// worker must not wait for it any longer.
+constexpr unsigned kSendLimitMs = 15'000;
+
+}  // namespace
+
 StreamSocket::~StreamSocket() {
   platform::Close(handle);
 }
 
 platform::ConnectOutcome StreamSocket::Connect(const char* host, const char* port) noexcept {
-  return platform::ConnectStream(host, port, handle);
+  const platform::ConnectOutcome outcome = platform::ConnectStream(host, port, handle);
+  if (outcome == platform::ConnectOutcome::Connected) {
+    platform::LimitSends(handle, kSendLimitMs);
+  }
+  return outcome;
 }
 
 platform::Received StreamSocket::Receive(void* buffer, std::size_t capacity) noexcept {

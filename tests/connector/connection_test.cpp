@@ -32,7 +32,7 @@ TEST_F(Connection, ComesUpWithTheFirstPass) {
   fake_sockets::AnswerConnects(ConnectOutcome::Connected);
   EXPECT_FALSE(connector.IsConnected());
   connector.EnsureConnected(kPort);
-  TakePeer();
+  EXPECT_EQ(TakePeer().SendLimitMs(), 15'000u) << "an app that does not read must not hold the worker for ever";
   EXPECT_TRUE(connector.IsConnected());
   EXPECT_EQ(fake_sockets::LastAddress(), "127.0.0.1:33942");
   MakeManyPasses();

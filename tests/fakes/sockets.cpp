@@ -21,6 +21,7 @@ struct Connection {
   std::deque<std::string> sends;
   std::function<void()> afterSends;
   int stalls = 0;
+  unsigned sendLimitMs = 0;
   bool receiving = false;  // a thread waits in Receive
   bool peerClosed = false;
   bool broken = false;
@@ -121,6 +122,12 @@ std::vector<std::string> Peer::TakeSends() {
     connection->sends.clear();
   });
   return taken;
+}
+
+unsigned Peer::SendLimitMs() {
+  unsigned limit = 0;
+  Apply([&](State&) { limit = connection->sendLimitMs; });
+  return limit;
 }
 
 void Peer::AwaitHandleClosed() {
@@ -242,6 +249,10 @@ Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexce
   std::memcpy(buffer, connection.incoming.data(), size);
   connection.incoming.erase(0, size);
   return {ReceiveOutcome::Bytes, size};
+}
+
+void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept {
+  Apply([&](State& state) { OpenConnection(state, socket).sendLimitMs = milliseconds; });
 }
 
 bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {

@@ -38,6 +38,8 @@ class Peer {
   std::string AwaitSend();
   // Takes the bytes of every send made so far, oldest first; does not wait.
   std::vector<std::string> TakeSends();
+  // How long the bridge would have its sends wait; 0: for ever.
+  unsigned SendLimitMs();
   // Waits until the bridge has given its handle back.
   void AwaitHandleClosed();
 

@@ -69,6 +69,19 @@ TEST_F(Sockets, SendWaitsUntilAllBytesHaveLeft) {
   EXPECT_EQ(arrived, sent);
 }
 
+TEST_F(Sockets, SendGivesUpOnAPeerThatTakesNothing) {
+  tcp::socket peer = Connect();
+  platform::LimitSends(socket, 50);
+  const std::vector<char> piece(1 << 20);
+  int sent = 0;
+  while (platform::Send(socket, piece.data(), piece.size())) {
+    ASSERT_LT(++sent, 1000) << "more than any system keeps for a peer";
+  }
+  char byte;
+  EXPECT_EQ(platform::Receive(socket, &byte, 1).outcome, ReceiveOutcome::Closed) << "the connection is over";
+  EXPECT_FALSE(platform::Send(socket, "bytes", 5));
+}
+
 TEST_F(Sockets, APeerThatClosesIsTold) {
   tcp::socket peer = Connect();
   asio::write(peer, asio::buffer("last", 4));

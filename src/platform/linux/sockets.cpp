@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,11 @@ Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexce
   return {again ? ReceiveOutcome::WouldBlock : ReceiveOutcome::Failed, 0};
 }
 
+void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept {
+  const timeval limit = {static_cast<time_t>(milliseconds / 1000), static_cast<suseconds_t>(milliseconds % 1000) * 1000};
+  setsockopt(Descriptor(socket), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
 bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   const char* next = static_cast<const char*>(bytes);
   while (size > 0) {
@@ -87,6 +93,9 @@ bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
     if (sent < 0) {
       if (errno == EINTR) {
         continue;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        ShutDown(socket);
       }
       return false;
     }

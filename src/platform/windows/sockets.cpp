@@ -117,11 +117,19 @@ Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexce
   return {size == 0 ? ReceiveOutcome::Closed : ReceiveOutcome::Bytes, size};
 }
 
+void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept {
+  const DWORD limit = milliseconds;
+  setsockopt(ConnectionOf(socket).socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit);
+}
+
 bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   const char* next = static_cast<const char*>(bytes);
   while (size > 0) {
     const int sent = send(ConnectionOf(socket).socket, next, CountOf(size), 0);
     if (sent < 0) {
+      if (WSAGetLastError() == WSAETIMEDOUT) {
+        ShutDown(socket);
+      }
       return false;
     }
     next += sent;
