@@ -121,26 +121,23 @@ Request::Request(std::string_view message) noexcept : text(message) {
   }
 }
 
-// A key's last letter tells which one or two it can be.
 void Request::NoteKeyBefore(std::size_t end) noexcept {
   const std::string_view before = text.substr(0, end);
-  switch (end == 0 ? '"' : before.back()) {
-    case 'd':
-      return before.ends_with("\"id") ? Keep(Key::Id, end - 3, end) : void();
-    case 'e':
-      return before.ends_with("\"type")   ? Keep(Key::Type, end - 5, end)
-             : before.ends_with("\"code") ? Keep(Key::Code, end - 5, end)
-                                          : void();
-    case 'n':
-      return before.ends_with("\"duration") ? Keep(Key::Duration, end - 9, end) : void();
-    case 'y':
-      return before.ends_with("\"quantity") ? Keep(Key::Quantity, end - 9, end) : void();
-    case 'r':
-      return before.ends_with("\"viewer") ? Keep(Key::Viewer, end - 7, end) : void();
-    case 's':
-      return NoteListBefore(end);
-    default:
-      return;
+  const auto keep = [&](Key key, std::string_view opened) { Keep(key, end - opened.size(), end); };
+  if (before.ends_with("\"id")) {
+    keep(Key::Id, "\"id");
+  } else if (before.ends_with("\"type")) {
+    keep(Key::Type, "\"type");
+  } else if (before.ends_with("\"code")) {
+    keep(Key::Code, "\"code");
+  } else if (before.ends_with("\"duration")) {
+    keep(Key::Duration, "\"duration");
+  } else if (before.ends_with("\"quantity")) {
+    keep(Key::Quantity, "\"quantity");
+  } else if (before.ends_with("\"viewer")) {
+    keep(Key::Viewer, "\"viewer");
+  } else {
+    NoteListBefore(end);
   }
 }
 
