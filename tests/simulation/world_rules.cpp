@@ -305,6 +305,7 @@ std::string EffectRules::SettleChances() {
       host.Adopt(actual + character::kTeam, 1);
       host.Adopt(actual + character::kTrigger, 1);
       host.Adopt(actual + character::kHp, sizeof(std::int32_t));
+      host.Adopt(actual + character::kSpeed, sizeof(float));  // whose, depends on who was charmed before
     }
   }
   return {};
