@@ -99,7 +99,7 @@ char* StampLine(State& state) {
 }
 
 // Formats a message of any kind; returns its end.
-char* FormatMessage(char* out, char* end, const char* format, std::va_list arguments) {
+[[gnu::format(printf, 3, 0)]] char* FormatMessage(char* out, char* end, const char* format, std::va_list arguments) {
   std::va_list again;
   va_copy(again, arguments);
   char* messageEnd = FormatPlain(out, end, format, again);
