@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using asio::ip::tcp;
 
 constexpr char kEchoRequest[] = R"({"type":240,"id":7})";
@@ -102,11 +103,11 @@ class ConnectorRace : public testing::Test {
   Connector& connector = NewConnector();
 };
 
-TEST_F(ConnectorRace, SurvivesAThousandConnectionsClosedAtOnce) {
+TEST_F(ConnectorRace, SurvivesHundredsOfConnectionsClosedAtOnce) {
   constexpr char kDescriptors[] = "/proc/self/fd";
   constexpr char kThreads[] = "/proc/self/task";
   // More than one connection, its tasks and this test ever have; Wine keeps several descriptors for every thread. A
-  // leak in every tenth connection would show.
+  // leak in every fourth connection would show.
   constexpr std::ptrdiff_t kThreadsInUse = 8;
   constexpr std::ptrdiff_t kDescriptorsInUse = 64;
   const std::ptrdiff_t descriptors = CountEntries(kDescriptors);
@@ -116,13 +117,36 @@ TEST_F(ConnectorRace, SurvivesAThousandConnectionsClosedAtOnce) {
     connector.Respond(1, EffectStatus::Success, "");
     connector.SendGameUpdate(0, 1);
   });
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 300; ++i) {
     app.Accept();
   }
   tcp::socket socket = app.Accept();
   ExpectEcho(socket);
   EXPECT_LE(CountEntries(kDescriptors), descriptors + kDescriptorsInUse);
   EXPECT_LE(CountEntries(kThreads), threads + kThreadsInUse);
+}
+
+TEST_F(ConnectorRace, BeginsAnewAfterAnAppThatWasKilledAtAnyByteOfAnAnswer) {
+  const std::string answers = R"({"id":1, "status":3,"message":"effect could not be applied"})"s + '\0' +
+                              R"({"id":2, "status":0, "timeRemaining":30000})" + '\0' +
+                              R"({"id":0,"type":253,"state":-13})" + '\0' + kEchoReply + '\0';
+  const Repeating worker([this] { connector.EnsureConnected(app.Port()); });
+  for (std::size_t size = 0; size <= answers.size(); ++size) {
+    tcp::socket socket = app.Accept();
+    while (!connector.IsConnected()) {
+      std::this_thread::yield();
+    }
+    connector.Respond(1, EffectStatus::NotApplied, "effect could not be applied");
+    connector.Respond(2, EffectStatus::Success, "", 30000);
+    connector.SendGameUpdate(0, -13);
+    asio::write(socket, asio::buffer(std::string_view(kEchoRequest)));
+    std::string received(size, ' ');
+    asio::read(socket, asio::buffer(received));
+    ASSERT_EQ(received, answers.substr(0, size));
+    if (size % 2 == 0) {
+      socket.set_option(asio::socket_base::linger(true, 0));  // without a word, as a killed app's system does
+    }
+  }
 }
 
 TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {

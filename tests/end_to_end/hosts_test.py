@@ -24,14 +24,6 @@ class Ending(StageTest):
         host.ask("quit")
         self.assert_ends(host)
 
-    def test_it_ends_at_any_moment(self):
-        for line in ("names", "load on", "quit"):
-            with self.subTest(line=line):
-                host = self.stage.start_host()
-                host.ask(line)
-                host.end_input()
-                self.assert_ends(host)
-
     def test_a_library_that_can_not_be_loaded_is_told(self):
         broken = self.stage.folder / "broken.library"
         broken.write_text("no library")

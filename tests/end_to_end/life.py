@@ -72,7 +72,7 @@ def playing(stage, app, generator):
     return host
 
 
-MOMENTS = (just_started, scanning, connecting, in_a_pass, playing)
+MOMENTS = 3 * (just_started, scanning, connecting, in_a_pass) + (playing,)  # a game is ready 2 s after its start
 
 
 def quit_host(host):

@@ -10,7 +10,7 @@ from stage import PROGRAMS, READY, StageTest
 
 class Life(StageTest):
     def test_a_host_ends_at_any_moment_and_every_line_before_is_whole(self):
-        figures, failures = life.play(seed=7, seconds=120, lives=9 if PROGRAMS.is_windows else 19)
+        figures, failures = life.play(seed=7, seconds=120, lives=14 if PROGRAMS.is_windows else 20)
         self.assertEqual(failures, [])
         self.assertGreater(figures["log lines"], 100)
 

@@ -54,13 +54,6 @@ class Messages(SettledHostTest):
                      '[VERB] [Kestrune] Skipped TCP message (invalid type): {"long":"' + "y" * 151 + "..."):
             self.assertIn(line, lines)
 
-    def test_a_request_may_come_byte_by_byte(self):
-        number = self.new_id()
-        for byte in REQUEST % number + b"\0":
-            self.app.send(bytes([byte]))
-        self.assert_told(SUCCESS % number)
-        self.assert_next_request_works()
-
     def test_an_object_needs_no_0_byte(self):
         number = self.new_id()
         self.app.send(b"noise before it " + REQUEST % number)

@@ -36,11 +36,9 @@ void* PointerTo(std::uintptr_t address);
 // Names the test program's own file.
 platform::ModuleHandle OwnModule();
 
-// Loads a library; an address of the procedure `name` in it.
 class LoadedLibrary {
  public:
   explicit LoadedLibrary(const std::filesystem::path& file);
-  std::uintptr_t Procedure(const char* name) const;
   void Unload();
 
  private:

@@ -33,10 +33,6 @@ LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : handle(dlopen(
   }
 }
 
-std::uintptr_t LoadedLibrary::Procedure(const char* name) const {
-  return reinterpret_cast<std::uintptr_t>(dlsym(handle, name));
-}
-
 void LoadedLibrary::Unload() {
   dlclose(handle);
 }

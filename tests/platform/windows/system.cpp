@@ -31,10 +31,6 @@ LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : handle(LoadLib
   }
 }
 
-std::uintptr_t LoadedLibrary::Procedure(const char* name) const {
-  return reinterpret_cast<std::uintptr_t>(GetProcAddress(static_cast<HMODULE>(handle), name));
-}
-
 void LoadedLibrary::Unload() {
   FreeLibrary(static_cast<HMODULE>(handle));
 }
