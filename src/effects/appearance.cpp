@@ -62,21 +62,16 @@ DispatchResult ColourChange::Start(const EffectRequest& request) const {
     return DispatchResult::UnknownCode;
   }
   const game::HostAddress colourAddress = game::player_data(colour);
-  const game::HostAddress toggleAddress = game::player_data(toggle);
-  if (colourAddress == 0 || toggleAddress == 0) {
-    return DispatchResult::Failed;
-  }
   Colour& before = Saved().*saved;
   if (!game::read(colourAddress, before.data(), before.size())) {
     return DispatchResult::Failed;
   }
-  return AppliedIf(Paint(colourAddress, toggleAddress, row->colour));
+  return AppliedIf(Paint(colourAddress, game::player_data(toggle), row->colour));
 }
 
 bool ColourChange::Undo() const {
   const game::HostAddress colourAddress = game::player_data(colour);
-  const game::HostAddress toggleAddress = game::player_data(toggle);
-  return colourAddress != 0 && toggleAddress != 0 && Paint(colourAddress, toggleAddress, Saved().*saved);
+  return colourAddress != 0 && Paint(colourAddress, game::player_data(toggle), Saved().*saved);
 }
 
 std::vector<std::string_view> ColourChange::Keys() const {

@@ -1,6 +1,7 @@
 #include "effects/pools.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "effects/saved_values.h"
 #include "game/chains.h"
@@ -8,28 +9,16 @@
 
 namespace {
 
+// By `Pool`.
+constexpr game::HostAddress (*kCurrent[])() noexcept = {&game::hp_ptr, &game::mp_ptr, &game::sp_ptr};
+constexpr game::HostAddress (*kMaximum[])() noexcept = {&game::max_hp_ptr, &game::max_mp_ptr, &game::max_sp_ptr};
+
 game::HostAddress CurrentAddress(Pool pool) noexcept {
-  switch (pool) {
-    case Pool::Hp:
-      return game::hp_ptr();
-    case Pool::Fp:
-      return game::mp_ptr();
-    case Pool::Stamina:
-      return game::sp_ptr();
-  }
-  return 0;
+  return kCurrent[static_cast<std::size_t>(pool)]();
 }
 
 game::HostAddress MaximumAddress(Pool pool) noexcept {
-  switch (pool) {
-    case Pool::Hp:
-      return game::max_hp_ptr();
-    case Pool::Fp:
-      return game::max_mp_ptr();
-    case Pool::Stamina:
-      return game::max_sp_ptr();
-  }
-  return 0;
+  return kMaximum[static_cast<std::size_t>(pool)]();
 }
 
 // Copies the pool's maximum over its current value.
@@ -72,9 +61,7 @@ DispatchResult HpHold::Start() const {
   if (!game::read(game::hp_ptr(), &saved, sizeof saved) || saved <= 0) {
     return DispatchResult::Failed;
   }
-  if (game::is_alive()) {
-    (void)Apply();
-  }
+  (void)Apply();
   return DispatchResult::Applied;
 }
 

@@ -3,7 +3,9 @@
 #include "effects/catalogue.h"
 #include "effects/saved_values.h"
 #include "effects/timed_steps.h"
+#include "game/game_link.h"
 #include "tests/effects/host.h"
+#include "tests/game/test_pages.h"
 
 namespace {
 
@@ -33,6 +35,34 @@ TEST_F(Appearance, AColourIsPaintedAndTheToggleFlipped) {
       {"hair_colour 1 2 3, hair_toggle 0", "hair_Red", UnknownCode},
   };
   ExpectDispatches(cases);
+}
+
+TEST_F(Appearance, AsMuchIsPaintedAsCanBeWritten) {
+  constexpr std::size_t kColour = 0x81B;
+  const game::HostAddress cell = game::read_ptr(game::host_globals().gdm) + 0x8;  // leads to the player's data
+  const game::HostAddress data = game::read_ptr(cell);
+  const struct {
+    std::size_t secondPage;  // in the player's data; the first page is protected
+    platform::Protection protection;
+    DispatchResult result;
+    Colour painted;
+  } cases[] = {
+      {kColour + 1, platform::Protection::Read, Failed, {0, 32, 32}},
+      {kColour, platform::Protection::NoAccess, Applied, {255, 32, 32}},  // without the toggle
+  };
+  for (const auto& [secondPage, protection, result, painted] : cases) {
+    SCOPED_TRACE(secondPage);
+    TestPages pages;
+    const game::HostAddress moved = TestPages::Address(1) - secondPage;
+    ASSERT_TRUE(game::write_value(cell, moved));
+    TestPages::Protect(0, 1, protection);
+    EXPECT_EQ(DispatchEffect("skin_red", 1), result);
+    TestPages::Protect(0, 1, platform::Protection::Read);
+    Colour colour{};
+    EXPECT_TRUE(game::read(moved + kColour, colour.data(), colour.size()));
+    EXPECT_EQ(colour, painted);
+  }
+  ASSERT_TRUE(game::write_value(cell, data));
 }
 
 TEST_F(Appearance, TheLastStartsColourComesBack) {
