@@ -175,7 +175,10 @@ TEST_F(SignatureScan, AgreesWithTheByteByByteRule) {
 
 TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
   const Wanted early{{0xE5, 0xF6, 0xE5}, "xxx"};
+  const Wanted beyond{{0xE7, 0xF8, 0xE7}, "xxx"};
+  constexpr std::uint32_t kSize = 6 * kPageSize + 100;  // of the image: it ends inside a page
   Put(5, early);
+  Put(kSize, beyond);
   Put(6 * kPageSize - 2, kWanted);
   TestPages::Protect(0, 7, Protection::ReadExecute);
   std::atomic<bool> done = false;
@@ -187,11 +190,13 @@ TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
   });
   for (int i = 0; i < 300; ++i) {
     EXPECT_EQ(Scan(kWanted), TestPages::Address(6, -2));
-    std::array<game::Sought, 2> sought = {{{game::make_pattern(kWanted.bytes.data(), kWanted.mask.c_str())},
-                                           {game::make_pattern(early.bytes.data(), early.mask.c_str())}}};
-    game::scan_all(AllPages(), sought);
+    std::array<game::Sought, 3> sought = {{{game::make_pattern(kWanted.bytes.data(), kWanted.mask.c_str())},
+                                           {game::make_pattern(early.bytes.data(), early.mask.c_str())},
+                                           {game::make_pattern(beyond.bytes.data(), beyond.mask.c_str())}}};
+    game::scan_all({TestPages::Address(0), kSize}, sought);
     EXPECT_EQ(sought[0].hit, TestPages::Address(6, -2));
     EXPECT_EQ(sought[1].hit, TestPages::Address(0, 5));
+    EXPECT_EQ(sought[2].hit, 0U);
   }
   done = true;
   host.join();
