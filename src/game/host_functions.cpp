@@ -36,9 +36,6 @@ HostAddress find_jump() noexcept {
 
 bool warp_to(std::int32_t graceId) noexcept {
   const HostGlobals& globals = host_globals();
-  if (globals.warp == 0) {
-    return false;
-  }
   const HostAddress context = read_ptr(globals.lem);
   const HostAddress first = step(context, kWarpFirstArgument);
   const HostAddress second = step(context, kWarpSecondArgument);
