@@ -170,6 +170,9 @@ int main(int argc, char** argv) {
     if (report->counts != counts) {
       failures.emplace_back("two runs make different calls");
     }
+    if (std::ranges::find(counts, 0) != counts.end()) {
+      failures.emplace_back("a kind of call is not made, or not seen");
+    }
     if (!failures.empty()) {
       options.most = 0;  // nothing is known then about a run with a fault
     }
