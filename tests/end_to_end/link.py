@@ -154,9 +154,11 @@ class Link:
         """The bridge gives the connection up, and effects go on in time."""
         self.fill()
         began = time.monotonic()
-        self.app.listener.settimeout(SEND_LIMIT + PATIENCE)
+        # The system takes some bytes more now and then before it takes none, and every one begins the wait anew.
+        self.app.listener.settimeout(10 * SEND_LIMIT)
         old = self.app.connection
         self.app.accept()
+        self.app.listener.settimeout(PATIENCE)
         old.close()
         self.figures["given up"] += 1
         self.figures["longest wait s"] = max(self.figures["longest wait s"], round(time.monotonic() - began))
