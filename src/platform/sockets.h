@@ -38,12 +38,13 @@ struct Received {
 // Waits for bytes, at most `capacity` of them, and puts them in `buffer`. One thread per socket at a time.
 [[nodiscard]] Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexcept;
 
-// Bounds how long a `Send` on `socket` waits for a peer that takes nothing; without it, for ever. Before the first send.
+// Bounds how long a `Send` on `socket` waits for a peer that takes nothing; without it, for ever. Before the first
+// send.
 void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept;
 
-// Sends all `size` bytes, waiting while the peer's window is full. False when the connection is broken, or when the peer
-// has taken not one byte for the time limit: the connection is then shut down, since the bytes may be cut off within a
-// message. A part may have left. Raises no signal. One thread per socket at a time, beside a receiving one.
+// Sends all `size` bytes, waiting while the peer's window is full. False when the connection is broken, or when the
+// peer has taken not one byte for the time limit: the connection is then shut down, since the bytes may be cut off
+// within a message. A part may have left. Raises no signal. One thread per socket at a time, beside a receiving one.
 bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept;
 
 // Ends the connection in both directions; a thread blocked in `Receive` on it returns. The handle stays taken until

@@ -82,7 +82,8 @@ Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexce
 }
 
 void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept {
-  const timeval limit = {static_cast<time_t>(milliseconds / 1000), static_cast<suseconds_t>(milliseconds % 1000) * 1000};
+  const timeval limit = {static_cast<time_t>(milliseconds / 1000),
+                         static_cast<suseconds_t>(milliseconds % 1000) * 1000};
   setsockopt(Descriptor(socket), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
