@@ -213,17 +213,30 @@ void MakeCommandsByRapidjson(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// An object that never ends, in the pieces that the socket is read in.
-void TakePartialObject(benchmark::State& state) {
+// Gives `take` an object that never ends, in the pieces that the socket is read in.
+template <class Taker, class Take>
+void TakePieces(benchmark::State& state, const Take& take) {
   constexpr std::size_t kPiece = 8192;
   const std::string object = "{\"" + std::string(static_cast<std::size_t>(state.range(0)), 'x');
   for (auto iteration : state) {
-    MessageStream stream;
+    Taker taker;
     for (std::string_view rest(object); !rest.empty(); rest.remove_prefix(std::min(kPiece, rest.size()))) {
-      benchmark::DoNotOptimize(stream.Extract(rest.substr(0, kPiece)));
+      take(taker, rest.substr(0, kPiece));
     }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(object.size()));
+}
+
+void TakePartialObject(benchmark::State& state) {
+  TakePieces<MessageStream>(
+      state, [](MessageStream& stream, std::string_view piece) { benchmark::DoNotOptimize(stream.Extract(piece)); });
+}
+
+// What memory takes that is new: the bytes are kept and not looked at.
+void GatherPartialObject(benchmark::State& state) {
+  TakePieces<std::string>(state, [](std::string& gathered, std::string_view piece) {
+    benchmark::DoNotOptimize(gathered.append(piece).data());
+  });
 }
 
 BENCHMARK(FindEnds)->Name("ends");
@@ -233,6 +246,7 @@ BENCHMARK(FindKeysBySimdjson)->Name("simdjson/keys");
 BENCHMARK(MakeCommandsBySimdjson)->Name("simdjson/commands");
 BENCHMARK(MakeCommandsByRapidjson)->Name("rapidjson/commands");
 BENCHMARK(TakePartialObject)->Name("partial")->Arg(4 << 10)->Arg(64 << 20);
+BENCHMARK(GatherPartialObject)->Name("gather")->Arg(64 << 20);
 
 }  // namespace
 
