@@ -57,8 +57,8 @@ BridgeFixture::~BridgeFixture() {
 
 void BridgeFixture::Connect() {
   fake_sockets::AnswerConnects(platform::ConnectOutcome::Connected);
-  const int attempts = fake_sockets::Attempts();
-  while (fake_sockets::Attempts() == attempts) {
+  // An attempt that a pass asked for before may begin only now, and is then the one that connects.
+  while (!connector.IsConnected()) {
     connector.EnsureConnected(kBridgePort);
     std::this_thread::yield();
   }
