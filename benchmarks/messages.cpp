@@ -89,8 +89,7 @@ void MakeCommands(benchmark::State& state) {
         state.SkipWithError("a request without a type or an id");
         return;
       }
-      benchmark::DoNotOptimize(
-          std::make_shared<const Command>(ReadCommand(request, static_cast<std::uint32_t>(id), type)));
+      benchmark::DoNotOptimize(ReadCommand(request, static_cast<std::uint32_t>(id), type));
     }
   }
   Count(state, chunk.size());

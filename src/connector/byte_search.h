@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace byte_search {
@@ -20,31 +21,37 @@ inline __m128i Are(__m128i bytes, char byte) noexcept {
   return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte));
 }
 
-// The first place from `from` on whose bit `marks` sets for it, given the text's bytes from that place on; what is left
-// at the end, fewer than sixteen bytes and `behind` more, goes to `plain`.
-template <class Marks, class Plain>
-std::size_t Find(std::string_view text, std::size_t from, std::size_t behind, const Marks& marks, const Plain& plain) {
-  for (; text.size() - from >= kVector + behind; from += kVector) {
-    if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(marks(text.data() + from))); found != 0) {
-      return from + static_cast<std::size_t>(std::countr_zero(found));
-    }
-  }
-  return plain(from);
+// A bit for each of the sixteen places whose vector byte is all ones, the first place's lowest.
+inline std::uint32_t Bits(__m128i marks) noexcept {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(marks));
 }
 
-// The first quote from `from` on, at most the size of `text`, with a colon right behind it; npos when there is none.
-// Any thread.
-inline std::size_t FindKeyEnd(std::string_view text, std::size_t from) noexcept {
-  return Find(
-      text, from, 1, [](const char* bytes) { return _mm_and_si128(Are(Load(bytes), '"'), Are(Load(bytes + 1), ':')); },
-      [text](std::size_t rest) { return text.find("\":", rest); });
+// Gives `take` the place of each quote that has a colon right behind it, in order. Any thread.
+template <class Take>
+void ForEachKeyEnd(std::string_view text, const Take& take) {
+  std::size_t from = 0;
+  for (; text.size() - from > kVector; from += kVector) {
+    const char* const bytes = text.data() + from;
+    std::uint32_t found = Bits(_mm_and_si128(Are(Load(bytes), '"'), Are(Load(bytes + 1), ':')));
+    for (; found != 0; found &= found - 1) {
+      take(from + static_cast<std::size_t>(std::countr_zero(found)));
+    }
+  }
+  while ((from = text.find("\":", from)) != std::string_view::npos) {
+    take(from++);
+  }
 }
 
 // The first quote or backslash; npos when there is none. Any thread.
 inline std::size_t FindStringEnd(std::string_view text) noexcept {
-  return Find(
-      text, 0, 0, [](const char* bytes) { return _mm_or_si128(Are(Load(bytes), '"'), Are(Load(bytes), '\\')); },
-      [text](std::size_t rest) { return text.find_first_of("\"\\", rest); });
+  std::size_t from = 0;
+  for (; text.size() - from >= kVector; from += kVector) {
+    const __m128i bytes = Load(text.data() + from);
+    if (const std::uint32_t found = Bits(_mm_or_si128(Are(bytes, '"'), Are(bytes, '\\'))); found != 0) {
+      return from + static_cast<std::size_t>(std::countr_zero(found));
+    }
+  }
+  return text.find_first_of("\"\\", from);
 }
 
 }  // namespace byte_search

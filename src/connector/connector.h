@@ -89,7 +89,7 @@ class Connector {
   const char* ReceiveFrom(StreamSocket& connection);
   void HandleChunk(std::string_view received);
   void HandleMessage(std::string_view message);
-  void HandleEffectRequest(Command command);
+  void HandleEffectRequest(std::shared_ptr<Command> command);
 
   // Sending (messages.cpp).
 

@@ -104,14 +104,14 @@ void Connector::HandleMessage(std::string_view message) {
   }
 }
 
-void Connector::HandleEffectRequest(Command command) {
-  LogReceived(command);
-  if (command.type == kStopRequest && command.code.empty()) {
-    command.code = "stopall";
+void Connector::HandleEffectRequest(std::shared_ptr<Command> command) {
+  LogReceived(*command);
+  if (command->type == kStopRequest && command->code.empty()) {
+    command->code = "stopall";
   }
   LogTraffic(u"Adding command to queue");
-  command.receivedAtMs = ElapsedMs();
-  QueueCommand(std::make_shared<const Command>(std::move(command)));
+  command->receivedAtMs = ElapsedMs();
+  QueueCommand(std::move(command));
 }
 
 void Connector::Respond(std::uint32_t id, EffectStatus status, std::string_view message) noexcept {

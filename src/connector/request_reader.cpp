@@ -115,29 +115,33 @@ std::string ReadCode(const Request& request) noexcept {
 }  // namespace
 
 Request::Request(std::string_view message) noexcept : text(message) {
-  using byte_search::FindKeyEnd;
-  for (std::size_t end = FindKeyEnd(text, 0); end != kNone; end = FindKeyEnd(text, end + 1)) {
-    NoteKeyBefore(end);
-  }
+  byte_search::ForEachKeyEnd(text, [this](std::size_t end) { NoteKeyBefore(end); });
 }
 
 void Request::NoteKeyBefore(std::size_t end) noexcept {
   const std::string_view before = text.substr(0, end);
-  const auto keep = [&](Key key, std::string_view opened) { Keep(key, end - opened.size(), end); };
-  if (before.ends_with("\"id")) {
-    keep(Key::Id, "\"id");
-  } else if (before.ends_with("\"type")) {
-    keep(Key::Type, "\"type");
-  } else if (before.ends_with("\"code")) {
-    keep(Key::Code, "\"code");
-  } else if (before.ends_with("\"duration")) {
-    keep(Key::Duration, "\"duration");
-  } else if (before.ends_with("\"quantity")) {
-    keep(Key::Quantity, "\"quantity");
-  } else if (before.ends_with("\"viewer")) {
-    keep(Key::Viewer, "\"viewer");
-  } else {
-    NoteListBefore(end);
+  const auto note = [&](Key key, std::string_view opened) {
+    if (before.ends_with(opened)) {
+      Keep(key, end - opened.size(), end);
+    }
+  };
+  // The last byte tells most keys apart, so that each is compared with one or two.
+  switch (before.empty() ? '\0' : before.back()) {
+    case 'd':
+      return note(Key::Id, "\"id");
+    case 'e':
+      note(Key::Type, "\"type");
+      return note(Key::Code, "\"code");
+    case 'n':
+      return note(Key::Duration, "\"duration");
+    case 'y':
+      return note(Key::Quantity, "\"quantity");
+    case 'r':
+      return note(Key::Viewer, "\"viewer");
+    case 's':
+      return NoteListBefore(end);
+    default:
+      return;
   }
 }
 
@@ -234,8 +238,9 @@ bool ParseInt(std::string_view text, std::int32_t& value) noexcept {
   return true;
 }
 
-Command ReadCommand(const Request& request, std::uint32_t id, std::int32_t type) {
-  Command command;
+std::shared_ptr<Command> ReadCommand(const Request& request, std::uint32_t id, std::int32_t type) {
+  auto made = std::make_shared<Command>();
+  Command& command = *made;
   command.id = id;
   command.type = type;
   command.code = ReadCode(request);
@@ -245,5 +250,5 @@ Command ReadCommand(const Request& request, std::uint32_t id, std::int32_t type)
   RequireUtf8(command.parameters);
   command.duration = ReadNumber(request, Key::Duration, 0);
   command.quantity = std::max(ReadNumber(request, Key::Quantity, 1), 1);
-  return command;
+  return made;
 }

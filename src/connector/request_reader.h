@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,4 +58,4 @@ class Request {
 
 // The command of an effect request, with the code as it came; `receivedAtMs` is left at 0. Throws std::range_error("bad
 // conversion") when the viewer or the parameters are not UTF-8.
-[[nodiscard]] Command ReadCommand(const Request& request, std::uint32_t id, std::int32_t type);
+[[nodiscard]] std::shared_ptr<Command> ReadCommand(const Request& request, std::uint32_t id, std::int32_t type);

@@ -230,8 +230,12 @@ TEST(RequestReader, FindsTheSameBytesWithAndWithoutVectors) {
     for (char& byte : text) {
       byte = kAlphabet[random() % kAlphabet.size()];
     }
-    const std::size_t from = random() % (text.size() + 1);
-    ASSERT_EQ(byte_search::FindKeyEnd(text, from), text.find("\":", from)) << text;
+    std::size_t next = text.find("\":");
+    byte_search::ForEachKeyEnd(text, [&](std::size_t end) {
+      ASSERT_EQ(end, next) << text;
+      next = text.find("\":", end + 1);
+    });
+    ASSERT_EQ(next, std::string::npos) << text;
     ASSERT_EQ(byte_search::FindStringEnd(text), text.find_first_of("\"\\")) << text;
   }
 }
