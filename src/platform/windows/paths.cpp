@@ -18,7 +18,9 @@ Path ModuleFile(HMODULE module) noexcept {
     constexpr DWORD kLongestPath = 32768;  // with its terminating zero
     Path name(kLongestPath, L'\0');
     const DWORD length = GetModuleFileNameW(module, name.data(), kLongestPath);
-    if (length >= kLongestPath) return {};
+    if (length >= kLongestPath) {
+      return {};
+    }
     name.resize(length);
     return name;
   } catch (const std::exception&) {
@@ -29,7 +31,9 @@ Path ModuleFile(HMODULE module) noexcept {
 }  // namespace
 
 Path LibraryFile(ModuleHandle module) noexcept {
-  if (module == nullptr) return {};
+  if (module == nullptr) {
+    return {};
+  }
   return ModuleFile(static_cast<HMODULE>(const_cast<void*>(module)));
 }
 
@@ -39,7 +43,9 @@ Path HostExecutableFile() noexcept {
 
 Path LocalApplicationDataFolder() noexcept {
   wchar_t folder[MAX_PATH];
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) {
+    return {};
+  }
   try {
     return folder;
   } catch (const std::exception&) {
