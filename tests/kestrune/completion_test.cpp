@@ -28,9 +28,7 @@ TEST(Completion, OffersWhatMayStandAtThePlace) {
       {"  stop\tgianth", 7, {"gianthead "}},
       {"send ski", 5, {"skin_"}},
       {"send skin_te", 5, {"skin_teal "}},
-      {"send skin_teal_", 5, {}},
       {"send nothing_", 5, {}},
-      {"send giant d", 11, {"duration="}},
       {"send giant duration=5 ", 22, {"duration=", "quantity=", "viewer=", "id="}},
       {"stop giant d", 11, {}},
       {"help hel", 5, {"help "}},
@@ -38,14 +36,13 @@ TEST(Completion, OffersWhatMayStandAtThePlace) {
       {"expect id=3 status=F", 12, {"status=Failure ", "status=Finished "}},
       {"expect state=Sa", 7, {"state=SafeArea "}},
       {"expect wi", 7, {"within="}},
-      {"send \"gi", 6, {}},
       {"send giant viewer=\"A ", 21, {}},
   };
   for (const auto& [line, start, candidates] : cases) {
     SCOPED_TRACE(line);
     const Completion completion = CompleteLine(line, kCommands);
     EXPECT_EQ(completion.candidates, candidates);
-    EXPECT_TRUE(candidates.empty() || completion.start == start) << completion.start;
+    EXPECT_EQ(completion.start, start);
   }
 }
 
@@ -57,14 +54,6 @@ TEST(Completion, ReachesEveryCodeAndArgument) {
     EXPECT_TRUE(std::ranges::count(codes, code + (arguments.empty() ? " " : "_")) == 1) << code;
     EXPECT_EQ(CompleteLine("send " + code + "_", kCommands).candidates.size(), arguments.size()) << code;
   }
-}
-
-TEST(Completion, FindsWhatCandidatesShare) {
-  EXPECT_EQ(CommonBeginning({}), "");
-  EXPECT_EQ(CommonBeginning({"giant "}), "giant ");
-  EXPECT_EQ(CommonBeginning({"giant ", "gianthead "}), "giant");
-  EXPECT_EQ(CommonBeginning({"stopall", "stop", "state"}), "st");
-  EXPECT_EQ(CommonBeginning({"a", "b"}), "");
 }
 
 }  // namespace

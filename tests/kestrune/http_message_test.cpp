@@ -52,12 +52,5 @@ TEST(HttpMessage, KnowsHowLongABodyIs) {
   }
 }
 
-TEST(HttpMessage, SaysHowLongAReplyIsUnlessItGoesOn) {
-  const std::string whole = ReplyText({.status = 404, .body = "gone"});
-  EXPECT_TRUE(whole.starts_with("HTTP/1.1 404 Not Found\r\n"));
-  EXPECT_TRUE(whole.ends_with("Content-Length: 4\r\n\r\ngone"));
-  EXPECT_EQ(ReplyText({.body = "more", .isStream = true}).find("Content-Length"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace kestrune

@@ -4,10 +4,28 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "standin/kestrune/key_reader.h"
 
 namespace kestrune {
 namespace {
+
+// What a terminal sends for keys.
+const std::string kUp = "\x1b[A";
+const std::string kDown = "\x1bOB";
+const std::string kLeft = "\x1b[D";
+const std::string kRight = "\x1bOC";
+const std::string kWordLeft = "\x1b[1;5D";
+const std::string kWordRight = "\x1b[1;5C";
+const std::string kHome = "\x1b[1~";
+const std::string kEnd = "\x1bOF";
+const std::string kBackspace = "\x7f";
+const std::string kDelete = "\x1b[3~";
+const std::string kCancel = "\x03";
+const std::string kEndOfInput = "\x04";
+const std::string kEraseToEnd = "\x0b";
+const std::string kEraseToStart = "\x15";
+const std::string kEraseWord = "\x17";
 
 Completion Complete(std::string_view line) {
   if (line == "nothing") {
@@ -16,30 +34,19 @@ Completion Complete(std::string_view line) {
   return {.start = line.rfind(' ') + 1, .candidates = {"giant ", "gianthead "}};
 }
 
-// An editor and what its last key has led to.
+// An editor at a terminal, and what the last key has led to.
 struct Typist {
+  KeyReader reader;
   LineEditor editor{Complete};
   Typing last = Typing::GoesOn;
 
   Typist() { editor.Begin(); }
 
-  Typist& Type(std::string_view text) {
-    for (const char character : text) {
-      last = editor.Press({.name = KeyName::Text, .text = std::string(1, character)});
+  Typist& Type(std::string_view bytes) {
+    for (const Key& key : reader.Take(bytes)) {
+      last = editor.Press(key);
     }
     return *this;
-  }
-
-  Typist& Press(KeyName name) {
-    last = editor.Press({.name = name});
-    return *this;
-  }
-
-  void Enter(std::string_view line) {
-    Type(line).Press(KeyName::Enter);
-    EXPECT_EQ(last, Typing::LineEntered);
-    EXPECT_EQ(editor.Line(), line);
-    editor.Begin();
   }
 
   // The line with the cursor as "|".
@@ -50,82 +57,80 @@ struct Typist {
 };
 
 TEST(LineEditor, EditsWhereTheCursorIs) {
-  using enum KeyName;
   const struct {
-    std::string_view typed;
-    std::vector<KeyName> keys;
+    std::string typed;
     std::string_view shown;
   } cases[] = {
-      {"send x", {Left, Left}, "send| x"},
-      {"ab", {Left, Left, Left}, "|ab"},
-      {"ab", {Home, Right, Right, Right}, "ab|"},
-      {"abc", {Left, Backspace}, "a|c"},
-      {"abc", {Home, Backspace}, "|abc"},
-      {"abc", {Home, Delete}, "|bc"},
-      {"abc", {Delete}, "abc|"},
-      {"abc", {Home, EndOfInput}, "|bc"},
-      {"a bc  ", {WordLeft}, "a |bc  "},
-      {"a bc", {WordLeft, WordLeft, WordLeft}, "|a bc"},
-      {"a bc de", {Home, WordRight, WordRight}, "a bc| de"},
-      {"a bc de", {EraseWord}, "a bc |"},
-      {"a bc de", {WordLeft, EraseToStart}, "|de"},
-      {"a bc de", {WordLeft, EraseToEnd}, "a bc |"},
-      {"a bc", {Home, End}, "a bc|"},
-      {"a bc", {Cancel}, "|"},
+      {"send x" + kLeft + kLeft, "send| x"},
+      {"ab" + kLeft + kLeft + kLeft, "|ab"},
+      {"ab" + kHome + kRight + kRight + kRight, "ab|"},
+      {"abc" + kLeft + kBackspace, "a|c"},
+      {"abc" + kHome + kBackspace, "|abc"},
+      {"abc" + kHome + kDelete, "|bc"},
+      {"abc" + kDelete, "abc|"},
+      {"abc" + kHome + kEndOfInput, "|bc"},
+      {"a bc  " + kWordLeft, "a |bc  "},
+      {"a bc" + kWordLeft + kWordLeft + kWordLeft, "|a bc"},
+      {"a bc de" + kHome + kWordRight + kWordRight, "a bc| de"},
+      {"a bc de" + kEraseWord, "a bc |"},
+      {"a bc de" + kWordLeft + kEraseToStart, "|de"},
+      {"a bc de" + kWordLeft + kEraseToEnd, "a bc |"},
+      {"a bc" + kHome + kEnd, "a bc|"},
+      {"a bc" + kCancel, "|"},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xae" + kBackspace + kLeft + "x", "\xc3\xa9x|\xe2\x82\xac"},
+      {"\xe0\xa0\x80" + kLeft, "|\xe0\xa0\x80"},
   };
-  for (const auto& [typed, keys, shown] : cases) {
+  for (const auto& [typed, shown] : cases) {
     Typist typist;
-    typist.Type(typed);
-    for (const KeyName key : keys) {
-      typist.Press(key);
-      EXPECT_EQ(typist.last, Typing::GoesOn);
-    }
-    EXPECT_EQ(typist.Shown(), shown) << typed;
+    EXPECT_EQ(typist.Type(typed).Shown(), shown) << testing::PrintToString(typed);
+    EXPECT_EQ(typist.last, Typing::GoesOn);
   }
 }
 
-TEST(LineEditor, TakesCharactersWhole) {
-  Typist typist;
-  typist.editor.Press({.name = KeyName::Text, .text = "\xc3\xa9"});
-  typist.editor.Press({.name = KeyName::Text, .text = "\xe2\x82\xac"});
-  EXPECT_EQ(typist.Press(KeyName::Left).Type("x").Shown(), "\xc3\xa9x|\xe2\x82\xac");
-  EXPECT_EQ(typist.Press(KeyName::Delete).Press(KeyName::Backspace).Press(KeyName::Backspace).Shown(), "|");
+TEST(LineEditor, PassesOverWhatMeansNothing) {
+  for (const std::string bytes :
+       {"\x1b[15~", "\x1b[200~", "\x1bOP", "\x1bx", "\x1f", "\xff", "\x80", "\x1b\x1b[5~", "\xe0\x80\x80",
+        "\xed\xa0\x80", "\xf0\x80\x80\x80", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80"}) {
+    EXPECT_EQ(Typist().Type(bytes + "z").Shown(), "z|") << testing::PrintToString(bytes);
+  }
+  EXPECT_EQ(Typist().Type("\xc3(z").Shown(), "(z|");
 }
 
 TEST(LineEditor, EndsTheInputOnlyAtAnEmptyLine) {
-  for (const KeyName key : {KeyName::EndOfInput, KeyName::Cancel}) {
+  for (const std::string& key : {kEndOfInput, kCancel}) {
     Typist typist;
-    EXPECT_EQ(typist.Type("a").Press(key).last, Typing::GoesOn);
-    EXPECT_EQ(typist.Press(KeyName::Backspace).Press(key).last, Typing::InputEnded);
+    EXPECT_EQ(typist.Type("a" + key).last, Typing::GoesOn);
+    EXPECT_EQ(typist.Type(kBackspace + key).last, Typing::InputEnded);
   }
 }
 
 TEST(LineEditor, BringsBackEarlierLines) {
-  using enum KeyName;
   Typist typist;
+  const auto enter = [&typist](std::string_view typed, std::string_view line) {
+    typist.Type(typed).Type("\r");
+    EXPECT_EQ(typist.last, Typing::LineEntered);
+    EXPECT_EQ(typist.editor.Line(), line);
+    typist.editor.Begin();
+  };
   for (const std::string_view line : {"one", "two", "two", ""}) {
-    typist.Enter(line);
+    enter(line, line);
   }
-  EXPECT_EQ(typist.Type("unsent").Press(Up).Shown(), "two|");
-  EXPECT_EQ(typist.Press(Up).Press(Up).Shown(), "one|") << "a repeated line counts once, and the oldest stays";
-  EXPECT_EQ(typist.Press(Down).Press(Down).Press(Down).Shown(), "unsent|");
-  typist.Press(Up).Type("!").Press(Enter);
-  EXPECT_EQ(typist.editor.Line(), "two!");
-  typist.editor.Begin();
-  EXPECT_EQ(typist.Press(Up).Press(Up).Shown(), "two|") << "what was changed is remembered apart from what it was";
+  EXPECT_EQ(typist.Type("unsent" + kUp).Shown(), "two|");
+  EXPECT_EQ(typist.Type(kUp + kUp).Shown(), "one|") << "a repeated line counts once, and the oldest stays";
+  EXPECT_EQ(typist.Type(kDown + kDown + kDown).Shown(), "unsent|");
+  enter(kUp + "!", "two!");
+  EXPECT_EQ(typist.Type(kUp + kUp).Shown(), "two|") << "what was changed is remembered apart from what it was";
 }
 
 TEST(LineEditor, CompletesAsFarAsTheChoicesAgree) {
   Typist typist;
-  EXPECT_EQ(typist.Type("send gi").Press(KeyName::Tab).Shown(), "send giant|");
+  EXPECT_EQ(typist.Type("send gi\t").Shown(), "send giant|");
   EXPECT_TRUE(typist.editor.Choices().empty());
-  typist.Press(KeyName::Tab);
-  EXPECT_EQ(typist.Shown(), "send giant|");
+  EXPECT_EQ(typist.Type("\t").Shown(), "send giant|");
   EXPECT_EQ(typist.editor.Choices().size(), 2U);
   EXPECT_TRUE(typist.Type("x").editor.Choices().empty());
-  EXPECT_EQ(Typist().Type("nothing").Press(KeyName::Tab).Shown(), "nothing|");
-  EXPECT_EQ(Typist().Type("a gi z").Press(KeyName::Left).Press(KeyName::Left).Press(KeyName::Tab).Shown(),
-            "a giant| z");
+  EXPECT_EQ(Typist().Type("nothing\t").Shown(), "nothing|");
+  EXPECT_EQ(Typist().Type("a gi z" + kLeft + kLeft + "\t").Shown(), "a giant| z");
 }
 
 }  // namespace
