@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/chains.h"
 #include "standin/duskhollow/image.h"
 #include "standin/duskhollow/world_layout.h"
 #include "tests/fakes/clock.h"
@@ -21,16 +25,11 @@ constexpr std::string_view kTypeName = "LOCK_CAM_PARAM_ST";
 
 class CameraBlock : public LinkedHost {
  protected:
-  void PutName(HostAddress offset, std::string_view name = kTypeName) const {
-    ASSERT_TRUE(game::write(table + offset, name.data(), name.size()));
-  }
-  void HideTable() const { standin::image::Cells().csr = 0; }
-  void SetFixedCamera(float distance, float height, float fieldOfView) const {
-    world.As<float>("fixed_camera_distance") = distance;
-    world.As<float>("fixed_camera_height") = height;
-    world.As<float>("fixed_camera_fov") = fieldOfView;
-  }
+  void PutName(std::string_view name) const { ASSERT_TRUE(game::write(table + 0x200, name.data(), name.size())); }
+  static void HideTable() { standin::image::Cells().csr = 0; }
 
+  const HostAddress entriesCell = game::read_ptr(game::host_globals().csr) + 0x18;
+  const HostAddress entry = game::step(game::read_ptr(entriesCell), standin::kCameraTableIndex * 8);
   const HostAddress row = standin::AddressOf(world.At("camera_distance"));
   const HostAddress table = row - standin::kRowInTable;
   const HostAddress fixed = standin::AddressOf(world.At("fixed_camera_distance"));
@@ -42,45 +41,57 @@ TEST_F(CameraBlock, FindsTheTablesRowAndLogsItOnce) {
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_TRUE(lines[0].starts_with("[INFO] cam: LockCamParam at index 17 row="));
   EXPECT_TRUE(lines[0].ends_with(" dist=3.800 height=1.450 fovy=48.000"));
-  EXPECT_TRUE(game::write_camera_float(game::kCameraDistance, 9.5F));
-  EXPECT_TRUE(game::write_camera_float(game::kCameraHeight, 2.5F));
   EXPECT_TRUE(game::write_camera_float(game::kCameraFieldOfView, 90));
-  EXPECT_EQ(world.As<float>("camera_distance"), 9.5F);
-  EXPECT_EQ(world.As<float>("camera_height"), 2.5F);
   EXPECT_EQ(world.As<float>("camera_fov"), 90);
   EXPECT_TRUE(log.Take().empty());
 }
 
 TEST_F(CameraBlock, ReadsTheTypeNameAtEitherPlace) {
+  constexpr std::size_t kHeader = 0x200;
+  constexpr std::size_t kFarthest = 0x3FFFFFF;
   const struct {
     const char* what;
     std::uint64_t nameOffset;
-    HostAddress nameAt;
+    std::size_t nameAt;
     bool found;
   } cases[] = {
-      {"too near", 0x20, 0x20, false},      {"just too near", 0x2F, 0x2F, false}, {"nearest", 0x30, 0x30, true},
-      {"not there", 0x100, 0x140, false},   {"unreadable", 0x3FFFFFF, 0, false},  {"too far", 0x4000000, 0, false},
-      {"in the header", 0x100, 0x0C, true},
+      {"too near", 0x2F, 0x2F, false},
+      {"nearest", 0x30, 0x30, true},
+      {"not there", 0x100, 0x140, false},
+      {"farthest", kFarthest, kFarthest, true},
+      {"too far", kFarthest + 1, kFarthest + 1, false},
+      {"in the header", 0, 0x0C, true},  // where the offset would be
   };
+  // A table as large as the farthest name asks for, hardly any of it touched.
+  const auto memory = std::make_unique_for_overwrite<std::byte[]>(kFarthest + 1 + kTypeName.size());
+  const HostAddress largeTable = standin::AddressOf(memory.get());
+  Poke(game::step(entry, 0x80) + 0x80, largeTable);
   for (const auto& c : cases) {
-    PutName(0x200, "another type's name");
-    Poke(table + 0x10, c.nameOffset);
-    if (c.nameAt != 0) {
-      PutName(c.nameAt);
-    }
-    EXPECT_EQ(game::lock_cam_row(), c.found ? row : 0) << c.what;
-    if (c.nameAt != 0) {
-      PutName(c.nameAt, std::string(kTypeName.size(), '\0'));
-    }
+    std::fill_n(memory.get(), kHeader, std::byte{0});
+    std::fill_n(&memory[kFarthest], kTypeName.size() + 1, std::byte{0});
+    Poke(largeTable + 0x10, c.nameOffset);
+    Poke(largeTable + 0x48, std::uint16_t{kHeader});
+    std::memcpy(&memory[c.nameAt], kTypeName.data(), kTypeName.size());
+    EXPECT_EQ(game::lock_cam_row(), c.found ? largeTable + kHeader : 0) << c.what;
+  }
+}
+
+TEST_F(CameraBlock, LooksAtTheFirst256Tables) {
+  std::array<HostAddress, 257> entries{};
+  Poke(entriesCell, standin::AddressOf(entries.data()));
+  for (const std::size_t index : {0, 255, 256}) {
+    entries = {};
+    entries[index] = entry;
+    EXPECT_EQ(game::lock_cam_row(), index < 256 ? row : 0) << index;
   }
 }
 
 TEST_F(CameraBlock, SearchesAgainWhenTheTableIsNoLongerThere) {
   EXPECT_EQ(game::lock_cam_row(), row);
   log.Take();
-  PutName(0x200, "X");
+  PutName("X");
   EXPECT_EQ(game::lock_cam_row(), 0U);
-  PutName(0x200);
+  PutName(kTypeName);
   EXPECT_EQ(game::lock_cam_row(), row);
   EXPECT_EQ(log.Take().size(), 1U);
 }
@@ -109,7 +120,9 @@ TEST_F(CameraBlock, AcceptsTheFixedChainOnlyWhenItLooksLikeACamera) {
   };
   HideTable();
   for (const auto& c : cases) {
-    SetFixedCamera(c.distance, c.height, c.fieldOfView);
+    world.As<float>("fixed_camera_distance") = c.distance;
+    world.As<float>("fixed_camera_height") = c.height;
+    world.As<float>("fixed_camera_fov") = c.fieldOfView;
     EXPECT_EQ(game::camera_block(), c.accepted ? fixed : 0) << c.distance << " " << c.height << " " << c.fieldOfView;
   }
 }

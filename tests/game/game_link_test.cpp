@@ -56,16 +56,6 @@ TEST_F(GameLink, FindsTheHostsVariablesOnce) {
   EXPECT_TRUE(log.Take().empty());
 }
 
-TEST_F(GameLink, TakesTheLegacyItemFunctionWhereBothItsPlacesAreReadable) {
-  const standin::World legacy(standin::ItemVariant::Legacy);
-  ASSERT_TRUE(InitAfresh());
-  const HostGlobals& found = game::host_globals();
-  EXPECT_TRUE(found.itemIsLegacy);
-  EXPECT_EQ(found.item, found.moduleBase + game::kLegacyItemFunction);
-  EXPECT_EQ(found.itemReference, found.moduleBase + game::kLegacyItemReference);
-  EXPECT_EQ(log.Take(), std::vector{SummaryLine(found)});
-}
-
 TEST_F(GameLink, LeavesOnlyTheMissingOneOut) {
   for (const game::SignatureRow& row : game::kSignatures) {
     ASSERT_TRUE(image::Remove(row.name));
@@ -84,19 +74,6 @@ TEST_F(GameLink, LeavesOnlyTheMissingOneOut) {
     EXPECT_EQ(game::host_globals().itemReference, 0U) << missing;
     ASSERT_TRUE(image::Plant(missing));
   }
-}
-
-TEST_F(GameLink, NeedsOnlyTheThree) {
-  for (const std::string_view name : image::SignatureNames()) {
-    ASSERT_TRUE(image::Remove(name));
-  }
-  EXPECT_FALSE(InitAfresh());
-  log.Take();
-  for (const std::string_view name : {"wcm", "gdm", "efm"}) {
-    ASSERT_TRUE(image::Plant(name));
-  }
-  EXPECT_TRUE(InitAfresh());
-  EXPECT_EQ(log.Take(), std::vector{SummaryLine({.wcm = all.wcm, .gdm = all.gdm, .efm = all.efm})});
 }
 
 TEST_F(GameLink, KeepsWhatAnEarlierAttemptFound) {

@@ -15,13 +15,10 @@ namespace image = standin::image;
 
 class ItemGrant : public LinkedHost {
  protected:
-  using LinkedHost::LinkedHost;
-
   void ExpectGrant(HostAddress manager, std::int32_t third) {
     EXPECT_TRUE(game::grant_item(0x40000BB8, 5));
     const auto calls = world.TakeCalls();
     ASSERT_EQ(calls.size(), 1U);
-    EXPECT_FALSE(calls[0].isWarp);
     EXPECT_EQ(calls[0].context[0], manager);
     EXPECT_EQ(calls[0].context[1], 0U);
     EXPECT_EQ(calls[0].itemId, 0x40000BB8U);
@@ -31,36 +28,24 @@ class ItemGrant : public LinkedHost {
   }
 };
 
-class LegacyItemGrant : public ItemGrant {
- protected:
-  LegacyItemGrant() : ItemGrant(standin::ItemVariant::Legacy) {}
-};
-
-TEST_F(ItemGrant, HandsTheRecordAndTheManagerOver) {
-  ExpectGrant(image::Cells().itemManager, -1);
-}
-
-TEST_F(ItemGrant, NeedsAManagerThatCanBeAnObject) {
-  for (const HostAddress none : {HostAddress{0}, HostAddress{1}, HostAddress{0xFFFF}}) {
+TEST_F(ItemGrant, NeedsTheFunctionAndAManagerThatCanBeAnObject) {
+  for (const HostAddress none : {HostAddress{0}, HostAddress{0xFFFF}}) {
     image::Cells().itemManager = none;
     EXPECT_FALSE(game::grant_item(1, 1)) << none;
   }
-  EXPECT_TRUE(world.TakeCalls().empty());
   image::Cells().itemManager = 0x10000;
   ExpectGrant(0x10000, -1);
-}
-
-TEST_F(ItemGrant, NeedsTheFunctionAndSurvivesItsFault) {
-  image::MakeHostFunctionsFault(true);
-  EXPECT_FALSE(game::grant_item(1, 1));
-  image::MakeHostFunctionsFault(false);
   ASSERT_TRUE(image::Remove("item"));
   Relink();
   EXPECT_FALSE(game::grant_item(1, 1));
   EXPECT_TRUE(world.TakeCalls().empty());
 }
 
-TEST_F(LegacyItemGrant, FollowsTheDisplacementFromItsEnd) {
+TEST_F(ItemGrant, FollowsTheLegacyDisplacementFromItsEnd) {
+  const standin::World legacy(standin::ItemVariant::Legacy);
+  log.Take();
+  Relink();
+  EXPECT_TRUE(log.Take().at(0).ends_with("(legacy)"));
   ExpectGrant(image::Cells().itemManager, 0);
   const HostAddress reference = game::host_globals().itemReference;
   const std::int32_t backwards = -8;

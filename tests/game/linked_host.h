@@ -18,7 +18,7 @@
 
 class LinkedHost : public testing::Test {
  protected:
-  explicit LinkedHost(standin::ItemVariant variant = standin::ItemVariant::Tga) : world(variant) {
+  LinkedHost() {
     game::forget_camera();
     game::forget_hidden_patch();
     game::forget_link();

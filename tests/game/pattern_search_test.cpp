@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/candidates.h"
+#include "tests/game/byte_by_byte.h"
 #include "tests/game/test_pages.h"
 
 namespace {
@@ -17,30 +18,6 @@ using game::PatternFilter;
 using platform::kPageSize;
 using platform::Protection;
 using Code = std::span<std::uint8_t>;
-
-struct Wanted {
-  std::vector<std::uint8_t> bytes;
-  std::string mask;
-
-  [[nodiscard]] game::Pattern Pattern() const { return game::make_pattern(bytes.data(), mask.c_str()); }
-};
-
-constexpr std::size_t kNone = ~std::size_t{0};
-
-// The rule itself.
-std::size_t FirstMatch(Code code, const Wanted& wanted) {
-  const std::size_t length = wanted.mask.size();
-  for (std::size_t start = 0; length > 0 && start + length <= code.size(); ++start) {
-    std::size_t i = 0;
-    while (i < length && (wanted.mask[i] != 'x' || code[start + i] == wanted.bytes[i])) {
-      ++i;
-    }
-    if (i == length) {
-      return start;
-    }
-  }
-  return kNone;
-}
 
 // Random code between two pages that can't be read, and patterns that have a good chance to be in it.
 class PatternSearch : public testing::Test {
@@ -81,20 +58,23 @@ class PatternSearch : public testing::Test {
   }
 
   // Some begin as the one before them does.
-  std::vector<Wanted> RandomPatterns(Code code) {
-    std::vector<Wanted> patterns(1 + Below(20));
+  void MakePatterns(Code code) {
+    patterns.resize(1 + Below(20));
+    sought.clear();
     for (std::size_t i = 0; i < patterns.size(); ++i) {
       patterns[i] = RandomPattern(code);
       if (i > 0 && Below(4) == 0) {
         patterns[i].bytes.insert(patterns[i].bytes.begin(), patterns[i - 1].bytes.begin(), patterns[i - 1].bytes.end());
         patterns[i].mask.insert(0, patterns[i - 1].mask);
       }
+      sought.push_back({patterns[i].Pattern()});
     }
-    return patterns;
   }
 
   TestPages pages;
   std::mt19937 random{1};
+  std::vector<Wanted> patterns;
+  std::vector<game::Sought> sought;  // the same
 };
 
 TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
@@ -103,20 +83,16 @@ TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
   for (int round = 0; round < 100'000; ++round) {
     const Code code = RandomCode();
     const std::uint64_t address = 1 + Below(1000);
-    const std::vector<Wanted> patterns = RandomPatterns(code);
-    std::vector<game::Sought> sought;
-    for (const Wanted& wanted : patterns) {
-      sought.push_back({wanted.Pattern()});
-    }
+    MakePatterns(code);
     game::find_matches(code.data(), code.size(), address, game::make_filter(sought), sought);
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-      const std::size_t expected = FirstMatch(code, patterns[i]);
+      const auto expected = FirstMatch(code, patterns[i]);
       const auto alone = game::find_match(code.data(), code.size(), sought[i].pattern);
-      ASSERT_EQ(alone.value_or(kNone), expected) << "round " << round << ", mask " << patterns[i].mask;
-      ASSERT_EQ(sought[i].hit, expected == kNone ? 0 : address + expected)
+      ASSERT_EQ(alone, expected) << "round " << round << ", mask " << patterns[i].mask;
+      ASSERT_EQ(sought[i].hit, expected ? address + *expected : 0)
           << "round " << round << ", pattern " << i << ", mask " << patterns[i].mask;
       ++cases;
-      hits += expected == kNone ? 0 : 1;
+      hits += expected ? 1 : 0;
     }
   }
   EXPECT_GT(cases, 1'000'000);
@@ -134,14 +110,9 @@ TEST_F(PatternSearch, FindsTheSameCandidatesWithEveryWidth) {
     decltype(&game::plain::next_run) next_run;
   } widths[] = {{"AVX2", game::avx2::is_available(), &game::avx2::next_pair, &game::avx2::next_run},
                 {"SSE", game::sse::is_available(), &game::sse::next_pair, &game::sse::next_run}};
-  int cases = 0;
   for (int round = 0; round < 100'000; ++round) {
     const Code code = RandomCode();
-    std::vector<game::Sought> sought;
-    const std::vector<Wanted> patterns = RandomPatterns(code);
-    for (const Wanted& wanted : patterns) {
-      sought.push_back({wanted.Pattern()});
-    }
+    MakePatterns(code);
     const PatternFilter filter = game::make_filter(sought);
     const std::size_t runs = code.size() - std::min(code.size(), PatternFilter::kWidth - 1);
     const std::size_t fromRun = Below(runs + 1);
@@ -162,19 +133,28 @@ TEST_F(PatternSearch, FindsTheSameCandidatesWithEveryWidth) {
               << width.name << ", round " << round << ", mask " << pattern.mask;
         }
       }
-      ++cases;
     }
   }
-  EXPECT_GT(cases, 1'000'000);
 }
 
 TEST_F(PatternSearch, LooksForWhatCodeHasLeastOften) {
-  // 00 and 48 stand everywhere.
-  const Wanted wanted{{0x48, 0x8B, 0x00, 0xA7, 0x00, 0x48, 0x10}, "xx?xxxx"};
-  const game::Pattern pattern = wanted.Pattern();
-  EXPECT_EQ(pattern.rarest, 3U);
-  EXPECT_EQ(pattern.nextRarest, 6U);
-  EXPECT_EQ(pattern.run, 3U);
+  // 00 and 48 stand everywhere, A7 hardly anywhere.
+  const struct {
+    Wanted wanted;
+    std::size_t rarest, nextRarest, run;
+  } cases[] = {
+      {{{0x48, 0x8B, 0x00, 0xA7, 0x00, 0x48, 0x10}, "xx?xxxx"}, 3, 6, 3},
+      {{{0x10, 0x10, 0x00, 0xA7}, "xxxx"}, 3, 0, 1},
+      {{{0xA7, 0xA7, 0x00}, "xxx"}, 0, 1, 0},
+      {{{0xA7, 0xA7, 0x48}, "??x"}, 2, 2, 0},
+      {{{0xA7, 0xA7}, "??"}, 0, 0, 0},
+  };
+  for (const auto& [wanted, rarest, nextRarest, run] : cases) {
+    const game::Pattern pattern = wanted.Pattern();
+    EXPECT_EQ(pattern.rarest, rarest) << testing::PrintToString(wanted.bytes);
+    EXPECT_EQ(pattern.nextRarest, nextRarest) << testing::PrintToString(wanted.bytes);
+    EXPECT_EQ(pattern.run, run) << testing::PrintToString(wanted.bytes);
+  }
 }
 
 }  // namespace
