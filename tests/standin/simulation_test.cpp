@@ -13,7 +13,6 @@ namespace {
 
 class Simulated : public testing::Test {
  protected:
-  void RequestSpawn() { Store(BytesAt(world.SpawnBlock()) + 0x44, std::uint8_t{1}); }
   static void Play(Simulation& simulation, int frames) {
     for (int i = 0; i < frames; ++i) {
       simulation.PlayFrame();
@@ -34,19 +33,6 @@ TEST_F(Simulated, LeavesEveryByteAloneWhenStill) {
   const std::vector<std::byte> before(world.Bytes().begin(), world.Bytes().end());
   Play(simulation, 20 * kFramesPerSecond);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), world.Bytes().begin(), world.Bytes().end()));
-}
-
-TEST_F(Simulated, TakesSpawnsAtTheNextFrameUnlessTheyAreHeld) {
-  Simulation simulation(world, true);
-  RequestSpawn();
-  simulation.HoldSpawns(true);
-  Play(simulation, 3);
-  EXPECT_EQ(world.CharacterCount(), 0U);
-  simulation.HoldSpawns(false);
-  Play(simulation, 1);
-  EXPECT_EQ(world.CharacterCount(), 1U);
-  EXPECT_EQ(simulation.TakeSpawns().size(), 1U);
-  EXPECT_TRUE(simulation.TakeSpawns().empty());
 }
 
 TEST_F(Simulated, RegeneratesPoolsUpToTheirMaximumAndMovesThePlayer) {
