@@ -22,9 +22,21 @@ using Code = std::span<std::uint8_t>;
 // Random code between two pages that can't be read, and patterns that have a good chance to be in it.
 class PatternSearch : public testing::Test {
  protected:
+  struct Width {
+    const char* name;
+    decltype(&game::plain::next_pair) next_pair;
+    decltype(&game::plain::next_run) next_run;
+  };
+
   PatternSearch() {
     TestPages::Protect(0, 1, Protection::NoAccess);
     TestPages::Protect(3, 1, Protection::NoAccess);
+    if (game::avx2::is_available()) {
+      widths.push_back({"AVX2", &game::avx2::next_pair, &game::avx2::next_run});
+    }
+    if (game::sse::is_available()) {
+      widths.push_back({"SSE", &game::sse::next_pair, &game::sse::next_run});
+    }
   }
 
   std::size_t Below(std::size_t limit) { return static_cast<std::size_t>(random() % limit); }
@@ -71,10 +83,32 @@ class PatternSearch : public testing::Test {
     }
   }
 
+  // Every width that the processor has: none may be right by never being used here. Compared place by place, so that a
+  // wrong one fails here instead of sending the search in circles.
+  void ExpectSameCandidatesWithEveryWidth(Code code, const PatternFilter& filter) {
+    const std::size_t runs = code.size() - std::min(code.size(), PatternFilter::kWidth - 1);
+    const std::size_t fromRun = Below(runs + 1);
+    const std::size_t nextRun = game::plain::next_run(code.data(), fromRun, runs, filter);
+    for (const Width& width : widths) {
+      ASSERT_EQ(width.next_run(code.data(), fromRun, runs, filter), nextRun) << width.name;
+    }
+    for (const game::Sought& one : sought) {
+      const game::Pattern& pattern = one.pattern;
+      const std::size_t starts = code.size() - std::min(code.size(), pattern.length - 1);
+      const std::size_t from = Below(starts + 1);
+      const std::size_t nextPair = game::plain::next_pair(code.data(), from, starts, pattern);
+      for (const Width& width : widths) {
+        ASSERT_EQ(width.next_pair(code.data(), from, starts, pattern), nextPair)
+            << width.name << ", mask " << pattern.mask;
+      }
+    }
+  }
+
   TestPages pages;
   std::mt19937 random{1};
   std::vector<Wanted> patterns;
   std::vector<game::Sought> sought;  // the same
+  std::vector<Width> widths;
 };
 
 TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
@@ -84,7 +118,9 @@ TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
     const Code code = RandomCode();
     const std::uint64_t address = 1 + Below(1000);
     MakePatterns(code);
-    game::find_matches(code.data(), code.size(), address, game::make_filter(sought), sought);
+    const PatternFilter filter = game::make_filter(sought);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameCandidatesWithEveryWidth(code, filter)) << "round " << round;
+    game::find_matches(code.data(), code.size(), address, filter, sought);
     for (std::size_t i = 0; i < patterns.size(); ++i) {
       const auto expected = FirstMatch(code, patterns[i]);
       const auto alone = game::find_match(code.data(), code.size(), sought[i].pattern);
@@ -98,43 +134,6 @@ TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
   EXPECT_GT(cases, 1'000'000);
   EXPECT_GT(hits, cases / 4);
   EXPECT_LT(hits, cases / 4 * 3);
-}
-
-// Every width that the processor has: none may be right by never being used here. Compared place by place, so that a
-// wrong one fails here instead of sending the search in circles.
-TEST_F(PatternSearch, FindsTheSameCandidatesWithEveryWidth) {
-  const struct {
-    const char* name;
-    bool available;
-    decltype(&game::plain::next_pair) next_pair;
-    decltype(&game::plain::next_run) next_run;
-  } widths[] = {{"AVX2", game::avx2::is_available(), &game::avx2::next_pair, &game::avx2::next_run},
-                {"SSE", game::sse::is_available(), &game::sse::next_pair, &game::sse::next_run}};
-  for (int round = 0; round < 100'000; ++round) {
-    const Code code = RandomCode();
-    MakePatterns(code);
-    const PatternFilter filter = game::make_filter(sought);
-    const std::size_t runs = code.size() - std::min(code.size(), PatternFilter::kWidth - 1);
-    const std::size_t fromRun = Below(runs + 1);
-    const std::size_t nextRun = game::plain::next_run(code.data(), fromRun, runs, filter);
-    for (const auto& width : widths) {
-      if (width.available) {
-        ASSERT_EQ(width.next_run(code.data(), fromRun, runs, filter), nextRun) << width.name << ", round " << round;
-      }
-    }
-    for (const game::Sought& one : sought) {
-      const game::Pattern& pattern = one.pattern;
-      const std::size_t starts = code.size() - std::min(code.size(), pattern.length - 1);
-      const std::size_t from = Below(starts + 1);
-      const std::size_t nextPair = game::plain::next_pair(code.data(), from, starts, pattern);
-      for (const auto& width : widths) {
-        if (width.available) {
-          ASSERT_EQ(width.next_pair(code.data(), from, starts, pattern), nextPair)
-              << width.name << ", round " << round << ", mask " << pattern.mask;
-        }
-      }
-    }
-  }
 }
 
 TEST_F(PatternSearch, LooksForWhatCodeHasLeastOften) {
