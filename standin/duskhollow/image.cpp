@@ -30,6 +30,8 @@ struct State {
   std::array<bool, kCodeRowCount> present{};
   std::uint64_t warp = 0;
   std::uint64_t grant = 0;
+  platform::NativeProtection writable = 0;  // of code, while it is written and then
+  platform::NativeProtection executable = 0;
 };
 
 State& TheState() {
@@ -50,14 +52,23 @@ bool Protect(std::size_t offset, std::size_t size, Protection protection) {
   return platform::Protect(TheState().base + offset, size, protection, previous);
 }
 
+// The system's own numbers, since it need not look for a page's protection when one is only put back.
+bool LearnProtections() {
+  const std::uintptr_t page = TheState().base + kCode;
+  return Protect(kCode, 1, Protection::ReadWriteExecute) &&
+         platform::Protect(page, 1, Protection::ReadExecute, TheState().writable) &&
+         platform::Protect(page, 1, Protection::ReadExecute, TheState().executable);
+}
+
 // The pages stay executable throughout: the bridge may be searching or calling them.
 bool WriteCode(std::size_t offset, std::span<const std::uint8_t> code) {
-  if (!Protect(offset, code.size(), Protection::ReadWriteExecute)) {
+  const std::uintptr_t address = TheState().base + offset;
+  if (!platform::Reprotect(address, code.size(), TheState().writable)) {
     return false;
   }
   std::ranges::copy(code, At(offset));
-  platform::FlushCode(TheState().base + offset, code.size());
-  return Protect(offset, code.size(), Protection::ReadExecute);
+  platform::FlushCode(address, code.size());
+  return platform::Reprotect(address, code.size(), TheState().executable);
 }
 
 bool WriteSlot(std::size_t row) {
@@ -72,8 +83,11 @@ bool WriteSlots() {
   return written;
 }
 
-bool WriteThunks() {
-  return WriteCode(kWarpThunk, FarJump(TheState().warp)) && WriteCode(kGrantThunk, FarJump(TheState().grant));
+bool WriteThunks(bool fault = false) {
+  std::array<std::uint8_t, kGrantThunk - kWarpThunk + std::tuple_size_v<decltype(FaultingCode())>> code{};
+  std::ranges::copy(fault ? FaultingCode() : FarJump(TheState().warp), code.begin());
+  std::ranges::copy(fault ? FaultingCode() : FarJump(TheState().grant), code.begin() + (kGrantThunk - kWarpThunk));
+  return WriteCode(kWarpThunk, code);
 }
 
 bool WriteLegacyCode() {
@@ -170,7 +184,7 @@ bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant) {
   state.present.fill(true);
   state.warp = reinterpret_cast<std::uint64_t>(warp);
   state.grant = reinterpret_cast<std::uint64_t>(grant);
-  const bool laid = LayStatics() && WriteSlots() && WriteThunks() &&
+  const bool laid = LayStatics() && LearnProtections() && WriteSlots() && WriteThunks() &&
                     (variant == ItemVariant::Tga || WriteLegacyCode()) && WriteHeader();
   if (laid && HasOwnHeader()) {
     duskhollow_main_module = state.base;
@@ -207,12 +221,7 @@ std::uint64_t UnreadableAddress() {
 }
 
 void MakeHostFunctionsFault(bool fault) {
-  if (fault) {
-    WriteCode(kWarpThunk, FaultingCode());
-    WriteCode(kGrantThunk, FaultingCode());
-  } else {
-    WriteThunks();
-  }
+  WriteThunks(fault);
 }
 
 std::span<const std::uint8_t, 2> PatchedJump() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -118,7 +119,7 @@ std::string Peer::AwaitSend() {
 std::vector<std::string> Peer::TakeSends() {
   std::vector<std::string> taken;
   Apply([&](State&) {
-    taken.assign(connection->sends.begin(), connection->sends.end());
+    std::ranges::move(connection->sends, std::back_inserter(taken));
     connection->sends.clear();
   });
   return taken;

@@ -124,9 +124,10 @@ class HistoryPlayer::History {
   void Take(const Message& message, std::vector<std::string>& echoes, bool& upset);
   void RunOnePass();
   void ArriveDuringPass();
-  void Check(const Sent& sent);
+  void Check(Sent sent);
   void CheckRunning();
   void CheckCalls();
+  void Expect(const std::string& difference);
   void ExpectHost(HostImage::Extent extent);
   void ExpectSent(const char* when, const std::vector<std::string>& expected);
   std::vector<std::string> TakeSent();
@@ -176,7 +177,10 @@ void HistoryPlayer::History::Play() {
 }
 
 void HistoryPlayer::History::ExpectHost(HostImage::Extent extent) {
-  const std::string difference = host.Difference(extent);
+  Expect(host.Difference(extent));
+}
+
+void HistoryPlayer::History::Expect(const std::string& difference) {
   if (!difference.empty()) {
     throw Broken(difference);
   }
@@ -297,7 +301,7 @@ void HistoryPlayer::History::Act(HostEvent event) {
       AddCharacters();
       break;
     case HostEvent::ClearCharacters:
-      ExpectHost(HostImage::Extent::Objects);  // as long as they are there
+      Expect(host.DifferenceOfCharacters());  // as long as they are there
       host.world.ClearCharacters();
       host.Adopt(0);
       break;
@@ -434,9 +438,11 @@ void HistoryPlayer::History::Deliver() {
     const Message message = requests.Make(running);
     const bool isCut = random.Chance(6) && message.bytes.size() > 2;
     const std::size_t cut = isCut ? 1 + random.Below(message.bytes.size() - 1) : message.bytes.size();
-    chunk += message.bytes.substr(0, cut);
-    tail = message.bytes.substr(cut);
-    tailOf = message;
+    chunk.append(message.bytes, 0, cut);
+    if (isCut) {
+      tail = message.bytes.substr(cut);
+      tailOf = message;
+    }
     // An object is complete without the 0 byte behind it.
     if (tail.empty() || (tail.size() == 1 && message.kind != Message::Kind::Nothing)) {
       Take(message, echoes, upset);
@@ -539,29 +545,25 @@ void HistoryPlayer::History::ExpectSent(const char* when, const std::vector<std:
   }
 }
 
-void HistoryPlayer::History::Check(const Sent& sent) {
-  std::vector<std::string> expected = sent.texts;
+void HistoryPlayer::History::Check(Sent sent) {
   std::vector<std::string> texts = TakeSent();
   if (!player.app) {
-    expected.clear();
-  } else if (texts.size() == expected.size()) {
+    sent.texts.clear();
+  } else if (texts.size() == sent.texts.size()) {
     for (const auto& [first, last] : sent.groups) {
-      for (std::vector<std::string>* side : {&texts, &expected}) {
+      for (std::vector<std::string>* side : {&texts, &sent.texts}) {
         std::sort(side->begin() + static_cast<std::ptrdiff_t>(first),
                   side->begin() + static_cast<std::ptrdiff_t>(last));
       }
     }
   }
   Note([&] { return "  sent " + Joined(texts); });
-  if (texts != expected) {
-    throw Broken("sent in the pass: " + Joined(texts) + "\n  expected: " + Joined(expected));
+  if (texts != sent.texts) {
+    throw Broken("sent in the pass: " + Joined(texts) + "\n  expected: " + Joined(sent.texts));
   }
   CheckRunning();
   CheckCalls();
-  const std::string difference = effects.SettleChances();
-  if (!difference.empty()) {
-    throw Broken(difference);
-  }
+  Expect(effects.SettleChances());
   ExpectHost(thorough ? HostImage::Extent::Everything : HostImage::Extent::Values);
 }
 

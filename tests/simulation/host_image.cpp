@@ -94,8 +94,9 @@ HostImage::HostImage(standin::World& host)
       flagsLast(flagsFirst + host.FlagCount()),
       pristine(host.Bytes().begin(), host.Bytes().end()),
       pristineStatics(standin::image::Cells()),
+      code(standin::image::PatchedJump()),
       expected(pristine.size() + standin::World::CharacterCapacity() * character::kSize) {
-  std::ranges::copy(standin::image::PatchedJump(), jump);
+  std::ranges::copy(code, jump);
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     actualAt[i] = world.At(kRows[i].name);
     if (kRows[i].part == Part::Image) {
@@ -111,7 +112,7 @@ HostImage::HostImage(standin::World& host)
     const bool holdsValues =
         std::ranges::find(standin::kValues, object, &standin::ValueRow::in) != std::end(standin::kValues);
     if ((holdsValues && object != Object::FlagBytes) || object == Object::SpawnBlock) {
-      for (std::size_t done = 0; done < size; done += platform::kPageSize) {  // a page may be gone
+      for (std::size_t done = 0; done < size; done += platform::kPageSize) {
         valueObjects.push_back({place + done, std::min(size - done, platform::kPageSize)});
       }
     }
@@ -120,27 +121,45 @@ HostImage::HostImage(standin::World& host)
         hostsOwn.push_back({place + pointer.at, sizeof(std::uint64_t)});
       }
     }
-    if (object == Object::CharacterArray || object == Object::CharacterList) {
+    if (object == Object::CharacterArray) {
       hostsOwn.push_back({place, size});
     } else if (object == Object::EffectNodes) {
       hostsOwn.push_back({place, kEffectsListed * standin::kEffectNodeSize});
+    } else if (object == Object::CharacterList) {
+      listFirst = place;
     }
     place += (size + platform::kPageSize - 1) / platform::kPageSize * platform::kPageSize;
   }
+  LearnProtections();
   Reset(true);
 }
 
-void HostImage::Reset(bool farFlags) {
+// The system's own numbers, since it need not look for a page's protection when one is only put back.
+void HostImage::LearnProtections() {
+  using platform::Protection;
+  const auto page = reinterpret_cast<std::uintptr_t>(begin);
+  constexpr std::pair<Protection, Fault> kNext[] = {
+      {Protection::NoAccess, Fault::None}, {Protection::Read, Fault::Gone}, {Protection::ReadWrite, Fault::ReadOnly}};
+  for (const auto& [next, current] : kNext) {
+    if (!platform::Protect(page, 1, next, protections[static_cast<std::size_t>(current)])) {
+      throw std::runtime_error("a page can't be taken away");
+    }
+  }
+}
+
+void HostImage::Reset(bool all) {
   for (std::size_t i = 0; i < kParts; ++i) {
     SetFault(static_cast<Part>(i), Fault::None);
   }
   SetLoading(false);
   world.ClearCharacters();
-  CopyBack(0, flagsFirst);
-  CopyBack(flagsLast, pristine.size());
-  if (farFlags) {
-    CopyBack(flagsFirst, flagsLast);
+  if (all) {
+    CopyBack({0, pristine.size()});
   }
+  for (const std::vector<Range>* list : {&valueObjects, &hostsOwn}) {
+    std::ranges::for_each(*list, [this](const Range& range) { CopyBack(range); });
+  }
+  CopyBack({listFirst, std::exchange(listed, 0) * sizeof(std::uint64_t)});
   for (const std::size_t offset : kNamedFlags) {
     world.Flag(offset) = 0;
     Flag(offset) = 0;
@@ -150,9 +169,9 @@ void HostImage::Reset(bool farFlags) {
   patched = false;
 }
 
-void HostImage::CopyBack(std::size_t first, std::size_t last) {
-  std::memcpy(begin + first, pristine.data() + first, last - first);
-  std::memcpy(expected.data() + first, pristine.data() + first, last - first);
+void HostImage::CopyBack(const Range& range) {
+  std::memcpy(begin + range.first, pristine.data() + range.first, range.size);
+  std::memcpy(expected.data() + range.first, pristine.data() + range.first, range.size);
 }
 
 bool HostImage::IsKnown(Value value) const {
@@ -184,18 +203,16 @@ void HostImage::SetFault(Part part, Fault fault) {
   const std::string_view name = std::ranges::find(kRows, part, &ValueRow::part)->name;
   if (current == Fault::Broken) {
     world.Mend(name);
-  } else if (current != Fault::None && !platform::Reprotect(place, 1, protections[Index(part)])) {
-    throw std::runtime_error("a page can't be given back");
   }
   if (fault == Fault::Broken) {
     world.Break(name);
-  } else if (fault != Fault::None &&
-             !platform::Protect(place, 1,
-                                fault == Fault::Gone ? platform::Protection::NoAccess : platform::Protection::Read,
-                                protections[Index(part)])) {
-    throw std::runtime_error("a page can't be taken away");
+  }
+  const Fault access = fault == Fault::Broken ? Fault::None : fault;
+  if (!platform::Reprotect(place, 1, protections[static_cast<std::size_t>(access)])) {
+    throw std::runtime_error("a page's protection can't be changed");
   }
   current = fault;
+  FindReadable();
   Adopt(world.CharacterCount());
 }
 
@@ -203,33 +220,6 @@ void HostImage::SetLoading(bool isLoading) {
   loading = isLoading;
   world.SetLoading(isLoading);
   Adopt(world.CharacterCount());
-}
-
-// The ranges between two places that no fault hides.
-std::vector<HostImage::Range> HostImage::Readable(std::size_t first, std::size_t last) const {
-  std::vector<Range> ranges = {{first, last - first}};
-  for (std::size_t i = 0; i < kParts; ++i) {
-    if (faults[i] != Fault::Gone) {
-      continue;
-    }
-    const std::size_t page = placeOf[i] / platform::kPageSize * platform::kPageSize;
-    for (std::size_t j = 0; j < ranges.size(); ++j) {
-      Range& range = ranges[j];
-      if (page >= range.first && page < range.first + range.size) {
-        const std::size_t end = range.first + range.size;
-        range.size = page - range.first;
-        ranges.push_back({page + platform::kPageSize, end - page - platform::kPageSize});
-        break;
-      }
-    }
-  }
-  return ranges;
-}
-
-std::vector<HostImage::Range> HostImage::Objects() const {
-  std::vector<Range> ranges = Readable(0, flagsFirst);
-  std::ranges::copy(Readable(flagsLast, world.Bytes().size()), std::back_inserter(ranges));
-  return ranges;
 }
 
 bool HostImage::IsGone(const Range& range) const {
@@ -241,6 +231,20 @@ bool HostImage::IsGone(const Range& range) const {
   return false;
 }
 
+void HostImage::FindReadable() {
+  readable.clear();
+  for (const std::vector<Range>* list : {&valueObjects, &hostsOwn}) {
+    for (const Range& range : *list) {
+      const bool isLookedAt = std::ranges::any_of(readable, [&](const Range& other) {
+        return range.first >= other.first && range.first < other.first + other.size;
+      });
+      if (!isLookedAt && !IsGone(range)) {
+        readable.push_back(range);
+      }
+    }
+  }
+}
+
 void HostImage::Adopt(std::size_t firstCharacter) {
   for (const Range& range : hostsOwn) {
     if (!IsGone(range)) {
@@ -249,7 +253,9 @@ void HostImage::Adopt(std::size_t firstCharacter) {
   }
   for (std::size_t i = firstCharacter; i < world.CharacterCount(); ++i) {
     Adopt(reinterpret_cast<void*>(world.Character(i)), character::kSize);
+    Adopt(begin + listFirst + i * sizeof(std::uint64_t), sizeof(std::uint64_t));
   }
+  listed = std::max(listed, world.CharacterCount());
   expectedStatics = standin::image::Cells();
 }
 
@@ -267,8 +273,27 @@ std::string HostImage::NameOf(std::size_t offset) const {
   return "a byte of no name, " + std::to_string(offset) + " from the start";
 }
 
+// Between two places, but for what is gone.
+std::string HostImage::Compare(std::size_t first, std::size_t last) const {
+  std::string difference;
+  while (first < last && difference.empty()) {
+    std::size_t gone = last;
+    for (std::size_t i = 0; i < kParts; ++i) {
+      const std::size_t page = placeOf[i] / platform::kPageSize * platform::kPageSize;
+      gone = faults[i] == Fault::Gone && page >= first ? std::min(gone, page) : gone;
+    }
+    difference = Compare({first, gone - first});
+    first = gone + platform::kPageSize;
+  }
+  return difference;
+}
+
+bool HostImage::IsEqual(const Range& range) const {
+  return std::memcmp(begin + range.first, expected.data() + range.first, range.size) == 0;
+}
+
 std::string HostImage::Compare(const Range& range) const {
-  if (std::memcmp(begin + range.first, expected.data() + range.first, range.size) == 0) {
+  if (IsEqual(range)) {
     return {};
   }
   std::size_t at = range.first;
@@ -279,13 +304,15 @@ std::string HostImage::Compare(const Range& range) const {
          std::to_string(std::to_integer<int>(expected[at]));
 }
 
+std::string HostImage::DifferenceOfCharacters() const {
+  return Compare({pristine.size(), world.Bytes().size() - pristine.size()});
+}
+
 std::string HostImage::Difference(Extent extent) const {
-  const bool anyGone = std::ranges::find(faults, Fault::Gone) != std::end(faults);
   const standin::Statics& statics = standin::image::Cells();
   if (std::memcmp(&statics, &expectedStatics, sizeof statics) != 0) {
     return "the host's variables or switches differ";
   }
-  const auto code = standin::image::PatchedJump();
   if (patched ? code[0] != 0x90 || code[1] != 0x90 : !std::ranges::equal(code, jump)) {
     return patched ? "the host's code is not patched" : "the host's code is patched";
   }
@@ -295,21 +322,13 @@ std::string HostImage::Difference(Extent extent) const {
       return "the event flags at " + std::to_string(offset) + " differ";
     }
   }
-  if (extent == Extent::Values) {
-    for (const std::vector<Range>* list : {&valueObjects, &hostsOwn}) {
-      for (const Range& range : *list) {
-        if (std::string difference = anyGone && IsGone(range) ? std::string() : Compare(range); !difference.empty()) {
-          return difference;
-        }
-      }
-    }
-    return {};
+  if (extent == Extent::Everything) {
+    return Compare(0, world.Bytes().size());
   }
-  const std::vector<Range> ranges = extent == Extent::Objects ? Objects() : Readable(0, world.Bytes().size());
-  for (const Range& range : ranges) {
-    if (std::string difference = Compare(range); !difference.empty()) {
-      return difference;
-    }
+  if (extent == Extent::Objects) {
+    const std::string difference = Compare(0, flagsFirst);
+    return difference.empty() ? Compare(flagsLast, world.Bytes().size()) : difference;
   }
-  return {};
+  const auto differs = std::ranges::find_if(readable, [this](const Range& range) { return !IsEqual(range); });
+  return Compare(differs != readable.end() ? *differs : Range{listFirst, listed * sizeof(std::uint64_t)});
 }

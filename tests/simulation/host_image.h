@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,9 +93,9 @@ class HostImage {
  public:
   explicit HostImage(standin::World& host);
 
-  // Everything as at first, the values and what is expected of them; the far flags too when asked for, since only a
-  // bridge that breaks the rules changes them.
-  void Reset(bool farFlags);
+  // Everything as at first, the values and what is expected of them; with `all` even what only a bridge that breaks the
+  // rules changes.
+  void Reset(bool all);
 
   // What is expected of a value or, by its place in the world, of any bytes.
   template <class T>
@@ -139,6 +140,7 @@ class HostImage {
   // pointers; at all objects but for the far flags; at everything.
   enum class Extent { Values, Objects, Everything };
   std::string Difference(Extent extent) const;
+  std::string DifferenceOfCharacters() const;
 
   standin::World& world;
 
@@ -147,10 +149,12 @@ class HostImage {
     std::size_t first, size;  // in the world
   };
 
+  void LearnProtections();
   bool IsGone(const Range& range) const;
-  std::vector<Range> Readable(std::size_t first, std::size_t last) const;
-  std::vector<Range> Objects() const;
-  void CopyBack(std::size_t first, std::size_t last);
+  void FindReadable();
+  std::string Compare(std::size_t first, std::size_t last) const;
+  void CopyBack(const Range& range);
+  bool IsEqual(const Range& range) const;
   std::string Compare(const Range& range) const;
   std::string NameOf(std::size_t offset) const;
 
@@ -158,16 +162,20 @@ class HostImage {
   std::size_t flagsFirst, flagsLast;
   std::vector<std::byte> pristine;  // all before the characters
   standin::Statics pristineStatics;
+  const std::span<const std::uint8_t, 2> code;  // that the bridge patches
   std::vector<std::byte> expected;
   standin::Statics expectedStatics;
   bool patched = false;
   std::uint8_t jump[2];
   std::byte* expectedAt[static_cast<std::size_t>(Value::Count)];
   void* actualAt[static_cast<std::size_t>(Value::Count)];
-  std::size_t placeOf[kParts];  // of a value of the part, in the world
-  std::vector<Range> valueObjects;
-  std::vector<Range> hostsOwn;  // what the host alone changes
+  std::size_t placeOf[kParts];      // of a value of the part, in the world
+  std::vector<Range> valueObjects;  // in pages, since one may be gone
+  std::vector<Range> hostsOwn;      // what the host alone changes; but for its list of characters
+  std::vector<Range> readable;      // both, but for what is gone
+  std::size_t listFirst;            // the list of characters
+  std::size_t listed = 0;           // so many it has had since it was reset
   Fault faults[kParts + 1] = {};
-  platform::NativeProtection protections[kParts] = {};
+  platform::NativeProtection protections[4];  // by fault; a broken part keeps its own
   bool loading = false;
 };

@@ -1,6 +1,8 @@
 #include "tests/simulation/request_maker.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -16,19 +18,19 @@ constexpr std::string_view kOddCodes[] = {
     "_",     "giant__",     "weapl_mace_x",  "weapl_mace_-3", "stopall",     "clearState",
     "kill_", "killboss",    "weaph_mace_25", "spawn",         "camfirst_1",  "say \"hi\" {}"};
 
-std::string Member(std::string_view key, const std::string& value) {
-  return "\"" + std::string(key) + "\":" + value;
+void AppendKey(std::string_view key, std::string& text) {
+  text.append(1, '"').append(key).append("\":");
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char byte : text) {
+void AppendQuoted(std::string_view words, std::string& text) {
+  text += '"';
+  for (const char byte : words) {
     if (byte == '"' || byte == '\\') {
-      quoted += '\\';
+      text += '\\';
     }
-    quoted += byte;
+    text += byte;
   }
-  return quoted + "\"";
+  text += '"';
 }
 
 const std::vector<std::string>& AllCodes() {
@@ -49,9 +51,20 @@ const std::vector<std::string>& AllCodes() {
 
 RequestMaker::RequestMaker(Random& numbers) : random(numbers) {}
 
-std::string RequestMaker::Number(std::int64_t number) {
-  const std::string text = std::to_string(number);
-  return random.Chance(85) ? text : "\"" + text + "\"";
+void RequestMaker::AppendNumber(std::string_view key, std::int64_t number, std::string& text) {
+  std::array<char, 24> digits;
+  char* const end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+  const std::string_view quote = random.Chance(85) ? "" : "\"";
+  AppendKey(key, text);
+  text.append(quote).append(digits.data(), end).append(quote);
+}
+
+std::string& RequestMaker::NextMember() {
+  if (used == members.size()) {
+    members.emplace_back();
+  }
+  members[used].clear();
+  return members[used++];
 }
 
 // Families are as likely as arguments are many only half of the time.
@@ -82,44 +95,49 @@ Message RequestMaker::Effect(const std::vector<std::uint32_t>& running) {
   request.stops = random.Chance(12);
   request.code = Code();
 
-  std::vector<std::string> members;
+  used = 0;
   if (!request.code.empty() || random.Chance(50)) {
-    members.push_back(Member("code", Quoted(request.code)));
+    std::string& code = NextMember();
+    AppendKey("code", code);
+    AppendQuoted(request.code, code);
   }
   if (random.Chance(70)) {
     constexpr std::int32_t kDurations[] = {0,    1,    99,   100,    101,    500,  1000,
                                            1000, 3000, 3000, 10'000, 60'000, -500, kLongest};
     request.duration = random.Pick(kDurations);
-    members.push_back(Member("duration", Number(request.duration)));
+    AppendNumber("duration", request.duration, NextMember());
   } else if (random.Chance(20)) {
-    members.push_back(Member("duration", "2.5"));
+    NextMember() = "\"duration\":2.5";
   }
   if (random.Chance(30)) {
     constexpr std::int32_t kQuantities[] = {1, 5, 20, 0, -3, kLongest};
     const std::int32_t quantity = random.Pick(kQuantities);
     request.quantity = std::max(quantity, 1);
-    members.push_back(Member("quantity", Number(quantity)));
+    AppendNumber("quantity", quantity, NextMember());
   }
   bool isUpsetting = false;
   if (random.Chance(15)) {
     constexpr std::string_view kViewers[] = {"ann", "} {", "a\"b", "\xC3\xA9", "\xFF"};
     const std::string_view viewer = random.Pick(kViewers);
     isUpsetting = viewer == "\xFF";
-    members.push_back(Member("viewer", Quoted(viewer)));
+    std::string& member = NextMember();
+    AppendKey("viewer", member);
+    AppendQuoted(viewer, member);
   }
-  members.push_back(Member("type", Number(request.stops ? 2 : random.Below(2))));
-  members.push_back(Member("id", Number(request.id)));
-  for (std::size_t i = members.size() - 1; i > 0; --i) {
+  AppendNumber("type", request.stops ? 2 : random.Below(2), NextMember());
+  AppendNumber("id", request.id, NextMember());
+  for (std::size_t i = used - 1; i > 0; --i) {
     std::swap(members[i], members[random.Below(i + 1)]);
   }
+  std::string& bytes = message.bytes;
+  bytes = "{";
   if (random.Chance(10)) {  // what stands before the id does not count
-    members.insert(members.begin(), Member("viewers", "[{\"id\":99,\"name\":\"eve\"}]"));
+    bytes += "\"viewers\":[{\"id\":99,\"name\":\"eve\"}]";
   }
-  message.bytes = "{";
-  for (const std::string& member : members) {
-    message.bytes += (message.bytes.size() > 1 ? random.Chance(80) ? "," : " ,\t" : "") + member;
+  for (std::size_t i = 0; i < used; ++i) {
+    bytes.append(bytes.size() > 1 ? random.Chance(80) ? "," : " ,\t" : "").append(members[i]);
   }
-  message.bytes += "}";
+  bytes += "}";
   if (request.stops && request.code.empty()) {
     request.code = "stopall";
   }
@@ -133,15 +151,20 @@ Message RequestMaker::Make(const std::vector<std::uint32_t>& running) {
   const std::uint32_t kind = random.Below(100);
   Message message;
   message.request.id = random.Below(9);
-  const std::string id = Number(message.request.id);
+  std::string id;
+  AppendNumber("id", message.request.id, id);
   if (kind < 80) {
     message = Effect(running);
   } else if (kind < 86) {
     message.kind = Message::Kind::State;
-    message.bytes = "{" + Member("id", id) + "," + Member("type", Number(253)) + "}";
+    message.bytes = "{" + id + ",";
+    AppendNumber("type", 253, message.bytes);
+    message.bytes += "}";
   } else if (kind < 92) {
     message.kind = Message::Kind::Echo;
-    message.bytes = "{" + Member("type", Number(240)) + "," + Member("id", id) + "}";
+    message.bytes = "{";
+    AppendNumber("type", 240, message.bytes);
+    message.bytes += "," + id + "}";
   } else {
     constexpr std::string_view kNothings[] = {"",
                                               "hello",

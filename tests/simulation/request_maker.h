@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/simulation/bridge_rules.h"
@@ -31,7 +32,10 @@ class RequestMaker {
  private:
   std::string Code();
   Message Effect(const std::vector<std::uint32_t>& running);
-  std::string Number(std::int64_t number);
+  void AppendNumber(std::string_view key, std::int64_t number, std::string& text);
+  std::string& NextMember();
 
   Random& random;
+  std::vector<std::string> members;  // of the message that is being made; kept for their memory
+  std::size_t used = 0;
 };
