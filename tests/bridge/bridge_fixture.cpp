@@ -7,12 +7,9 @@
 #include "bridge/the_connector.h"
 #include "bridge/timed_effects.h"
 #include "connector/message_texts.h"
-#include "effects/saved_values.h"
-#include "game/camera_block.h"
 #include "game/game_link.h"
 #include "game/host_functions.h"
-#include "game/player_state.h"
-#include "game/spawning.h"
+#include "tests/bridge/fresh_bridge.h"
 #include "tests/connector/new_connector.h"
 #include "tests/fakes/clock.h"
 
@@ -37,13 +34,7 @@ BridgeFixture::BridgeFixture() : connector(SharedConnector()) {
   fake_sockets::AnswerConnects(platform::ConnectOutcome::NotResolved);
   game::forget_link();
   game::forget_hidden_patch();
-  game::forget_camera();
-  game::forget_spawns();
-  game::forget_safe_area();
-  Saved() = {};
-  ResetSettling();
-  ResetTimedEffects();
-  ResetMainLoop();
+  ForgetPasses();
 }
 
 BridgeFixture::~BridgeFixture() {

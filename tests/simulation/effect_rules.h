@@ -43,8 +43,6 @@ class EffectRules {
   std::string SettleChances();
   std::vector<ExpectedCall> TakeCalls() { return std::exchange(calls, {}); }
 
-  bool hostFunctionsFault = false;
-
  private:
   struct Ask {
     std::string_view family, key, level;

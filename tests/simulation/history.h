@@ -1,17 +1,20 @@
-// Plays histories: the bridge's own core between a host, an app and a clock that are drawn from a seed, and after every
-// pass the rules.
+// A history: the bridge's own core between a host, an app and a clock that are drawn from a seed, and after every pass
+// the rules. Everything runs on one thread, so a seed is all that a history depends on; what threads do to each other
+// is not looked at here.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "connector/connector.h"
-#include "standin/duskhollow/world.h"
-#include "tests/fakes/sockets.h"
+#include "tests/simulation/app_link.h"
+#include "tests/simulation/bridge_rules.h"
+#include "tests/simulation/effect_rules.h"
 #include "tests/simulation/host_image.h"
-#include "tests/simulation/one_thread.h"
+#include "tests/simulation/random.h"
+#include "tests/simulation/request_maker.h"
 
 struct Played {
   std::string failure;  // empty when the bridge kept to the rules; else what, where, and what happened before
@@ -20,32 +23,60 @@ struct Played {
   double seconds = 0;  // on the bridge's clock
 };
 
-// One per process, since the bridge's state is the process's. Everything runs on one thread, so a seed is all that a
-// history depends on; what threads do to each other is not looked at here.
-class HistoryPlayer {
+class History {
  public:
-  explicit HistoryPlayer(Connector& ofBridge);
-  ~HistoryPlayer();
-  HistoryPlayer(const HistoryPlayer&) = delete;
-  HistoryPlayer& operator=(const HistoryPlayer&) = delete;
+  // A thorough one looks at everything after each pass and writes its events down; `farFlags` has it look at all of the
+  // host's event flags in the end.
+  History(HostImage& image, AppLink& toApp, std::uint64_t seed, bool isThorough, bool hasFarFlags);
 
-  // `farFlags` has all of the host's event flags looked at in the end. A history that fails is played once more, with
-  // everything looked at after each pass and its events written down.
-  Played Play(std::uint64_t seed, std::uint64_t number, bool farFlags);
+  // Once.
+  Played Play();
 
  private:
-  class History;
+  template <class Text>
+  void Note(const Text& text);
+  std::int64_t NowMs() const;
+  void PlayToItsEnd();
+  void StartAfresh();
+  void Step();
+  void PassTime();
+  void Stall();
+  void MoveClock(std::int64_t by);
+  void ActAsHost();
+  void AddCharacters();
+  void ChangeValue();
+  void ActOnLink();
+  void LoseLink(bool breaks);
+  void ExpectAttempt(bool due);
+  void Deliver();
+  void Take(const Message& message, std::vector<std::string>& echoes, bool& upset);
+  void RunOnePass();
+  void ArriveDuringPass();
+  void Check(Sent sent);
+  void CheckRunning();
+  void CheckCalls();
+  void ExpectSent(const char* when, const std::vector<std::string>& expected);
+  std::vector<std::string> TakeSent();
 
-  void Prepare(std::uint64_t seed);
-  void EndAttempt(one_thread::Task& attempt, platform::ConnectOutcome answer);
-  Played PlayOnce(std::uint64_t seed, bool thorough, bool farFlags);
-
-  Connector& connector;
-  standin::World world;
-  HostImage host;
-  bool hostFunctionsFault = false;
-  bool hasFailed = false;                 // the last history
-  std::optional<fake_sockets::Peer> app;  // none while there is no connection
-  std::shared_ptr<one_thread::Task> receiver;
-  std::shared_ptr<one_thread::Task> timer;
+  HostImage& host;
+  AppLink& link;
+  Random random;
+  RequestMaker requests;
+  const bool thorough;
+  const bool farFlags;
+  std::int64_t now;  // in nanoseconds, as all times here
+  const std::int64_t start;
+  std::int64_t nextTimer;
+  EffectRules effects;
+  BridgeRules rules;
+  bool linked = true;
+  int passesToLink = 0;
+  platform::ConnectOutcome answer = platform::ConnectOutcome::Connected;
+  std::optional<std::int64_t> refusedAt;
+  std::string tail;  // of a message whose beginning has been received
+  Message tailOf;
+  std::size_t sendsToArrival = 0;
+  std::vector<std::uint32_t> lastIds;  // of the requests that were delivered last
+  Played played;
+  std::deque<std::string> events;  // the last ones, of a thorough history
 };

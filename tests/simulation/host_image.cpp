@@ -4,77 +4,37 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "standin/duskhollow/world_layout.h"
 #include "tests/simulation/named_flags.h"
 
 namespace {
 
 using standin::Object;
 
-struct ValueRow {
-  std::string_view name;
-  Part part;
-};
-
-// The order of the enumeration.
-constexpr ValueRow kRows[] = {
-    {"hp", Part::Pools},
-    {"max_hp", Part::Pools},
-    {"fp", Part::Pools},
-    {"max_fp", Part::Pools},
-    {"stamina", Part::Pools},
-    {"max_stamina", Part::Pools},
-    {"attributes", Part::PlayerData},
-    {"level", Part::PlayerData},
-    {"runes", Part::PlayerData},
-    {"body_type", Part::PlayerData},
-    {"voice", Part::PlayerData},
-    {"weapon_slots", Part::PlayerData},
-    {"armour_slots", Part::PlayerData},
-    {"skin_toggle", Part::PlayerData},
-    {"hair_toggle", Part::PlayerData},
-    {"skin_colour", Part::PlayerData},
-    {"hair_colour", Part::PlayerData},
-    {"proportions", Part::PlayerData},
-    {"cycle", Part::GameData},
-    {"return_grace", Part::GameManager},
-    {"scale", Part::Body},
-    {"gravity_flag", Part::Player},
-    {"draw_flag", Part::Player},
-    {"speed", Part::Motion},
-    {"hold", Part::Hold},
-    {"animation", Part::Animation},
-    {"switches", Part::Image},
-    {"scene", Part::Flags},
-    {"camera_distance", Part::CameraRow},
-    {"camera_height", Part::CameraRow},
-    {"camera_fov", Part::CameraRow},
-    {"fixed_camera_distance", Part::FixedCamera},
-    {"fixed_camera_height", Part::FixedCamera},
-    {"fixed_camera_fov", Part::FixedCamera},
-    {"position", Part::Placement},
-};
-static_assert(std::size(kRows) == static_cast<std::size_t>(Value::Count));
+static_assert(std::size(standin::kValues) == static_cast<std::size_t>(Value::Count));
 
 constexpr std::size_t Index(Value value) {
   return static_cast<std::size_t>(value);
 }
 
-constexpr std::size_t Index(Part part) {
-  return static_cast<std::size_t>(part);
+constexpr std::size_t Index(Object object) {
+  return static_cast<std::size_t>(object);
+}
+
+constexpr Object ObjectOf(Value value) {
+  return standin::kValues[Index(value)].in;
 }
 
 // The part that holds the pointer to another; the part itself when none does that can fail.
-constexpr Part HolderOf(Part part) {
+constexpr Object HolderOf(Object part) {
   switch (part) {
-    case Part::Pools:
-    case Part::Motion:
-    case Part::Hold:
-    case Part::Animation:
-    case Part::Body:
-      return Part::Player;
-    case Part::PlayerData:
-      return Part::GameData;
+    case Object::PoolModule:
+    case Object::MotionModule:
+    case Object::HoldModule:
+    case Object::AnimationModule:
+    case Object::PlayerBody:
+      return Object::Player;
+    case Object::PlayerData:
+      return Object::GameData;
     default:
       return part;
   }
@@ -97,15 +57,16 @@ HostImage::HostImage(standin::World& host)
       code(standin::image::PatchedJump()),
       expected(pristine.size() + standin::World::CharacterCapacity() * character::kSize) {
   std::ranges::copy(code, jump);
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    actualAt[i] = world.At(kRows[i].name);
-    if (kRows[i].part == Part::Image) {
+  for (std::size_t i = 0; i < std::size(standin::kValues); ++i) {
+    const auto& [name, type, count, object, at, first] = standin::kValues[i];
+    actualAt[i] = world.At(name);
+    if (object == Object::Image) {
       expectedAt[i] = reinterpret_cast<std::byte*>(expectedStatics.switches);
       continue;
     }
-    const auto offset = static_cast<std::size_t>(static_cast<std::byte*>(actualAt[i]) - begin);
-    expectedAt[i] = expected.data() + offset;
-    placeOf[Index(kRows[i].part)] = offset;
+    expectedAt[i] = &ExpectedAt<std::byte>(actualAt[i]);
+    pageOf[Index(object)] =
+        static_cast<std::size_t>(expectedAt[i] - expected.data()) / platform::kPageSize * platform::kPageSize;
   }
   std::size_t place = 0;
   for (const auto& [object, size] : standin::kObjects) {
@@ -148,9 +109,8 @@ void HostImage::LearnProtections() {
 }
 
 void HostImage::Reset(bool all) {
-  for (std::size_t i = 0; i < kParts; ++i) {
-    SetFault(static_cast<Part>(i), Fault::None);
-  }
+  Mend();
+  SetFunctionsFault(false);
   SetLoading(false);
   world.ClearCharacters();
   if (all) {
@@ -175,32 +135,31 @@ void HostImage::CopyBack(const Range& range) {
 }
 
 bool HostImage::IsKnown(Value value) const {
-  const Part part = kRows[Index(value)].part;
-  const Part holder = HolderOf(part);
+  const Object part = ObjectOf(value);
+  const Object holder = HolderOf(part);
   if (holder != part) {
-    const bool playerIsThere = holder != Part::Player || !loading;
+    const bool playerIsThere = holder != Object::Player || !loading;
     return playerIsThere && IsReadable(FaultOf(holder));
   }
   // A pointer that leads nowhere is there; a loading screen takes it away.
-  const bool belongsToPlayer = part == Part::Player || part == Part::Placement;
-  return !belongsToPlayer || !loading || (part == Part::Player && FaultOf(part) == Fault::Broken);
+  const bool belongsToPlayer = part == Object::Player || part == Object::PositionModule;
+  return !belongsToPlayer || !loading || (part == Object::Player && FaultOf(part) == Fault::Broken);
 }
 
 bool HostImage::Reads(Value value) const {
-  return IsKnown(value) && IsReadable(FaultOf(kRows[Index(value)].part));
+  return IsKnown(value) && IsReadable(FaultOf(ObjectOf(value)));
 }
 
 bool HostImage::Writes(Value value) const {
-  return IsKnown(value) && FaultOf(kRows[Index(value)].part) == Fault::None;
+  return IsKnown(value) && FaultOf(ObjectOf(value)) == Fault::None;
 }
 
-void HostImage::SetFault(Part part, Fault fault) {
+void HostImage::SetFault(Object part, Fault fault) {
   Fault& current = faults[Index(part)];
   if (current == fault) {
     return;
   }
-  const auto place = reinterpret_cast<std::uintptr_t>(begin + placeOf[Index(part)]);
-  const std::string_view name = std::ranges::find(kRows, part, &ValueRow::part)->name;
+  const std::string_view name = std::ranges::find(standin::kValues, part, &standin::ValueRow::in)->name;
   if (current == Fault::Broken) {
     world.Mend(name);
   }
@@ -208,12 +167,25 @@ void HostImage::SetFault(Part part, Fault fault) {
     world.Break(name);
   }
   const Fault access = fault == Fault::Broken ? Fault::None : fault;
-  if (!platform::Reprotect(place, 1, protections[static_cast<std::size_t>(access)])) {
+  if (!platform::Reprotect(reinterpret_cast<std::uintptr_t>(begin + pageOf[Index(part)]), 1,
+                           protections[static_cast<std::size_t>(access)])) {
     throw std::runtime_error("a page's protection can't be changed");
   }
   current = fault;
   FindReadable();
   Adopt(world.CharacterCount());
+}
+
+void HostImage::Mend() {
+  for (const Object part : kParts) {
+    SetFault(part, Fault::None);
+  }
+}
+
+void HostImage::SetFunctionsFault(bool fault) {
+  if (std::exchange(functionsFault, fault) != fault) {
+    standin::image::MakeHostFunctionsFault(fault);
+  }
 }
 
 void HostImage::SetLoading(bool isLoading) {
@@ -223,12 +195,10 @@ void HostImage::SetLoading(bool isLoading) {
 }
 
 bool HostImage::IsGone(const Range& range) const {
-  for (std::size_t i = 0; i < kParts; ++i) {
-    if (faults[i] == Fault::Gone && placeOf[i] / platform::kPageSize == range.first / platform::kPageSize) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(kParts, [&](Object part) {
+    return FaultOf(part) == Fault::Gone &&
+           pageOf[Index(part)] == range.first / platform::kPageSize * platform::kPageSize;
+  });
 }
 
 void HostImage::FindReadable() {
@@ -260,14 +230,12 @@ void HostImage::Adopt(std::size_t firstCharacter) {
 }
 
 std::string HostImage::NameOf(std::size_t offset) const {
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    if (kRows[i].part == Part::Image) {
-      continue;
-    }
-    const auto first = static_cast<std::size_t>(static_cast<std::byte*>(actualAt[i]) - begin);
+  for (std::size_t i = 0; i < std::size(standin::kValues); ++i) {
     const standin::ValueRow& row = standin::kValues[i];
-    if (offset >= first && offset < first + row.count * standin::WidthOf(row.type)) {
-      return std::string(kRows[i].name) + "+" + std::to_string(offset - first);
+    const std::ptrdiff_t from = begin + offset - static_cast<const std::byte*>(actualAt[i]);
+    if (row.in != Object::Image && from >= 0 &&
+        static_cast<std::size_t>(from) < row.count * standin::WidthOf(row.type)) {
+      return std::string(row.name) + "+" + std::to_string(from);
     }
   }
   return "a byte of no name, " + std::to_string(offset) + " from the start";
@@ -278,9 +246,9 @@ std::string HostImage::Compare(std::size_t first, std::size_t last) const {
   std::string difference;
   while (first < last && difference.empty()) {
     std::size_t gone = last;
-    for (std::size_t i = 0; i < kParts; ++i) {
-      const std::size_t page = placeOf[i] / platform::kPageSize * platform::kPageSize;
-      gone = faults[i] == Fault::Gone && page >= first ? std::min(gone, page) : gone;
+    for (const Object part : kParts) {
+      const std::size_t page = pageOf[Index(part)];
+      gone = FaultOf(part) == Fault::Gone && page >= first ? std::min(gone, page) : gone;
     }
     difference = Compare({first, gone - first});
     first = gone + platform::kPageSize;
@@ -318,7 +286,7 @@ std::string HostImage::Difference(Extent extent) const {
   }
   for (const std::size_t offset : kNamedFlags) {
     const std::size_t at = flagsFirst + offset;
-    if (FaultOf(Part::Flags) != Fault::Gone && begin[at] != expected[at]) {
+    if (FaultOf(Object::FlagBytes) != Fault::Gone && begin[at] != expected[at]) {
       return "the event flags at " + std::to_string(offset) + " differ";
     }
   }

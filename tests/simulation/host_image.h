@@ -12,29 +12,19 @@
 #include "platform/memory.h"
 #include "standin/duskhollow/image.h"
 #include "standin/duskhollow/world.h"
+#include "standin/duskhollow/world_layout.h"
 
-// The parts of the host that can fail on their own.
-enum class Part : std::uint8_t {
-  Pools,
-  Motion,
-  Hold,
-  Animation,
-  Body,
-  Player,
-  PlayerData,
-  GameData,
-  GameManager,
-  Flags,
-  CameraRow,
-  FixedCamera,
-  Placement,
-  Image,  // never fails
-};
-inline constexpr std::size_t kParts = static_cast<std::size_t>(Part::Image);
+// The host's objects that can fail on their own.
+inline constexpr standin::Object kParts[] = {
+    standin::Object::PoolModule,      standin::Object::MotionModule, standin::Object::HoldModule,
+    standin::Object::AnimationModule, standin::Object::PlayerBody,   standin::Object::Player,
+    standin::Object::PlayerData,      standin::Object::GameData,     standin::Object::GameManager,
+    standin::Object::FlagBytes,       standin::Object::CameraTable,  standin::Object::FixedCamera,
+    standin::Object::PositionModule};
 
 enum class Fault : std::uint8_t { None, Broken, Gone, ReadOnly };
 
-// The host's values, in the order of the table in the .cpp.
+// The host's values, in the order of its own table.
 enum class Value : std::uint8_t {
   Hp,
   MaxHp,
@@ -126,8 +116,11 @@ class HostImage {
       static_cast<T*>(actualAt[static_cast<std::size_t>(value)])[index] = number;
     }
   }
-  void SetFault(Part part, Fault fault);
-  Fault FaultOf(Part part) const { return faults[static_cast<std::size_t>(part)]; }
+  void SetFault(standin::Object part, Fault fault);
+  Fault FaultOf(standin::Object part) const { return faults[static_cast<std::size_t>(part)]; }
+  void Mend();  // all parts
+  void SetFunctionsFault(bool fault);
+  bool DoFunctionsFault() const { return functionsFault; }
   void SetLoading(bool isLoading);
   bool IsLoading() const { return loading; }
 
@@ -169,13 +162,14 @@ class HostImage {
   std::uint8_t jump[2];
   std::byte* expectedAt[static_cast<std::size_t>(Value::Count)];
   void* actualAt[static_cast<std::size_t>(Value::Count)];
-  std::size_t placeOf[kParts];      // of a value of the part, in the world
-  std::vector<Range> valueObjects;  // in pages, since one may be gone
-  std::vector<Range> hostsOwn;      // what the host alone changes; but for its list of characters
-  std::vector<Range> readable;      // both, but for what is gone
-  std::size_t listFirst;            // the list of characters
-  std::size_t listed = 0;           // so many it has had since it was reset
-  Fault faults[kParts + 1] = {};
+  std::size_t pageOf[std::size(standin::kObjects)] = {};  // of the part's values, in the world
+  std::vector<Range> valueObjects;                        // in pages, since one may be gone
+  std::vector<Range> hostsOwn;                            // what the host alone changes; but for its list of characters
+  std::vector<Range> readable;                            // both, but for what is gone
+  std::size_t listFirst;                                  // the list of characters
+  std::size_t listed = 0;                                 // so many it has had since it was reset
+  Fault faults[std::size(standin::kObjects)] = {};
   platform::NativeProtection protections[4];  // by fault; a broken part keeps its own
   bool loading = false;
+  bool functionsFault = false;
 };

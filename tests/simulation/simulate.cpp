@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/connector/new_connector.h"
-#include "tests/simulation/history.h"
+#include "tests/simulation/history_player.h"
 
 namespace {
 

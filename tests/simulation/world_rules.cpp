@@ -61,7 +61,7 @@ std::optional<Outcome> EffectRules::StartWorld(const Ask& ask) {
 }
 
 Outcome EffectRules::Grant(std::uint32_t id, std::uint32_t count) {
-  if (hostFunctionsFault) {
+  if (host.DoFunctionsFault()) {
     return Failed;
   }
   calls.push_back({false, id, count});
@@ -69,7 +69,7 @@ Outcome EffectRules::Grant(std::uint32_t id, std::uint32_t count) {
 }
 
 Outcome EffectRules::Warp(std::int32_t grace) {
-  if (hostFunctionsFault) {
+  if (host.DoFunctionsFault()) {
     return Failed;
   }
   calls.push_back({true, std::int64_t{grace} - 1000, 0});
@@ -83,7 +83,7 @@ Outcome EffectRules::Boss(std::string_view key, bool defeat) {
   }
   std::uint8_t& flags = host.Flag(static_cast<std::size_t>(row->offset));
   const auto mask = static_cast<std::uint8_t>(1 << row->bit);
-  if (host.FaultOf(Part::Flags) == Fault::Broken || ((flags & mask) != 0) == defeat) {
+  if (host.FaultOf(standin::Object::FlagBytes) == Fault::Broken || ((flags & mask) != 0) == defeat) {
     return Failed;
   }
   flags ^= mask;

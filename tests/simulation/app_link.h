@@ -1,0 +1,21 @@
+// The connector, whose tasks make a step when they are told to, and the app at the other end.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "connector/connector.h"
+#include "tests/fakes/sockets.h"
+#include "tests/simulation/one_thread.h"
+
+struct AppLink {
+  // As at load, but that the app is connected and the timer task has just looked. Moves the clock.
+  void Reset();
+  // Has an attempt to connect end. With a connection comes a receive task, and with the first of them the timer task.
+  void EndAttempt(one_thread::Task& attempt, platform::ConnectOutcome answer);
+
+  Connector& connector;
+  std::optional<fake_sockets::Peer> app;  // none while there is no connection
+  std::shared_ptr<one_thread::Task> receiver;
+  std::shared_ptr<one_thread::Task> timer;
+};
