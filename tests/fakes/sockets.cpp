@@ -51,13 +51,13 @@ State& TheState() {
   return *state;
 }
 
-// Makes `change` under the lock and tells everybody.
+// Makes `change` under the lock, tells everybody and returns what it returns.
 template <class Change>
-void Apply(Change change) {
+auto Apply(Change change) {
   State& state = TheState();
   const std::lock_guard hold(state.lock);
-  change(state);
-  state.changed.notify_all();
+  state.changed.notify_all();  // nobody goes on before the lock is free
+  return change(state);
 }
 
 // Waits for `condition` and returns the lock.
@@ -117,18 +117,14 @@ std::string Peer::AwaitSend() {
 }
 
 std::vector<std::string> Peer::TakeSends() {
-  std::vector<std::string> taken;
-  Apply([&](State&) {
-    std::ranges::move(connection->sends, std::back_inserter(taken));
-    connection->sends.clear();
+  return Apply([&](State&) {
+    std::deque<std::string> sends = std::exchange(connection->sends, {});
+    return std::vector(std::make_move_iterator(sends.begin()), std::make_move_iterator(sends.end()));
   });
-  return taken;
 }
 
 unsigned Peer::SendLimitMs() {
-  unsigned limit = 0;
-  Apply([&](State&) { limit = connection->sendLimitMs; });
-  return limit;
+  return Apply([&](State&) { return connection->sendLimitMs; });
 }
 
 void Peer::AwaitHandleClosed() {
@@ -161,15 +157,11 @@ void ReleaseConnects() {
 }
 
 int Attempts() {
-  State& state = TheState();
-  const std::lock_guard hold(state.lock);
-  return state.attempts;
+  return Apply([](State& state) { return state.attempts; });
 }
 
 std::string LastAddress() {
-  State& state = TheState();
-  const std::lock_guard hold(state.lock);
-  return state.lastAddress;
+  return Apply([](State& state) { return state.lastAddress; });
 }
 
 void AwaitAttempts(int attempts) {
@@ -185,9 +177,7 @@ Peer AwaitPeer() {
 }
 
 int OpenHandles() {
-  State& state = TheState();
-  const std::lock_guard hold(state.lock);
-  return static_cast<int>(state.open.size());
+  return Apply([](State& state) { return static_cast<int>(state.open.size()); });
 }
 
 }  // namespace fake_sockets
@@ -257,15 +247,15 @@ void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept {
 }
 
 bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
-  bool sent = false;
   std::function<void()> afterSends;
-  Apply([&](State& state) {
+  const bool sent = Apply([&](State& state) {
     Connection& connection = OpenConnection(state, socket);
-    sent = !connection.broken && !connection.shutDown;
-    if (sent) {
-      connection.sends.emplace_back(static_cast<const char*>(bytes), size);
-      afterSends = connection.afterSends;
+    if (connection.broken || connection.shutDown) {
+      return false;
     }
+    connection.sends.emplace_back(static_cast<const char*>(bytes), size);
+    afterSends = connection.afterSends;
+    return true;
   });
   if (afterSends) {
     afterSends();

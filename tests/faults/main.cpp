@@ -12,11 +12,13 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "tests/faults/calls.h"
 #include "tests/faults/session.h"
+#include "tests/search_program.h"
 
 namespace {
 
@@ -25,9 +27,9 @@ using calls::Fault;
 constexpr unsigned kLongestRunSeconds = 60;
 
 struct Options {
-  unsigned seed = 1;
-  std::optional<long> seconds;  // as many runs as they hold, in an order of the seed's; without, all in order
-  std::optional<long> most;     // calls of one kind, evenly spread over all of them
+  std::optional<std::uint64_t> seed;
+  std::optional<std::uint64_t> seconds;  // as many runs as they hold, in an order of the seed's; without, all in order
+  std::optional<std::uint64_t> most;     // calls of one kind, evenly spread over all of them
   std::optional<Fault> only;
 };
 
@@ -79,10 +81,10 @@ std::string Run(const Fault& fault) {
   return report->complaints;
 }
 
-std::vector<Fault> Faults(const std::array<long, calls::kKinds>& counts, std::optional<long> most) {
+std::vector<Fault> Faults(const std::array<long, calls::kKinds>& counts, std::optional<std::uint64_t> most) {
   std::vector<Fault> faults;
   for (std::size_t kind = 0; kind < calls::kKinds; ++kind) {
-    const long chosen = std::min(counts[kind], most.value_or(counts[kind]));
+    const long chosen = most ? std::min(counts[kind], static_cast<long>(*most)) : counts[kind];
     for (long i = 0; i < chosen; ++i) {
       const long number = 1 + i * counts[kind] / chosen;
       faults.push_back({static_cast<calls::Kind>(kind), number, false});
@@ -92,58 +94,37 @@ std::vector<Fault> Faults(const std::array<long, calls::kKinds>& counts, std::op
   return faults;
 }
 
-bool ReadOptions(int count, char** words, Options& options) {
+bool ReadOptions(std::span<char*> words, Options& options) {
   Fault only;
-  for (int i = 1; i < count; ++i) {
-    const std::string name = words[i];
+  std::optional<std::uint64_t> call;
+  while (!words.empty()) {
+    const std::string_view name = words[0];
+    const auto* const kind = std::ranges::find(calls::kNames, words.size() > 1 ? words[1] : name);
     if (name == "--onwards") {
       only.onwards = true;
-      continue;
-    }
-    if (++i == count) {
-      return false;
-    }
-    const std::string value = words[i];
-    const long number = std::atol(value.c_str());
-    if (name == "--seed") {
-      options.seed = static_cast<unsigned>(number);
-    } else if (name == "--seconds") {
-      options.seconds = number;
-    } else if (name == "--most" && number > 0) {
-      options.most = number;
-    } else if (name == "--call" && number > 0) {
-      only.number = number;
-    } else if (const auto kind = std::ranges::find(calls::kNames, value);
-               name == "--kind" && kind != std::end(calls::kNames)) {
+      words = words.subspan(1);
+    } else if (name == "--kind" && kind != std::end(calls::kNames)) {
       only.kind = static_cast<calls::Kind>(kind - std::begin(calls::kNames));
-    } else {
+      words = words.subspan(2);
+    } else if (!TakeNumber(words, {{"--seed", &options.seed},
+                                   {"--seconds", &options.seconds},
+                                   {"--most", &options.most},
+                                   {"--call", &call}})) {
       return false;
     }
   }
-  if (only.number != 0) {
+  if (call) {
+    only.number = static_cast<long>(*call);
     options.only = only;
   }
-  return true;
-}
-
-void PrintJson(const Options& options, const std::array<long, calls::kKinds>& counts, std::size_t runs,
-               const std::vector<std::string>& failures) {
-  std::printf(R"({"what": "faults", "seed": %u, "figures": {"runs": %zu)", options.seed, runs);
-  for (std::size_t kind = 0; kind < calls::kKinds; ++kind) {
-    std::printf(", \"calls of %s\": %ld", calls::kNames[kind].data(), counts[kind]);
-  }
-  std::printf("}, \"failures\": [");
-  for (const std::string& failure : failures) {
-    std::printf("%s\"%s\"", &failure == failures.data() ? "" : ", ", failure.c_str());
-  }
-  std::printf("]}\n");
+  return options.most != 0 && call != 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
-  if (!ReadOptions(argc, argv, options)) {
+  if (!ReadOptions(std::span(argv + 1, static_cast<std::size_t>(argc - 1)), options)) {
     std::fputs("usage: faults [--seed N] [--seconds N] [--most N] [--kind KIND --call N [--onwards]]\n", stderr);
     return 2;
   }
@@ -180,7 +161,7 @@ int main(int argc, char** argv) {
   }
   const auto start = std::chrono::steady_clock::now();
   if (options.seconds) {
-    std::ranges::shuffle(faults, std::mt19937(options.seed));
+    std::ranges::shuffle(faults, std::mt19937_64(options.seed.value_or(1)));
   }
   for (const Fault& fault : faults) {
     if (options.seconds && std::chrono::steady_clock::now() - start > std::chrono::seconds(*options.seconds)) {
@@ -191,6 +172,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%zu runs, of about %zu\r", runs, faults.size());
     }
   }
-  PrintJson(options, counts, runs, failures);
+  std::vector<std::pair<std::string, std::string>> figures = {{"runs", std::to_string(runs)}};
+  for (std::size_t kind = 0; kind < calls::kKinds; ++kind) {
+    figures.emplace_back("calls of " + std::string(calls::kNames[kind]), std::to_string(counts[kind]));
+  }
+  PrintFindings("faults", options.seed.value_or(1), figures, failures);
   return failures.empty() ? 0 : 1;
 }

@@ -46,17 +46,6 @@ auto Unless(Kind kind, int error, const Call& call) -> decltype(call()) {
 sockaddr_storage endpoint = {};
 socklen_t endpointSize = 0;
 
-void* Allocate(std::size_t size) noexcept {
-  return Fails(Kind::Allocate) ? nullptr : std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateOrThrow(std::size_t size) {
-  if (void* const memory = Allocate(size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-
 }  // namespace
 
 namespace system_calls {
@@ -78,28 +67,17 @@ void LeadConnectionsTo(const sockaddr* address, socklen_t size) {
 
 }  // namespace system_calls
 
+// The library's other forms of these come down to them.
 void* operator new(std::size_t size) {
-  return AllocateOrThrow(size);
-}
-void* operator new[](std::size_t size) {
-  return AllocateOrThrow(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return Allocate(size);
+  if (void* const memory = Fails(Kind::Allocate) ? nullptr : std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
 }
 void operator delete(void* memory) noexcept {
   std::free(memory);
 }
-void operator delete[](void* memory) noexcept {
-  std::free(memory);
-}
 void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
   std::free(memory);
 }
 

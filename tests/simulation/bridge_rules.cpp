@@ -72,7 +72,7 @@ std::int32_t BridgeRules::State(std::int64_t now, bool linked) {
   }
   if (!effects.IsReady()) {
     readySince.reset();
-    return !host.Reads(Value::Hp) ? kLoading : effects.IsAlive() ? kUnknown : kDead;
+    return !host.Reads("hp"_value) ? kLoading : effects.IsAlive() ? kUnknown : kDead;
   }
   return !Settles(now) ? kLoading : IsResting() ? kResting : IsSafe() ? kSafeArea : kReady;
 }
@@ -86,8 +86,8 @@ bool BridgeRules::Settles(std::int64_t now) {
 }
 
 bool BridgeRules::IsResting() const {
-  const auto animation = host.Expected<std::int32_t>(Value::Animation);
-  return host.Reads(Value::Animation) && animation >= 68000 && animation <= 68099;
+  const auto animation = host.Expected<std::int32_t>("animation"_value);
+  return host.Reads("animation"_value) && animation >= 68000 && animation <= 68099;
 }
 
 void BridgeRules::Tick(std::int64_t now, std::int32_t state, const std::vector<std::uint32_t>& order, Sent& sent) {

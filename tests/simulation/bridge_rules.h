@@ -58,7 +58,7 @@ class BridgeRules {
 
  private:
   std::int32_t State(std::int64_t now, bool linked);
-  bool IsSafe() const { return inSafeArea && host.Reads(Value::DrawFlag); }  // a byte of the player, as the marker
+  bool IsSafe() const { return inSafeArea && host.Reads("draw_flag"_value); }  // a byte of the player, as the marker
   bool IsResting() const;
   bool Settles(std::int64_t now);
   void Send(std::string text, Sent& sent);

@@ -22,24 +22,25 @@ constexpr std::string_view kBlockedCodes[] = {
     "fastenemies", "slowenemies",   "fastbosses",  "slowbosses",  "spawn",     "spawnc",          "spawng",
     "spawnb",      "spawna",        "spawni"};
 
+constexpr std::int64_t kAll = std::int64_t{1} << 40;  // more than a pool holds
 struct PoolRow {
   std::string_view code;
   Value pool;  // its maximum follows it
   bool raises;
-  std::int32_t divisor;
+  std::int32_t divisor;  // of the maximum; 0: all of it
   float threshold;
   std::int32_t floor;
 };
 constexpr PoolRow kPools[] = {
-    {"damages", Value::Hp, false, 5, 0.1F, 1},        {"damagem", Value::Hp, false, 2, 0.2F, 1},
-    {"heals", Value::Hp, true, 5, 0.9F, 0},           {"healm", Value::Hp, true, 2, 0.8F, 0},
-    {"healb", Value::Hp, true, 0, 0.8F, 0},           {"drains", Value::Fp, false, 5, 0.05F, 0},
-    {"drainm", Value::Fp, false, 2, 0.1F, 1},         {"drainb", Value::Fp, false, 0, 0.1F, 0},
-    {"restores", Value::Fp, true, 5, 0.95F, 0},       {"restorem", Value::Fp, true, 2, 0.9F, 0},
-    {"restoreb", Value::Fp, true, 0, 0.9F, 0},        {"sdrains", Value::Stamina, false, 5, 0.05F, 0},
-    {"sdrainm", Value::Stamina, false, 2, 0.1F, 1},   {"sdrainb", Value::Stamina, false, 0, 0.1F, 0},
-    {"srestores", Value::Stamina, true, 5, 0.95F, 0}, {"srestorem", Value::Stamina, true, 2, 0.9F, 0},
-    {"srestoreb", Value::Stamina, true, 0, 0.9F, 0}};
+    {"damages", "hp"_value, false, 5, 0.1F, 1},        {"damagem", "hp"_value, false, 2, 0.2F, 1},
+    {"heals", "hp"_value, true, 5, 0.9F, 0},           {"healm", "hp"_value, true, 2, 0.8F, 0},
+    {"healb", "hp"_value, true, 0, 0.8F, 0},           {"drains", "fp"_value, false, 5, 0.05F, 0},
+    {"drainm", "fp"_value, false, 2, 0.1F, 1},         {"drainb", "fp"_value, false, 0, 0.1F, 0},
+    {"restores", "fp"_value, true, 5, 0.95F, 0},       {"restorem", "fp"_value, true, 2, 0.9F, 0},
+    {"restoreb", "fp"_value, true, 0, 0.9F, 0},        {"sdrains", "stamina"_value, false, 5, 0.05F, 0},
+    {"sdrainm", "stamina"_value, false, 2, 0.1F, 1},   {"sdrainb", "stamina"_value, false, 0, 0.1F, 0},
+    {"srestores", "stamina"_value, true, 5, 0.95F, 0}, {"srestorem", "stamina"_value, true, 2, 0.9F, 0},
+    {"srestoreb", "stamina"_value, true, 0, 0.9F, 0}};
 
 struct StepRow {
   std::string_view up, down;
@@ -48,11 +49,11 @@ struct StepRow {
   std::int32_t highest, lowest;
 };
 constexpr StepRow kSteps[] = {
-    {"levelup", "leveldown", Value::Level, 0, 999, 1},     {"newgameup", "newgamedown", Value::Cycle, 0, 8, 0},
-    {"vigorup", "vigordown", Value::Attributes, 0, 99, 1}, {"mindup", "minddown", Value::Attributes, 1, 99, 1},
-    {"endup", "enddown", Value::Attributes, 2, 99, 1},     {"strup", "strdown", Value::Attributes, 3, 99, 1},
-    {"dexup", "dexdown", Value::Attributes, 4, 99, 1},     {"intup", "intdown", Value::Attributes, 5, 99, 1},
-    {"faithup", "faithdown", Value::Attributes, 6, 99, 1}, {"arcup", "arcdown", Value::Attributes, 7, 99, 1}};
+    {"levelup", "leveldown", "level"_value, 0, 999, 1},     {"newgameup", "newgamedown", "cycle"_value, 0, 8, 0},
+    {"vigorup", "vigordown", "attributes"_value, 0, 99, 1}, {"mindup", "minddown", "attributes"_value, 1, 99, 1},
+    {"endup", "enddown", "attributes"_value, 2, 99, 1},     {"strup", "strdown", "attributes"_value, 3, 99, 1},
+    {"dexup", "dexdown", "attributes"_value, 4, 99, 1},     {"intup", "intdown", "attributes"_value, 5, 99, 1},
+    {"faithup", "faithdown", "attributes"_value, 6, 99, 1}, {"arcup", "arcdown", "attributes"_value, 7, 99, 1}};
 
 struct RuneRow {
   std::string_view code;
@@ -66,27 +67,27 @@ struct HeldRow {
   Value value;
   std::size_t first, count;
   float held;
-  std::size_t undoneFirst, undoneCount;
+  std::size_t undone;  // so many from the first
   float neutral;
 };
-constexpr HeldRow kHeld[] = {{"fast", Value::Speed, 0, 1, 2.0F, 0, 1, 1},
-                             {"slow", Value::Speed, 0, 1, 0.5F, 0, 1, 1},
-                             {"hyper", Value::Speed, 0, 1, 8.0F, 0, 1, 1},
-                             {"ultraslow", Value::Speed, 0, 1, 0.125F, 0, 1, 1},
-                             {"freeze", Value::Speed, 0, 1, 0, 0, 1, 1},
-                             {"giant", Value::Scale, 0, 3, 2.0F, 0, 3, 1},
-                             {"tiny", Value::Scale, 0, 3, 0.5F, 0, 3, 1},
-                             {"wide", Value::Scale, 0, 1, 3.0F, 0, 3, 1},
-                             {"narrow", Value::Scale, 0, 1, 0.33F, 0, 3, 1},
-                             {"tall", Value::Scale, 1, 1, 3.0F, 0, 3, 1},
-                             {"short", Value::Scale, 1, 1, 0.33F, 0, 3, 1},
-                             {"thick", Value::Scale, 2, 1, 3.0F, 0, 3, 1},
-                             {"thin", Value::Scale, 2, 1, 0.33F, 0, 3, 1},
-                             {"sumo", Value::Proportions, 0, 7, 10, 0, 7, 0.0004F},
-                             {"slender", Value::Proportions, 0, 7, -5, 0, 7, 0.0004F},
-                             {"bighead", Value::Proportions, 0, 1, 10, 0, 1, 0.0004F},
-                             {"gianthead", Value::Proportions, 0, 1, 75, 0, 1, 0.0004F},
-                             {"smallhead", Value::Proportions, 0, 1, -5, 0, 1, 0.0004F}};
+constexpr HeldRow kHeld[] = {{"fast", "speed"_value, 0, 1, 2.0F, 1, 1},
+                             {"slow", "speed"_value, 0, 1, 0.5F, 1, 1},
+                             {"hyper", "speed"_value, 0, 1, 8.0F, 1, 1},
+                             {"ultraslow", "speed"_value, 0, 1, 0.125F, 1, 1},
+                             {"freeze", "speed"_value, 0, 1, 0, 1, 1},
+                             {"giant", "scale"_value, 0, 3, 2.0F, 3, 1},
+                             {"tiny", "scale"_value, 0, 3, 0.5F, 3, 1},
+                             {"wide", "scale"_value, 0, 1, 3.0F, 3, 1},
+                             {"narrow", "scale"_value, 0, 1, 0.33F, 3, 1},
+                             {"tall", "scale"_value, 1, 1, 3.0F, 3, 1},
+                             {"short", "scale"_value, 1, 1, 0.33F, 3, 1},
+                             {"thick", "scale"_value, 2, 1, 3.0F, 3, 1},
+                             {"thin", "scale"_value, 2, 1, 0.33F, 3, 1},
+                             {"sumo", "proportions"_value, 0, 7, 10, 7, 0.0004F},
+                             {"slender", "proportions"_value, 0, 7, -5, 7, 0.0004F},
+                             {"bighead", "proportions"_value, 0, 1, 10, 1, 0.0004F},
+                             {"gianthead", "proportions"_value, 0, 1, 75, 1, 0.0004F},
+                             {"smallhead", "proportions"_value, 0, 1, -5, 1, 0.0004F}};
 
 constexpr int kDistance = 0;
 constexpr int kHeight = 1;
@@ -128,17 +129,17 @@ bool EffectRules::WaitsInSafeArea(std::string_view code) {
 }
 
 bool EffectRules::IsAlive() const {
-  return host.Reads(Value::Hp) && host.Expected<std::int32_t>(Value::Hp) >= 1;
+  return host.Reads("hp"_value) && host.Expected<std::int32_t>("hp"_value) >= 1;
 }
 
 bool EffectRules::IsReady() const {
-  return IsAlive() && host.Reads(Value::Scene) && (host.Expected<std::uint8_t>(Value::Scene) & 0x7F) == 0;
+  return IsAlive() && host.Reads("scene"_value) && (host.Expected<std::uint8_t>("scene"_value) & 0x7F) == 0;
 }
 
 Outcome EffectRules::Start(std::string_view code, std::int32_t quantity, std::int64_t nowMs) {
   const Ask ask{Piece(code, 0), Piece(code, 1), Piece(code, 2), quantity, nowMs};
-  for (const auto start : {&EffectRules::StartNumber, &EffectRules::StartAttributes, &EffectRules::StartHold,
-                           &EffectRules::StartLook, &EffectRules::StartGrant, &EffectRules::StartWorld}) {
+  for (const auto start : {&EffectRules::StartNumber, &EffectRules::StartTimed, &EffectRules::StartLook,
+                           &EffectRules::StartGrant, &EffectRules::StartWorld}) {
     if (const std::optional<Outcome> outcome = (this->*start)(ask)) {
       return *outcome;
     }
@@ -157,13 +158,9 @@ std::optional<Outcome> EffectRules::StartNumber(const Ask& ask) {
     if (maximum <= 0 || (row->raises ? ratio >= row->threshold : row->threshold >= ratio) || !host.Writes(row->pool)) {
       return Failed;
     }
-    const std::int64_t step = row->divisor == 0 ? 0 : maximum / row->divisor;
-    std::int64_t next = row->raises ? current + step : current - step;
-    if (row->divisor == 0) {
-      next = row->raises ? maximum : 0;
-    }
-    next = next > maximum ? maximum : next;
-    current = static_cast<std::int32_t>(next < row->floor ? row->floor : next);
+    const std::int64_t step = row->divisor == 0 ? kAll : maximum / row->divisor;
+    const std::int64_t next = row->raises ? current + step : current - step;
+    current = static_cast<std::int32_t>(std::max<std::int64_t>(std::min<std::int64_t>(next, maximum), row->floor));
     return Applied;
   }
   for (const StepRow& row : kSteps) {
@@ -181,8 +178,9 @@ std::optional<Outcome> EffectRules::StartNumber(const Ask& ask) {
     return Applied;
   }
   if (const RuneRow* row = Find(kRunes, ask.family)) {
-    auto& runes = host.Expected<std::int32_t>(Value::Runes);
-    if (!host.Reads(Value::Runes) || (row->unit > 0 ? runes >= 999999999 : runes <= 0) || !host.Writes(Value::Runes)) {
+    auto& runes = host.Expected<std::int32_t>("runes"_value);
+    if (!host.Reads("runes"_value) || (row->unit > 0 ? runes >= 999999999 : runes <= 0) ||
+        !host.Writes("runes"_value)) {
       return Failed;
     }
     const std::int64_t next = runes + ask.quantity * row->unit;
@@ -191,90 +189,55 @@ std::optional<Outcome> EffectRules::StartNumber(const Ask& ask) {
     return Applied;
   }
   if (ask.family == "kill") {
-    if (!host.Writes(Value::Hp)) {
+    if (!host.Writes("hp"_value)) {
       return Failed;
     }
-    host.Expected<std::int32_t>(Value::Hp) = 0;
+    host.Expected<std::int32_t>("hp"_value) = 0;
     return Applied;
   }
-  return std::nullopt;
-}
-
-std::optional<Outcome> EffectRules::StartAttributes(const Ask& ask) {
   if (ask.family == "statsrng") {
-    auto* const attributes = &host.Expected<std::int32_t>(Value::Attributes);
-    if (!host.Reads(Value::Attributes) || std::all_of(attributes, attributes + 8, [](auto a) { return a <= 1; }) ||
-        !host.Writes(Value::Attributes)) {
+    auto* const attributes = &host.Expected<std::int32_t>("attributes"_value);
+    if (!host.Writes("attributes"_value) || std::all_of(attributes, attributes + 8, [](auto a) { return a <= 1; })) {
       return Failed;
     }
     attributesByChance = true;
     return Applied;
   }
-  if (ask.family == "statsup" || ask.family == "statsdown") {
-    if (!host.Reads(Value::Attributes)) {
-      return Failed;
-    }
-    for (std::size_t i = 0; i < 8; ++i) {
-      savedAttributes[i] = host.Expected<std::int32_t>(Value::Attributes, i);
-      if (host.Writes(Value::Attributes)) {
-        host.Expected<std::int32_t>(Value::Attributes, i) =
-            Wrapped(std::int64_t{savedAttributes[i]} + (ask.family == "statsup" ? 25 : -25));
-      }
-    }
-    return host.Writes(Value::Attributes) ? Applied : Failed;
-  }
   return std::nullopt;
 }
 
-std::optional<Outcome> EffectRules::StartHold(const Ask& ask) {
-  const auto applied = [](bool done) { return done ? Applied : Failed; };
-  if (const HeldRow* row = Find(kHeld, ask.family)) {
-    const bool written = WriteHeld(ask.family, false);
-    return row->value == Value::Speed ? applied(written)
-                                      : applied(host.IsKnown(Value::Scale) || host.IsKnown(Value::Proportions));
+std::optional<Outcome> EffectRules::StartTimed(const Ask& ask) {
+  if (!Has(kTimedCodes, ask.family)) {
+    return std::nullopt;
   }
-  if (const CameraRule* row = Find(kCameras, ask.family)) {
-    return applied(WriteCamera(row->field, row->value));
-  }
-  if (ask.family == "camfirst") {
-    if (!WriteCamera(kHeight, 1.5F) || !WriteCamera(kDistance, 0.1F)) {
+  if (ask.family == "statsup" || ask.family == "statsdown") {
+    if (!host.Reads("attributes"_value)) {
       return Failed;
     }
-    SetBit(Value::DrawFlag, 0x08, false);
-    return Applied;
-  }
-  if (ask.family == "ohko" || ask.family == "invul") {
-    savedHp = host.Expected<std::int32_t>(Value::Hp);
-    Apply(ask.family);
-    return Applied;
-  }
-  if (Has(std::to_array<std::string_view>({"nofocus", "allfocus", "nostamina", "allstamina"}), ask.family)) {
-    Apply(ask.family);
-    return Applied;
-  }
-  if (ask.family == "nogravity") {
-    LetGo();
-    return applied(SetBit(Value::GravityFlag, 0x20, true));
-  }
-  if (ask.family == "invis") {
-    return applied(SetBit(Value::DrawFlag, 0x08, false));
-  }
-  if (ask.family == "infarrows" || ask.family == "infitems") {
-    Apply(ask.family);
-    return Applied;
+    for (std::size_t i = 0; i < 8; ++i) {
+      savedAttributes[i] = host.Expected<std::int32_t>("attributes"_value, i);
+      if (host.Writes("attributes"_value)) {
+        host.Expected<std::int32_t>("attributes"_value, i) =
+            Wrapped(std::int64_t{savedAttributes[i]} + (ask.family == "statsup" ? 25 : -25));
+      }
+    }
+    return host.Writes("attributes"_value) ? Applied : Failed;
   }
   if (ask.family == "hidden") {
     host.Patched() = true;
     return Applied;
   }
-  return std::nullopt;
+  if (ask.family == "ohko" || ask.family == "invul") {
+    savedHp = host.Expected<std::int32_t>("hp"_value);
+  }
+  return Apply(ask.family) ? Applied : Failed;
 }
 
 // Appearance and equipment.
 std::optional<Outcome> EffectRules::StartLook(const Ask& ask) {
   if (ask.family == "gender" || ask.family == "voice") {
-    auto& byte = host.Expected<std::uint8_t>(ask.family == "gender" ? Value::BodyType : Value::Voice);
-    if (!host.Reads(Value::Voice) || (ask.family == "gender" && byte > 1) || !host.Writes(Value::Voice)) {
+    auto& byte = host.Expected<std::uint8_t>(ask.family == "gender" ? "body_type"_value : "voice"_value);
+    if (!host.Reads("voice"_value) || (ask.family == "gender" && byte > 1) || !host.Writes("voice"_value)) {
       return Failed;
     }
     byte = static_cast<std::uint8_t>(ask.family == "gender" ? 1 - byte : (byte + 1) % 6);
@@ -284,7 +247,7 @@ std::optional<Outcome> EffectRules::StartLook(const Ask& ask) {
     return StartColour(ask.family == "hair", ask.key);
   }
   if (ask.family == "noarmor" || ask.family == "noweapon") {
-    const Value slots = ask.family == "noarmor" ? Value::ArmourSlots : Value::WeaponSlots;
+    const Value slots = ask.family == "noarmor" ? "armour_slots"_value : "weapon_slots"_value;
     const std::vector<std::int32_t> bare =
         ask.family == "noarmor" ? std::vector{-1, 10100, -1, 10300} : std::vector(6, 110000);
     std::int32_t* const worn = &host.Expected<std::int32_t>(slots);
@@ -297,72 +260,77 @@ std::optional<Outcome> EffectRules::StartLook(const Ask& ask) {
   return std::nullopt;
 }
 
-void EffectRules::Apply(std::string_view code) {
+bool EffectRules::Apply(std::string_view code) {
   if (!IsAlive()) {
-    return;
+    return false;
   }
   const auto write = [this](Value value, std::int32_t number) {
     if (host.Writes(value)) {
       host.Expected<std::int32_t>(value) = number;
     }
+    return true;
   };
   const auto read = [this](Value value) { return host.Expected<std::int32_t>(value); };
-  if (code == "ohko" && read(Value::Hp) > 1) {
-    write(Value::Hp, 1);
-  } else if (code == "invul") {
-    write(Value::Hp, read(Value::MaxHp));
-  } else if (code == "nofocus" || code == "allfocus") {
-    write(Value::Fp, code == "nofocus" ? 0 : read(Value::MaxFp));
-  } else if (code == "nostamina" || code == "allstamina") {
-    write(Value::Stamina, code == "nostamina" ? 0 : read(Value::MaxStamina));
-  } else if (code == "nogravity") {
-    LetGo();
-    SetBit(Value::GravityFlag, 0x20, true);
-  } else if (code == "invis") {
-    SetBit(Value::DrawFlag, 0x08, false);
-  } else if (code == "infarrows" || code == "infitems") {
-    host.Expected<std::uint8_t>(Value::Switches, code == "infarrows" ? 6 : 3) = 1;
-  } else if (code == "camfirst") {
-    if (WriteCamera(kHeight, 1.5F) && WriteCamera(kDistance, 0.1F)) {
-      SetBit(Value::DrawFlag, 0x08, false);
-    }
-  } else if (const CameraRule* row = Find(kCameras, code)) {
-    WriteCamera(row->field, row->value);
-  } else {
-    WriteHeld(code, false);
+  if (code == "ohko") {
+    return write("hp"_value, std::min(read("hp"_value), 1));
   }
+  if (code == "invul") {
+    return write("hp"_value, read("max_hp"_value));
+  }
+  if (code == "nofocus" || code == "allfocus") {
+    return write("fp"_value, code == "nofocus" ? 0 : read("max_fp"_value));
+  }
+  if (code == "nostamina" || code == "allstamina") {
+    return write("stamina"_value, code == "nostamina" ? 0 : read("max_stamina"_value));
+  }
+  if (code == "nogravity") {
+    LetGo();
+    return SetBit("gravity_flag"_value, 0x20, true);
+  }
+  if (code == "invis") {
+    return SetBit("draw_flag"_value, 0x08, false);
+  }
+  if (code == "infarrows" || code == "infitems") {
+    host.Expected<std::uint8_t>("switches"_value, code == "infarrows" ? 6 : 3) = 1;
+    return true;
+  }
+  if (code == "camfirst") {
+    return WriteFirstPerson(1.5F, 0.1F, false);
+  }
+  if (const CameraRule* row = Find(kCameras, code)) {
+    return WriteCamera(row->field, row->value);
+  }
+  return WriteHeld(code, false);
 }
 
 void EffectRules::Undo(std::string_view code) {
   if (code.starts_with("skin_") || code.starts_with("hair_")) {
-    if (host.IsKnown(Value::SkinColour)) {
+    if (host.IsKnown("skin_colour"_value)) {
       Paint(code.starts_with("hair_"), savedColour[code.starts_with("hair_") ? 1 : 0]);
     }
   } else if (code == "ohko" || code == "invul") {
-    if (savedHp > 0 && host.Writes(Value::Hp)) {
-      host.Expected<std::int32_t>(Value::Hp) = savedHp;
+    if (savedHp > 0 && host.Writes("hp"_value)) {
+      host.Expected<std::int32_t>("hp"_value) = savedHp;
     }
     savedHp = 0;
   } else if (code == "nogravity") {
-    SetBit(Value::GravityFlag, 0x20, false);
+    SetBit("gravity_flag"_value, 0x20, false);
   } else if (code == "invis") {
-    SetBit(Value::DrawFlag, 0x08, true);
+    SetBit("draw_flag"_value, 0x08, true);
   } else if (code == "hidden") {
     host.Patched() = false;
   } else if (code == "infarrows" || code == "infitems") {
-    host.Expected<std::uint8_t>(Value::Switches, code == "infarrows" ? 6 : 3) = 0;
+    host.Expected<std::uint8_t>("switches"_value, code == "infarrows" ? 6 : 3) = 0;
   } else if (code == "statsup" || code == "statsdown") {
     const int sign = code == "statsup" ? 1 : -1;
-    for (std::size_t i = 0; i < 8 && host.Writes(Value::Attributes); ++i) {
-      auto& attribute = host.Expected<std::int32_t>(Value::Attributes, i);
+    for (std::size_t i = 0; i < 8 && host.Writes("attributes"_value); ++i) {
+      auto& attribute = host.Expected<std::int32_t>("attributes"_value, i);
       if (sign * (std::int64_t{attribute} - savedAttributes[i]) > 15) {
         attribute = Wrapped(std::int64_t{attribute} - sign * 25);
       }
     }
   } else if (code == "camfirst") {
-    if (WriteCamera(kHeight, kNeutralCamera[kHeight]) && WriteCamera(kDistance, kNeutralCamera[kDistance])) {
-      SetBit(Value::DrawFlag, 0x08, true);
-    }
+    WriteFirstPerson(kNeutralCamera[kHeight], kNeutralCamera[kDistance], true);
   } else if (const CameraRule* row = Find(kCameras, code)) {
     WriteCamera(row->field, kNeutralCamera[row->field]);
   } else {
@@ -371,13 +339,21 @@ void EffectRules::Undo(std::string_view code) {
 }
 
 bool EffectRules::WriteCamera(int field, float value) {
-  const bool fromRow = host.Reads(Value::CameraDistance);
-  const auto first = static_cast<int>(fromRow ? Value::CameraDistance : Value::FixedDistance);
+  const bool fromRow = host.Reads("camera_distance"_value);
+  const auto first = static_cast<int>(fromRow ? "camera_distance"_value : "fixed_camera_distance"_value);
   const auto place = static_cast<Value>(first + field);
   if (!host.Writes(place)) {
     return false;
   }
   host.Expected<float>(place) = value;
+  return true;
+}
+
+bool EffectRules::WriteFirstPerson(float height, float distance, bool isDrawn) {
+  if (!WriteCamera(kHeight, height) || !WriteCamera(kDistance, distance)) {
+    return false;
+  }
+  SetBit("draw_flag"_value, 0x08, isDrawn);
   return true;
 }
 
@@ -398,31 +374,32 @@ bool EffectRules::SetBit(Value value, std::uint8_t bit, bool wanted) {
 
 // Two animations hold the player in place.
 void EffectRules::LetGo() {
-  if (host.Reads(Value::Animation) && host.Writes(Value::Hold) &&
-      (host.Expected<std::int32_t>(Value::Animation) == 202040 ||
-       host.Expected<std::int32_t>(Value::Animation) == 4000)) {
-    host.Expected<std::int32_t>(Value::Hold) = 0;
+  if (host.Reads("animation"_value) && host.Writes("hold"_value) &&
+      (host.Expected<std::int32_t>("animation"_value) == 202040 ||
+       host.Expected<std::int32_t>("animation"_value) == 4000)) {
+    host.Expected<std::int32_t>("hold"_value) = 0;
   }
 }
 
+// Of the body's shape, one half that is there is enough.
 bool EffectRules::WriteHeld(std::string_view code, bool undo) {
   const HeldRow* row = Find(kHeld, code);
   if (row == nullptr) {
     return false;
   }
   const bool writes = host.Writes(row->value);
-  for (std::size_t i = 0; writes && i < (undo ? row->undoneCount : row->count); ++i) {
-    host.Expected<float>(row->value, (undo ? row->undoneFirst : row->first) + i) = undo ? row->neutral : row->held;
+  for (std::size_t i = 0; writes && i < (undo ? row->undone : row->count); ++i) {
+    host.Expected<float>(row->value, undo ? i : row->first + i) = undo ? row->neutral : row->held;
   }
-  if (undo && row->value == Value::Speed) {
+  if (undo && row->value == "speed"_value) {
     LetGo();
   }
-  return writes;
+  return row->value == "speed"_value ? writes : host.IsKnown("scale"_value) || host.IsKnown("proportions"_value);
 }
 
 Outcome EffectRules::StartColour(bool hair, std::string_view key) {
   const ColourRow* row = FindKey(kColours, key);
-  const Value colour = hair ? Value::HairColour : Value::SkinColour;
+  const Value colour = hair ? "hair_colour"_value : "skin_colour"_value;
   if (row == nullptr) {
     return Unknown;
   }
@@ -438,10 +415,10 @@ Outcome EffectRules::StartColour(bool hair, std::string_view key) {
 }
 
 void EffectRules::Paint(bool hair, const std::array<std::uint8_t, 3>& colour) {
-  if (!host.Writes(Value::SkinColour)) {
+  if (!host.Writes("skin_colour"_value)) {
     return;
   }
-  std::ranges::copy(colour, &host.Expected<std::uint8_t>(hair ? Value::HairColour : Value::SkinColour));
-  auto& toggle = host.Expected<std::int32_t>(hair ? Value::HairToggle : Value::SkinToggle);
+  std::ranges::copy(colour, &host.Expected<std::uint8_t>(hair ? "hair_colour"_value : "skin_colour"_value));
+  auto& toggle = host.Expected<std::int32_t>(hair ? "hair_toggle"_value : "skin_toggle"_value);
   toggle = toggle == 0 ? 1 : 0;
 }

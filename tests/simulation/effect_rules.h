@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/spawn_tables.h"
 #include "tests/simulation/host_image.h"
 
 enum class Outcome { Applied, Failed, Unknown };
@@ -33,7 +34,7 @@ class EffectRules {
   bool IsReady() const;
 
   Outcome Start(std::string_view code, std::int32_t quantity, std::int64_t nowMs);
-  void Apply(std::string_view code);
+  bool Apply(std::string_view code);  // false when it could not be
   void Undo(std::string_view code);
   // What is done once a pass for spawns and charms.
   void Upkeep();
@@ -56,12 +57,12 @@ class EffectRules {
 
   // Empty for a family of another kind.
   std::optional<Outcome> StartNumber(const Ask& ask);
-  std::optional<Outcome> StartAttributes(const Ask& ask);
-  std::optional<Outcome> StartHold(const Ask& ask);
+  std::optional<Outcome> StartTimed(const Ask& ask);
   std::optional<Outcome> StartLook(const Ask& ask);
   std::optional<Outcome> StartGrant(const Ask& ask);
   std::optional<Outcome> StartWorld(const Ask& ask);
   bool WriteCamera(int field, float value);
+  bool WriteFirstPerson(float height, float distance, bool isDrawn);
   bool SetBit(Value value, std::uint8_t bit, bool wanted);
   void LetGo();
   bool WriteHeld(std::string_view code, bool undo);
@@ -72,7 +73,7 @@ class EffectRules {
   Outcome Boss(std::string_view key, bool defeat);
   Outcome Enemies(std::string_view family);
   Outcome Spawn(std::string_view family, std::string_view key, std::int64_t nowMs);
-  bool WriteSpawn(std::uint32_t id, std::uint32_t second, std::int32_t mode, std::int32_t a, std::uint32_t b);
+  bool WriteSpawn(std::uint32_t id, std::uint32_t second, const game::InvaderRow* invader);  // null for others
   std::vector<std::size_t> Near(float radius) const;
 
   HostImage& host;

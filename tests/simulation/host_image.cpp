@@ -1,7 +1,5 @@
 #include "tests/simulation/host_image.h"
 
-#include <algorithm>
-#include <iterator>
 #include <stdexcept>
 
 #include "tests/simulation/named_flags.h"
@@ -9,8 +7,6 @@
 namespace {
 
 using standin::Object;
-
-static_assert(std::size(standin::kValues) == static_cast<std::size_t>(Value::Count));
 
 constexpr std::size_t Index(Value value) {
   return static_cast<std::size_t>(value);

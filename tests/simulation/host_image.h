@@ -1,11 +1,14 @@
 // The host's memory, and beside it what the rules say that it holds.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,45 +27,13 @@ inline constexpr standin::Object kParts[] = {
 
 enum class Fault : std::uint8_t { None, Broken, Gone, ReadOnly };
 
-// The host's values, in the order of its own table.
-enum class Value : std::uint8_t {
-  Hp,
-  MaxHp,
-  Fp,
-  MaxFp,
-  Stamina,
-  MaxStamina,
-  Attributes,
-  Level,
-  Runes,
-  BodyType,
-  Voice,
-  WeaponSlots,
-  ArmourSlots,
-  SkinToggle,
-  HairToggle,
-  SkinColour,
-  HairColour,
-  Proportions,
-  Cycle,
-  ReturnGrace,
-  Scale,
-  GravityFlag,
-  DrawFlag,
-  Speed,
-  Hold,
-  Animation,
-  Switches,
-  Scene,
-  CameraDistance,
-  CameraHeight,
-  CameraFov,
-  FixedDistance,
-  FixedHeight,
-  FixedFov,
-  Position,
-  Count,
-};
+// One of the host's values: its row in the host's own table.
+enum class Value : std::size_t {};
+
+consteval Value operator""_value(const char* name, std::size_t size) {
+  const auto* const row = std::ranges::find(standin::kValues, std::string_view(name, size), &standin::ValueRow::name);
+  return row != std::end(standin::kValues) ? static_cast<Value>(row - standin::kValues) : throw "no such value";
+}
 
 inline constexpr std::size_t kEffectsListed = 3;  // special effects that the host lists, at most
 
@@ -160,8 +131,8 @@ class HostImage {
   standin::Statics expectedStatics;
   bool patched = false;
   std::uint8_t jump[2];
-  std::byte* expectedAt[static_cast<std::size_t>(Value::Count)];
-  void* actualAt[static_cast<std::size_t>(Value::Count)];
+  std::byte* expectedAt[std::size(standin::kValues)];
+  void* actualAt[std::size(standin::kValues)];
   std::size_t pageOf[std::size(standin::kObjects)] = {};  // of the part's values, in the world
   std::vector<Range> valueObjects;                        // in pages, since one may be gone
   std::vector<Range> hostsOwn;                            // what the host alone changes; but for its list of characters

@@ -1,15 +1,17 @@
 // simulate: plays random histories against the bridge's own core. See --help.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/connector/new_connector.h"
+#include "tests/search_program.h"
 #include "tests/simulation/history_player.h"
 
 namespace {
@@ -33,60 +35,35 @@ constexpr std::uint64_t kFarFlagsPeriod = 32;
 constexpr std::size_t kMostFailures = 3;
 
 struct Options {
-  std::uint64_t seed = 1;
-  std::uint64_t first = 0;
-  std::uint64_t count = 1000;
-  double seconds = std::numeric_limits<double>::infinity();
+  std::optional<std::uint64_t> seed;
+  std::optional<std::uint64_t> histories;
+  std::optional<std::uint64_t> seconds;
+  std::optional<std::uint64_t> history;
 };
 
-bool ReadOptions(int count, char** arguments, Options& options) {
-  for (int i = 1; i < count; i += 2) {
-    const std::string_view name = arguments[i];
-    char* end = nullptr;
-    const std::uint64_t number = i + 1 < count ? std::strtoull(arguments[i + 1], &end, 10) : 0;
-    if (end == nullptr || end == arguments[i + 1] || *end != '\0') {
-      return false;
-    }
-    if (name == "--seed") {
-      options.seed = number;
-    } else if (name == "--histories") {
-      options.count = number;
-    } else if (name == "--seconds") {
-      options.seconds = static_cast<double>(number);
-      options.count = std::numeric_limits<std::uint64_t>::max();
-    } else if (name == "--history") {
-      options.first = number;
-      options.count = 1;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string JsonText(std::string_view text) {
-  std::string json = "\"";
-  for (const char byte : text) {
-    if (byte == '\n') {
-      json += "\\n";
-    } else {
-      json += byte == '"' || byte == '\\' ? std::string("\\") + byte : std::string(1, byte);
-    }
-  }
-  return json + "\"";
+std::string Number(double number, int digits) {
+  std::array<char, 32> text;
+  std::snprintf(text.data(), text.size(), "%.*f", digits, number);
+  return text.data();
 }
 
 int Simulate(const Options& options) {
   using Clock = std::chrono::steady_clock;
   HistoryPlayer player(NewConnector());
+  const std::uint64_t seed = options.seed.value_or(1);
+  const std::uint64_t first = options.history.value_or(0);
+  const std::uint64_t end =
+      options.history ? first + 1 : options.histories.value_or(options.seconds ? UINT64_MAX : 1000);
   const Clock::time_point begin = Clock::now();
   double elapsed = 0;
   Played sum;
   std::vector<std::string> failures;
-  std::uint64_t played = 0;
-  for (; played < options.count && elapsed < options.seconds && failures.size() < kMostFailures; ++played) {
-    const std::uint64_t number = options.first + played;
-    const Played one = player.Play(options.seed, number, number % kFarFlagsPeriod == 0);
+  std::uint64_t number = first;
+  for (; number < end && failures.size() < kMostFailures; ++number) {
+    if (options.seconds && elapsed >= static_cast<double>(*options.seconds)) {
+      break;
+    }
+    const Played one = player.Play(seed, number, number % kFarFlagsPeriod == 0);
     sum.passes += one.passes;
     sum.requests += one.requests;
     sum.seconds += one.seconds;
@@ -96,16 +73,14 @@ int Simulate(const Options& options) {
     }
     elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
   }
-  std::string list;
-  for (const std::string& failure : failures) {
-    list += (list.empty() ? "" : ", ") + JsonText(failure);
-  }
-  std::printf(
-      "{\"what\": \"simulation\", \"seed\": %llu, \"figures\": {\"histories\": %llu, \"passes\": %llu, \"requests\": "
-      "%llu, \"simulated hours\": %.1f, \"times real time\": %.0f, \"seconds\": %.1f}, \"failures\": [%s]}\n",
-      static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(played),
-      static_cast<unsigned long long>(sum.passes), static_cast<unsigned long long>(sum.requests), sum.seconds / 3600,
-      sum.seconds / elapsed, elapsed, list.c_str());
+  PrintFindings("simulation", seed,
+                {{"histories", std::to_string(number - first)},
+                 {"passes", std::to_string(sum.passes)},
+                 {"requests", std::to_string(sum.requests)},
+                 {"simulated hours", Number(sum.seconds / 3600, 1)},
+                 {"times real time", Number(sum.seconds / elapsed, 0)},
+                 {"seconds", Number(elapsed, 1)}},
+                failures);
   return failures.empty() ? 0 : 1;
 }
 
@@ -117,9 +92,15 @@ int main(int count, char** arguments) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (!ReadOptions(count, arguments, options)) {
-    std::fputs("simulate: wrong arguments; see --help\n", stderr);
-    return 2;
+  std::span words(arguments + 1, static_cast<std::size_t>(count - 1));
+  while (!words.empty()) {
+    if (!TakeNumber(words, {{"--seed", &options.seed},
+                            {"--histories", &options.histories},
+                            {"--seconds", &options.seconds},
+                            {"--history", &options.history}})) {
+      std::fputs("simulate: wrong arguments; see --help\n", stderr);
+      return 2;
+    }
   }
   try {
     return Simulate(options);

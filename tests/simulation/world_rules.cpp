@@ -44,8 +44,8 @@ std::optional<Outcome> EffectRules::StartGrant(const Ask& ask) {
 
 std::optional<Outcome> EffectRules::StartWorld(const Ask& ask) {
   if (ask.family == "return") {
-    const auto grace = host.Expected<std::int32_t>(Value::ReturnGrace);
-    return !host.Reads(Value::ReturnGrace) || grace == 0 ? Failed : Warp(grace);
+    const auto grace = host.Expected<std::int32_t>("return_grace"_value);
+    return !host.Reads("return_grace"_value) || grace == 0 ? Failed : Warp(grace);
   }
   if (ask.family == "warpe" || ask.family == "warpl") {
     const auto* row = ask.family == "warpe" ? FindKey(kEarlyGraces, ask.key) : FindKey(kLateGraces, ask.key);
@@ -93,11 +93,11 @@ Outcome EffectRules::Boss(std::string_view key, bool defeat) {
 // The characters within `radius`, all of which stand in one line with the player.
 std::vector<std::size_t> EffectRules::Near(float radius) const {
   std::vector<std::size_t> found;
-  if (!host.Reads(Value::Position)) {
+  if (!host.Reads("position"_value)) {
     return found;
   }
   for (std::size_t i = 0; i < std::min<std::size_t>(host.world.CharacterCount(), 512); ++i) {
-    if (std::abs(host.OfCharacter<float>(i, character::kX) - host.Expected<float>(Value::Position)) <= radius) {
+    if (std::abs(host.OfCharacter<float>(i, character::kX) - host.Expected<float>("position"_value)) <= radius) {
       found.push_back(i);
     }
   }
@@ -169,56 +169,45 @@ Outcome EffectRules::Enemies(std::string_view family) {
 }
 
 Outcome EffectRules::Spawn(std::string_view family, std::string_view key, std::int64_t nowMs) {
-  const auto spirits = [this] {
-    const std::vector<std::size_t> near = Near(30);
-    return std::ranges::count_if(near, [this](std::size_t i) {
-      const auto id = host.OfCharacter<std::uint32_t>(i, character::kId);
-      return std::ranges::find(game::kSpawnATable, id, &game::SpiritRow::id) != std::end(game::kSpawnATable);
-    });
+  constexpr std::pair<std::string_view, std::span<const game::TieredRow>> kTiered[] = {{"spawn", game::kSpawnTable},
+                                                                                       {"spawnc", game::kSpawnCTable},
+                                                                                       {"spawng", game::kSpawnGTable},
+                                                                                       {"spawnb", game::kSpawnBTable}};
+  const auto howMany = [this](float radius, const auto& isMeant) {
+    return std::ranges::count_if(Near(radius), isMeant);
   };
-  const std::vector<std::size_t> around = Near(20);
-  const bool isPossible = nowMs - lastSpawnMs >= 500 && companions.size() < 32 && around.size() < 16;
-  std::int32_t level = host.Reads(Value::Level) ? host.Expected<std::int32_t>(Value::Level) / 10 : 0;
-  level = level < 0 ? 0 : level > 9 ? 9 : level;
-  const game::TieredRow* row = nullptr;
-  if (family == "spawn") {
-    row = FindKey(game::kSpawnTable, key);
-  } else if (family == "spawnc") {
-    row = FindKey(game::kSpawnCTable, key);
-  } else if (family == "spawng") {
-    row = FindKey(game::kSpawnGTable, key);
-  } else if (family == "spawnb") {
-    row = FindKey(game::kSpawnBTable, key);
-    if (std::ranges::count_if(around, [this](std::size_t i) {
-          return Has(kBosses, host.OfCharacter<std::uint8_t>(i, character::kTeam));
-        }) >= 4) {
-      return Failed;
-    }
-  } else if (family == "spawna") {
+  const auto isSpirit = [this](std::size_t i) {
+    return std::ranges::find(game::kSpawnATable, host.OfCharacter<std::uint32_t>(i, character::kId),
+                             &game::SpiritRow::id) != std::end(game::kSpawnATable);
+  };
+  const auto isBoss = [this](std::size_t i) {
+    return Has(kBosses, host.OfCharacter<std::uint8_t>(i, character::kTeam));
+  };
+  bool isPossible = nowMs - lastSpawnMs >= 500 && companions.size() < 32 && Near(20).size() < 16;
+  std::uint32_t id = 0;
+  std::uint32_t second = 0;
+  const game::InvaderRow* invader = nullptr;
+  if (family == "spawna") {
     const game::SpiritRow* spirit = FindKey(game::kSpawnATable, key);
-    if (spirit == nullptr || spirits() >= 6 || Near(30).size() >= 16 || !isPossible ||
-        !WriteSpawn(spirit->id, spirit->id, 0, 0, 0)) {
-      return Failed;
-    }
-    lastSpawnMs = nowMs;
-    return Applied;
+    isPossible = isPossible && spirit != nullptr && howMany(30, isSpirit) < 6 && Near(30).size() < 16;
+    id = second = isPossible ? spirit->id : 0;
   } else if (family == "spawni") {
-    const game::InvaderRow* invader = FindKey(game::kSpawnITable, key);
-    if (invader == nullptr || !isPossible ||
-        !WriteSpawn(invader->id, invader->id / 10000 * 10000, 1, invader->valueA, invader->valueB)) {
-      return Failed;
-    }
-    lastSpawnMs = nowMs;
-    return Applied;
+    invader = FindKey(game::kSpawnITable, key);
+    isPossible = isPossible && invader != nullptr;
+    id = isPossible ? invader->id : 0;
+    second = id / 10000 * 10000;
   } else {
-    return Unknown;
+    const auto* const tiered = std::ranges::find(kTiered, family, [](const auto& each) { return each.first; });
+    if (tiered == std::end(kTiered)) {
+      return Unknown;
+    }
+    const auto row = std::ranges::find(tiered->second, key, &game::TieredRow::key);
+    const std::int32_t level = host.Reads("level"_value) ? host.Expected<std::int32_t>("level"_value) / 10 : 0;
+    isPossible = isPossible && row != tiered->second.end() && (family != "spawnb" || howMany(20, isBoss) < 4);
+    id = isPossible ? row->ids[static_cast<std::size_t>(std::clamp(level, 0, 9))] : 0;
+    second = id / 10000 * 10000;
   }
-  if (row == nullptr || !isPossible) {
-    return Failed;
-  }
-  const std::uint32_t id = row->ids[static_cast<std::size_t>(level)];
-  const std::uint32_t second = id / 10000 * 10000;
-  if (!WriteSpawn(id, second, 0, 0, 0)) {
+  if (!isPossible || !WriteSpawn(id, second, invader)) {
     return Failed;
   }
   lastSpawnMs = nowMs;
@@ -235,31 +224,30 @@ Outcome EffectRules::Spawn(std::string_view family, std::string_view key, std::i
   return Applied;
 }
 
-bool EffectRules::WriteSpawn(std::uint32_t id, std::uint32_t second, std::int32_t mode, std::int32_t a,
-                             std::uint32_t b) {
+bool EffectRules::WriteSpawn(std::uint32_t id, std::uint32_t second, const game::InvaderRow* invader) {
   const auto* const block = reinterpret_cast<const void*>(host.world.SpawnBlock());
   auto& requested = host.ExpectedAt<std::uint8_t>(block, 0x44);
-  if (requested != 0 || !host.Reads(Value::Position)) {
+  if (requested != 0 || !host.Reads("position"_value)) {
     return false;
   }
-  const std::uint32_t shown = mode == 1 ? 0 : id / 10000;
-  const std::uint32_t digits[] = {shown / 1000, shown / 100 % 10, shown / 10 % 10, shown % 10};
+  std::uint32_t shown = invader != nullptr ? 0 : id / 10000;
   host.ExpectedAt<std::uint16_t>(block, 0x100) = 'c';
-  for (std::size_t i = 0; i < 4; ++i) {
-    host.ExpectedAt<std::uint16_t>(block, 0x102 + i * 2) = static_cast<std::uint16_t>((digits[i] + '0') & 0xFF);
+  for (std::size_t i = 4; i > 0; --i, shown /= 10) {
+    host.ExpectedAt<std::uint16_t>(block, 0x100 + i * 2) =
+        static_cast<std::uint16_t>(((i > 1 ? shown % 10 : shown) + '0') & 0xFF);
   }
   host.ExpectedAt<std::uint16_t>(block, 0x10A) = 0;
-  host.ExpectedAt<std::int32_t>(block, 0x178) = mode;
-  if (mode == 1) {
-    host.ExpectedAt<std::int32_t>(block, 0x17C) = a;
+  host.ExpectedAt<std::int32_t>(block, 0x178) = invader != nullptr ? 1 : 0;
+  if (invader != nullptr) {
+    host.ExpectedAt<std::int32_t>(block, 0x17C) = invader->valueA;
   }
   host.ExpectedAt<std::uint32_t>(block, 0x58) = 0;
   host.ExpectedAt<std::uint32_t>(block, 0xF0) = id;
   host.ExpectedAt<std::uint32_t>(block, 0xF4) = second;
-  host.ExpectedAt<std::uint32_t>(block, 0xF8) = b;
+  host.ExpectedAt<std::uint32_t>(block, 0xF8) = invader != nullptr ? invader->valueB : 0;
   host.ExpectedAt<std::uint32_t>(block, 0xFC) = 0;
   for (std::size_t i = 0; i < 3; ++i) {
-    host.ExpectedAt<float>(block, 0xB0 + i * 4) = host.Expected<float>(Value::Position, i);
+    host.ExpectedAt<float>(block, 0xB0 + i * 4) = host.Expected<float>("position"_value, i);
   }
   requested = 1;
   return true;
@@ -280,7 +268,7 @@ void EffectRules::Upkeep() {
     host.OfCharacter<std::uint8_t>(restore.character, character::kTrigger) = 0;
     return true;
   });
-  if (!companions.empty() && WriteSpawn(companions.front(), companions.front() / 10000 * 10000, 0, 0, 0)) {
+  if (!companions.empty() && WriteSpawn(companions.front(), companions.front() / 10000 * 10000, nullptr)) {
     companions.pop_front();
   }
 }
@@ -288,7 +276,7 @@ void EffectRules::Upkeep() {
 std::string EffectRules::SettleChances() {
   if (std::exchange(attributesByChance, false)) {
     auto* const actual = static_cast<std::int32_t*>(host.world.At("attributes"));
-    std::int32_t* const before = &host.Expected<std::int32_t>(Value::Attributes);
+    std::int32_t* const before = &host.Expected<std::int32_t>("attributes"_value);
     // Past the ends of 32 bits an attribute wraps, and so does their sum.
     const auto sum = [](const std::int32_t* first) { return std::accumulate(first, first + 8, std::uint32_t{0}); };
     if (sum(actual) != sum(before)) {
