@@ -1,34 +1,13 @@
 #include "tests/faults/app.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 
 #include "tests/faults/system_calls.h"
 
-namespace {
-
-// A name of this process in a space of names without files.
-sockaddr_un Endpoint(socklen_t& size) {
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "bridge_faults_%d", getpid());
-  size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(length));
-  return address;
-}
-
-}  // namespace
-
 App::App() {
-  socklen_t size = 0;
-  const sockaddr_un address = Endpoint(size);
-  system_calls::LeadConnectionsTo(reinterpret_cast<const sockaddr*>(&address), size);
   Arrive();
 }
 
@@ -37,18 +16,12 @@ App::~App() {
 }
 
 void App::Arrive() {
-  socklen_t size = 0;
-  const sockaddr_un address = Endpoint(size);
-  listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-  if (bind(listener, reinterpret_cast<const sockaddr*>(&address), size) != 0 || listen(listener, 8) != 0) {
-    std::perror("the app's end can't be made");
-    std::abort();
-  }
+  system_calls::TakeConnections(true);
 }
 
 void App::Leave() {
   Drop();
-  close(listener);
+  system_calls::TakeConnections(false);
 }
 
 void App::Drop() {
@@ -72,7 +45,7 @@ void App::Look() {
     if (connection >= 0 && errno != EAGAIN) {
       Drop();
     }
-    const int next = connection < 0 ? accept(listener, nullptr, nullptr) : -1;
+    const int next = connection < 0 ? system_calls::NextConnection() : -1;
     if (next < 0) {
       return;
     }

@@ -29,7 +29,6 @@ class App {
  private:
   void Drop();
 
-  int listener = -1;
   int connection = -1;
   int connections = 0;
   std::string received;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "tests/faults/calls.h"
 #include "tests/faults/turns.h"
@@ -43,8 +45,16 @@ auto Unless(Kind kind, int error, const Call& call) -> decltype(call()) {
   return call();
 }
 
-sockaddr_storage endpoint = {};
-socklen_t endpointSize = 0;
+// The other end of the socket made last, until it is connected; and of the connection that waits to be taken.
+int farEnd = -1;
+int waiting = -1;
+bool connectionsTaken = false;
+
+void Close(int& end) {
+  if (end >= 0) {
+    close(std::exchange(end, -1));
+  }
+}
 
 }  // namespace
 
@@ -60,9 +70,13 @@ int JoinThread(pthread_t thread, void** result) {
   return next(thread, result);
 }
 
-void LeadConnectionsTo(const sockaddr* address, socklen_t size) {
-  std::memcpy(&endpoint, address, size);
-  endpointSize = size;
+void TakeConnections(bool taken) {
+  connectionsTaken = taken;
+  Close(waiting);
+}
+
+int NextConnection() {
+  return std::exchange(waiting, -1);
 }
 
 }  // namespace system_calls
@@ -145,21 +159,33 @@ SYSTEM_CALL int getaddrinfo(const char* host, const char* port, const addrinfo* 
   return Fails(Kind::Resolve) ? EAI_MEMORY : next(host, port, hints, found);
 }
 
-SYSTEM_CALL int socket(int domain, int type, int protocol) noexcept {
-  static const auto next = Next<int(int, int, int)>("socket");
-  if (!calls::ByTheBridge()) {
-    return next(domain, type, protocol);
-  }
-  return Unless(Kind::Socket, EMFILE, [&] { return next(endpoint.ss_family, type, 0); });
+SYSTEM_CALL int socket(int, int type, int) noexcept {
+  return Unless(Kind::Socket, EMFILE, [&] {
+    int ends[2];
+    if (socketpair(AF_UNIX, type, 0, ends) != 0) {
+      return -1;
+    }
+    Close(farEnd);
+    farEnd = ends[1];
+    return ends[0];
+  });
 }
 
-SYSTEM_CALL int connect(int socket, const sockaddr* address, socklen_t size) {
-  static const auto next = Next<int(int, const sockaddr*, socklen_t)>("connect");
-  if (!calls::ByTheBridge()) {
-    return next(socket, address, size);
+SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
+  int offered = std::exchange(farEnd, -1);
+  const int result = Unless(Kind::Connect, ETIMEDOUT, [] {
+    errno = ECONNREFUSED;
+    return connectionsTaken ? 0 : -1;
+  });
+  if (result == 0) {
+    Close(waiting);
+    waiting = offered;
+  } else {
+    const int error = errno;
+    Close(offered);
+    errno = error;
   }
-  return Unless(Kind::Connect, ETIMEDOUT,
-                [&] { return next(socket, reinterpret_cast<const sockaddr*>(&endpoint), endpointSize); });
+  return result;
 }
 
 SYSTEM_CALL ssize_t send(int socket, const void* bytes, std::size_t size, int flags) {

@@ -2,15 +2,16 @@
 #pragma once
 
 #include <pthread.h>
-#include <sys/socket.h>
 
 namespace system_calls {
 
 int StartThread(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure)(void*), void* argument);
 int JoinThread(pthread_t thread, void** result);
 
-// Where the bridge's connections lead, whatever address it asks for: an endpoint without a network, at which bytes are
-// there as soon as they are sent. Set once, before the bridge starts.
-void LeadConnectionsTo(const sockaddr* address, socklen_t size);
+// Whether the bridge's connections, to whatever address, are taken; those that wait end when they no longer are.
+void TakeConnections(bool taken);
+// The other end of the connection that waits; -1 when none does. No network lies between: bytes are there as soon as
+// they are sent.
+int NextConnection();
 
 }  // namespace system_calls
