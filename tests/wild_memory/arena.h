@@ -6,6 +6,10 @@
 
 #include "platform/memory.h"
 
+inline void* At(std::uintptr_t address) {
+  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): addresses are numbers here
+}
+
 class Arena {
  public:
   // All pages are there, readable, writable and full of zeros. Ends the program when there is no room for them.

@@ -14,10 +14,6 @@ constexpr std::size_t kCodePages = 24;
 // use.
 constexpr int kWholeInstructions[] = {0xC3, 0xCC, 0xF4};
 
-void* At(std::uintptr_t address) {
-  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): addresses are numbers here
-}
-
 std::uintptr_t AddressIn(const Arena& arena, std::mt19937_64& random) {
   constexpr std::uint64_t kNearBorder = 40;
   const std::uintptr_t page = arena.Page(random() % arena.Pages());

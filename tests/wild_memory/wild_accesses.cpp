@@ -17,10 +17,6 @@ namespace {
 constexpr std::uint64_t kAccessesPerHostEvent = 100;
 constexpr std::uint64_t kAccessesPerSearch = 1000;
 
-void* At(std::uintptr_t address) {
-  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): addresses are numbers here
-}
-
 HOST_FUNCTION void ThrowOut() {
   throw std::runtime_error("an exception of the host");
 }

@@ -8,10 +8,6 @@
 
 namespace {
 
-void* At(std::uintptr_t address) {
-  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): addresses are numbers here
-}
-
 void Require(bool done, const char* what) {
   if (!done) {
     std::perror(what);

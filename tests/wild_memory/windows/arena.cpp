@@ -7,10 +7,6 @@
 
 namespace {
 
-void* At(std::uintptr_t address) {
-  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): addresses are numbers here
-}
-
 void Require(bool done, const char* what) {
   if (!done) {
     std::fprintf(stderr, "%s: error %lu\n", what, GetLastError());
