@@ -86,7 +86,7 @@ bool BridgeRules::Settles(std::int64_t now) {
 }
 
 bool BridgeRules::IsResting() const {
-  const auto animation = host.Expected<std::int32_t>("animation"_value);
+  const auto animation = host.Expected("animation"_value);
   return host.Reads("animation"_value) && animation >= 68000 && animation <= 68099;
 }
 

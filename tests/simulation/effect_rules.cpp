@@ -25,7 +25,7 @@ constexpr std::string_view kBlockedCodes[] = {
 constexpr std::int64_t kAll = std::int64_t{1} << 40;  // more than a pool holds
 struct PoolRow {
   std::string_view code;
-  Value pool;  // its maximum follows it
+  Value<std::int32_t> pool;  // its maximum follows it
   bool raises;
   std::int32_t divisor;  // of the maximum; 0: all of it
   float threshold;
@@ -44,7 +44,7 @@ constexpr PoolRow kPools[] = {
 
 struct StepRow {
   std::string_view up, down;
-  Value value;
+  Value<std::int32_t> value;
   std::size_t index;
   std::int32_t highest, lowest;
 };
@@ -64,7 +64,7 @@ constexpr RuneRow kRunes[] = {{"runesups", 10},   {"runesupm", 100},   {"runesup
 
 struct HeldRow {
   std::string_view code;
-  Value value;
+  Value<float> value;
   std::size_t first, count;
   float held;
   std::size_t undone;  // so many from the first
@@ -89,13 +89,13 @@ constexpr HeldRow kHeld[] = {{"fast", "speed"_value, 0, 1, 2.0F, 1, 1},
                              {"gianthead", "proportions"_value, 0, 1, 75, 1, 0.0004F},
                              {"smallhead", "proportions"_value, 0, 1, -5, 1, 0.0004F}};
 
-constexpr int kDistance = 0;
-constexpr int kHeight = 1;
-constexpr int kFov = 2;
+constexpr std::size_t kDistance = 0;
+constexpr std::size_t kHeight = 1;
+constexpr std::size_t kFov = 2;
 constexpr float kNeutralCamera[] = {3.8F, 1.45F, 48};
 struct CameraRule {
   std::string_view code;
-  int field;
+  std::size_t field;
   float value;
 };
 constexpr CameraRule kCameras[] = {{"camnear", kDistance, 1}, {"camfar", kDistance, 10}, {"camwide", kFov, 120},
@@ -110,8 +110,8 @@ std::string_view Piece(std::string_view code, int index) {
   return code.substr(0, code.find('_'));
 }
 
-Value After(Value value) {
-  return static_cast<Value>(static_cast<int>(value) + 1);
+Value<std::int32_t> After(Value<std::int32_t> value) {
+  return {{value.row + 1}};
 }
 
 std::int32_t Wrapped(std::int64_t number) {
@@ -129,11 +129,11 @@ bool EffectRules::WaitsInSafeArea(std::string_view code) {
 }
 
 bool EffectRules::IsAlive() const {
-  return host.Reads("hp"_value) && host.Expected<std::int32_t>("hp"_value) >= 1;
+  return host.Reads("hp"_value) && host.Expected("hp"_value) >= 1;
 }
 
 bool EffectRules::IsReady() const {
-  return IsAlive() && host.Reads("scene"_value) && (host.Expected<std::uint8_t>("scene"_value) & 0x7F) == 0;
+  return IsAlive() && host.Reads("scene"_value) && (host.Expected("scene"_value) & 0x7F) == 0;
 }
 
 Outcome EffectRules::Start(std::string_view code, std::int32_t quantity, std::int64_t nowMs) {
@@ -152,8 +152,8 @@ std::optional<Outcome> EffectRules::StartNumber(const Ask& ask) {
     if (!host.Reads(row->pool)) {
       return Failed;
     }
-    auto& current = host.Expected<std::int32_t>(row->pool);
-    const auto maximum = host.Expected<std::int32_t>(After(row->pool));
+    auto& current = host.Expected(row->pool);
+    const auto maximum = host.Expected(After(row->pool));
     const float ratio = static_cast<float>(current) / static_cast<float>(maximum);
     if (maximum <= 0 || (row->raises ? ratio >= row->threshold : row->threshold >= ratio) || !host.Writes(row->pool)) {
       return Failed;
@@ -170,7 +170,7 @@ std::optional<Outcome> EffectRules::StartNumber(const Ask& ask) {
     if (!host.Reads(row.value)) {
       return Failed;
     }
-    auto& number = host.Expected<std::int32_t>(row.value, row.index);
+    auto& number = host.Expected(row.value, row.index);
     if ((ask.family == row.up ? number >= row.highest : number <= row.lowest) || !host.Writes(row.value)) {
       return Failed;
     }
@@ -178,7 +178,7 @@ std::optional<Outcome> EffectRules::StartNumber(const Ask& ask) {
     return Applied;
   }
   if (const RuneRow* row = Find(kRunes, ask.family)) {
-    auto& runes = host.Expected<std::int32_t>("runes"_value);
+    auto& runes = host.Expected("runes"_value);
     if (!host.Reads("runes"_value) || (row->unit > 0 ? runes >= 999999999 : runes <= 0) ||
         !host.Writes("runes"_value)) {
       return Failed;
@@ -192,11 +192,11 @@ std::optional<Outcome> EffectRules::StartNumber(const Ask& ask) {
     if (!host.Writes("hp"_value)) {
       return Failed;
     }
-    host.Expected<std::int32_t>("hp"_value) = 0;
+    host.Expected("hp"_value) = 0;
     return Applied;
   }
   if (ask.family == "statsrng") {
-    auto* const attributes = &host.Expected<std::int32_t>("attributes"_value);
+    auto* const attributes = &host.Expected("attributes"_value);
     if (!host.Writes("attributes"_value) || std::all_of(attributes, attributes + 8, [](auto a) { return a <= 1; })) {
       return Failed;
     }
@@ -215,9 +215,9 @@ std::optional<Outcome> EffectRules::StartTimed(const Ask& ask) {
       return Failed;
     }
     for (std::size_t i = 0; i < 8; ++i) {
-      savedAttributes[i] = host.Expected<std::int32_t>("attributes"_value, i);
+      savedAttributes[i] = host.Expected("attributes"_value, i);
       if (host.Writes("attributes"_value)) {
-        host.Expected<std::int32_t>("attributes"_value, i) =
+        host.Expected("attributes"_value, i) =
             Wrapped(std::int64_t{savedAttributes[i]} + (ask.family == "statsup" ? 25 : -25));
       }
     }
@@ -228,7 +228,7 @@ std::optional<Outcome> EffectRules::StartTimed(const Ask& ask) {
     return Applied;
   }
   if (ask.family == "ohko" || ask.family == "invul") {
-    savedHp = host.Expected<std::int32_t>("hp"_value);
+    savedHp = host.Expected("hp"_value);
   }
   return Apply(ask.family) ? Applied : Failed;
 }
@@ -236,7 +236,7 @@ std::optional<Outcome> EffectRules::StartTimed(const Ask& ask) {
 // Appearance and equipment.
 std::optional<Outcome> EffectRules::StartLook(const Ask& ask) {
   if (ask.family == "gender" || ask.family == "voice") {
-    auto& byte = host.Expected<std::uint8_t>(ask.family == "gender" ? "body_type"_value : "voice"_value);
+    auto& byte = host.Expected(ask.family == "gender" ? "body_type"_value : "voice"_value);
     if (!host.Reads("voice"_value) || (ask.family == "gender" && byte > 1) || !host.Writes("voice"_value)) {
       return Failed;
     }
@@ -247,10 +247,10 @@ std::optional<Outcome> EffectRules::StartLook(const Ask& ask) {
     return StartColour(ask.family == "hair", ask.key);
   }
   if (ask.family == "noarmor" || ask.family == "noweapon") {
-    const Value slots = ask.family == "noarmor" ? "armour_slots"_value : "weapon_slots"_value;
+    const auto slots = ask.family == "noarmor" ? "armour_slots"_value : "weapon_slots"_value;
     const std::vector<std::int32_t> bare =
         ask.family == "noarmor" ? std::vector{-1, 10100, -1, 10300} : std::vector(6, 110000);
-    std::int32_t* const worn = &host.Expected<std::int32_t>(slots);
+    std::int32_t* const worn = &host.Expected(slots);
     if (!host.Writes(slots) || std::equal(bare.begin(), bare.end(), worn)) {
       return Failed;
     }
@@ -264,13 +264,13 @@ bool EffectRules::Apply(std::string_view code) {
   if (!IsAlive()) {
     return false;
   }
-  const auto write = [this](Value value, std::int32_t number) {
+  const auto write = [this](Value<std::int32_t> value, std::int32_t number) {
     if (host.Writes(value)) {
-      host.Expected<std::int32_t>(value) = number;
+      host.Expected(value) = number;
     }
     return true;
   };
-  const auto read = [this](Value value) { return host.Expected<std::int32_t>(value); };
+  const auto read = [this](Value<std::int32_t> value) { return host.Expected(value); };
   if (code == "ohko") {
     return write("hp"_value, std::min(read("hp"_value), 1));
   }
@@ -291,7 +291,7 @@ bool EffectRules::Apply(std::string_view code) {
     return SetBit("draw_flag"_value, 0x08, false);
   }
   if (code == "infarrows" || code == "infitems") {
-    host.Expected<std::uint8_t>("switches"_value, code == "infarrows" ? 6 : 3) = 1;
+    host.Expected("switches"_value, code == "infarrows" ? 6 : 3) = 1;
     return true;
   }
   if (code == "camfirst") {
@@ -310,7 +310,7 @@ void EffectRules::Undo(std::string_view code) {
     }
   } else if (code == "ohko" || code == "invul") {
     if (savedHp > 0 && host.Writes("hp"_value)) {
-      host.Expected<std::int32_t>("hp"_value) = savedHp;
+      host.Expected("hp"_value) = savedHp;
     }
     savedHp = 0;
   } else if (code == "nogravity") {
@@ -320,11 +320,11 @@ void EffectRules::Undo(std::string_view code) {
   } else if (code == "hidden") {
     host.Patched() = false;
   } else if (code == "infarrows" || code == "infitems") {
-    host.Expected<std::uint8_t>("switches"_value, code == "infarrows" ? 6 : 3) = 0;
+    host.Expected("switches"_value, code == "infarrows" ? 6 : 3) = 0;
   } else if (code == "statsup" || code == "statsdown") {
     const int sign = code == "statsup" ? 1 : -1;
     for (std::size_t i = 0; i < 8 && host.Writes("attributes"_value); ++i) {
-      auto& attribute = host.Expected<std::int32_t>("attributes"_value, i);
+      auto& attribute = host.Expected("attributes"_value, i);
       if (sign * (std::int64_t{attribute} - savedAttributes[i]) > 15) {
         attribute = Wrapped(std::int64_t{attribute} - sign * 25);
       }
@@ -338,14 +338,14 @@ void EffectRules::Undo(std::string_view code) {
   }
 }
 
-bool EffectRules::WriteCamera(int field, float value) {
+bool EffectRules::WriteCamera(std::size_t field, float value) {
   const bool fromRow = host.Reads("camera_distance"_value);
-  const auto first = static_cast<int>(fromRow ? "camera_distance"_value : "fixed_camera_distance"_value);
-  const auto place = static_cast<Value>(first + field);
+  const Value<float> first = fromRow ? "camera_distance"_value : "fixed_camera_distance"_value;
+  const Value<float> place = {{first.row + field}};
   if (!host.Writes(place)) {
     return false;
   }
-  host.Expected<float>(place) = value;
+  host.Expected(place) = value;
   return true;
 }
 
@@ -357,11 +357,11 @@ bool EffectRules::WriteFirstPerson(float height, float distance, bool isDrawn) {
   return true;
 }
 
-bool EffectRules::SetBit(Value value, std::uint8_t bit, bool wanted) {
+bool EffectRules::SetBit(Value<std::uint8_t> value, std::uint8_t bit, bool wanted) {
   if (!host.Reads(value)) {
     return false;
   }
-  auto& byte = host.Expected<std::uint8_t>(value);
+  auto& byte = host.Expected(value);
   if (((byte & bit) != 0) == wanted) {
     return true;
   }
@@ -375,9 +375,8 @@ bool EffectRules::SetBit(Value value, std::uint8_t bit, bool wanted) {
 // Two animations hold the player in place.
 void EffectRules::LetGo() {
   if (host.Reads("animation"_value) && host.Writes("hold"_value) &&
-      (host.Expected<std::int32_t>("animation"_value) == 202040 ||
-       host.Expected<std::int32_t>("animation"_value) == 4000)) {
-    host.Expected<std::int32_t>("hold"_value) = 0;
+      (host.Expected("animation"_value) == 202040 || host.Expected("animation"_value) == 4000)) {
+    host.Expected("hold"_value) = 0;
   }
 }
 
@@ -389,7 +388,7 @@ bool EffectRules::WriteHeld(std::string_view code, bool undo) {
   }
   const bool writes = host.Writes(row->value);
   for (std::size_t i = 0; writes && i < (undo ? row->undone : row->count); ++i) {
-    host.Expected<float>(row->value, undo ? i : row->first + i) = undo ? row->neutral : row->held;
+    host.Expected(row->value, undo ? i : row->first + i) = undo ? row->neutral : row->held;
   }
   if (undo && row->value == "speed"_value) {
     LetGo();
@@ -399,14 +398,14 @@ bool EffectRules::WriteHeld(std::string_view code, bool undo) {
 
 Outcome EffectRules::StartColour(bool hair, std::string_view key) {
   const ColourRow* row = FindKey(kColours, key);
-  const Value colour = hair ? "hair_colour"_value : "skin_colour"_value;
+  const auto colour = hair ? "hair_colour"_value : "skin_colour"_value;
   if (row == nullptr) {
     return Unknown;
   }
   if (!host.Reads(colour)) {
     return Failed;
   }
-  std::copy_n(&host.Expected<std::uint8_t>(colour), 3, savedColour[hair ? 1 : 0].begin());
+  std::copy_n(&host.Expected(colour), 3, savedColour[hair ? 1 : 0].begin());
   if (!host.Writes(colour)) {
     return Failed;
   }
@@ -418,7 +417,7 @@ void EffectRules::Paint(bool hair, const std::array<std::uint8_t, 3>& colour) {
   if (!host.Writes("skin_colour"_value)) {
     return;
   }
-  std::ranges::copy(colour, &host.Expected<std::uint8_t>(hair ? "hair_colour"_value : "skin_colour"_value));
-  auto& toggle = host.Expected<std::int32_t>(hair ? "hair_toggle"_value : "skin_toggle"_value);
+  std::ranges::copy(colour, &host.Expected(hair ? "hair_colour"_value : "skin_colour"_value));
+  auto& toggle = host.Expected(hair ? "hair_toggle"_value : "skin_toggle"_value);
   toggle = toggle == 0 ? 1 : 0;
 }

@@ -61,9 +61,9 @@ class EffectRules {
   std::optional<Outcome> StartLook(const Ask& ask);
   std::optional<Outcome> StartGrant(const Ask& ask);
   std::optional<Outcome> StartWorld(const Ask& ask);
-  bool WriteCamera(int field, float value);
+  bool WriteCamera(std::size_t field, float value);
   bool WriteFirstPerson(float height, float distance, bool isDrawn);
-  bool SetBit(Value value, std::uint8_t bit, bool wanted);
+  bool SetBit(Value<std::uint8_t> value, std::uint8_t bit, bool wanted);
   void LetGo();
   bool WriteHeld(std::string_view code, bool undo);
   Outcome StartColour(bool hair, std::string_view key);

@@ -165,18 +165,18 @@ void History::ActAsHost() {
       host.SetLoading(!host.IsLoading());
       break;
     case 1:  // the player dies
-      host.Set<std::int32_t>("hp"_value, -static_cast<std::int32_t>(random.Below(2)));
+      host.Set("hp"_value, -static_cast<std::int32_t>(random.Below(2)));
       break;
     case 2:
     case 3:  // all is well
       host.SetLoading(false);
-      host.Set<std::int32_t>("hp"_value, 700);
-      host.Set<std::uint8_t>("scene"_value, 0);
-      host.Set<std::int32_t>("animation"_value, 0);
+      host.Set("hp"_value, 700);
+      host.Set("scene"_value, 0);
+      host.Set("animation"_value, 0);
       break;
     case 4: {  // the player rests, or nearly
       constexpr std::int32_t kAnimations[] = {68000, 68050, 68099, 67999, 68100};
-      host.Set<std::int32_t>("animation"_value, random.Pick(kAnimations));
+      host.Set("animation"_value, random.Pick(kAnimations));
       break;
     }
     case 5: {  // the player enters or leaves a safe area
@@ -188,7 +188,7 @@ void History::ActAsHost() {
       break;
     }
     case 6:  // a scene is shown
-      host.Set<std::uint8_t>("scene"_value, random.Chance(50) ? 0x80 : 0x41);
+      host.Set("scene"_value, random.Chance(50) ? 0x80 : 0x41);
       break;
     case 7: {  // memory fails
       const standin::Object part = random.Pick(kParts);
@@ -225,22 +225,22 @@ void History::ActAsHost() {
       break;
     }
     case 18:  // the player walks
-      host.Set<float>("position"_value, static_cast<float>(random.Below(40)));
+      host.Set("position"_value, static_cast<float>(random.Below(40)));
       break;
     case 19:  // the player is held in place
-      host.Set<std::int32_t>("animation"_value, random.Chance(50) ? 202040 : 4000);
-      host.Set<std::int32_t>("hold"_value, 5);
+      host.Set("animation"_value, random.Chance(50) ? 202040 : 4000);
+      host.Set("hold"_value, 5);
       break;
     case 20:  // the host's functions fault, or no longer
       host.SetFunctionsFault(!host.DoFunctionsFault());
       break;
     default:  // the host writes what effects hold
-      host.Set<float>("scale"_value, 1.5F, random.Below(3));
-      host.Set<float>("speed"_value, 1.25F);
-      host.Set<float>("camera_height"_value, 2.0F);
-      host.Set<std::uint8_t>("draw_flag"_value, 0xFF);
-      host.Set<std::uint8_t>("gravity_flag"_value, 0x11);
-      host.Set<std::int32_t>("fp"_value, 90);
+      host.Set("scale"_value, 1.5F, random.Below(3));
+      host.Set("speed"_value, 1.25F);
+      host.Set("camera_height"_value, 2.0F);
+      host.Set("draw_flag"_value, 0xFF);
+      host.Set("gravity_flag"_value, 0x11);
+      host.Set("fp"_value, 90);
       break;
   }
 }
@@ -252,9 +252,9 @@ void History::AddCharacters() {
   const std::size_t before = host.world.CharacterCount();
   const std::uint32_t count = random.Chance(10) ? 17 : 1 + random.Below(3);
   for (std::uint32_t i = 0; i < count && host.world.CharacterCount() < 40; ++i) {
-    const float x = host.Expected<float>("position"_value) + random.Pick(kDistances);
+    const float x = host.Expected("position"_value) + random.Pick(kDistances);
     host.world.AddCharacter(random.Pick(kIds), random.Pick(kTeams), static_cast<std::int32_t>(random.Below(120)), 100,
-                            x, host.Expected<float>("position"_value, 1), host.Expected<float>("position"_value, 2));
+                            x, host.Expected("position"_value, 1), host.Expected("position"_value, 2));
   }
   host.Adopt(before);
 }
@@ -263,31 +263,31 @@ void History::ChangeValue() {
   constexpr std::int32_t kPools[] = {1, 40, 100, 101, 200, 333, 900, 1000, 1500, 0};
   switch (random.Below(6)) {
     case 0:
-      host.Set<std::int32_t>(random.Chance(50) ? "fp"_value : "stamina"_value, random.Pick(kPools));
+      host.Set(random.Chance(50) ? "fp"_value : "stamina"_value, random.Pick(kPools));
       break;
     case 1:
-      host.Set<std::int32_t>("max_fp"_value, random.Pick(kPools));
+      host.Set("max_fp"_value, random.Pick(kPools));
       break;
     case 2:
-      host.Set<std::int32_t>("hp"_value, random.Pick(kPools));
+      host.Set("hp"_value, random.Pick(kPools));
       break;
     case 3: {
       constexpr std::int32_t kNumbers[] = {1, 2, 5, 40, 98, 99, 2147483647};
-      host.Set<std::int32_t>("attributes"_value, random.Pick(kNumbers), random.Below(8));
+      host.Set("attributes"_value, random.Pick(kNumbers), random.Below(8));
       break;
     }
     case 4: {
       constexpr std::int32_t kNumbers[] = {0, 1, 9, 45, 998, 999, -5};
-      host.Set<std::int32_t>("level"_value, random.Pick(kNumbers));
-      host.Set<std::int32_t>("cycle"_value, static_cast<std::int32_t>(random.Below(10)));
-      host.Set<std::int32_t>("runes"_value, random.Chance(50) ? 999999990 : 150);
+      host.Set("level"_value, random.Pick(kNumbers));
+      host.Set("cycle"_value, static_cast<std::int32_t>(random.Below(10)));
+      host.Set("runes"_value, random.Chance(50) ? 999999990 : 150);
       break;
     }
     default:
-      host.Set<std::uint8_t>("body_type"_value, static_cast<std::uint8_t>(random.Below(3)));
-      host.Set<std::uint8_t>("voice"_value, 5);
-      host.Set<std::int32_t>("return_grace"_value, random.Chance(30) ? 0 : 1042362951);
-      host.Set<std::int32_t>("weapon_slots"_value, 7, random.Below(6));
+      host.Set("body_type"_value, static_cast<std::uint8_t>(random.Below(3)));
+      host.Set("voice"_value, 5);
+      host.Set("return_grace"_value, random.Chance(30) ? 0 : 1042362951);
+      host.Set("weapon_slots"_value, 7, random.Below(6));
   }
 }
 

@@ -1,23 +1,20 @@
 #include "tests/simulation/host_image.h"
 
+#include <array>
 #include <stdexcept>
 
-#include "tests/simulation/named_flags.h"
+#include "effects/argument_tables.h"
 
 namespace {
 
 using standin::Object;
 
-constexpr std::size_t Index(Value value) {
-  return static_cast<std::size_t>(value);
-}
-
 constexpr std::size_t Index(Object object) {
   return static_cast<std::size_t>(object);
 }
 
-constexpr Object ObjectOf(Value value) {
-  return standin::kValues[Index(value)].in;
+constexpr Object ObjectOf(AnyValue value) {
+  return standin::kValues[value.row].in;
 }
 
 // The part that holds the pointer to another; the part itself when none does that can fail.
@@ -35,6 +32,14 @@ constexpr Object HolderOf(Object part) {
       return part;
   }
 }
+
+// The event-flag bytes that the bridge may look at or change: the scene's first.
+constexpr auto kNamedFlags = [] {
+  std::array<std::size_t, std::size(kBossFlags) + 1> offsets{0x113};
+  std::ranges::transform(kBossFlags, offsets.begin() + 1,
+                         [](const BossFlagRow& row) { return static_cast<std::size_t>(row.offset); });
+  return offsets;
+}();
 
 // Whether the part's bytes, or the pointer in them, can be read.
 constexpr bool IsReadable(Fault fault) {
@@ -130,7 +135,7 @@ void HostImage::CopyBack(const Range& range) {
   std::memcpy(expected.data() + range.first, pristine.data() + range.first, range.size);
 }
 
-bool HostImage::IsKnown(Value value) const {
+bool HostImage::IsKnown(AnyValue value) const {
   const Object part = ObjectOf(value);
   const Object holder = HolderOf(part);
   if (holder != part) {
@@ -142,11 +147,11 @@ bool HostImage::IsKnown(Value value) const {
   return !belongsToPlayer || !loading || (part == Object::Player && FaultOf(part) == Fault::Broken);
 }
 
-bool HostImage::Reads(Value value) const {
+bool HostImage::Reads(AnyValue value) const {
   return IsKnown(value) && IsReadable(FaultOf(ObjectOf(value)));
 }
 
-bool HostImage::Writes(Value value) const {
+bool HostImage::Writes(AnyValue value) const {
   return IsKnown(value) && FaultOf(ObjectOf(value)) == Fault::None;
 }
 

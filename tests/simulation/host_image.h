@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,12 +28,34 @@ inline constexpr standin::Object kParts[] = {
 
 enum class Fault : std::uint8_t { None, Broken, Gone, ReadOnly };
 
-// One of the host's values: its row in the host's own table.
-enum class Value : std::size_t {};
+// One of the host's values, or the first of several: its row in the host's own table.
+struct AnyValue {
+  std::size_t row;
+  bool operator==(const AnyValue&) const = default;
+};
 
-consteval Value operator""_value(const char* name, std::size_t size) {
-  const auto* const row = std::ranges::find(standin::kValues, std::string_view(name, size), &standin::ValueRow::name);
-  return row != std::end(standin::kValues) ? static_cast<Value>(row - standin::kValues) : throw "no such value";
+template <class T>
+struct Value : AnyValue {};
+
+template <std::size_t size>
+struct ValueName {
+  consteval ValueName(const char (&name)[size]) { std::ranges::copy(name, text); }
+  char text[size];
+};
+
+// "hp"_value, of the type that the value has.
+template <ValueName name>
+consteval auto operator""_value() {
+  constexpr auto* row = std::ranges::find(standin::kValues, std::string_view(name.text), &standin::ValueRow::name);
+  static_assert(row != std::end(standin::kValues), "there is no such value");
+  constexpr AnyValue found = {static_cast<std::size_t>(row - standin::kValues)};
+  if constexpr (row->type == standin::ValueType::Int32) {
+    return Value<std::int32_t>{found};
+  } else if constexpr (row->type == standin::ValueType::Float) {
+    return Value<float>{found};
+  } else {
+    return Value<std::uint8_t>{found};
+  }
 }
 
 inline constexpr std::size_t kEffectsListed = 3;  // special effects that the host lists, at most
@@ -60,8 +83,8 @@ class HostImage {
 
   // What is expected of a value or, by its place in the world, of any bytes.
   template <class T>
-  T& Expected(Value value, std::size_t index = 0) {
-    return reinterpret_cast<T*>(expectedAt[static_cast<std::size_t>(value)])[index];
+  T& Expected(Value<T> value, std::size_t index = 0) {
+    return reinterpret_cast<T*>(expectedAt[value.row])[index];
   }
   template <class T>
   T& ExpectedAt(const void* place, std::size_t offset = 0) {
@@ -75,16 +98,16 @@ class HostImage {
   bool& Patched() { return patched; }
 
   // Whether the way to a value is there, its bytes can be read, and be written.
-  bool IsKnown(Value value) const;
-  bool Reads(Value value) const;
-  bool Writes(Value value) const;
+  bool IsKnown(AnyValue value) const;
+  bool Reads(AnyValue value) const;
+  bool Writes(AnyValue value) const;
 
   // What the host does itself: the bridge is not to blame for these.
   template <class T>
-  void Set(Value value, T number, std::size_t index = 0) {
+  void Set(Value<T> value, std::type_identity_t<T> number, std::size_t index = 0) {
     if (Writes(value)) {
-      Expected<T>(value, index) = number;
-      static_cast<T*>(actualAt[static_cast<std::size_t>(value)])[index] = number;
+      Expected(value, index) = number;
+      static_cast<T*>(actualAt[value.row])[index] = number;
     }
   }
   void SetFault(standin::Object part, Fault fault);

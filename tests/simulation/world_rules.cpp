@@ -44,7 +44,7 @@ std::optional<Outcome> EffectRules::StartGrant(const Ask& ask) {
 
 std::optional<Outcome> EffectRules::StartWorld(const Ask& ask) {
   if (ask.family == "return") {
-    const auto grace = host.Expected<std::int32_t>("return_grace"_value);
+    const auto grace = host.Expected("return_grace"_value);
     return !host.Reads("return_grace"_value) || grace == 0 ? Failed : Warp(grace);
   }
   if (ask.family == "warpe" || ask.family == "warpl") {
@@ -97,7 +97,7 @@ std::vector<std::size_t> EffectRules::Near(float radius) const {
     return found;
   }
   for (std::size_t i = 0; i < std::min<std::size_t>(host.world.CharacterCount(), 512); ++i) {
-    if (std::abs(host.OfCharacter<float>(i, character::kX) - host.Expected<float>("position"_value)) <= radius) {
+    if (std::abs(host.OfCharacter<float>(i, character::kX) - host.Expected("position"_value)) <= radius) {
       found.push_back(i);
     }
   }
@@ -202,7 +202,7 @@ Outcome EffectRules::Spawn(std::string_view family, std::string_view key, std::i
       return Unknown;
     }
     const auto row = std::ranges::find(tiered->second, key, &game::TieredRow::key);
-    const std::int32_t level = host.Reads("level"_value) ? host.Expected<std::int32_t>("level"_value) / 10 : 0;
+    const std::int32_t level = host.Reads("level"_value) ? host.Expected("level"_value) / 10 : 0;
     isPossible = isPossible && row != tiered->second.end() && (family != "spawnb" || howMany(20, isBoss) < 4);
     id = isPossible ? row->ids[static_cast<std::size_t>(std::clamp(level, 0, 9))] : 0;
     second = id / 10000 * 10000;
@@ -247,7 +247,7 @@ bool EffectRules::WriteSpawn(std::uint32_t id, std::uint32_t second, const game:
   host.ExpectedAt<std::uint32_t>(block, 0xF8) = invader != nullptr ? invader->valueB : 0;
   host.ExpectedAt<std::uint32_t>(block, 0xFC) = 0;
   for (std::size_t i = 0; i < 3; ++i) {
-    host.ExpectedAt<float>(block, 0xB0 + i * 4) = host.Expected<float>("position"_value, i);
+    host.ExpectedAt<float>(block, 0xB0 + i * 4) = host.Expected("position"_value, i);
   }
   requested = 1;
   return true;
@@ -276,7 +276,7 @@ void EffectRules::Upkeep() {
 std::string EffectRules::SettleChances() {
   if (std::exchange(attributesByChance, false)) {
     auto* const actual = static_cast<std::int32_t*>(host.world.At("attributes"));
-    std::int32_t* const before = &host.Expected<std::int32_t>("attributes"_value);
+    std::int32_t* const before = &host.Expected("attributes"_value);
     // Past the ends of 32 bits an attribute wraps, and so does their sum.
     const auto sum = [](const std::int32_t* first) { return std::accumulate(first, first + 8, std::uint32_t{0}); };
     if (sum(actual) != sum(before)) {
