@@ -258,7 +258,11 @@ std::string HostImage::Compare(std::size_t first, std::size_t last) const {
 }
 
 bool HostImage::IsEqual(const Range& range) const {
-  return std::memcmp(begin + range.first, expected.data() + range.first, range.size) == 0;
+  const std::byte* const actual = begin + range.first;
+  const std::byte* const wanted = expected.data() + range.first;
+  constexpr std::size_t kPointer = sizeof(std::uint64_t);  // most are, and a number is compared without a call
+  return range.size == kPointer ? std::memcmp(actual, wanted, kPointer) == 0
+                                : std::memcmp(actual, wanted, range.size) == 0;
 }
 
 std::string HostImage::Compare(const Range& range) const {
