@@ -33,7 +33,7 @@ void HistoryPlayer::Prepare(std::uint64_t seed) {
 Played HistoryPlayer::PlayOnce(std::uint64_t seed, bool thorough, bool farFlags) {
   Prepare(seed);
   History history(host, link, seed, thorough, farFlags);
-  const Played played = history.Play();
+  Played played = history.Play();
   hasFailed = !played.failure.empty();
   return played;
 }
