@@ -44,11 +44,33 @@ class RunSigcheck : public testing::Test {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sigcheck_run_test";
 };
 
-TEST_F(RunSigcheck, AnswersAGoodBuildWithStatus0) {
-  const Outcome table = RunWith({Write(HostBuild().File())});
-  EXPECT_EQ(table.status, 0);
-  EXPECT_EQ(table.errors, "");
-  EXPECT_NE(table.out.find("Everything is where it should be."), std::string::npos) << table.out;
+TEST_F(RunSigcheck, ShowsInATableWhatIsWrong) {
+  HostBuild broken;
+  broken.Remove("cdf");
+  broken.At(HostBuild::PlaceOf("lem") + 2) = 0x15;
+  broken.Plant("warp", HostBuild::kMoreCode + 0x100, 0);
+  const struct {
+    std::vector<std::uint8_t> file;
+    int status;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {HostBuild().File(), 0, {"Everything is where it should be."}},
+      {broken.File(),
+       1,
+       {"cdf is missing; needed by infarrows, infitems", "lem is missing; needed by return, warpe, warpl",
+        "near it: 0x1500 (file 0x900), leads to 0x5020 in .data; differs in 1: +2 is 15, not 0D",
+        "warp is ambiguous; needed by return, warpe, warpl", "match: 0x3100 (file 0x2500), leads to 0x3102 in .text2"}},
+      {pe::Build({{".text", 0x1000, 0x1000, {}, pe::kCode}}), 1, {"unpacked only after start"}},
+  };
+  for (const auto& each : cases) {
+    const Outcome table = RunWith({Write(each.file)});
+    EXPECT_EQ(table.status, each.status);
+    EXPECT_EQ(table.errors, "");
+    for (const std::string& line : each.lines) {
+      EXPECT_NE(table.out.find(line), std::string::npos) << line << "\nin " << table.out;
+    }
+    EXPECT_EQ(table.out.find("unpacked") != std::string::npos, &each == &cases[2]);
+  }
 }
 
 TEST_F(RunSigcheck, TakesAFileOfAnyName) {
@@ -57,31 +79,6 @@ TEST_F(RunSigcheck, TakesAFileOfAnyName) {
     GTEST_SKIP() << "the system can't make a file of this name";
   }
   EXPECT_EQ(RunWith({file}).status, 0);
-}
-
-TEST_F(RunSigcheck, ShowsWhatIsWrongInTheTable) {
-  HostBuild build;
-  build.Remove("cdf");
-  build.At(HostBuild::PlaceOf("lem") + 2) = 0x15;
-  build.Plant("warp", HostBuild::kMoreCode + 0x100, 0);
-  const Outcome table = RunWith({Write(build.File())});
-  EXPECT_EQ(table.status, 1);
-  for (const char* line : {
-           "cdf is missing; needed by infarrows, infitems",
-           "lem is missing; needed by return, warpe, warpl",
-           "near it: 0x1500 (file 0x900), leads to 0x5020 in .data; differs in 1: +2 is 15, not 0D",
-           "warp is ambiguous; needed by return, warpe, warpl",
-           "match: 0x3100 (file 0x2500), leads to 0x3102 in .text2",
-       }) {
-    EXPECT_NE(table.out.find(line), std::string::npos) << line << "\nin " << table.out;
-  }
-  EXPECT_EQ(table.out.find("unpacked only after start"), std::string::npos);
-}
-
-TEST_F(RunSigcheck, SaysWhenTheCodeIsPerhapsPacked) {
-  const Outcome table = RunWith({Write(pe::Build({{".text", 0x1000, 0x1000, {}, pe::kCode}}))});
-  EXPECT_EQ(table.status, 1);
-  EXPECT_NE(table.out.find("unpacked only after start"), std::string::npos) << table.out;
 }
 
 TEST_F(RunSigcheck, WritesTheDocumentedJson) {
@@ -142,14 +139,11 @@ TEST_F(RunSigcheck, HelpNamesEveryJsonKey) {
   const Outcome help = RunWith({"--help"});
   EXPECT_EQ(help.status, 0);
   const Json json = Json::parse(RunWith({"--json", Write(HostBuild().File())}).out);
-  const auto expectNamed = [&help](const Json& object) {
+  for (const Json& object :
+       {json, json["sections"][0], json["signatures"][0], json["signatures"][0]["places"][0], json["items"]}) {
     for (const auto& [key, value] : object.items()) {
       EXPECT_NE(help.out.find(key), std::string::npos) << key;
     }
-  };
-  for (const Json& object :
-       {json, json["sections"][0], json["signatures"][0], json["signatures"][0]["places"][0], json["items"]}) {
-    expectNamed(object);
   }
 }
 
