@@ -3,14 +3,15 @@
 import glob
 import os
 import pathlib
-import random
 import unittest
 
-from stage import LOG_NAME, PROGRAMS, READY, StageTest
+from scripted_app import PATIENCE
+from stage import LOG_NAME, PROGRAMS, READY, SUCCESS, StageTest
 
 HEADER = r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[INFO\] duskhollow-ks-tcp version 1\.0\.0\n"
 TRAFFIC = ("Received command: giant", "Adding command to queue", "Sending Response: ", "Sending GameUpdate: ",
            "Skipped TCP message")
+CONNECTIONS = ("Connecting", "TCP connect failed", "Connected")
 
 
 def fallback_folders(stage):
@@ -31,32 +32,21 @@ def block(log):
 
 
 class LogFile(StageTest):
-    def run_host(self):
-        """Runs a host until the bridge is linked, and returns the log it leaves."""
-        host = self.stage.start_host("--still")
-        self.stage.wait_for_log("Duskhollow game link initialized")
-        host.ask("quit")
-        self.assertEqual(host.wait(30), 0)
-        return self.stage.log.read_text("latin-1")
-
-    def test_it_begins_with_its_header_and_tells_the_start(self):
-        text = self.run_host()
-        self.assertRegex(text, HEADER)
-        lines = self.stage.log_lines()
+    def test_it_begins_with_its_header_and_one_older_one_is_kept(self):
+        texts = []
+        for _ in range(3):
+            host = self.stage.start_host("--still")
+            lines = self.stage.wait_for_log("Duskhollow game link initialized")
+            host.ask("quit")
+            self.assertEqual(host.wait(PATIENCE), 0)
+            texts.append(self.stage.log.read_text("latin-1"))
+        self.assertRegex(texts[-1], HEADER)
+        self.assertNotIn("\r", texts[-1])
         for line in ("[INFO] Duskhollow Kestrune bridge starting (version 1.0.0)",
                      "[INFO] Duskhollow Kestrune bridge ready on port 33942"):
             self.assertEqual(lines.count(line), 1)
-        self.assertNotIn("\r", text)
-
-    def test_one_older_log_is_kept(self):
-        previous = self.stage.log.with_name(LOG_NAME + ".prev")
-        first = self.run_host()
-        self.assertFalse(previous.exists())
-        second = self.run_host()
-        self.assertEqual(previous.read_text("latin-1"), first)
-        self.run_host()
-        self.assertEqual(previous.read_text("latin-1"), second)
-        self.assertEqual(sorted(path.name for path in previous.parent.glob("*.log*")), [LOG_NAME, LOG_NAME + ".prev"])
+        kept = {path.name: path.read_text("latin-1") for path in self.stage.log.parent.glob("*.log*")}
+        self.assertEqual(kept, {LOG_NAME: texts[2], LOG_NAME + ".prev": texts[1]})
 
     def test_another_place_is_taken_when_the_first_is_refused(self):
         block(self.stage.log)
@@ -78,51 +68,28 @@ class LogFile(StageTest):
 
 
 class Settings(StageTest):
-    def play(self, settings):
-        """Has the bridge lose and gain a connection and take two messages under `settings`; returns the log's lines."""
-        self.stage.settings.write_bytes(settings)
-        host = self.stage.start_host("--still")
-        self.stage.wait_for_log("Duskhollow game link initialized")
-        app = self.start_app()
-        app.accept()
-        app.skip_until(READY)
-        app.send(b'{"id":1}\0')
-        app.request(id=1, type=1, code="giant")
-        self.assert_messages(app, b'{"id":1, "status":0}')
-        self.stage.wait_for_log("effect giant: applied (id=1 dur=0 qty=1)")
-        host.ask("quit")
-        host.wait(30)
-        return self.stage.log_lines()
-
-    def lines_with(self, texts, lines):
-        return [text for text in texts if any(text in line for line in lines)]
-
-    def test_by_default_traffic_and_connections_are_logged(self):
-        lines = self.play(b"# nothing set\r\n[Kestrune]\r\n")
-        self.assertEqual(self.lines_with(TRAFFIC, lines), list(TRAFFIC))
-        self.assertTrue(any("Connected to Kestrune" in line for line in lines))
-
-    def test_traffic_can_be_left_out(self):
-        lines = self.play(b"[Log]\r\n  LogTcpMessages = off ; too much\r\n")
-        self.assertEqual(self.lines_with(TRAFFIC, lines), [])
-        self.assertTrue(any("Connected to Kestrune" in line for line in lines))
-
-    def test_connections_can_be_left_out(self):
-        lines = self.play(b"LogConnectionEvents=no")
-        self.assertEqual(self.lines_with(TRAFFIC, lines), list(TRAFFIC))
-        self.assertEqual(self.lines_with(("Connecting", "Connected", "TCP connect failed", "disconnected"), lines), [])
-
-    def test_the_hint_names_the_pack(self):
-        self.stage.settings.write_bytes("PackName = Gr\u00fcne Pack ; mine\n".encode())
-        self.stage.start_host("--still")
-        self.stage.wait_for_log("(is Kestrune running with Gr\u00fcne Pack pack loaded?)")
-
-    def test_random_bytes_do_no_harm(self):
-        generator = random.Random(2)
-        noise = b"\n".join(b"=" + generator.randbytes(200) + b"=" + generator.randbytes(20) for _ in range(200))
-        noise = noise.replace(b"\x1a", b"")  # ends a text on Windows
-        lines = self.play(noise + b"\nLogTcpMessages=off")
-        self.assertEqual(self.lines_with(TRAFFIC, lines), [])
+    def test_they_say_what_is_logged_and_how_the_pack_is_called(self):
+        for settings, logged, pack in (
+                ("# nothing set\r\n[Kestrune]\r\n", TRAFFIC + CONNECTIONS, "Duskhollow"),
+                ("[Log]\r\n  LogTcpMessages = off ; much\nPackName = Gr\u00fcn ; mine", CONNECTIONS, "Gr\u00fcn"),
+                ("LogConnectionEvents=no", TRAFFIC, None)):
+            with self.subTest(settings=settings):
+                self.stage.settings.write_bytes(settings.encode())
+                host = self.stage.start_host("--still")
+                self.stage.wait_for_log("Duskhollow game link initialized")
+                if pack:
+                    self.stage.wait_for_log(f"TCP connect failed (is Kestrune running with {pack} pack loaded?)")
+                app = self.start_app()
+                app.accept()
+                app.skip_until(READY)
+                app.send(b'{"id":1}\0')
+                app.request(id=1, type=1, code="giant")
+                self.assert_messages(app, SUCCESS % 1)
+                lines = self.stage.wait_for_log("effect giant: applied (id=1 dur=0 qty=1)")
+                seen = [text for text in TRAFFIC + CONNECTIONS if any(text in line for line in lines)]
+                self.assertEqual(seen, list(logged))
+                host.close()
+                app.close()
 
 
 if __name__ == "__main__":

@@ -15,8 +15,18 @@ from programs import Programs  # noqa: E402
 from scripted_app import PATIENCE, ScriptedApp  # noqa: E402
 
 LOG_NAME = "duskhollow_ks_tcp.log"
-LOADING = b'{"id":0,"type":253,"state":-6}'
-READY = b'{"id":0,"type":253,"state":1}'
+SUCCESS = b'{"id":%d, "status":0}'
+STARTED = b'{"id":%d, "status":0, "timeRemaining":%d}'
+NOT_APPLIED = b'{"id":%d, "status":3,"message":"effect could not be applied"}'
+
+
+def state(number):
+    """What tells of the game's state without having been asked."""
+    return b'{"id":0,"type":253,"state":%d}' % number
+
+
+LOADING = state(-6)
+READY = state(1)
 
 if "BRIDGE_BUILD" not in os.environ:
     sys.exit("BRIDGE_BUILD must name the build folder (and BRIDGE_EMULATOR what starts its programs, if anything)")
@@ -100,60 +110,3 @@ class StageTest(unittest.TestCase):
         app.accept()
         app.skip_until(READY)
         return host
-
-
-class SettledHost:
-    """A host that is ready, and the connection to it."""
-
-    def __init__(self):
-        self.stage = Stage()
-        unittest.addModuleCleanup(self.stage.close)
-        self.app = ScriptedApp()
-        unittest.addModuleCleanup(self.app.close)
-        self.host = self.stage.start_host("--still")
-        self.app.accept()
-        self.app.skip_until(READY)
-        self.last_id = 0
-
-
-class SettledHostTest(StageTest):
-    """The tests of a file share one settled host. Each leaves the game as it was."""
-
-    settled = None
-
-    @classmethod
-    def setUpClass(cls):
-        if not SettledHostTest.settled:
-            unittest.addModuleCleanup(setattr, SettledHostTest, "settled", None)
-            SettledHostTest.settled = SettledHost()
-        cls.stage, cls.app, cls.host = cls.settled.stage, cls.settled.app, cls.settled.host
-
-    def setUp(self):
-        pass
-
-    def new_id(self):
-        self.settled.last_id += 1
-        return self.settled.last_id
-
-    def start(self, code, **fields):
-        number = self.new_id()
-        self.app.request(id=number, type=1, code=code, **fields)
-        return number
-
-    def stop(self, number):
-        self.pass_by()
-        self.app.request(id=number, type=2)
-
-    def pass_by(self):
-        """Returns when the worker has left the pass it is in. A request whose id was answered in the same pass is
-        dropped together with what was answered."""
-        number = self.new_id()
-        self.app.request(id=number, type=253)
-        message = self.app.message()
-        self.assertRegex(message, rb'^\{"id":%d,"type":253,"state":-?\d+\}$' % number)
-
-    def assert_told(self, *expected):
-        self.assert_messages(self.app, *expected)
-
-    def assert_value(self, name, *values):
-        self.assertEqual(self.host.wait_for(name, values, PATIENCE), list(values), name)
