@@ -1,4 +1,4 @@
-"""Plays the app byte by byte: a listening socket on the app's port."""
+"""Plays the app, or the bridge, byte by byte."""
 
 import json
 import socket
@@ -8,12 +8,41 @@ PORT = 33942
 PATIENCE = 30  # seconds within which anything comes, however busy the machine is
 
 
-class ScriptedApp:
+class Peer:
+    """The end of a connection that messages come over."""
+
+    connection = None
+    received = b""
+
+    def message(self):
+        """The next message, without the one 0 byte that ends it."""
+        while b"\0" not in self.received:
+            data = self.connection.recv(65536)
+            if not data:
+                raise AssertionError(f"the other end hung up, having sent {self.received!r}")
+            self.received += data
+        message, _, self.received = self.received.partition(b"\0")
+        return message
+
+    def send(self, data):
+        self.connection.sendall(data)
+
+    def close(self):
+        if self.connection:
+            self.connection.close()
+
+
+class ScriptedBridge(Peer):
+    def __init__(self):
+        self.connection = socket.create_connection(("127.0.0.1", PORT), PATIENCE)
+
+
+class ScriptedApp(Peer):
+    """A listening socket on the app's port."""
+
     def __init__(self):
         self.listener = socket.create_server(("127.0.0.1", PORT))
         self.listener.settimeout(PATIENCE)
-        self.connection = None
-        self.received = b""
 
     def accept(self):
         """Takes the bridge's connection; what came over an earlier one is dropped."""
@@ -21,21 +50,8 @@ class ScriptedApp:
         self.connection.settimeout(PATIENCE)
         self.received = b""
 
-    def send(self, data):
-        self.connection.sendall(data)
-
     def request(self, **fields):
         self.send(json.dumps(fields, separators=(",", ":")).encode() + b"\0")
-
-    def message(self):
-        """The next message, without the one 0 byte that ends it."""
-        while b"\0" not in self.received:
-            data = self.connection.recv(65536)
-            if not data:
-                raise AssertionError(f"the bridge hung up, having sent {self.received!r}")
-            self.received += data
-        message, _, self.received = self.received.partition(b"\0")
-        return message
 
     def skip_until(self, wanted):
         while self.message() != wanted:
@@ -48,6 +64,5 @@ class ScriptedApp:
         self.connection = None
 
     def close(self):
-        if self.connection:
-            self.connection.close()
+        super().close()
         self.listener.close()
