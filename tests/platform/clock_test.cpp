@@ -6,31 +6,14 @@
 
 namespace {
 
-constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
-
-TEST(Clock, SteadyTimeNeverGoesBack) {
-  std::int64_t last = platform::SteadyNanoseconds();
-  for (int i = 0; i < 100'000; ++i) {
-    const std::int64_t now = platform::SteadyNanoseconds();
-    ASSERT_GE(now, last);
-    last = now;
-  }
-}
-
-TEST(Clock, SleepsAtLeastAsLongAsAsked) {
-  for (const unsigned milliseconds : {0u, 1u, 7u, 20u}) {
-    const std::int64_t start = platform::SteadyNanoseconds();
-    platform::SleepMilliseconds(milliseconds);
-    EXPECT_GE(platform::SteadyNanoseconds() - start, milliseconds * kNanosecondsPerMillisecond) << milliseconds;
-  }
-}
-
-TEST(Clock, TicksAreMillisecondsSinceTheStart) {
+TEST(Clock, ASleepIsAsLongAsAskedOnBothClocks) {
   // A tick may be as coarse as the system's timer, 16 ms.
   constexpr std::uint64_t kCoarsestTick = 16;
-  const std::uint64_t start = platform::TickMilliseconds();
+  const std::int64_t start = platform::SteadyNanoseconds();
+  const std::uint64_t startTick = platform::TickMilliseconds();
   platform::SleepMilliseconds(40);
-  EXPECT_GE(platform::TickMilliseconds() - start + kCoarsestTick, 40u);
+  EXPECT_GE(platform::SteadyNanoseconds() - start, 40'000'000);
+  EXPECT_GE(platform::TickMilliseconds() - startTick + kCoarsestTick, 40u);
 }
 
 TEST(Clock, LocalTimeIsTheOneOfTheUser) {

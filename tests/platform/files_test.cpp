@@ -34,24 +34,14 @@ class Files : public testing::Test {
 
 TEST_F(Files, AppendedBytesAreThereForAReaderMeanwhile) {
   const std::filesystem::path path = folder / u8"l\u00F6g.txt";
-  const FileHandle file = platform::CreateOrTruncate(path);
-  ASSERT_NE(file, FileHandle::Invalid);
-  EXPECT_EQ(Contents(path), "");
-  EXPECT_TRUE(AppendText(file, "first\n"));
-  EXPECT_EQ(Contents(path), "first\n");
-  EXPECT_TRUE(AppendText(file, std::string_view("a\0b\r\n", 5)));
-  EXPECT_EQ(Contents(path), std::string_view("first\na\0b\r\n", 11));
-  platform::Close(file);
-}
-
-TEST_F(Files, CreatingAgainEmptiesTheFile) {
-  const std::filesystem::path path = folder / "log.txt";
-  for (const std::string_view text : {"the longer text", "text"}) {
+  for (const std::string_view text : {std::string_view("longer\0\r\n", 9), std::string_view("text")}) {
     const FileHandle file = platform::CreateOrTruncate(path);
     ASSERT_NE(file, FileHandle::Invalid);
+    EXPECT_EQ(Contents(path), "");
+    EXPECT_TRUE(AppendText(file, "first\n"));
     EXPECT_TRUE(AppendText(file, text));
+    EXPECT_EQ(Contents(path), "first\n" + std::string(text));
     platform::Close(file);
-    EXPECT_EQ(Contents(path), text);
   }
 }
 
@@ -59,6 +49,8 @@ TEST_F(Files, APlaceThatTakesNoFileIsInvalid) {
   EXPECT_EQ(platform::CreateOrTruncate(folder), FileHandle::Invalid);
   EXPECT_EQ(platform::CreateOrTruncate(folder / "missing" / "log.txt"), FileHandle::Invalid);
   EXPECT_EQ(platform::CreateOrTruncate({}), FileHandle::Invalid);
+  EXPECT_FALSE(AppendText(FileHandle::Invalid, "text"));
+  platform::Close(FileHandle::Invalid);
 }
 
 TEST_F(Files, AWholeFileIsReadHoweverLong) {
@@ -91,11 +83,6 @@ TEST_F(Files, FoldersAreCreatedOneAtATime) {
   EXPECT_TRUE(platform::CreateFolder(folder / "a"));
   EXPECT_FALSE(platform::CreateFolder(folder / "a"));
   EXPECT_TRUE(platform::CreateFolder(folder / "a" / "b"));
-}
-
-TEST_F(Files, AnInvalidFileTakesNothing) {
-  EXPECT_FALSE(AppendText(FileHandle::Invalid, "text"));
-  platform::Close(FileHandle::Invalid);
 }
 
 }  // namespace

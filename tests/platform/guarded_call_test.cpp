@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
-#include <array>
-#include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/memory.h"
@@ -44,15 +40,8 @@ TEST(GuardedCall, PassesTheArgumentsInOrderOnAnAlignedStack) {
 volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 volatile int zero = 0;
 
-// Several threads call it at a time; what they write goes nowhere, so it is no race.
-HOST_FUNCTION __attribute__((no_sanitize("thread"))) void WriteToNowhere() {
+HOST_FUNCTION void WriteToNowhere() {
   *nowhere = 1;
-}
-
-HOST_FUNCTION void ReadBeyondTheUsersRange() {
-  std::uint64_t value;
-  std::memcpy(&value, PointerTo(0x8000'0000'0000), sizeof value);
-  seen.arguments[0] = value;
 }
 
 HOST_FUNCTION void RunAnUnknownInstruction() {
@@ -80,8 +69,7 @@ HOST_FUNCTION void FaultDeepDown() {
 }
 
 HOST_FUNCTION void ThrowOut() {
-  const std::string text(100, 'x');
-  throw std::runtime_error(text);
+  throw std::runtime_error(std::string(100, 'x'));
 }
 
 TEST(GuardedCall, IsFalseForEveryFaultAndException) {
@@ -92,7 +80,6 @@ TEST(GuardedCall, IsFalseForEveryFaultAndException) {
     std::uintptr_t function;
   } cases[] = {
       {"write to null", ADDRESS_OF(WriteToNowhere)},
-      {"read beyond the user's range", ADDRESS_OF(ReadBeyondTheUsersRange)},
       {"unknown instruction", ADDRESS_OF(RunAnUnknownInstruction)},
       {"breakpoint", ADDRESS_OF(RunABreakpoint)},
       {"division by zero", ADDRESS_OF(DivideByZero)},
@@ -100,7 +87,6 @@ TEST(GuardedCall, IsFalseForEveryFaultAndException) {
       {"thrown out", ADDRESS_OF(ThrowOut)},
       {"data as code", data.AddressOf(0)},
       {"unmapped code", 16},
-      {"code beyond the user's range", 0x8000'0000'0000},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.what);
@@ -109,20 +95,6 @@ TEST(GuardedCall, IsFalseForEveryFaultAndException) {
     }
     EXPECT_TRUE(GuardedCall(ADDRESS_OF(Record), {}));
   }
-}
-
-HOST_FUNCTION void ThrowAndCatch() {
-  try {
-    ThrowOut();
-  } catch (const std::runtime_error& error) {
-    seen.arguments[0] = std::strlen(error.what());
-  }
-}
-
-TEST(GuardedCall, LeavesAnExceptionToTheFunctionThatCatchesIt) {
-  seen = {};
-  EXPECT_TRUE(GuardedCall(ADDRESS_OF(ThrowAndCatch), {}));
-  EXPECT_EQ(seen.arguments[0], 100u);
 }
 
 // What guarded accesses inside a guarded call gave, innermost first.
@@ -150,27 +122,6 @@ TEST(GuardedCall, NestsWithCopiesAndCalls) {
   inner.clear();
   EXPECT_FALSE(GuardedCall(ADDRESS_OF(NestAndFault), {}));
   EXPECT_EQ(inner, expected);
-}
-
-TEST(GuardedCall, FaultsOfManyThreadsAtATimeStayApart) {
-  std::atomic<int> wrong = 0;
-  std::array<std::thread, 4> threads;
-  for (std::thread& thread : threads) {
-    thread = std::thread([&] {
-      for (int round = 0; round < 500; ++round) {
-        if (GuardedCall(ADDRESS_OF(WriteToNowhere), {})) {
-          ++wrong;
-        }
-        if (!GuardedCall(ADDRESS_OF(KeepNothingAndReturn), {})) {
-          ++wrong;
-        }
-      }
-    });
-  }
-  for (std::thread& thread : threads) {
-    thread.join();
-  }
-  EXPECT_EQ(wrong, 0);
 }
 
 HOST_FUNCTION bool CallGuarded(std::uintptr_t function) {

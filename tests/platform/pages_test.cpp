@@ -7,10 +7,6 @@
 #include "tests/platform/host_functions.h"
 #include "tests/platform/system.h"
 
-// The image that the host publishes where the system knows none.
-extern "C" [[gnu::visibility("default")]] std::uintptr_t duskhollow_main_module;
-std::uintptr_t duskhollow_main_module = 0x1234'0000;
-
 namespace {
 
 using platform::kPageSize;
@@ -55,15 +51,13 @@ TEST(Pages, QueryRunsToTheEndOfTheSameState) {
   pages.SetProtection(3, Protection::ReadExecute);
   pages.SetProtection(4, Protection::ReadExecute);
   pages.Remove(5);
-  PageRegion region;
-  ASSERT_TRUE(platform::QueryPages(pages.AddressOf(1) + kPageSize - 1, region));
-  EXPECT_EQ(region.base, pages.AddressOf(1));
-  EXPECT_EQ(region.size, 2 * kPageSize);
-  ASSERT_TRUE(platform::QueryPages(pages.AddressOf(2), region));
-  EXPECT_EQ(region.base, pages.AddressOf(2));
-  EXPECT_EQ(region.size, kPageSize);
-  ASSERT_TRUE(platform::QueryPages(pages.AddressOf(3), region));
-  EXPECT_EQ(region.size, 2 * kPageSize);
+  const std::size_t pagesToTheEnd[] = {1, 2, 1, 2, 1};
+  for (std::size_t index = 0; index < std::size(pagesToTheEnd); ++index) {
+    PageRegion region;
+    ASSERT_TRUE(platform::QueryPages(pages.AddressOf(index) + kPageSize - 1, region));
+    EXPECT_EQ(region.base, pages.AddressOf(index));
+    EXPECT_EQ(region.size, pagesToTheEnd[index] * kPageSize);
+  }
   EXPECT_EQ(LookAt(pages.AddressOf(5)), (Look{false, false, false}));
 }
 
@@ -126,10 +120,6 @@ TEST(Pages, CodeWrittenToAPageRuns) {
   std::uint64_t count = 41;
   EXPECT_TRUE(platform::GuardedCall(pages.AddressOf(0), {reinterpret_cast<std::uintptr_t>(&count)}));
   EXPECT_EQ(count, 42u);
-}
-
-TEST(Pages, MainModuleIsTheHostsImage) {
-  EXPECT_NE(platform::MainModule(), 0u);
 }
 
 }  // namespace

@@ -9,23 +9,14 @@
 
 namespace {
 
-TEST(Paths, HostExecutableIsTheRunningProgram) {
-  const std::filesystem::path file = platform::HostExecutableFile();
-  EXPECT_TRUE(file.is_absolute()) << file;
-  EXPECT_EQ(file.stem(), "platform_tests");
-  EXPECT_TRUE(std::filesystem::exists(file)) << file;
-}
-
-TEST(Paths, LibraryFileIsTheModulesOwn) {
-  const std::filesystem::path file = platform::LibraryFile(OwnModule());
-  EXPECT_TRUE(file.is_absolute()) << file;
-  EXPECT_TRUE(std::filesystem::equivalent(file, std::filesystem::path(platform::HostExecutableFile()))) << file;
-}
-
-TEST(Paths, NoModuleHasNoFile) {
-  EXPECT_TRUE(platform::LibraryFile(nullptr).empty());
+TEST(Paths, NameTheRunningProgramAndTheLibrarysOwnFile) {
+  const std::filesystem::path program = platform::HostExecutableFile();
+  EXPECT_TRUE(program.is_absolute()) << program;
+  EXPECT_EQ(program.stem(), "platform_tests");
+  EXPECT_TRUE(std::filesystem::equivalent(platform::LibraryFile(OwnModule()), program));
   const int onTheStack = 0;
   EXPECT_TRUE(platform::LibraryFile(&onTheStack).empty());
+  EXPECT_TRUE(platform::LibraryFile(nullptr).empty());
 }
 
 TEST(Paths, LocalApplicationDataIsAFullPath) {

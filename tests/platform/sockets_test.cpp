@@ -36,26 +36,6 @@ class Sockets : public testing::Test {
   SocketHandle socket = SocketHandle::Invalid;
 };
 
-TEST_F(Sockets, BytesGoBothWays) {
-  tcp::socket peer = Connect();
-  EXPECT_TRUE(platform::Send(socket, "to the app", 10));
-  std::array<char, 10> arrived;
-  asio::read(peer, asio::buffer(arrived));
-  EXPECT_EQ(std::string(arrived.data(), arrived.size()), "to the app");
-
-  asio::write(peer, asio::buffer("from the app", 12));
-  std::string received;
-  while (received.size() < 12) {
-    std::array<char, 5> buffer;
-    const platform::Received part = platform::Receive(socket, buffer.data(), buffer.size());
-    ASSERT_EQ(part.outcome, ReceiveOutcome::Bytes);
-    ASSERT_GE(part.size, 1u);
-    ASSERT_LE(part.size, buffer.size());
-    received.append(buffer.data(), part.size);
-  }
-  EXPECT_EQ(received, "from the app");
-}
-
 TEST_F(Sockets, SendWaitsUntilAllBytesHaveLeft) {
   tcp::socket peer = Connect();
   std::vector<unsigned char> sent(16 << 20);
@@ -69,6 +49,22 @@ TEST_F(Sockets, SendWaitsUntilAllBytesHaveLeft) {
   EXPECT_EQ(arrived, sent);
 }
 
+TEST_F(Sockets, ReceiveTellsWhatIsThereAndThenThatThePeerHasClosed) {
+  tcp::socket peer = Connect();
+  asio::write(peer, asio::buffer("from the app", 12));
+  peer.close();
+  std::string received;
+  std::array<char, 5> buffer;
+  platform::Received part;
+  while ((part = platform::Receive(socket, buffer.data(), buffer.size())).outcome == ReceiveOutcome::Bytes) {
+    ASSERT_GE(part.size, 1u);
+    ASSERT_LE(part.size, buffer.size());
+    received.append(buffer.data(), part.size);
+  }
+  EXPECT_EQ(part.outcome, ReceiveOutcome::Closed);
+  EXPECT_EQ(received, "from the app");
+}
+
 TEST_F(Sockets, SendGivesUpOnAPeerThatTakesNothing) {
   tcp::socket peer = Connect();
   platform::LimitSends(socket, 50);
@@ -80,17 +76,6 @@ TEST_F(Sockets, SendGivesUpOnAPeerThatTakesNothing) {
   char byte;
   EXPECT_EQ(platform::Receive(socket, &byte, 1).outcome, ReceiveOutcome::Closed) << "the connection is over";
   EXPECT_FALSE(platform::Send(socket, "bytes", 5));
-}
-
-TEST_F(Sockets, APeerThatClosesIsTold) {
-  tcp::socket peer = Connect();
-  asio::write(peer, asio::buffer("last", 4));
-  peer.close();
-  std::array<char, 16> buffer;
-  const platform::Received last = platform::Receive(socket, buffer.data(), buffer.size());
-  EXPECT_EQ(last.outcome, ReceiveOutcome::Bytes);
-  EXPECT_EQ(last.size, 4u);
-  EXPECT_EQ(platform::Receive(socket, buffer.data(), buffer.size()).outcome, ReceiveOutcome::Closed);
 }
 
 TEST_F(Sockets, APeerThatBreaksOffEndsTheReceiving) {

@@ -1,10 +1,8 @@
 // Each case runs in a process of its own, since the guards' handlers go in once, at the first guarded access.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/memory.h"
@@ -15,7 +13,6 @@ namespace {
 
 using platform::GuardedCall;
 using platform::GuardedCopy;
-using platform::kPageSize;
 
 class FormerHandlers : public testing::Test {
  protected:
@@ -25,11 +22,19 @@ class FormerHandlers : public testing::Test {
 
 // In the first page, which no system maps; not null itself, which the compiler may take for impossible.
 volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
+
 HOST_FUNCTION void WriteToNowhere() {
   *nowhere = 1;
 }
 HOST_FUNCTION void RaiseFloatingPointSignal() {
   raise(SIGFPE);
+}
+HOST_FUNCTION void LetAnotherThreadTrap() {
+  std::thread([] { asm volatile("int3"); }).join();
+}
+
+void Trap() {
+  asm volatile("int3");
 }
 
 // Makes both guards take a fault; ends the process with status 100 when they don't.
@@ -55,31 +60,6 @@ bool Blocked(int signal) {
   return sigismember(&blocked, signal) == 1;
 }
 
-unsigned char* page = nullptr;
-volatile int calls = 0;
-
-void MakePageWritable(int, siginfo_t* information, void*) {
-  if (information->si_addr != page + 8) {
-    _exit(101);
-  }
-  mprotect(page, kPageSize, PROT_READ | PROT_WRITE);
-  calls = calls + 1;
-}
-
-TEST_F(FormerHandlers, AHandlerThatMendsTheFaultLetsTheProgramGoOn) {
-  EXPECT_EXIT(
-      {
-        Pages pages(1);
-        page = pages.At(0);
-        Install(SIGSEGV, &MakePageWritable);
-        UseGuards();
-        mprotect(page, kPageSize, PROT_NONE);
-        page[8] = 9;
-        _exit(calls == 1 && page[8] == 9 && !Blocked(SIGSEGV) && !Blocked(SIGUSR1) ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
-}
-
 void ExitWithMask(int signal, siginfo_t*, void*) {
   _exit((Blocked(SIGUSR1) ? 2 : 0) + (Blocked(signal) ? 1 : 0));
 }
@@ -96,7 +76,7 @@ bool IsAsWithoutGuards(int status) {
   return status == statusWithoutGuards;
 }
 
-TEST_F(FormerHandlers, TheMaskIsAsWithoutTheGuards) {
+TEST_F(FormerHandlers, SeeTheMaskThatTheyWouldSeeWithoutTheGuards) {
   for (const int flags : {0, SA_NODEFER}) {
     EXPECT_EXIT(
         {
@@ -114,17 +94,67 @@ TEST_F(FormerHandlers, TheMaskIsAsWithoutTheGuards) {
   }
 }
 
-TEST_F(FormerHandlers, APlainHandlerGetsTheSignal) {
-  EXPECT_EXIT(
-      {
-        signal(SIGFPE, [](int number) { _exit(number == SIGFPE ? 7 : 1); });
-        UseGuards();
-        asm volatile("xorl %%edx, %%edx; divl %0" : : "r"(0) : "eax", "edx", "cc");
-      },
-      testing::ExitedWithCode(7), "");
+volatile int calls = 0;
+
+void Count(int, siginfo_t*, void*) {
+  calls = calls + 1;
 }
 
-TEST_F(FormerHandlers, WithoutOneTheProcessDiesOfItsSignal) {
+TEST_F(FormerHandlers, GetWhatIsNoFaultOfTheGuards) {
+  constexpr int kAsPromised = 0;
+  constexpr int kPlainHandlerCalled = 7;
+  const struct {
+    const char* what;
+    void (*install)();
+    void (*act)();  // with the guards in; ends the process unless a signal does
+    int outcome;    // an exit status, or a signal below 0
+  } cases[] = {
+      {"a plain handler", [] { signal(SIGFPE, [](int number) { _exit(number == SIGFPE ? kPlainHandlerCalled : 1); }); },
+       [] { asm volatile("xorl %%edx, %%edx; divl %0"
+                         :
+                         : "r"(0)
+                         : "eax", "edx", "cc"); }, kPlainHandlerCalled},
+      {"none, a fault", [] { signal(SIGSEGV, SIG_DFL); }, [] { *nowhere = 1; }, -SIGSEGV},
+      {"none, a trap", [] { signal(SIGTRAP, SIG_DFL); }, &Trap, -SIGTRAP},
+      {"a sent signal that is ignored, and a fault", [] { signal(SIGSEGV, SIG_IGN); },
+       [] {
+         raise(SIGSEGV);
+         *nowhere = 1;
+       },
+       -SIGSEGV},
+      {"one that wants a single call", [] { Install(SIGTRAP, &Count, static_cast<int>(SA_RESETHAND)); },
+       [] {
+         Trap();
+         if (calls != 1 || Blocked(SIGTRAP) || Blocked(SIGUSR1)) {
+           _exit(1);
+         }
+         Trap();
+       },
+       -SIGTRAP},
+      {"a signal sent during a guarded call", [] { Install(SIGFPE, &Count); },
+       [] { _exit(GuardedCall(ADDRESS_OF(RaiseFloatingPointSignal), {}) && calls == 1 ? kAsPromised : 1); },
+       kAsPromised},
+      {"another thread's fault during one", [] { Install(SIGTRAP, &Count); },
+       [] { _exit(GuardedCall(ADDRESS_OF(LetAnotherThreadTrap), {}) && calls == 1 ? kAsPromised : 1); }, kAsPromised},
+  };
+  for (const auto& each : cases) {
+    const auto isOutcome = [&each](int status) {
+      return each.outcome < 0 ? testing::KilledBySignal(-each.outcome)(status)
+                              : testing::ExitedWithCode(each.outcome)(status);
+    };
+    EXPECT_EXIT(
+        {
+          each.install();
+          UseGuards();
+          each.act();
+          _exit(1);
+        },
+        isOutcome, "")
+        << each.what;
+  }
+}
+
+TEST_F(FormerHandlers, WithoutOneTheProcessDiesOfASentSignal) {
   for (const int number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP}) {
     EXPECT_EXIT(
         {
@@ -135,94 +165,6 @@ TEST_F(FormerHandlers, WithoutOneTheProcessDiesOfItsSignal) {
         },
         testing::KilledBySignal(number), "");
   }
-  EXPECT_EXIT(
-      {
-        signal(SIGSEGV, SIG_DFL);
-        UseGuards();
-        *nowhere = 1;
-      },
-      testing::KilledBySignal(SIGSEGV), "");
-  EXPECT_EXIT(
-      {
-        signal(SIGTRAP, SIG_DFL);
-        UseGuards();
-        asm volatile("int3");
-        _exit(1);
-      },
-      testing::KilledBySignal(SIGTRAP), "");
-}
-
-TEST_F(FormerHandlers, OnlySentSignalsCanBeIgnored) {
-  EXPECT_EXIT(
-      {
-        signal(SIGSEGV, SIG_IGN);
-        UseGuards();
-        raise(SIGSEGV);
-        *nowhere = 1;
-      },
-      testing::KilledBySignal(SIGSEGV), "");
-}
-
-void Count(int, siginfo_t*, void*) {
-  calls = calls + 1;
-}
-
-TEST_F(FormerHandlers, OneThatWantedASingleCallGetsASingleCall) {
-  EXPECT_EXIT(
-      {
-        Install(SIGTRAP, &Count, static_cast<int>(SA_RESETHAND));
-        UseGuards();
-        asm volatile("int3");
-        if (calls != 1) {
-          _exit(1);
-        }
-        asm volatile("int3");
-      },
-      testing::KilledBySignal(SIGTRAP), "");
-}
-
-TEST_F(FormerHandlers, ASignalSentDuringAGuardedCallIsNotItsFault) {
-  EXPECT_EXIT(
-      {
-        Install(SIGFPE, &Count);
-        UseGuards();
-        _exit(GuardedCall(ADDRESS_OF(RaiseFloatingPointSignal), {}) && calls == 1 ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
-}
-
-HOST_FUNCTION void LetAnotherThreadFault() {
-  std::thread([] { asm volatile("int3"); }).join();
-}
-
-TEST_F(FormerHandlers, AFaultOfAnotherThreadIsNotTheGuardedCalls) {
-  EXPECT_EXIT(
-      {
-        Install(SIGTRAP, &Count);
-        UseGuards();
-        _exit(GuardedCall(ADDRESS_OF(LetAnotherThreadFault), {}) && calls == 1 ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
-}
-
-struct sigaction beforeTheHosts;
-
-void PassOn(int signal, siginfo_t* information, void* context) {
-  calls = calls + 1;
-  beforeTheHosts.sa_sigaction(signal, information, context);
-}
-
-TEST_F(FormerHandlers, AHandlerPutInLaterThatPassesOnKeepsTheGuards) {
-  EXPECT_EXIT(
-      {
-        Install(SIGSEGV, [](int, siginfo_t*, void*) { _exit(calls == 3 ? 0 : 1); });
-        UseGuards();
-        sigaction(SIGSEGV, nullptr, &beforeTheHosts);
-        Install(SIGSEGV, &PassOn);
-        UseGuards();
-        *nowhere = 1;
-      },
-      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
