@@ -1,9 +1,7 @@
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include "fuzz/target.h"
@@ -11,35 +9,13 @@
 #include "support/log.h"
 #include "support/log_places.h"
 #include "support/version.h"
+#include "tests/support/temporary_folder.h"
 
 namespace fuzz {
 namespace {
 
 constexpr std::size_t kLongestLine = 1022;
 constexpr const char* kTime = "[2024-02-29 23:05:09] ";  // of the clock that stands still
-
-// A folder of this process's own, gone at its end.
-class Folder {
- public:
-  Folder() : path(std::filesystem::temp_directory_path() / ("fuzz_log_" + std::to_string(std::random_device()()))) {
-    std::filesystem::create_directory(path);
-  }
-  ~Folder() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-
-  [[nodiscard]] platform::Path Library() const { return (path / "library").native(); }
-  [[nodiscard]] std::string LogText() const {
-    std::ifstream stream(path / "duskhollow_ks_tcp.log", std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), {}};
-  }
-
- private:
-  std::filesystem::path path;
-};
 
 std::string ExpectedLine(const std::string& tag, const std::string& message) {
   return (kTime + ('[' + tag) + "] " + message).substr(0, kLongestLine) + '\n';
@@ -75,8 +51,8 @@ std::string WriteEntry(unsigned kind, const std::string& message) {
 }  // namespace
 
 void WriteLog(std::string_view input) {
-  static const Folder folder;
-  Log::OpenIn(folder.Library(), []() noexcept { return platform::Path(); });
+  static const TemporaryFolder folder;
+  Log::OpenIn((folder.Path() / "library").native(), []() noexcept { return platform::Path(); });
   std::string expected = ExpectedLine("INFO", std::string("duskhollow-ks-tcp version ") + kBridgeVersion);
   while (!input.empty()) {
     const auto kind = static_cast<unsigned char>(input[0]);
@@ -85,7 +61,9 @@ void WriteLog(std::string_view input) {
     input.remove_prefix(std::min(message.size() + 2, input.size()));
   }
   Log::Close();
-  Require(folder.LogText() == expected, "each entry is one line in the file, cut where a line is full");
+  std::ifstream file(folder.Path() / "duskhollow_ks_tcp.log", std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(file), {}};
+  Require(written == expected, "each entry is one line in the file, cut where a line is full");
 }
 
 }  // namespace fuzz

@@ -3,44 +3,27 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace fuzz::plain {
 namespace {
 
-bool IsBlank(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
-}
+constexpr const char* kBlanks = " \t\r\n";
 
+// The first place from `place` on that is not blank; npos when there is none.
 std::size_t BehindBlanks(const std::string& text, std::size_t place) {
-  while (place < text.size() && IsBlank(text[place])) {
-    ++place;
-  }
-  return place;
+  return text.find_first_not_of(kBlanks, place);
 }
 
-bool StandsAt(const std::string& text, std::size_t place, const std::string& word) {
-  return text.compare(place, word.size(), word) == 0;
-}
-
-// Where `word` ends for the first time at or after `place`; beyond the text when it is not there.
+// Where `word` ends for the first time at or after `place`; npos when it is not there.
 std::size_t Behind(const std::string& text, const std::string& word, std::size_t place) {
-  for (; place + word.size() <= text.size(); ++place) {
-    if (StandsAt(text, place, word)) {
-      return place + word.size();
-    }
-  }
-  return text.size() + 1;
+  const std::size_t found = text.find(word, place);
+  return found == std::string::npos ? found : found + word.size();
 }
 
 bool IsMember(const std::string& text, std::size_t place) {
-  while (place-- > 0) {
-    if (!IsBlank(text[place])) {
-      return text[place] == '{' || text[place] == ',';
-    }
-  }
-  return false;
+  const std::size_t before = place == 0 ? std::string::npos : text.find_last_not_of(kBlanks, place - 1);
+  return before != std::string::npos && (text[before] == '{' || text[before] == ',');
 }
 
 std::string StringBehindQuote(const std::string& text, std::size_t place) {
@@ -61,44 +44,43 @@ std::string StringBehindQuote(const std::string& text, std::size_t place) {
   return isEscaped ? value + '\\' : value;
 }
 
-std::string BareUntil(const std::string& text, std::size_t place, const char* ends) {
-  std::string value;
-  for (; place < text.size() && std::strchr(ends, text[place]) == nullptr; ++place) {
-    value += text[place];
-  }
-  while (!value.empty() && IsBlank(value.back())) {
-    value.pop_back();
-  }
-  return value;
-}
-
-std::string ValueAt(const std::string& text, std::size_t place) {
+// The string there, or what stands there as far as one of `ends`, without the blanks before it.
+std::string ValueAt(const std::string& text, std::size_t place, const char* ends) {
   place = BehindBlanks(text, place);
-  const bool isString = place < text.size() && text[place] == '"';
-  return isString ? StringBehindQuote(text, place + 1) : BareUntil(text, place, ",}]");
+  if (place == std::string::npos) {
+    return {};
+  }
+  if (text[place] == '"') {
+    return StringBehindQuote(text, place + 1);
+  }
+  const std::string value = text.substr(place, text.find_first_of(ends, place) - place);
+  return value.substr(0, value.find_last_not_of(kBlanks) + 1);
 }
 
 std::string ListedParameter(const std::string& text) {
-  std::size_t place = BehindBlanks(text, Behind(text, "\"parameters\":", 0));
-  if (place >= text.size()) {
+  const std::size_t place = BehindBlanks(text, Behind(text, "\"parameters\":", 0));
+  if (place == std::string::npos) {
     return {};
   }
   if (text[place] == '[') {
-    place = BehindBlanks(text, place + 1);
-    const bool isString = place < text.size() && text[place] == '"';
-    return isString ? StringBehindQuote(text, place + 1) : BareUntil(text, place, ",]");
+    return ValueAt(text, place + 1, ",]");
   }
-  return text[place] == '{' ? Quoted(text, Behind(text, "\"value\":", place)) : std::string();
+  const std::size_t value = BehindBlanks(text, Behind(text, "\"value\":", place));
+  const bool isString = text[place] == '{' && value != std::string::npos && text[value] == '"';
+  return isString ? StringBehindQuote(text, value + 1) : std::string();
 }
 
 }  // namespace
 
-std::optional<std::string> Value(const std::string& text, const std::string& key, bool last) {
+std::string Value(const std::string& text, const std::string& key, bool last) {
   const std::string pattern = '"' + key + "\":";
-  std::optional<std::string> value;
-  for (std::size_t place = 0; place + pattern.size() <= text.size(); ++place) {
-    if (StandsAt(text, place, pattern) && IsMember(text, place) && (last || !value)) {
-      value = ValueAt(text, place + pattern.size());
+  std::string value;
+  for (std::size_t place = 0; (place = text.find(pattern, place)) != std::string::npos; ++place) {
+    if (IsMember(text, place)) {
+      value = ValueAt(text, place + pattern.size(), ",}]");
+      if (!last) {
+        break;
+      }
     }
   }
   return value;
@@ -116,35 +98,19 @@ std::optional<std::int32_t> Number(const std::string& text) {
   return static_cast<std::int32_t>(number);
 }
 
-std::string Quoted(const std::string& text, std::size_t place) {
-  place = BehindBlanks(text, place);
-  return place < text.size() && text[place] == '"' ? StringBehindQuote(text, place + 1) : std::string();
-}
-
 std::string Viewer(const std::string& text) {
-  std::string viewer = Value(text, "viewer", false).value_or("");
-  if (!viewer.empty()) {
-    return viewer;
-  }
-  std::size_t place = Behind(text, "\"name\":\"", Behind(text, "\"viewers\":[", 0));
-  for (; place < text.size(); ++place) {
-    if (text[place] == '"') {
-      return viewer;
-    }
-    viewer += text[place];
-  }
-  return {};
+  const std::string viewer = Value(text, "viewer", false);
+  const std::size_t name = Behind(text, "\"name\":\"", Behind(text, "\"viewers\":[", 0));
+  const std::size_t end = text.find('"', name);
+  return viewer.empty() && end != std::string::npos ? text.substr(name, end - name) : viewer;
 }
 
 std::string Parameters(const std::string& text) {
-  std::string listed = ListedParameter(text);
-  if (!listed.empty()) {
-    return listed;
-  }
-  const std::string code = Value(text, "code", false).value_or("");
-  const bool isColour = StandsAt(code, 0, "ccolorstore") || StandsAt(code, 0, "colorstore");
+  const std::string listed = ListedParameter(text);
+  const std::string code = Value(text, "code", false);
+  const bool isColour = code.starts_with("ccolorstore") || code.starts_with("colorstore");
   const std::size_t underscore = code.find('_');
-  return isColour && underscore != std::string::npos ? code.substr(underscore + 1) : std::string();
+  return listed.empty() && isColour && underscore != std::string::npos ? code.substr(underscore + 1) : listed;
 }
 
 }  // namespace fuzz::plain

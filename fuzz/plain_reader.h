@@ -7,10 +7,9 @@
 
 namespace fuzz::plain {
 
-// The value at the first or last place that counts as `key`.
-std::optional<std::string> Value(const std::string& text, const std::string& key, bool last);
+// The value at the first or last place that counts as `key`; empty without any.
+std::string Value(const std::string& text, const std::string& key, bool last);
 std::optional<std::int32_t> Number(const std::string& text);
-std::string Quoted(const std::string& text, std::size_t place);
 std::string Viewer(const std::string& text);
 std::string Parameters(const std::string& text);
 

@@ -59,7 +59,7 @@ void RequireSameReading(const std::string& text) {
   const std::vector<char> own(text.begin(), text.end());
   const Request request({own.data(), own.size()});
   for (const auto& [key, name, last] : kKeys) {
-    const std::string value = plain::Value(text, name, last).value_or("");
+    const std::string value = plain::Value(text, name, last);
     Require(request.Value(key) == value, "a key's value is read by the plain rule");
     std::int32_t number = kUnread;
     const auto expected = plain::Number(value);

@@ -21,15 +21,11 @@ bool Truth(std::string word, bool fallback) {
   for (char& letter : word) {
     letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
   }
-  for (const char* yes : {"1", "true", "yes", "on"}) {
-    if (word == yes) {
-      return true;
-    }
+  if (word == "1" || word == "true" || word == "yes" || word == "on") {
+    return true;
   }
-  for (const char* no : {"0", "false", "no", "off"}) {
-    if (word == no) {
-      return false;
-    }
+  if (word == "0" || word == "false" || word == "no" || word == "off") {
+    return false;
   }
   return fallback;
 }
