@@ -30,16 +30,7 @@ SYSTEM_FOLDERS = [
 CHECKED = ("src", "standin", "tools", "tests", "fuzz", "benchmarks")
 SOURCES = {".h", ".cpp", ".c", ".S", ".inc", ".rc"}
 
-STANDARD_HEADERS = set("""
-    algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono cinttypes climits
-    clocale cmath codecvt compare complex concepts condition_variable coroutine csetjmp csignal cstdarg cstddef cstdint
-    cstdio cstdlib cstring ctime cuchar cwchar cwctype deque exception execution filesystem format forward_list fstream
-    functional future initializer_list iomanip ios iosfwd iostream istream iterator latch limits list locale map memory
-    memory_resource mutex new numbers numeric optional ostream queue random ranges ratio regex scoped_allocator
-    semaphore set shared_mutex source_location span sstream stack stdexcept stop_token streambuf string string_view
-    syncstream system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set utility valarray
-    variant vector version
-    """.split())
+STANDARD_HEADER = re.compile(r"[a-z_]+")  # of the language: all others have a point or a folder
 PROCESSOR_HEADERS = {"emmintrin.h", "immintrin.h", "smmintrin.h", "tmmintrin.h", "xmmintrin.h"}
 # Only beside src/.
 LIBRARY_HEADERS = {"asio.hpp", "benchmark/benchmark.h", "gtest/gtest.h", "gtest/gtest-spi.h", "hs/hs.h",
@@ -72,7 +63,7 @@ def quoted_include_complaint(path, included):
 
 def system_header_complaint(path, included):
     """Why the file at `path` may not include <`included`>; None when it may."""
-    if included in STANDARD_HEADERS or included in PROCESSOR_HEADERS:
+    if STANDARD_HEADER.fullmatch(included) or included in PROCESSOR_HEADERS:
         return None
     if included in LIBRARY_HEADERS or included.startswith("asio/"):
         return "a library that src/ does without" if path.parts[0] == "src" else None

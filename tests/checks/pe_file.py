@@ -3,9 +3,10 @@
 
     pe_file.py DLL
 """
+import os
 import pathlib
 import re
-import struct
+import subprocess
 import sys
 
 LARGEST_SIZE = 400 * 1024
@@ -38,136 +39,29 @@ FORBIDDEN_IN_RUNTIME = re.compile(
 # The system takes these from its own folder, whatever lies beside the host.
 LOADABLE_LIBRARIES = {"advapi32.dll", "msvcrt.dll"}
 OWN_NAME = "duskhollow_ks_tcp.dll"  # stands in the version resource
-REQUIRED_CHARACTERISTICS = {0x0020: "HIGH_ENTROPY_VA", 0x0040: "DYNAMIC_BASE", 0x0100: "NX_COMPAT"}
-MACHINE_X64 = 0x8664
-FILE_IS_DLL = 0x2000
-RELOCATIONS_STRIPPED = 0x0001
-PE32_PLUS = 0x20B
-SECTION_EXECUTABLE = 0x2000_0000
-SECTION_WRITABLE = 0x8000_0000
-EXPORTS, IMPORTS, RESOURCES, RELOCATIONS, DELAYED_IMPORTS = 0, 1, 2, 5, 13
-RESOURCE_TYPE_VERSION = 16
+DUMP = ("x86_64-w64-mingw32-objdump", "--private-headers", "--section-headers")
+# What the dump must say, and what is wrong when it does not.
+PROMISES = [
+    (r"^Magic\s+020b\s", "not a 64-bit image"),
+    (r"^\tDLL$", "not a DLL"),
+    (r"^\t+HIGH_ENTROPY_VA$", "HIGH_ENTROPY_VA is missing"),
+    (r"^\t+DYNAMIC_BASE$", "DYNAMIC_BASE is missing"),
+    (r"^\t+NX_COMPAT$", "NX_COMPAT is missing"),
+    (r"^Entry 5 \w+ 0*[1-9a-f]", "can't be moved to another address"),
+    (r"^Entry d 0+ 0+ ", "imports something only when it is called"),
+    (r"^\tDLL Name: KERNEL32.dll$", "imports that can't be read"),
+    (r"^Time/Date\s+Thu Jan  1 00:00:00 1970$", "the link's time is in it, so that no two links are equal"),
+]
 
 
-class NotAnImage(Exception):
-    pass
-
-
-class Image:
-    """A PE32+ file: headers, sections and what lies at an address."""
-
-    def __init__(self, content):
-        self.content = content
-        if content[:2] != b"MZ":
-            raise NotAnImage("no DOS header")
-        header = self.u32(0x3C)
-        if content[header:header + 4] != b"PE\0\0":
-            raise NotAnImage("no PE header")
-        self.file_header = header + 4
-        self.optional_header = self.file_header + 20
-        if self.u16(self.optional_header) != PE32_PLUS:
-            raise NotAnImage("not a 64-bit image")
-        self.section_headers = self.optional_header + self.u16(self.file_header + 16)
-
-    def u16(self, offset):
-        return struct.unpack_from("<H", self.content, offset)[0]
-
-    def u32(self, offset):
-        return struct.unpack_from("<I", self.content, offset)[0]
-
-    def text(self, offset):
-        return self.content[offset:self.content.index(b"\0", offset)].decode("ascii")
-
-    def machine(self):
-        return self.u16(self.file_header)
-
-    def timestamp(self):
-        return self.u32(self.file_header + 4)
-
-    def file_characteristics(self):
-        return self.u16(self.file_header + 18)
-
-    def dll_characteristics(self):
-        return self.u16(self.optional_header + 70)
-
-    def directory(self, index):
-        """Address and size; both 0 when the image has none."""
-        if index >= self.u32(self.optional_header + 108):
-            return 0, 0
-        return struct.unpack_from("<II", self.content, self.optional_header + 112 + 8 * index)
-
-    def sections(self):
-        """Name, virtual size, address, raw size, raw offset, characteristics."""
-        for index in range(self.u16(self.file_header + 2)):
-            header = self.section_headers + 40 * index
-            name = self.content[header:header + 8].rstrip(b"\0").decode("ascii")
-            yield (name, *struct.unpack_from("<IIII", self.content, header + 8), self.u32(header + 36))
-
-    def offset(self, address):
-        for _, virtual_size, start, raw_size, raw_offset, _ in self.sections():
-            if start <= address < start + max(virtual_size, raw_size):
-                return raw_offset + address - start
-        raise NotAnImage(f"no section holds address {address:#x}")
-
-    def exports(self):
-        """How many names and numbers it exports."""
-        address, _ = self.directory(EXPORTS)
-        if address == 0:
-            return 0
-        table = self.offset(address)
-        return max(self.u32(table + 20), self.u32(table + 24))
-
-    def imports(self):
-        """Names of the DLLs it needs, each with the functions it needs of it; a function without a name is its number."""
-        address, _ = self.directory(IMPORTS)
-        needed = []
-        descriptor = self.offset(address) if address else None
-        while descriptor is not None and self.u32(descriptor + 12) != 0:
-            names = self.u32(descriptor) or self.u32(descriptor + 16)
-            needed.append((self.text(self.offset(self.u32(descriptor + 12))), list(self.functions(self.offset(names)))))
-            descriptor += 20
-        return needed
-
-    def functions(self, entry):
-        is_number = 1 << 63
-        while (value := struct.unpack_from("<Q", self.content, entry)[0]) != 0:
-            yield str(value & 0xFFFF) if value & is_number else self.text(self.offset(value) + 2)
-            entry += 8
-
-    def is_movable(self):
-        _, size = self.directory(RELOCATIONS)
-        return size > 0 and not self.file_characteristics() & RELOCATIONS_STRIPPED
-
-    def version_resource(self):
-        """The bytes of the first version resource; empty when there is none."""
-        address, _ = self.directory(RESOURCES)
-        if address == 0:
-            return b""
-        root = self.offset(address)
-        is_directory = 0x8000_0000
-
-        def entries(directory):
-            count = self.u16(directory + 12) + self.u16(directory + 14)
-            return [struct.unpack_from("<II", self.content, directory + 16 + 8 * i) for i in range(count)]
-
-        for kind, child in entries(root):
-            if kind != RESOURCE_TYPE_VERSION:
-                continue
-            while child & is_directory:  # down through name and language
-                child = entries(root + (child & ~is_directory))[0][1]
-            data = self.offset(self.u32(root + child))
-            return self.content[data:data + self.u32(root + child + 4)]
-        return b""
-
-
-def version_text(resource, key):
-    """The text under `key` in a version resource; None when it isn't there."""
-    wanted = (key + "\0").encode("utf-16-le")
-    at = resource.find(wanted)
-    if at < 0:
-        return None
-    value = resource[at + len(wanted):].decode("utf-16-le", errors="replace").lstrip("\0")
-    return value.split("\0")[0]
+def imports(dump):
+    """The DLLs it needs with a function each; a function without a name is its number."""
+    dll = None
+    for line in dump.splitlines():
+        if named := re.fullmatch(r"\tDLL Name: (.*)", line):
+            dll = named[1]
+        elif function := re.fullmatch(r"\t\w+\t +(\d+)  (\S+)", line):
+            yield dll, function[1].lstrip("0") if function[2] == "<none>" else function[2]
 
 
 def may_import(dll, function):
@@ -176,56 +70,58 @@ def may_import(dll, function):
     return function in ALLOWED.get(dll, ())
 
 
+def exports(dump):
+    """How many functions and names it exports."""
+    counts = re.findall(r"^Number in:\n\tExport Address Table\s+(\w+)\n\t\[.*\] Table\s+(\w+)$", dump, re.MULTILINE)
+    return max((int(count, 16) for pair in counts for count in pair), default=0)
+
+
 def library_names(content):
     """The wide texts of the file that name a library."""
     texts = re.findall(rb"(?:[\x20-\x7e]\0)+\.\0d\0l\0l\0(?=\0\0)", content, re.IGNORECASE)
     return {text.decode("utf-16-le").lower() for text in texts}
 
 
-def complaints(content):
-    """Every reason against shipping a file of these bytes."""
-    image = Image(content)
-    found = []
-    if image.machine() != MACHINE_X64 or not image.file_characteristics() & FILE_IS_DLL:
-        found.append("not a 64-bit DLL")
-    if image.exports() != 0:
-        found.append(f"exports {image.exports()} names")
-    for dll, functions in image.imports():
-        found += [f"imports {name} of {dll}" for name in functions if not may_import(dll.lower(), name)]
-    if image.directory(DELAYED_IMPORTS) != (0, 0):
-        found.append("imports something only when it is called")
+def version_text(content, key):
+    """The text under `key` in the version resource; None when it isn't there."""
+    found = re.search(key.encode("utf-16-le") + rb"(?:\0\0)+((?:[\x20-\x7e]\0)+)", content)
+    return found and found[1].decode("utf-16-le")
+
+
+def complaints(library):
+    """Every reason against shipping that file."""
+    done = subprocess.run([*DUMP, library], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                          errors="replace", check=False, env={**os.environ, "LC_ALL": "C", "TZ": "UTC"})
+    if done.returncode != 0:
+        return ["not an image"]
+    dump, content = done.stdout, library.read_bytes()
+    found = [complaint for pattern, complaint in PROMISES if not re.search(pattern, dump, re.MULTILINE)]
+    if re.search(r"^\trelocations stripped$", dump, re.MULTILINE):
+        found.append("has lost what it takes to be moved")
+    if exports(dump) != 0:
+        found.append(f"exports {exports(dump)} names")
+    found += [f"imports {name} of {dll}" for dll, name in imports(dump) if not may_import(dll.lower(), name)]
     for name in library_names(content) - LOADABLE_LIBRARIES - {OWN_NAME}:
         found.append(f"may load {name}, wherever that lies")
-    if not image.is_movable():
-        found.append("can't be moved to another address")
+    for name, flags in re.findall(r"^ +\d+ (\S+) .*\n +(.*)$", dump, re.MULTILINE):
+        if "CODE" in flags and "READONLY" not in flags:
+            found.append(f"section {name} is writable and executable")
     if b"stack smashing detected" not in content:
         found.append("has no stack protector")
-    for bit, name in REQUIRED_CHARACTERISTICS.items():
-        if not image.dll_characteristics() & bit:
-            found.append(f"{name} is missing")
-    for section in image.sections():
-        if section[-1] & SECTION_WRITABLE and section[-1] & SECTION_EXECUTABLE:
-            found.append(f"section {section[0]} is writable and executable")
     for key in ("FileVersion", "ProductVersion"):
-        text = version_text(image.version_resource(), key)
+        text = version_text(content, key)
         if text != VERSION:
             found.append(f"{key} is {text}, not {VERSION}")
-    if image.timestamp() != 0:
-        found.append("the link's time is in it, so that no two links are equal")
     if len(content) > LARGEST_SIZE:
         found.append(f"{len(content)} bytes are more than {LARGEST_SIZE}")
     return found
 
 
 def main(arguments):
-    content = pathlib.Path(arguments[0]).read_bytes()
-    try:
-        found = complaints(content)
-    except (NotAnImage, struct.error, ValueError) as error:
-        found = [f"not an image: {error}"]
+    found = complaints(pathlib.Path(arguments[0]))
     for complaint in found:
         print(complaint)
-    print(f"{len(content)} bytes, {len(found)} complaints")
+    print(f"{len(found)} complaints")
     return 1 if found else 0
 
 
