@@ -1,13 +1,13 @@
 """A headless Chromium, driven through its driver's HTTP interface."""
 
-import base64
 import json
 import re
 import subprocess
 import tempfile
-import time
 import urllib.error
 import urllib.request
+
+import patience
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # the key under which the interface names an element
 
@@ -76,21 +76,12 @@ class Browser:
         return self.run("return [...document.querySelectorAll(arguments[0])].map(found => found.innerText).join('\\n')",
                         selector)
 
-    def wait_until(self, what, condition, seconds=30):
-        """Waits until `condition()` is true; returns it."""
-        deadline = time.monotonic() + seconds
-        while not (value := condition()):
-            if time.monotonic() > deadline:
-                raise AssertionError(f"the page does not show {what}: {self.text('body')}")
-            time.sleep(0.02)
-        return value
+    def wait_until(self, what, condition):
+        if not patience.wait_until(condition):
+            raise AssertionError(f"the page does not show {what}: {self.text('body')}")
 
-    def wait_for_text(self, selector, text, seconds=30):
-        self.wait_until(f"'{text}' at {selector}", lambda: text in self.text(selector), seconds)
-
-    def screenshot(self):
-        """The window's picture as PNG."""
-        return base64.b64decode(self._call("GET", "/screenshot"))
+    def wait_for_text(self, selector, text):
+        self.wait_until(f"'{text}' at {selector}", lambda: text in self.text(selector))
 
     def close(self):
         try:

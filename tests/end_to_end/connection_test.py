@@ -2,7 +2,7 @@
 
 import unittest
 
-from scripted_app import PATIENCE
+from patience import PATIENCE
 from stage import LOADING, READY, STARTED, StageTest, state
 
 CONNECTING = "[WARN] [Kestrune] Connecting to Kestrune..."

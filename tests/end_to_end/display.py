@@ -4,12 +4,11 @@ import array
 import os
 import pathlib
 import subprocess
-import time
 
 from Xlib import X, XK, display, error
 from Xlib.ext import xtest
 
-from scripted_app import PATIENCE
+from patience import PATIENCE
 
 WIDTH, HEIGHT = 1024, 640
 
@@ -99,12 +98,3 @@ class Display:
         self.connection.close()
         self.server.terminate()
         self.server.wait(PATIENCE)
-
-
-def wait_until(condition):
-    """Waits until `condition()` is true, asking again and again, as a screen tells nothing by itself; returns its last
-    value."""
-    deadline = time.monotonic() + PATIENCE
-    while not (value := condition()) and time.monotonic() < deadline:
-        time.sleep(0.02)
-    return value

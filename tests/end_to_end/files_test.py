@@ -5,7 +5,7 @@ import os
 import pathlib
 import unittest
 
-from scripted_app import PATIENCE
+from patience import PATIENCE
 from stage import LOG_NAME, PROGRAMS, READY, SUCCESS, StageTest
 
 HEADER = r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[INFO\] duskhollow-ks-tcp version 1\.0\.0\n"

@@ -1,9 +1,8 @@
 """Hosts of every kind: those that load nothing, that lack code, that come in either variant, that fault."""
 
-import time
 import unittest
 
-from scripted_app import PATIENCE
+from patience import PATIENCE, wait_until
 from stage import LOADING, NOT_APPLIED, READY, STARTED, SUCCESS, StageTest, state
 
 
@@ -41,9 +40,7 @@ class Hosts(StageTest):
                 granted, warped = host.ask("calls")
                 self.assertRegex(granted, rf"^grant:50000000:\d+:{third}:-1$")
                 self.assertEqual(warped, f"warp:{1042362951 - 1000}")
-                deadline = time.monotonic() + PATIENCE
-                while not (characters := host.ask("characters")) and time.monotonic() < deadline:
-                    time.sleep(0.02)
+                characters = wait_until(lambda: host.ask("characters"))
                 self.assertRegex(characters[0], r"^0:43200\d{3}:6:500/500:")
                 self.assert_answered(app, SUCCESS, "killenemies")
                 self.assertRegex(host.ask("characters")[0], r"^0:43200\d{3}:6:0/500:")

@@ -8,7 +8,8 @@ import socket
 import subprocess
 import unittest
 
-from scripted_app import PATIENCE, PORT, ScriptedBridge
+from patience import PATIENCE
+from scripted_app import PORT, ScriptedBridge
 from stage import PROGRAMS, StageTest
 
 from app import App  # stage tells where it lies
@@ -148,20 +149,20 @@ class AtATerminal(unittest.TestCase):
     def talk(self, terminal, *turns):
         for keys, shown in turns:
             terminal.type(keys)
-            self.assertTrue(terminal.wait_for(shown, PATIENCE), f"{shown} after {keys}: {terminal.shown}")
+            self.assertTrue(terminal.wait_for(shown), f"{shown} after {keys}: {terminal.shown}")
 
     def test_a_person_can_edit_complete_and_repeat_lines(self):
         terminal = Terminal([str(PROGRAMS.app)], NO_COLOR="")
-        self.assertTrue(terminal.wait_for(b"kestrune> ", PATIENCE))
+        self.assertTrue(terminal.wait_for(b"kestrune> "))
         bridge = ScriptedBridge()
-        self.assertTrue(terminal.wait_for(b"\x1b[32mthe bridge is connected\x1b[0m", PATIENCE))
+        self.assertTrue(terminal.wait_for(b"\x1b[32mthe bridge is connected\x1b[0m"))
         self.talk(terminal, (b"sen\tgian\t", b"send giant"), (b"\t", b"gianthead"),
                   (b"xy\x1b[D\x7f\x1b[3~ dur\t5", b"duration=5"), (b"\r", b"sent 1 (giant): start"))
         self.assertEqual(bridge.message(), b'{"id":1,"type":1,"code":"giant","duration":5}')
         self.talk(terminal, (b"half", b"half"))
         bridge.send(b'{"id":1, "status":3,"message":"not now"}\0')
-        self.assertTrue(terminal.wait_for(b"\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m", PATIENCE))
-        self.assertTrue(terminal.wait_for(b"kestrune> half", PATIENCE))
+        self.assertTrue(terminal.wait_for(b"\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m"))
+        self.assertTrue(terminal.wait_for(b"kestrune> half"))
         terminal.type(b"\x03\x1b[A\r")
         self.assertEqual(bridge.message(), b'{"id":2,"type":1,"code":"giant","duration":5}')
         terminal.type(b"\x04")
@@ -171,8 +172,9 @@ class AtATerminal(unittest.TestCase):
     def test_colours_can_be_refused(self):
         for environment in ({"NO_COLOR": "1"}, {"TERM": "dumb"}):
             terminal = Terminal([str(PROGRAMS.app), "list"], **environment)
-            self.assertNotIn(b"\x1b", terminal.wait_for(b"spawni", PATIENCE))
-            terminal.close()
+            self.assertIsNone(terminal.wait_for(b"\x1b"))
+            self.assertIn(b"spawni", terminal.shown)
+            self.assertEqual(terminal.wait(), 0)
 
 
 class Panel(unittest.TestCase):

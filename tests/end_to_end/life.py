@@ -16,7 +16,8 @@ import socket
 import sys
 import time
 
-from scripted_app import PATIENCE, ScriptedApp
+from patience import PATIENCE
+from scripted_app import ScriptedApp
 from stage import READY, Stage
 
 # Long, so that half a line would not pass for a whole one.

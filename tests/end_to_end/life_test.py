@@ -4,7 +4,7 @@ import unittest
 
 import life
 from line_process import LineProcess
-from scripted_app import PATIENCE
+from patience import PATIENCE
 from stage import PROGRAMS, READY, StageTest
 
 

@@ -20,7 +20,8 @@ import socket
 import sys
 import time
 
-from scripted_app import PATIENCE, ScriptedApp
+from patience import PATIENCE
+from scripted_app import ScriptedApp
 from stage import READY, Stage
 
 ECHO = b'{"id":%d,"type":240}\0'

@@ -3,7 +3,8 @@
 import os
 import unittest
 
-from display import Display, Picture, wait_until
+from display import Display, Picture
+from patience import PATIENCE, wait_until
 
 SCREEN = Display()
 os.environ.update(SCREEN.environment)  # before the stage, which starts the first program
@@ -11,7 +12,6 @@ unittest.addModuleCleanup(SCREEN.close)
 
 from stage import PROGRAMS, READY, StageTest  # noqa: E402
 from line_process import LineProcess  # noqa: E402
-from scripted_app import PATIENCE  # noqa: E402
 
 BACKGROUND = 0x0C0C10
 TEXT = 0x8CEB8C

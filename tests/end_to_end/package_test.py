@@ -10,7 +10,8 @@ import tempfile
 import unittest
 import zipfile
 
-from scripted_app import PATIENCE, ScriptedApp
+from patience import PATIENCE
+from scripted_app import ScriptedApp
 from stage import LOG_NAME, PROGRAMS, READY
 
 from host import Host  # stage tells where it lies

@@ -3,7 +3,7 @@
 import unittest
 
 from browser import Browser
-from scripted_app import PATIENCE
+from patience import PATIENCE
 from stage import PROGRAMS, StageTest
 
 from app import App  # stage tells where it lies

@@ -2,7 +2,8 @@
 
 import unittest
 
-from scripted_app import PATIENCE, ScriptedApp
+from patience import PATIENCE
+from scripted_app import ScriptedApp
 from stage import LOADING, NOT_APPLIED, READY, STARTED, SUCCESS, Stage, StageTest, state
 
 UNKNOWN = b'{"id":%d, "status":1,"message":"unknown effect"}'

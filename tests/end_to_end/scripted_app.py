@@ -4,8 +4,9 @@ import json
 import socket
 import struct
 
+from patience import PATIENCE
+
 PORT = 33942
-PATIENCE = 30  # seconds within which anything comes, however busy the machine is
 
 
 class Peer:

@@ -5,14 +5,14 @@ import pathlib
 import shutil
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "lib"))
 
 from host import Host  # noqa: E402
 from programs import Programs  # noqa: E402
-from scripted_app import PATIENCE, ScriptedApp  # noqa: E402
+from patience import PATIENCE, wait_until  # noqa: E402
+from scripted_app import ScriptedApp  # noqa: E402
 
 LOG_NAME = "duskhollow_ks_tcp.log"
 SUCCESS = b'{"id":%d, "status":0}'
@@ -73,14 +73,12 @@ class Stage:
 
     def wait_for_log(self, text, count=1):
         """Waits until `count` lines of the log contain `text`; returns all of its lines."""
-        deadline = time.monotonic() + PATIENCE
-        while True:
-            lines = self.log_lines() if self.log.exists() else []
-            if sum(text in line for line in lines) >= count:
-                return lines
-            if time.monotonic() > deadline:
-                raise AssertionError(f"the log does not say '{text}' {count} times: {lines}")
-            time.sleep(0.02)
+        def lines():
+            return self.log_lines() if self.log.exists() else []
+
+        if not wait_until(lambda: sum(text in line for line in lines()) >= count):
+            raise AssertionError(f"the log does not say '{text}' {count} times: {lines()}")
+        return lines()
 
     def close(self):
         for host in self.running:

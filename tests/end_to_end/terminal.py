@@ -3,7 +3,8 @@
 import os
 import pty
 import select
-import time
+
+from patience import PATIENCE
 
 
 class Terminal:
@@ -19,12 +20,11 @@ class Terminal:
     def type(self, keys):
         os.write(self.screen, keys)
 
-    def wait_for(self, text, seconds):
-        """Waits until `text` is shown; returns everything up to its end that has not been returned yet, or None."""
-        deadline = time.monotonic() + seconds
+    def wait_for(self, text):
+        """Waits until `text` is shown; returns everything up to its end that has not been returned yet, or None when
+        nothing more comes."""
         while text not in self.shown:
-            rest = deadline - time.monotonic()
-            if rest <= 0 or not select.select([self.screen], [], [], rest)[0]:
+            if not select.select([self.screen], [], [], PATIENCE)[0]:
                 return None
             try:
                 self.shown += os.read(self.screen, 65536)
@@ -32,11 +32,6 @@ class Terminal:
                 return None
         before, _, self.shown = self.shown.partition(text)
         return before + text
-
-    def close(self):
-        """Hangs up, which ends the program; returns its exit status, negative for a signal."""
-        os.close(self.screen)
-        return os.waitstatus_to_exitcode(os.waitpid(self.process, 0)[1])
 
     def wait(self):
         """The exit status of a program that ends by itself."""
