@@ -54,14 +54,10 @@ def pictures_of(*texts):
 
 
 class OverlayTextsTest(unittest.TestCase):
-    def test_an_ampersand_is_drawn_as_it_is(self):
-        wide, narrow, with_ampersand = (picture.bounds(TEXT) for picture in pictures_of("HHHHH", "HHHH", "HH&HH"))
-        self.assertEqual(with_ampersand[2], wide[2])
-        self.assertLess(narrow[2], wide[2])
-
-    def test_a_long_text_is_wrapped_between_words_and_cut_off_at_the_bottom(self):
+    def test_a_text_is_drawn_as_it_is_wrapped_between_words_and_cut_off_at_the_bottom(self):
         word = "H" * 40
-        one, two, many = pictures_of(word, f"{word} {word}", " ".join([word] * 6))
+        one, ampersand, two, many = pictures_of(word, "H" * 20 + "&" + "H" * 19, f"{word} {word}", " ".join([word] * 6))
+        self.assertEqual(ampersand.bounds(TEXT)[2], one.bounds(TEXT)[2])
         left, top, width, height = one.bounds(TEXT)
         whole = two.bounds(TEXT)
         self.assertEqual(whole[:3], (left, top, width))

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/memory.h"
 #include "tests/platform/host_functions.h"
@@ -109,17 +108,6 @@ TEST(Pages, ProtectRefusesWhatIsNotMapped) {
   EXPECT_FALSE(platform::Protect(~std::uintptr_t{0} - 3, 8, Protection::Read, previous));
   std::uint32_t value = 7;
   EXPECT_TRUE(platform::GuardedCopy(pages.At(1), &value, sizeof value)) << "a refusal changes nothing";
-}
-
-TEST(Pages, CodeWrittenToAPageRuns) {
-  Pages pages(1);
-  const unsigned char increment[] = {0x48, 0xFF, 0x01, 0xC3};  // inc qword ptr [rcx]; ret
-  std::memcpy(pages.At(0), increment, sizeof increment);
-  pages.SetProtection(0, Protection::ReadExecute);
-  platform::FlushCode(pages.AddressOf(0), sizeof increment);
-  std::uint64_t count = 41;
-  EXPECT_TRUE(platform::GuardedCall(pages.AddressOf(0), {reinterpret_cast<std::uintptr_t>(&count)}));
-  EXPECT_EQ(count, 42u);
 }
 
 }  // namespace

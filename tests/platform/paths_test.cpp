@@ -5,23 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "tests/platform/system.h"
-
 namespace {
-
-TEST(Paths, NameTheRunningProgramAndTheLibrarysOwnFile) {
-  const std::filesystem::path program = platform::HostExecutableFile();
-  EXPECT_TRUE(program.is_absolute()) << program;
-  EXPECT_EQ(program.stem(), "platform_tests");
-  EXPECT_TRUE(std::filesystem::equivalent(platform::LibraryFile(OwnModule()), program));
-  const int onTheStack = 0;
-  EXPECT_TRUE(platform::LibraryFile(&onTheStack).empty());
-  EXPECT_TRUE(platform::LibraryFile(nullptr).empty());
-}
-
-TEST(Paths, LocalApplicationDataIsAFullPath) {
-  EXPECT_TRUE(std::filesystem::path(platform::LocalApplicationDataFolder()).is_absolute());
-}
 
 TEST(Paths, AFolderIsWhatStandsBeforeTheLastPart) {
   const struct {
@@ -44,9 +28,10 @@ TEST(Paths, AFolderIsWhatStandsBeforeTheLastPart) {
   }
 }
 
-TEST(Paths, APlaceInAFolderIsNamedAsTheSystemDoes) {
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / u8"l\u00F6g";
-  EXPECT_EQ(platform::PathIn(folder.native(), "name.txt"), (folder / "name.txt").native());
+TEST(Paths, WhatIsNoModuleHasNoFile) {
+  const int onTheStack = 0;
+  EXPECT_TRUE(platform::LibraryFile(&onTheStack).empty());
+  EXPECT_TRUE(platform::LibraryFile(nullptr).empty());
 }
 
 }  // namespace

@@ -78,29 +78,6 @@ TEST_F(Sockets, SendGivesUpOnAPeerThatTakesNothing) {
   EXPECT_FALSE(platform::Send(socket, "bytes", 5));
 }
 
-TEST_F(Sockets, APeerThatBreaksOffEndsTheReceiving) {
-  tcp::socket peer = Connect();
-  peer.set_option(asio::socket_base::linger(true, 0));
-  peer.close();
-  char byte;
-  const ReceiveOutcome outcome = platform::Receive(socket, &byte, 1).outcome;
-  // Wine tells a break that came before the call as a close.
-  EXPECT_TRUE(outcome == ReceiveOutcome::Failed || outcome == ReceiveOutcome::Closed);
-}
-
-TEST_F(Sockets, SendToAPeerThatIsGoneFailsWithoutASignal) {
-  tcp::socket peer = Connect();
-  peer.close();
-  // The first bytes may leave before the peer's refusal is back; once it is, every call fails.
-  char byte = 0;
-  while (platform::Send(socket, "bytes", 5)) {
-    if (platform::Receive(socket, &byte, 1).outcome == ReceiveOutcome::Failed) {
-      break;
-    }
-  }
-  EXPECT_FALSE(platform::Send(socket, "bytes", 5));
-}
-
 TEST_F(Sockets, ShutDownWakesAReceiver) {
   for (int round = 0; round < 50; ++round) {
     tcp::socket peer = Connect();

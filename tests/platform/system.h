@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "platform/memory.h"
-#include "platform/paths.h"
 
 // A run of readable and writable pages of its own, full of zeros.
 class Pages {
@@ -32,9 +31,6 @@ class Pages {
 
 // `address` as a pointer, whatever lies there.
 void* PointerTo(std::uintptr_t address);
-
-// Names the test program's own file.
-platform::ModuleHandle OwnModule();
 
 class LoadedLibrary {
  public:

@@ -22,11 +22,6 @@ void Pages::Remove(std::size_t index) {
   munmap(At(index), platform::kPageSize);
 }
 
-platform::ModuleHandle OwnModule() {
-  static const char insideTheProgram = 0;
-  return &insideTheProgram;
-}
-
 LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : handle(dlopen(file.c_str(), RTLD_NOW)) {
   if (handle == nullptr) {
     std::abort();

@@ -21,10 +21,6 @@ void Pages::Remove(std::size_t index) {
   VirtualFree(At(index), platform::kPageSize, MEM_DECOMMIT);
 }
 
-platform::ModuleHandle OwnModule() {
-  return GetModuleHandleW(nullptr);
-}
-
 LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : handle(LoadLibraryW(file.c_str())) {
   if (handle == nullptr) {
     std::abort();
