@@ -30,8 +30,8 @@ ALLOWED = {
         "freeaddrinfo", "getaddrinfo", "send", "setsockopt", "shutdown",
     },
 }
-# Starting programs, reaching into other processes, loading libraries. One way to load is in the runtime's random numbers,
-# which nothing calls; what it would load is looked at instead.
+# Starting programs, reaching into other processes, loading libraries. One way to load is in the runtime's random
+# numbers, which nothing calls; what it would load is looked at instead.
 FORBIDDEN_IN_RUNTIME = re.compile(
     r"CreateProcess|WinExec|^system$|^_w?(spawn|exec|popen|wsystem)|(Read|Write)ProcessMemory|VirtualAllocEx"
     r"|VirtualProtectEx|CreateRemoteThread|QueueUserAPC|CreateToolhelp32|LoadLibrary(A|Ex|Packaged)|LoadModule"

@@ -12,7 +12,6 @@ import collections
 import json
 import random
 import re
-import socket
 import sys
 import time
 

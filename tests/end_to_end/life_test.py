@@ -5,7 +5,7 @@ import unittest
 import life
 from line_process import LineProcess
 from patience import PATIENCE
-from stage import PROGRAMS, READY, StageTest
+from stage import PROGRAMS, StageTest
 
 
 class Life(StageTest):

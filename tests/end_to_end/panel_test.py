@@ -52,7 +52,8 @@ class PanelTest(StageTest):
         paused = browser.run(SCALE)
         self.host.ask("load off")
         browser.wait_for_text("#state", "Ready")
-        browser.wait_until("a bar that goes on", lambda: not browser.text(".bar.paused") and browser.run(SCALE) < paused)
+        browser.wait_until("a bar that goes on",
+                           lambda: not browser.text(".bar.paused") and browser.run(SCALE) < paused)
         self.assertGreater(browser.run(SCALE), paused / 2)
 
         browser.open(self.address)

@@ -38,8 +38,8 @@ class Requests(StageTest):
         return number
 
     def stop(self, number):
-        """Sends the stop once the worker has left the pass it is in: a request whose id was answered in the same pass is
-        dropped together with what was answered."""
+        """Sends the stop once the worker has left the pass it is in: a request whose id was answered in the same pass
+        is dropped together with what was answered."""
         self.assertRegex(self.ask_for_state(), rb'^\{"id":%d,"type":253,"state":-?\d+\}$' % self.last_id)
         self.app.request(id=number, type=2)
 

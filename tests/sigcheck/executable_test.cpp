@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/sigcheck/pe_builder.h"
+#include <cstring>
+
+#include "tests/sigcheck/host_build.h"
 #include "tools/sigcheck/text.h"
 
 namespace {
