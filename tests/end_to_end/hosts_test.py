@@ -7,10 +7,13 @@ from stage import LOADING, NOT_APPLIED, READY, STARTED, SUCCESS, StageTest, stat
 
 
 class Hosts(StageTest):
+    last_id = 100
+
     def assert_answered(self, app, answer, *codes):
-        for number, code in enumerate(codes, 1):
-            app.request(id=number, type=1, code=code)
-            self.assert_messages(app, answer % number)
+        for code in codes:
+            self.last_id += 1  # what has the id of a request just answered may be taken for the same one
+            app.request(id=self.last_id, type=1, code=code)
+            self.assert_messages(app, answer % self.last_id)
 
     def test_a_library_that_can_not_be_loaded_is_told(self):
         broken = self.stage.folder / "broken.library"
