@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "bridge/start.h"
@@ -98,9 +99,13 @@ class Session {
   void AskForState(std::uint32_t id) { Request(id, ",\"type\":253}"); }
 
   void Answers() {
+    constexpr std::string_view kBefore = "{\"id\":";
     for (const std::string& message : app.TakeMessages()) {
       std::uint32_t id = 0;
-      if (std::sscanf(message.c_str(), "{\"id\":%u", &id) == 1 && id != 0) {
+      if (message.starts_with(kBefore)) {
+        std::from_chars(message.data() + kBefore.size(), message.data() + message.size(), id);
+      }
+      if (id != 0) {
         answers[id].push_back(message);
       }
     }

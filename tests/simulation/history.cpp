@@ -220,7 +220,7 @@ void History::ActAsHost() {
     case 17: {  // the host looks for a spawn request
       const std::size_t before = host.world.CharacterCount();
       host.world.TakeSpawnRequest();
-      host.ExpectedAt<std::uint8_t>(reinterpret_cast<const void*>(host.world.SpawnBlock()), 0x44) = 0;
+      host.ExpectedAt<std::uint8_t>(standin::BytesAt(host.world.SpawnBlock()), 0x44) = 0;
       host.Adopt(before);
       break;
     }

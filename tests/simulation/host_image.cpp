@@ -223,7 +223,7 @@ void HostImage::Adopt(std::size_t firstCharacter) {
     }
   }
   for (std::size_t i = firstCharacter; i < world.CharacterCount(); ++i) {
-    Adopt(reinterpret_cast<void*>(world.Character(i)), character::kSize);
+    Adopt(standin::BytesAt(world.Character(i)), character::kSize);
     Adopt(begin + listFirst + i * sizeof(std::uint64_t), sizeof(std::uint64_t));
   }
   listed = std::max(listed, world.CharacterCount());

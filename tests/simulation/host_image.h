@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/memory.h"
+#include "standin/duskhollow/cells.h"
 #include "standin/duskhollow/image.h"
 #include "standin/duskhollow/world.h"
 #include "standin/duskhollow/world_layout.h"
@@ -92,7 +93,7 @@ class HostImage {
   }
   template <class T>
   T& OfCharacter(std::size_t index, std::size_t offset) {
-    return ExpectedAt<T>(reinterpret_cast<const void*>(world.Character(index)), offset);
+    return ExpectedAt<T>(standin::BytesAt(world.Character(index)), offset);
   }
   std::uint8_t& Flag(std::size_t offset) { return ExpectedAt<std::uint8_t>(&world.Flag(offset)); }
   bool& Patched() { return patched; }

@@ -34,7 +34,7 @@ std::optional<Outcome> EffectRules::StartGrant(const Ask& ask) {
         return Unknown;
       }
       const bool isWeapon = ask.family.starts_with("weap");
-      const auto level = static_cast<std::uint32_t>(std::atoi(std::string(ask.level).c_str()));
+      const auto level = static_cast<std::uint32_t>(std::strtol(std::string(ask.level).c_str(), nullptr, 10));
       return Grant(row->number + (ask.family.starts_with("upgrade") ? 0x40000000U : 0) + (isWeapon ? level : 0),
                    ask.family == "misc" ? 5 : 1);
     }
@@ -225,7 +225,7 @@ Outcome EffectRules::Spawn(std::string_view family, std::string_view key, std::i
 }
 
 bool EffectRules::WriteSpawn(std::uint32_t id, std::uint32_t second, const game::InvaderRow* invader) {
-  const auto* const block = reinterpret_cast<const void*>(host.world.SpawnBlock());
+  const auto* const block = standin::BytesAt(host.world.SpawnBlock());
   auto& requested = host.ExpectedAt<std::uint8_t>(block, 0x44);
   if (requested != 0 || !host.Reads("position"_value)) {
     return false;
@@ -286,7 +286,7 @@ std::string EffectRules::SettleChances() {
   }
   if (std::exchange(charactersByChance, false)) {
     for (std::size_t i = 0; i < host.world.CharacterCount(); ++i) {
-      auto* const actual = reinterpret_cast<std::byte*>(host.world.Character(i));
+      auto* const actual = standin::BytesAt(host.world.Character(i));
       if (actual[character::kTrigger] != std::byte{0} && host.OfCharacter<std::uint8_t>(i, character::kTrigger) == 0) {
         restores.push_back({i, 2});
       }
