@@ -1,6 +1,7 @@
 #include "tests/effects/host.h"
 
-#include <algorithm>
+#include <iterator>
+#include <sstream>
 
 #include "effects/catalogue.h"
 #include "effects/saved_values.h"
@@ -14,37 +15,24 @@
 
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find(separator), text.size());
-    if (end > 0) {
-      parts.push_back(text.substr(0, end));
-    }
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return parts;
-}
-
 struct NamedValue {
-  std::string_view name;
+  std::string name;
   std::vector<std::string> values;
 };
 
 std::vector<NamedValue> Parse(std::string_view text) {
   std::vector<NamedValue> named;
-  for (const std::string_view item : Split(text, ',')) {
-    const std::vector<std::string_view> words = Words(item);
-    named.push_back({words.front(), {words.begin() + 1, words.end()}});
+  std::istringstream items{std::string(text)};
+  for (std::string item; std::getline(items, item, ',');) {
+    std::istringstream words(item);
+    NamedValue& value = named.emplace_back();
+    words >> value.name;
+    value.values.assign(std::istream_iterator<std::string>(words), {});
   }
   return named;
 }
 
 }  // namespace
-
-std::vector<std::string_view> Words(std::string_view text) {
-  return Split(text, ' ');
-}
 
 EffectHost::EffectHost() {
   game::forget_link();
@@ -79,10 +67,10 @@ void EffectHost::ExpectValues(std::string_view values) {
 }
 
 void EffectHost::ExpectDispatches(std::span<const DispatchCase> cases) {
-  for (const auto& [before, code, result, after] : cases) {
-    SCOPED_TRACE(testing::Message() << code << " with " << before);
+  for (const auto& [before, code, result, after, quantity] : cases) {
+    SCOPED_TRACE(testing::Message() << code << " x" << quantity << " with " << before);
     Set(before);
-    EXPECT_EQ(DispatchEffect(code, 1), result);
+    EXPECT_EQ(DispatchEffect(code, quantity), result);
     ExpectValues(after.empty() ? before : after);
   }
 }

@@ -11,13 +11,14 @@
 #include "effects/effect.h"
 #include "standin/duskhollow/world.h"
 
-// One dispatch, of quantity 1: what the host holds before, what is asked and answered, and what it holds after. Empty
-// `after`: the same as before.
+// One dispatch: what the host holds before, what is asked and answered, and what it holds after. Empty `after`: the
+// same as before.
 struct DispatchCase {
   std::string_view before;
   std::string_view code;
   DispatchResult result;
   std::string_view after = {};
+  std::int32_t quantity = 1;
 };
 
 class EffectHost : public testing::Test {
@@ -36,6 +37,3 @@ class EffectHost : public testing::Test {
 
   standin::World world;
 };
-
-// The words of a text, separated by blanks.
-std::vector<std::string_view> Words(std::string_view text);

@@ -1,0 +1,93 @@
+// Effects that are left to chance, or that find a player who is dead or only partly there.
+#include "effects/appearance.h"
+#include "effects/catalogue.h"
+#include "effects/timed_steps.h"
+#include "game/game_link.h"
+#include "tests/effects/host.h"
+#include "tests/game/test_pages.h"
+
+namespace {
+
+using enum DispatchResult;
+
+class SpecialCases : public EffectHost {};
+
+TEST_F(SpecialCases, OneOfSeveralIsOne) {
+  for (const std::string_view code : {"killenemy", "charmenemy", "damageenemy", "healenemy", "fullhealenemy"}) {
+    std::vector<std::string> before;
+    for (const float distance : {3.0F, 4.0F, 5.0F}) {
+      before.push_back(world.DescribeCharacter(world.AddCharacter(1, 6, 50, 100, 12.5F, 12.5F, 12.5F + distance)));
+    }
+    EXPECT_EQ(DispatchEffect(code, 1), Applied) << code;
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      changed += world.DescribeCharacter(i) != before[i] ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 1) << code;
+    world.ClearCharacters();
+  }
+}
+
+TEST_F(SpecialCases, AsMuchIsPaintedAsCanBeWritten) {
+  constexpr std::size_t kColour = 0x81B;
+  const game::HostAddress cell = game::read_ptr(game::host_globals().gdm) + 0x8;  // leads to the player's data
+  const game::HostAddress data = game::read_ptr(cell);
+  const struct {
+    std::size_t secondPage;  // in the player's data; the first page is protected
+    platform::Protection protection;
+    DispatchResult result;
+    Colour painted;
+  } cases[] = {
+      {kColour + 1, platform::Protection::Read, Failed, {0, 32, 32}},
+      {kColour, platform::Protection::NoAccess, Applied, {255, 32, 32}},  // without the toggle
+  };
+  for (const auto& [secondPage, protection, result, painted] : cases) {
+    SCOPED_TRACE(secondPage);
+    TestPages pages;
+    const game::HostAddress moved = TestPages::Address(1) - secondPage;
+    ASSERT_TRUE(game::write_value(cell, moved));
+    TestPages::Protect(0, 1, protection);
+    EXPECT_EQ(DispatchEffect("skin_red", 1), result);
+    TestPages::Protect(0, 1, platform::Protection::Read);
+    Colour colour{};
+    EXPECT_TRUE(game::read(moved + kColour, colour.data(), colour.size()));
+    EXPECT_EQ(colour, painted);
+  }
+  ASSERT_TRUE(game::write_value(cell, data));
+}
+
+TEST_F(SpecialCases, ADeadPlayerIsLeftAlone) {
+  constexpr std::string_view kValues = "hp 0, fp 5, stamina 5, scale 1.5 1.5 1.5, proportions 2 2 2 2 2 2 2, speed 3";
+  Set(kValues);
+  for (const std::string_view code : {"nofocus", "allstamina", "giant", "sumo"}) {
+    EXPECT_EQ(DispatchEffect(code, 1), Applied) << code;
+    EXPECT_FALSE(ApplyTimedEffect(code)) << code;
+  }
+  EXPECT_FALSE(ApplyTimedEffect("fast"));
+  ExpectValues(kValues);
+
+  Set("hp 700");
+  EXPECT_EQ(DispatchEffect("ohko", 1), Applied);
+  Set("hp 0");
+  EXPECT_EQ(DispatchEffect("invul", 1), Failed);
+  EXPECT_TRUE(UndoTimedEffect("ohko"));
+  ExpectValues("hp 0");
+}
+
+TEST_F(SpecialCases, ABodyStartsAsLongAsAPartOfItIsThere) {
+  world.SetLoading(true);
+  EXPECT_EQ(DispatchEffect("giant", 1), Applied);  // the proportions are still there
+  ASSERT_TRUE(world.Break("cycle"));               // on the way to the proportions
+  EXPECT_EQ(DispatchEffect("giant", 1), Failed);
+  EXPECT_EQ(DispatchEffect("bighead", 1), Failed);
+}
+
+TEST_F(SpecialCases, FirstPersonWithoutACameraLeavesThePlayerDrawn) {
+  ASSERT_TRUE(world.Break("camera_distance"));
+  ASSERT_TRUE(world.Break("fixed_camera_distance"));
+  EXPECT_EQ(DispatchEffect("camfirst", 1), Failed);
+  EXPECT_FALSE(ApplyTimedEffect("camfirst"));
+  ExpectValues("draw_flag 8");
+}
+
+}  // namespace
