@@ -126,11 +126,6 @@ GameState BridgeFixture::ReportedState() {
   return GameState::Unknown;
 }
 
-std::optional<std::int32_t> BridgeFixture::Remaining(std::uint32_t id) {
-  const auto entry = TimedEffects().find(id);
-  return entry == TimedEffects().end() ? std::nullopt : std::optional(entry->second.remainingMs);
-}
-
 std::vector<Situation> Situations() {
   return {
       {"playing", [](standin::World&) {}, GameState::Ready},

@@ -49,9 +49,6 @@ class BridgeFixture : public testing::Test {
   // The state that the app is told when it asks, after a pass.
   GameState ReportedState();
 
-  // The time left of a running effect; none when it does not run.
-  static std::optional<std::int32_t> Remaining(std::uint32_t id);
-
   // The player's width, which "giant" doubles and its undo makes 1.
   float& Scale() const { return world->As<float>("scale"); }
 

@@ -1,7 +1,7 @@
 // What a pass does about errors. The effects are the test's: they throw when asked to.
 #include <gtest/gtest.h>
 
-#include <new>
+#include <stdexcept>
 
 #include "bridge/main_loop.h"
 #include "bridge/timed_effects.h"
@@ -14,23 +14,11 @@ namespace {
 
 void ThrowIf(bool asked) {
   if (asked) {
-    throw std::bad_alloc();
+    throw std::runtime_error("no luck");
   }
 }
 
-class Errors : public BridgeFixture {
- protected:
-  // The error lines, without the errors' own texts.
-  static Texts ErrorLines(const Texts& lines) {
-    Texts errors;
-    for (const std::string& line : lines) {
-      if (line.starts_with("[ERROR] ")) {
-        errors.push_back(line.substr(0, line.find(std::bad_alloc().what())));
-      }
-    }
-    return errors;
-  }
-};
+class Errors : public BridgeFixture {};
 
 TEST_F(Errors, CostOnlyTheRequestThatRunsIntoThem) {
   Play();
@@ -40,8 +28,9 @@ TEST_F(Errors, CostOnlyTheRequestThatRunsIntoThem) {
   EXPECT_EQ(ReceivedInPass(),
             (Texts{ResponseText(1, 3, "effect could not be applied"), ResponseText(2, 3, "effect could not be applied"),
                    TimedResponseText(3, 0, "", 1000)}));
-  EXPECT_EQ(ErrorLines(log.Take()),
-            (Texts{"[ERROR] effect fails at start: error: ", "[ERROR] effect fails at undo: error: "}));
+  EXPECT_EQ(log.Take(),
+            (Texts{"[ERROR] effect fails at start: error: no luck", "[ERROR] effect fails at undo: error: no luck",
+                   "[INFO] effect good: applied (id=3 dur=1000 qty=1)"}));
   EXPECT_EQ(ReceivedInPass(), Texts{});
 }
 
@@ -50,7 +39,7 @@ TEST_F(Errors, CostOnlyTheRestOfThePass) {
   TimedEffects()[1] = {"fails at apply", 1000};
   Start(2, "good");
   EXPECT_EQ(ReceivedInPass(), Texts{});
-  EXPECT_EQ(ErrorLines(log.Take()), Texts{"[ERROR] pass error: "});
+  EXPECT_EQ(log.Take(), Texts{"[ERROR] pass error: no luck"});
   TimedEffects().clear();
   EXPECT_EQ(ReceivedInPass(), Texts{ResponseText(2, 0, "")});
 }

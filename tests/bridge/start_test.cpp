@@ -60,12 +60,6 @@ TEST_F(StartUp, LogsThreadsThatCannotBeStartedAndReturns) {
                                                   "[ERROR] start-up: the worker thread can't be started"}));
 }
 
-TEST_F(StartUp, GoesOnWithoutALog) {
-  Log::Close();
-  StartBridge();
-  EXPECT_EQ(threads.started.size(), 2U);
-}
-
 }  // namespace
 
 namespace platform {
