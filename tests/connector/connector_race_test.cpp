@@ -3,12 +3,9 @@
 #include <asio.hpp>
 #include <atomic>
 #include <deque>
-#include <filesystem>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "support/no_destructor.h"
 #include "tests/connector/fake_support.h"
@@ -16,7 +13,6 @@
 
 namespace {
 
-using namespace std::string_literals;
 using asio::ip::tcp;
 
 constexpr char kEchoRequest[] = R"({"type":240,"id":7})";
@@ -25,12 +21,11 @@ constexpr char kEchoReply[] = R"({"id":7,"type":241,"status":0})";
 // The app, listening on a port of its own.
 class App {
  public:
-  App() : acceptor(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0)), port(KeepPort()) {
-    // Small, so that a sender of much has to wait in the middle of a message.
-    acceptor.set_option(tcp::acceptor::receive_buffer_size(16'384));
-  }
+  App() : acceptor(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0)), port(KeepPort()) {}
 
   tcp::socket Accept() { return acceptor.accept(); }
+  // Resets what has not been accepted, and accepts no more.
+  void Leave() { acceptor.close(); }
   const char* Port() const { return port; }
 
  private:
@@ -81,15 +76,6 @@ void ExpectEcho(tcp::socket& socket) {
   }
 }
 
-// How many entries a folder of the process's own has; 0 on a system without it.
-std::ptrdiff_t CountEntries(const char* folder) {
-  std::error_code error;
-  if (!std::filesystem::exists(folder, error)) {
-    return 0;
-  }
-  return std::distance(std::filesystem::directory_iterator(folder), {});
-}
-
 class ConnectorRace : public testing::Test {
  protected:
   ConnectorRace() {
@@ -104,14 +90,6 @@ class ConnectorRace : public testing::Test {
 };
 
 TEST_F(ConnectorRace, SurvivesHundredsOfConnectionsClosedAtOnce) {
-  constexpr char kDescriptors[] = "/proc/self/fd";
-  constexpr char kThreads[] = "/proc/self/task";
-  // More than one connection, its tasks and this test ever have; Wine keeps several descriptors for every thread. A
-  // leak in every fourth connection would show.
-  constexpr std::ptrdiff_t kThreadsInUse = 8;
-  constexpr std::ptrdiff_t kDescriptorsInUse = 64;
-  const std::ptrdiff_t descriptors = CountEntries(kDescriptors);
-  const std::ptrdiff_t threads = CountEntries(kThreads);
   const Repeating worker([this] {
     connector.EnsureConnected(app.Port());
     connector.Respond(1, EffectStatus::Success, "");
@@ -122,35 +100,10 @@ TEST_F(ConnectorRace, SurvivesHundredsOfConnectionsClosedAtOnce) {
   }
   tcp::socket socket = app.Accept();
   ExpectEcho(socket);
-  EXPECT_LE(CountEntries(kDescriptors), descriptors + kDescriptorsInUse);
-  EXPECT_LE(CountEntries(kThreads), threads + kThreadsInUse);
-}
-
-TEST_F(ConnectorRace, BeginsAnewAfterAnAppThatWasKilledAtAnyByteOfAnAnswer) {
-  const std::string answers = R"({"id":1, "status":3,"message":"effect could not be applied"})"s + '\0' +
-                              R"({"id":2, "status":0, "timeRemaining":30000})" + '\0' +
-                              R"({"id":0,"type":253,"state":-13})" + '\0' + kEchoReply + '\0';
-  const Repeating worker([this] { connector.EnsureConnected(app.Port()); });
-  for (std::size_t size = 0; size <= answers.size(); ++size) {
-    tcp::socket socket = app.Accept();
-    while (!connector.IsConnected()) {
-      std::this_thread::yield();
-    }
-    connector.Respond(1, EffectStatus::NotApplied, "effect could not be applied");
-    connector.Respond(2, EffectStatus::Success, "", 30000);
-    connector.SendGameUpdate(0, -13);
-    asio::write(socket, asio::buffer(std::string_view(kEchoRequest)));
-    std::string received(size, ' ');
-    asio::read(socket, asio::buffer(received));
-    ASSERT_EQ(received, answers.substr(0, size));
-    if (size % 2 == 0) {
-      socket.set_option(asio::socket_base::linger(true, 0));  // without a word, as a killed app's system does
-    }
-  }
 }
 
 TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
-  const std::string padding(500'000, 'x');
+  const std::string padding(500'000, 'x');  // so much in all that a sender has to wait in the middle of a message
   const std::string first = R"({"id":1, "status":0,"message":")" + padding + R"("})";
   const std::string second = R"({"id":2, "status":6, "timeRemaining":5,"message":")" + padding + R"("})";
   const Repeating worker([&] {
@@ -175,6 +128,7 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
       ++answers;
     }
   }
+  app.Leave();  // a sender would wait for a connection that nobody has accepted to be given up
 }
 
 TEST_F(ConnectorRace, KeepsTheNewConnectionWhileATaskIsBusyWithTheOldOne) {

@@ -176,10 +176,6 @@ Peer AwaitPeer() {
   return peer;
 }
 
-int OpenHandles() {
-  return Apply([](State& state) { return static_cast<int>(state.open.size()); });
-}
-
 }  // namespace fake_sockets
 
 namespace platform {

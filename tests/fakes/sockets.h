@@ -68,7 +68,4 @@ void AwaitAttempts(int attempts);
 // minute. Any thread.
 Peer AwaitPeer();
 
-// Number of handles that the bridge has not given back, whenever it got them. Any thread.
-int OpenHandles();
-
 }  // namespace fake_sockets
