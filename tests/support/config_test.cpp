@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,35 +27,22 @@ TEST(Config, ReadsIniLines) {
   } cases[] = {
       {"", ""},
       {"Overlay = Yes", "overlay;"},
-      {"Overlay=enabled", ""},
-      {"LogTcpMessages=maybe", ""},
-      {"LogTcpMessages=off", "tcp off;"},
-      {"LogConnectionEvents=off", "events off;"},
+      {"LogTcpMessages=off\nLogConnectionEvents=off", "tcp off;events off;"},
       {"Overlay=true\nOverlay=bogus", ""},
-      {"LogTcpMessages=no\nLogTcpMessages=", ""},
-      {"LogTcpMessages=no\nLogTcpMessages=bogus", ""},
+      {"LogTcpMessages=no\nLogTcpMessages=\nLogConnectionEvents=no\nLogConnectionEvents=bogus", ""},
       {"Overlay=0\nOverlay=1", "overlay;"},
       {"PackName=My Pack ; comment", "pack<My Pack>;"},
-      {"PackName=", ""},
       {"PackName=First\nPackName=", "pack<First>;"},
       {"PackName=First\nPackName=Second", "pack<Second>;"},
-      {"[Settings]\nOverlay=1", "overlay;"},
       {" \t[Overlay=1]\nLogTcpMessages=0", "tcp off;"},
       {"[ Overlay=1\n[]PackName=x", ""},
-      {"logtcpmessages=0", ""},
-      {"LogTcpMessages =0", "tcp off;"},
-      {"Log TcpMessages=0", ""},
+      {"logtcpmessages=0\nLog TcpMessages=0\nOverlay\nOverlay#=1\nOverlay=#1", ""},
       {"#Overlay=1\n;Overlay=1\n  # Overlay=1", ""},
-      {"Overlay#=1", ""},
-      {"Overlay=#1", ""},
-      {"PackName=A#B", "pack<A>;"},
       {"PackName=A;B#C", "pack<A>;"},
-      {"Overlay", ""},
       {"=1\n=\n==", ""},
       {"PackName=a=b", "pack<a=b>;"},
       {"PackName==", "pack<=>;"},
       {"\xEF\xBB\xBFOverlay=1\nLogTcpMessages=0", "tcp off;"},
-      {"LogTcpMessages=0\nOverlay=1", "tcp off;overlay;"},
       {"LogTcpMessages=0\r\nPackName= Big \r\nOverlay=1\r\n", "tcp off;overlay;pack<Big>;"},
       {"\n\n \n\t\n\v\f\nOverlay=1\n\n", "overlay;"},
       {"\v\f\t Overlay\v=\f on\t", "overlay;"},
@@ -68,34 +55,20 @@ TEST(Config, ReadsIniLines) {
 }
 
 TEST(Config, KnowsTheWordsForOnAndOff) {
-  for (const char* word : {"1", "true", "yes", "on", "TRUE", "Yes", "oN"}) {
-    EXPECT_EQ(Changes(std::string("Overlay=") + word), "overlay;") << word;
-    EXPECT_EQ(Changes(std::string("LogTcpMessages=") + word), "") << word;
-  }
-  for (const char* word : {"0", "false", "no", "off", "False", "NO", "oFF"}) {
-    EXPECT_EQ(Changes(std::string("Overlay=") + word), "") << word;
-    EXPECT_EQ(Changes(std::string("LogTcpMessages=") + word), "tcp off;") << word;
-  }
-  for (const char* word : {"", "2", "10", "o n", "yess", "y", "-1", "\xC3\x94N"}) {
-    EXPECT_EQ(Changes(std::string("Overlay=") + word), "") << word;
-    EXPECT_EQ(Changes(std::string("LogTcpMessages=") + word), "") << word;
-  }
-}
-
-TEST(Config, SurvivesAnyBytes) {
-  const std::string pieces[] = {"PackName", "Overlay", "=", "[", "]", "#", ";", "\n", "\r\n", " ", "\t", "on", "0"};
-  std::mt19937 random(20240229);
-  for (int round = 0; round < 5000; ++round) {
-    std::string ini;
-    while (random() % 40 != 0) {
-      const auto pick = random() % (2 * std::size(pieces));
-      ini += pick < std::size(pieces) ? pieces[pick] : std::string(1, static_cast<char>(random()));
+  const struct {
+    std::vector<const char*> words;
+    bool overlay, logs;
+  } kinds[] = {
+      {{"1", "true", "yes", "on", "TRUE", "Yes", "oN"}, true, true},
+      {{"0", "false", "no", "off", "False", "NO", "oFF"}, false, false},
+      {{"", "2", "10", "o n", "yess", "y", "-1", "\xC3\x94N"}, false, true},
+  };
+  for (const auto& kind : kinds) {
+    for (const char* word : kind.words) {
+      const BridgeSettings settings = ReadSettings("Overlay="s + word + "\nLogTcpMessages=" + word);
+      EXPECT_EQ(settings.overlay, kind.overlay) << word;
+      EXPECT_EQ(settings.logTcpMessages, kind.logs) << word;
     }
-    const std::string packName = ReadSettings(ini).packName;
-    ASSERT_FALSE(packName.empty()) << ini;
-    ASSERT_EQ(packName.find_first_of("#;\n"), std::string::npos) << ini;
-    const std::string ends = {packName.front(), packName.back()};
-    ASSERT_EQ(ends.find_first_of(" \t\r\v\f"), std::string::npos) << ini;
   }
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,60 +109,24 @@ TEST_F(LogFile, KeepsOneOlderRunInEitherPlace) {
   }
 }
 
-TEST_F(LogFile, FallsBackWhenTheFirstPlaceCannotBeHad) {
+TEST_F(LogFile, LiesBesideTheLibraryOrElseInTheOtherPlace) {
   const fs::path root = temporary.Path();
   PutFile(root / "file");
-  fs::create_directories(root / "taken" / "duskhollow_ks_tcp.log");
-  fs::create_directories(root / "taken" / "duskhollow_ks_tcp.log.prev" / "full");
-  const struct {
-    const char* name;
-    fs::path library;
-  } cases[] = {
-      {"the library can't be told", {}},
-      {"no folder in the library's path", "bridge.dll"},
-      {"a folder that is not there", root / "nowhere" / "bridge.dll"},
-      {"a file where the folder should be", root / "file" / "bridge.dll"},
-      {"folders under the log's own names", root / "taken" / "bridge.dll"},
-  };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.name);
-    fs::remove_all(fallback.parent_path());
-    Open(row.library);
-    Log::Close();
-    EXPECT_EQ(Contents(fallback), kHeader);
-  }
-}
-
-TEST_F(LogFile, AsksForTheFallbackOnlyWhenItNeedsIt) {
-  Open();
-  EXPECT_EQ(localDataQueries, 0);
-  EXPECT_FALSE(fs::exists(fallback.parent_path()));
-}
-
-TEST_F(LogFile, RunsWithoutALogWhenNoPlaceCanBeHad) {
-  PutFile(temporary.Path() / "file");
-  for (const fs::path& noFolder : {fs::path(), temporary.Path() / "nowhere", temporary.Path() / "file"}) {
-    SCOPED_TRACE(noFolder);
-    localData = noFolder;
-    Open({});
-    EXPECT_EQ(localDataQueries, 1);
-    Log::Write(LogLevel::Error, "nobody reads this");
-    Open();  // still closed, so this one opens
-    EXPECT_EQ(Contents(log), kHeader);
-    Log::Close();
-    localDataQueries = 0;
-  }
-}
-
-TEST_F(LogFile, TakesPathsUpToTheLimitAndNoLongerOnes) {
+  fs::create_directories(root / "taken" / log.filename());
+  fs::create_directories(PreviousOf(root / "taken" / log.filename()) / "full");
   const std::size_t room = kLongestPath - log.filename().native().size() - 1;
-  const fs::path longest = FolderOfLength(temporary.Path(), room);
-  const fs::path tooLong = FolderOfLength(temporary.Path(), room + 1);
+  const fs::path longest = FolderOfLength(root, room);
+  const fs::path tooLong = FolderOfLength(root, room + 1);
   const std::size_t nameRoom = kLongestPath - library.parent_path().native().size() - 1;
   const struct {
     const char* name;
     fs::path library, expected;
   } cases[] = {
+      {"the library can't be told", {}, fallback},
+      {"no folder in the library's path", "bridge.dll", fallback},
+      {"a folder that is not there", root / "nowhere" / "bridge.dll", fallback},
+      {"a file where the folder should be", root / "file" / "bridge.dll", fallback},
+      {"folders under the log's own names", root / "taken" / "bridge.dll", fallback},
       {"longest log path", longest / "b.dll", longest / log.filename()},
       {"log path one too long", tooLong / "b.dll", fallback},
       {"longest library path", library.parent_path() / std::string(nameRoom, 'b'), log},
@@ -174,27 +140,52 @@ TEST_F(LogFile, TakesPathsUpToTheLimitAndNoLongerOnes) {
     EXPECT_EQ(Contents(row.expected), kHeader);
     EXPECT_EQ(fs::exists(fallback), row.expected == fallback);
   }
+}
 
+TEST_F(LogFile, RunsWithoutALogWhenNoPlaceCanBeHad) {
+  PutFile(temporary.Path() / "file");
   const fs::path name = fs::path("duskhollow-ks-tcp") / log.filename();
-  for (const bool fits : {true, false}) {
-    localData = FolderOfLength(temporary.Path(), kLongestPath - name.native().size() - (fits ? 1 : 0));
+  const std::size_t room = kLongestPath - name.native().size() - 1;
+  localData = FolderOfLength(temporary.Path(), room);
+  Open({});
+  Log::Close();
+  EXPECT_EQ(Contents(localData / name), kHeader) << "the longest path that can be had";
+  for (const fs::path& noFolder : {fs::path(), temporary.Path() / "nowhere", temporary.Path() / "file",
+                                   FolderOfLength(temporary.Path(), room + 1)}) {
+    SCOPED_TRACE(noFolder);
+    localData = noFolder;
+    localDataQueries = 0;
     Open({});
+    EXPECT_EQ(localDataQueries, 1);
+    Log::Write(LogLevel::Error, "nobody reads this");
+    Open();  // still closed, so this one opens
+    EXPECT_EQ(Contents(log), kHeader);
     Log::Close();
-    EXPECT_EQ(Contents(localData / name), fits ? kHeader : "");
   }
 }
 
-TEST_F(LogFile, WritesLinesWithTimeTagAndMessage) {
+TEST_F(LogFile, WritesLinesWithTimeTagAndMessageAndCutsLongOnes) {
+  const std::size_t room = 1022 - (sizeof kInfo - 1);
+  const std::string full(room, 'm');
   const struct {
     LogLevel level;
-    const char* tag;
-  } cases[] = {{LogLevel::Info, "INFO"}, {LogLevel::Warn, "WARN"},        {LogLevel::Error, "ERROR"},
-               {LogLevel::Verb, "VERB"}, {static_cast<LogLevel>(7), "?"}, {static_cast<LogLevel>(-1), "?"}};
+    std::string message, line;
+  } cases[] = {
+      {LogLevel::Info, "", "[INFO] "},
+      {LogLevel::Warn, "-3 %", "[WARN] -3 %"},
+      {LogLevel::Error, "\x80\xFF\x01", "[ERROR] \x80\xFF\x01"},
+      {LogLevel::Verb, "with a line feed\n", "[VERB] with a line feed\n"},
+      {static_cast<LogLevel>(7), "", "[?] "},
+      {static_cast<LogLevel>(-1), "", "[?] "},
+      {LogLevel::Info, full, "[INFO] " + full},
+      {LogLevel::Info, full + "m", "[INFO] " + full},
+      {LogLevel::Info, full + full, "[INFO] " + full},
+  };
   std::string expected;
   const std::string text = Logged([&] {
     for (const auto& row : cases) {
-      Log::Write(row.level, "%s is %d %%", "that", -3);
-      expected += std::string("[2024-02-29 23:05:09] [") + row.tag + "] that is -3 %\n";
+      Log::Write(row.level, "%s", row.message.c_str());
+      expected += "[2024-02-29 23:05:09] " + row.line + "\n";
     }
   });
   EXPECT_EQ(text, expected);
@@ -251,66 +242,40 @@ TEST(PlainFormat, FormatsAsTheCLibraryDoesOrLeavesItToIt) {
   }
 }
 
-TEST_F(LogFile, EndsEveryLineItselfAndCutsLongOnes) {
-  const std::size_t room = 1022 - (sizeof kInfo - 1);
-  const struct {
-    std::string message, expected;
-  } cases[] = {
-      {"", ""},
-      {"with a line feed\n", "with a line feed\n"},
-      {std::string(room - 1, 'm'), std::string(room - 1, 'm')},
-      {std::string(room, 'm'), std::string(room, 'm')},
-      {std::string(room + 1, 'm'), std::string(room, 'm')},
-      {std::string(2000, 'm'), std::string(room, 'm')},
-      {"\x80\xFF\x01", "\x80\xFF\x01"},
-  };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.message.size());
-    EXPECT_EQ(Logged([&] { Log::Write(LogLevel::Info, "%s", row.message.c_str()); }), kInfo + row.expected + "\n");
-  }
-}
-
 TEST_F(LogFile, NarrowsWideTextsToTheirLowBytes) {
   const struct {
     int kind;
     std::u16string text;
-    std::string expected;
+    std::string line;
   } cases[] = {
-      {0, u"plain %s", "VERB] plain %s"},
-      {1, u"line\n", "WARN] line\n"},
-      {2, u"\u00E9\u2014\u20AC\U0001F600", "VERB] \xE9\x14\xAC\x3D"},
-      {-1, u"cut at\u0100this", "VERB] cut at"},
-      {0, {}, "VERB] "},
-      {0, std::u16string(5000, u'w'), "VERB] " + std::string(1022 - (sizeof kInfo - 1), 'w')},
+      {0, u"plain %s", "[VERB] plain %s"},
+      {1, u"line\n", "[WARN] line\n"},
+      {2, u"\u00E9\u2014\u20AC\U0001F600", "[VERB] \xE9\x14\xAC\x3D"},
+      {-1, u"cut at\u0100this", "[VERB] cut at"},
+      {0, std::u16string(5000, u'w'), "[VERB] " + std::string(1022 - (sizeof kInfo - 1), 'w')},
   };
-  for (const auto& row : cases) {
-    const std::string expected = std::string("[2024-02-29 23:05:09] [") + row.expected + "\n";
-    EXPECT_EQ(Logged([&] { Log::WriteWide(row.kind, row.text); }), expected);
-  }
+  std::string expected;
+  const std::string text = Logged([&] {
+    for (const auto& row : cases) {
+      Log::WriteWide(row.kind, row.text);
+      expected += "[2024-02-29 23:05:09] " + row.line + "\n";
+    }
+  });
+  EXPECT_EQ(text, expected);
 }
 
-TEST_F(LogFile, IsSilentBeforeOpeningAndAfterClosing) {
+TEST_F(LogFile, IsSilentBeforeOpeningAndAfterClosingAndOpensOnce) {
   Log::Write(LogLevel::Info, "too early");
   Log::WriteWide(1, u"too early");
   Log::Close();
-  EXPECT_EQ(Logged([] { Log::Write(LogLevel::Info, "in time"); }), std::string(kInfo) + "in time\n");
+  const auto write = [&] {
+    Open({});
+    Log::Write(LogLevel::Info, "in time");
+  };
+  EXPECT_EQ(Logged(write), std::string(kInfo) + "in time\n");
   Log::Write(LogLevel::Info, "too late");
   EXPECT_EQ(Contents(log), std::string(kHeader) + kInfo + "in time\n");
-}
-
-TEST_F(LogFile, LeavesAnOpenLogAlone) {
-  const std::string text = Logged([&] {
-    Open({});
-    Log::Write(LogLevel::Info, "same file");
-  });
-  EXPECT_EQ(text, std::string(kInfo) + "same file\n");
-  EXPECT_EQ(localDataQueries, 0);
-}
-
-TEST_F(LogFile, ShowsEachLineAtOnce) {
-  Open();
-  Log::Write(LogLevel::Info, "already there");
-  EXPECT_EQ(Contents(log), std::string(kHeader) + kInfo + "already there\n");
+  EXPECT_EQ(localDataQueries, 0) << "the other place is not asked for without need";
 }
 
 TEST_F(LogFile, ClosesWithoutWaitingForAnotherThread) {
@@ -342,17 +307,16 @@ TEST_F(LogFile, KeepsLinesWholeWhenThreadsWriteTogether) {
       writer.join();
     }
   });
-  std::vector<std::size_t> counts(kThreads);
-  for (std::size_t begin = 0; begin < text.size();) {
-    const std::size_t end = text.find('\n', begin);
-    ASSERT_NE(end, std::string::npos);
-    const std::string line = text.substr(begin, end - begin);
-    const char letter = line.back();
-    ASSERT_EQ(line, kInfo + std::string(300, letter));
-    ++counts.at(static_cast<std::size_t>(letter - 'a'));
-    begin = end + 1;
+  std::map<std::string, int> expected;
+  for (int i = 0; i < kThreads; ++i) {
+    expected[kInfo + std::string(300, static_cast<char>('a' + i))] = kLines;
   }
-  EXPECT_EQ(counts, std::vector<std::size_t>(kThreads, kLines));
+  std::map<std::string, int> counts;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    ++counts[line];
+  }
+  EXPECT_EQ(counts, expected);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -39,44 +40,24 @@ TEST(Utf, ConvertsEveryLengthUpToItsEdges) {
 }
 
 TEST(Utf, RefusesWhatIsNotUtf8) {
-  const struct {
-    const char* name;
-    std::string bytes;
-  } cases[] = {
-      {"continuation alone", "\x80"},
-      {"last continuation alone", "\xBF"},
-      {"two bytes, overlong", "\xC0\x80"},
-      {"two bytes, overlong to the edge", "\xC1\xBF"},
-      {"three bytes, overlong", "\xE0\x80\x80"},
-      {"three bytes, overlong to the edge", "\xE0\x9F\xBF"},
-      {"four bytes, overlong", "\xF0\x80\x80\x80"},
-      {"four bytes, overlong to the edge", "\xF0\x8F\xBF\xBF"},
-      {"first surrogate", "\xED\xA0\x80"},
-      {"last surrogate", "\xED\xBF\xBF"},
-      {"surrogate pair", "\xED\xA0\xBD\xED\xB8\x80"},
-      {"first beyond the last code point", "\xF4\x90\x80\x80"},
-      {"last of four bytes", "\xF7\xBF\xBF\xBF"},
-      {"five bytes", "\xF8\x88\x80\x80\x80"},
-      {"six bytes", "\xFC\x84\x80\x80\x80\x80"},
-      {"FE", "\xFE"},
-      {"FF", "\xFF"},
-      {"two bytes cut short", "\xC2"},
-      {"three bytes cut short", "\xE2\x80"},
-      {"four bytes cut short", "\xF0\x9F\x98"},
-      {"four bytes cut to one", "\xF0"},
-      {"letter in place of a continuation", "\xC3("},
-      {"letter in the second place", "\xE2(\x80"},
-      {"letter in the third place", "\xE2\x80("},
-      {"letter in the last place", "\xF0\x9F\x98("},
-      {"lead in place of a continuation", "\xC3\xC3\xA9"},
-      {"one continuation too many", "\xC3\xA9\xA9"},
-      {"NUL in place of a continuation", "\xC3\0"s},
-  };
-  for (const auto& row : cases) {
+  const std::string cases[] = {
+      // continuations alone
+      "\x80", "\xBF", "\xC3\xA9\xA9", "\xB1\x80\x80\x80",
+      // longer than need be
+      "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF",
+      // surrogates, and beyond the last code point
+      "\xED\xA0\x80", "\xED\xBF\xBF", "\xED\xA0\xBD\xED\xB8\x80", "\xF4\x90\x80\x80", "\xF7\xBF\xBF\xBF",
+      // bytes that begin nothing
+      "\xF9\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFC\x84\x80\x80\x80\x80", "\xFE", "\xFF",
+      // cut short
+      "\xC2", "\xE2\x80", "\xF0\x9F\x98", "\xF0",
+      // broken off
+      "\xC3(", "\xE2(\x80", "\xE2\x80(", "\xF0\x9F\x98(", "\xC3\xC3\xA9", "\xC3\0"s};
+  for (const std::string& bytes : cases) {
     for (const char* before : {"", "good ", "eight bytes", "\xC3\xA9"}) {
       for (const char* after : {"", " more"}) {
-        SCOPED_TRACE(row.name);
-        const std::string text = before + row.bytes + after;
+        const std::string text = before + bytes + after;
+        SCOPED_TRACE(testing::PrintToString(text));
         EXPECT_EQ(ErrorOf([&] { ToUtf16(text); }), "bad conversion");
         EXPECT_EQ(ErrorOf([&] { RequireUtf8(text); }), "bad conversion");
       }
