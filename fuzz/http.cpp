@@ -15,7 +15,7 @@ constexpr std::uint16_t kPort = 8088;
 std::string HeadOf(const HttpRequest& request) {
   std::string head = request.method + ' ' + request.target + " HTTP/1.1\r\n";
   for (const auto& [name, value] : request.fields) {
-    head += name + ": " + value + "\r\n";
+    head.append(name).append(": ").append(value).append("\r\n");
   }
   return head;
 }

@@ -64,7 +64,7 @@ TEST(RequestReader, ReadsWhatThePlainRuleReads) {
     SCOPED_TRACE(text);
     const Request request(text);
     for (const auto& [key, name, last] : keys) {
-      const std::string value = plain::Value(text, name, last).value_or("");
+      const std::string value = plain::Value(text, name, last);
       ASSERT_EQ(request.Value(key), value) << name;
       const auto expected = plain::Number(value);
       std::int32_t number = kUnchanged;

@@ -20,6 +20,7 @@ int main(int argumentCount, char* arguments[]) {
     }
   };
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int thread = 0; thread < kThreads; ++thread) {
     threads.emplace_back(loadAndUnload);
   }

@@ -79,7 +79,7 @@ TEST_F(CameraBlock, ReadsTheTypeNameAtEitherPlace) {
 TEST_F(CameraBlock, LooksAtTheFirst256Tables) {
   std::array<HostAddress, 257> entries{};
   Poke(entriesCell, standin::AddressOf(entries.data()));
-  for (const std::size_t index : {0, 255, 256}) {
+  for (const std::size_t index : {0U, 255U, 256U}) {
     entries = {};
     entries[index] = entry;
     EXPECT_EQ(game::lock_cam_row(), index < 256 ? row : 0) << index;

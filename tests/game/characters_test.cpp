@@ -25,6 +25,7 @@ class CharacterLists : public LinkedHost {
 
 TEST_F(CharacterLists, CollectsAtMost512InOrder) {
   std::vector<HostAddress> expected;
+  expected.reserve(513);
   for (int i = 0; i < 513; ++i) {
     expected.push_back(Add());
   }
