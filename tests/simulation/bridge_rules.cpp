@@ -35,9 +35,9 @@ std::vector<std::string> BridgeRules::Expire(std::int64_t nowMs) {
   return answers;
 }
 
-Sent BridgeRules::Pass(std::int64_t now, bool linked, bool connected, const std::vector<std::uint32_t>& order) {
+Sent BridgeRules::Pass(std::int64_t now, bool connected, const std::vector<std::uint32_t>& order) {
   Sent sent;
-  const std::int32_t state = State(now, linked);
+  const std::int32_t state = State(now);
   if (connected && (stateRequest || reported != state)) {
     Send("{\"id\":" + std::to_string(stateRequest.value_or(0)) + ",\"type\":253,\"state\":" + std::to_string(state) +
              "}",
@@ -46,13 +46,13 @@ Sent BridgeRules::Pass(std::int64_t now, bool linked, bool connected, const std:
     stateRequest.reset();
   }
   Tick(now, state, order, sent);
-  if (linked) {
+  if (host.IsLinked()) {
     effects.Upkeep();
   }
   while (connected && !waiting.empty()) {
     const Request request = std::move(waiting.begin()->second);
     waiting.erase(waiting.begin());
-    request.stops ? Stop(request, sent) : Start(request, now, linked, sent);
+    request.stops ? Stop(request, sent) : Start(request, now, sent);
     waiting.erase(request.id);  // what came in under the id meanwhile is forgotten with it
   }
   arrival.reset();
@@ -66,8 +66,8 @@ void BridgeRules::Send(std::string text, Sent& sent) {
   }
 }
 
-std::int32_t BridgeRules::State(std::int64_t now, bool linked) {
-  if (!linked) {
+std::int32_t BridgeRules::State(std::int64_t now) {
+  if (!host.IsLinked()) {
     return kUnknown;
   }
   if (!effects.IsReady()) {
@@ -124,7 +124,7 @@ void BridgeRules::Tick(std::int64_t now, std::int32_t state, const std::vector<s
   sent.groups.emplace_back(finished, sent.texts.size());
 }
 
-void BridgeRules::Start(const Request& request, std::int64_t now, bool linked, Sent& sent) {
+void BridgeRules::Start(const Request& request, std::int64_t now, Sent& sent) {
   const std::string& code = request.code;
   if (code == "stopall" || code == "clearState") {
     sent.groups.emplace_back(sent.texts.size(), sent.texts.size() + running.size());
@@ -136,8 +136,8 @@ void BridgeRules::Start(const Request& request, std::int64_t now, bool linked, S
     Send(Answer(request.id, 0), sent);
     return;
   }
-  const bool timely =
-      linked && effects.IsReady() && Settles(now) && !IsResting() && !(EffectRules::WaitsInSafeArea(code) && IsSafe());
+  const bool timely = host.IsLinked() && effects.IsReady() && Settles(now) && !IsResting() &&
+                      !(EffectRules::WaitsInSafeArea(code) && IsSafe());
   const Outcome outcome = timely ? effects.Start(code, request.quantity, now / 1'000'000) : Outcome::Failed;
   if (outcome == Outcome::Failed) {
     Send(Answer(request.id, 3, Because("effect could not be applied")), sent);

@@ -52,18 +52,18 @@ class BridgeRules {
   void Expect(Arrival next) { arrival = std::move(next); }
 
   // What a pass at `now` nanoseconds sends over a link that is up. `order` is that of the bridge's own table.
-  Sent Pass(std::int64_t now, bool linked, bool connected, const std::vector<std::uint32_t>& order);
+  Sent Pass(std::int64_t now, bool connected, const std::vector<std::uint32_t>& order);
 
   const std::map<std::uint32_t, RunningEffect>& Running() const { return running; }
 
  private:
-  std::int32_t State(std::int64_t now, bool linked);
+  std::int32_t State(std::int64_t now);
   bool IsSafe() const { return inSafeArea && host.Reads("draw_flag"_value); }  // a byte of the player, as the marker
   bool IsResting() const;
   bool Settles(std::int64_t now);
   void Send(std::string text, Sent& sent);
   void Tick(std::int64_t now, std::int32_t state, const std::vector<std::uint32_t>& order, Sent& sent);
-  void Start(const Request& request, std::int64_t now, bool linked, Sent& sent);
+  void Start(const Request& request, std::int64_t now, Sent& sent);
   void Stop(const Request& request, Sent& sent);
 
   HostImage& host;

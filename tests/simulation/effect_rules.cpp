@@ -138,6 +138,7 @@ bool EffectRules::IsReady() const {
 
 Outcome EffectRules::Start(std::string_view code, std::int32_t quantity, std::int64_t nowMs) {
   const Ask ask{Piece(code, 0), Piece(code, 1), Piece(code, 2), quantity, nowMs};
+  GoOnFromChance(ask.family);
   for (const auto start : {&EffectRules::StartNumber, &EffectRules::StartTimed, &EffectRules::StartLook,
                            &EffectRules::StartGrant, &EffectRules::StartWorld}) {
     if (const std::optional<Outcome> outcome = (this->*start)(ask)) {
@@ -145,6 +146,11 @@ Outcome EffectRules::Start(std::string_view code, std::int32_t quantity, std::in
     }
   }
   return Unknown;
+}
+
+void EffectRules::GoOnFromChance(std::string_view family) {
+  const auto isStep = [family](const StepRow& row) { return family == row.up || family == row.down; };
+  undecided = undecided || (attributesByChance && (family.starts_with("stats") || std::ranges::any_of(kSteps, isStep)));
 }
 
 std::optional<Outcome> EffectRules::StartNumber(const Ask& ask) {
@@ -304,6 +310,7 @@ bool EffectRules::Apply(std::string_view code) {
 }
 
 void EffectRules::Undo(std::string_view code) {
+  GoOnFromChance(code);
   if (code.starts_with("skin_") || code.starts_with("hair_")) {
     if (host.IsKnown("skin_colour"_value)) {
       Paint(code.starts_with("hair_"), savedColour[code.starts_with("hair_") ? 1 : 0]);

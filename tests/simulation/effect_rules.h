@@ -39,6 +39,10 @@ class EffectRules {
   // What is done once a pass for spawns and charms.
   void Upkeep();
 
+  // Whether an effect of this pass went on from attributes that chance had dealt out in it: what came of it can't be
+  // told.
+  bool IsUndecided() const { return undecided; }
+
   // Ends a pass: settles what chance decided, takes the calls of host functions. Empty, or what the host did not do
   // as the rules allow.
   std::string SettleChances();
@@ -55,6 +59,7 @@ class EffectRules {
     int passes;
   };
 
+  void GoOnFromChance(std::string_view family);
   // Empty for a family of another kind.
   std::optional<Outcome> StartNumber(const Ask& ask);
   std::optional<Outcome> StartTimed(const Ask& ask);
@@ -85,5 +90,6 @@ class EffectRules {
   std::vector<Restore> restores;
   std::vector<ExpectedCall> calls;
   bool attributesByChance = false;
+  bool undecided = false;
   bool charactersByChance = false;
 };

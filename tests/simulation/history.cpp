@@ -74,8 +74,11 @@ Played History::Play() {
 
 void History::PlayToItsEnd() {
   StartAfresh();
-  for (std::uint32_t left = 50 + random.Below(151); left > 0; --left) {
+  for (std::uint32_t left = 50 + random.Below(151); left > 0 && !isOver; --left) {
     Step();
+  }
+  if (isOver) {
+    return;
   }
   Stall();  // whatever the bridge still holds of a request is answered by now
   Expect(host.Difference(farFlags ? HostImage::Extent::Everything : HostImage::Extent::Objects));
@@ -98,14 +101,14 @@ std::int64_t History::NowMs() const {
 // One history in 32 begins before the host has unpacked what the bridge looks for.
 void History::StartAfresh() {
   if (random.Below(32) == 0) {
-    linked = false;
+    host.SetLinked(false);
     passesToLink = static_cast<int>(random.Below(5));
     game::forget_link();
     if (!standin::image::Remove("wcm")) {
       throw std::runtime_error("there is no such signature");
     }
   }
-  Note([&] { return std::string(linked ? "the bridge is linked" : "the bridge is not linked"); });
+  Note([&] { return std::string(host.IsLinked() ? "the bridge is linked" : "the bridge is not linked"); });
   if (random.Chance(50)) {
     MoveClock(0);
     RunOnePass();
@@ -395,8 +398,8 @@ void History::Take(const Message& message, std::vector<std::string>& echoes, boo
 
 void History::RunOnePass() {
   const bool attempts = !link.app && !(refusedAt && now - *refusedAt < kRetryDelay);
-  if (!linked && passesToLink-- == 0) {
-    linked = true;
+  if (!host.IsLinked() && passesToLink-- == 0) {
+    host.SetLinked(true);
     if (!standin::image::Plant("wcm")) {
       throw std::runtime_error("there is no such signature");
     }
@@ -414,7 +417,11 @@ void History::RunOnePass() {
     link.app->AfterSends({});
   }
   Note([&] { return "pass " + std::to_string(played.passes); });
-  Check(rules.Pass(now, linked, link.app.has_value(), order));
+  Sent sent = rules.Pass(now, link.app.has_value(), order);
+  isOver = effects.IsUndecided();
+  if (!isOver) {
+    Check(std::move(sent));
+  }
   ExpectAttempt(attempts);
 }
 

@@ -69,8 +69,8 @@ class History {
   std::int64_t nextTimer;
   EffectRules effects;
   BridgeRules rules;
-  bool linked = true;
   int passesToLink = 0;
+  bool isOver = false;  // what comes next can't be told
   platform::ConnectOutcome answer = platform::ConnectOutcome::Connected;
   std::optional<std::int64_t> refusedAt;
   std::string tail;  // of a message whose beginning has been received

@@ -113,6 +113,7 @@ void HostImage::Reset(bool all) {
   Mend();
   SetFunctionsFault(false);
   SetLoading(false);
+  SetLinked(true);
   world.ClearCharacters();
   if (all) {
     CopyBack({0, pristine.size()});
@@ -139,12 +140,12 @@ bool HostImage::IsKnown(AnyValue value) const {
   const Object part = ObjectOf(value);
   const Object holder = HolderOf(part);
   if (holder != part) {
-    const bool playerIsThere = holder != Object::Player || !loading;
+    const bool playerIsThere = holder != Object::Player || (linked && !loading);
     return playerIsThere && IsReadable(FaultOf(holder));
   }
   // A pointer that leads nowhere is there; a loading screen takes it away.
   const bool belongsToPlayer = part == Object::Player || part == Object::PositionModule;
-  return !belongsToPlayer || !loading || (part == Object::Player && FaultOf(part) == Fault::Broken);
+  return !belongsToPlayer || (linked && (!loading || (part == Object::Player && FaultOf(part) == Fault::Broken)));
 }
 
 bool HostImage::Reads(AnyValue value) const {

@@ -118,6 +118,9 @@ class HostImage {
   bool DoFunctionsFault() const { return functionsFault; }
   void SetLoading(bool isLoading);
   bool IsLoading() const { return loading; }
+  // Whether the bridge has found the way to the world's characters, the player among them.
+  void SetLinked(bool isLinked) { linked = isLinked; }
+  bool IsLinked() const { return linked; }
 
   // Take what the host has changed itself as what is expected: pointers, the lists that it keeps, and the characters
   // from the `first` on; or some bytes.
@@ -166,5 +169,6 @@ class HostImage {
   Fault faults[std::size(standin::kObjects)] = {};
   platform::NativeProtection protections[4];  // by fault; a broken part keeps its own
   bool loading = false;
+  bool linked = true;
   bool functionsFault = false;
 };
