@@ -42,15 +42,14 @@ bool IsTimely(const std::string& code) {
   return true;
 }
 
-// The entry of an effect that is to last, empty for any other. Made before the effect is applied, with room for it in
-// the table: afterwards nothing may fail, or the effect would stay and nothing would ever undo it.
+// The entry of an effect that is to last, empty for any other. Made before the effect is applied: afterwards nothing
+// may fail, or the effect would stay and nothing would ever undo it.
 TimedEffectTable::node_type MakeEntry(const Command& command) {
   if (command.duration <= 0 || !IsTimedEffect(command.code)) {
     return {};
   }
   TimedEffectTable made;
   made.emplace(command.id, TimedEffect{command.code, command.duration});
-  TimedEffects().reserve(TimedEffects().size() + 1);
   return made.extract(made.begin());
 }
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
-#include <unordered_map>
 
 #include "bridge/game_state.h"
 
@@ -13,7 +13,8 @@ struct TimedEffect {
   bool paused = false;
 };
 
-using TimedEffectTable = std::unordered_map<std::uint32_t, TimedEffect>;
+// In the order of the ids, so that of two effects on one value the newer shows, whatever else runs.
+using TimedEffectTable = std::map<std::uint32_t, TimedEffect>;
 
 // The running timed effects. Worker thread.
 TimedEffectTable& TimedEffects() noexcept;

@@ -57,6 +57,18 @@ TEST_F(EffectRequests, AreDeferredWithALineWhereAPlayerRestsOrIsSafe) {
   }
 }
 
+// However many run beside them.
+TEST_F(EffectRequests, OfTwoOnOneValueTheNewerShows) {
+  Play();
+  std::uint32_t id = 0;
+  for (const char* code : {"fast", "slow", "giant", "bighead", "nofocus", "allstamina", "camfar", "camhigh", "invis"}) {
+    Start(++id, code, 30000);
+    Pass();
+    Pass();
+    EXPECT_EQ(world->As<float>("speed"), id == 1 ? 2.0F : 0.5F) << code;
+  }
+}
+
 TEST_F(EffectRequests, AreLoggedAsTheyPauseResumeAndEnd) {
   Play();
   Start(1, "giant", 500);

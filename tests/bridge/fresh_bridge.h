@@ -17,6 +17,5 @@ inline void ForgetPasses() {
   Saved() = {};
   ResetSettling();
   ResetTimedEffects();
-  TimedEffects() = {};  // the order of a table depends on how large it once was
   ResetMainLoop();
 }

@@ -23,8 +23,8 @@ std::string Because(const std::string& reason) {
 
 }  // namespace
 
-std::vector<std::string> BridgeRules::Expire(std::int64_t nowMs) {
-  std::vector<std::string> answers;
+Texts BridgeRules::Expire(std::int64_t nowMs) {
+  Texts answers;
   std::erase_if(waiting, [&](const auto& entry) {
     const bool expired = !entry.second.stops && nowMs - entry.second.receivedMs > 15'000;
     if (expired) {
@@ -35,8 +35,8 @@ std::vector<std::string> BridgeRules::Expire(std::int64_t nowMs) {
   return answers;
 }
 
-Sent BridgeRules::Pass(std::int64_t now, bool connected, const std::vector<std::uint32_t>& order) {
-  Sent sent;
+Texts BridgeRules::Pass(std::int64_t now, bool connected) {
+  Texts sent;
   const std::int32_t state = State(now);
   if (connected && (stateRequest || reported != state)) {
     Send("{\"id\":" + std::to_string(stateRequest.value_or(0)) + ",\"type\":253,\"state\":" + std::to_string(state) +
@@ -45,7 +45,7 @@ Sent BridgeRules::Pass(std::int64_t now, bool connected, const std::vector<std::
     reported = state;
     stateRequest.reset();
   }
-  Tick(now, state, order, sent);
+  Tick(now, state, sent);
   if (host.IsLinked()) {
     effects.Upkeep();
   }
@@ -59,9 +59,9 @@ Sent BridgeRules::Pass(std::int64_t now, bool connected, const std::vector<std::
   return sent;
 }
 
-void BridgeRules::Send(std::string text, Sent& sent) {
-  sent.texts.push_back(std::move(text));
-  if (arrival && sent.texts.size() == arrival->afterSends) {
+void BridgeRules::Send(std::string text, Texts& sent) {
+  sent.push_back(std::move(text));
+  if (arrival && sent.size() == arrival->afterSends) {
     Receive(arrival->request);
   }
 }
@@ -90,26 +90,22 @@ bool BridgeRules::IsResting() const {
   return host.Reads("animation"_value) && animation >= 68000 && animation <= 68099;
 }
 
-void BridgeRules::Tick(std::int64_t now, std::int32_t state, const std::vector<std::uint32_t>& order, Sent& sent) {
+void BridgeRules::Tick(std::int64_t now, std::int32_t state, Texts& sent) {
   const std::int64_t elapsed = (now - lastTick) / 1'000'000;
   const auto step = static_cast<std::int32_t>(elapsed > 500 ? 100 : elapsed);
   lastTick = now;
   const bool runs = state == kReady || state == kSafeArea;
-  const std::size_t first = sent.texts.size();
   for (auto& [id, effect] : running) {
     if (effect.paused == runs) {
       effect.paused = !runs;
       Send(Answer(id, runs ? 7 : 6, Left(effect.leftMs)), sent);
     }
   }
-  const std::size_t finished = sent.texts.size();
-  sent.groups.emplace_back(first, finished);
   if (!runs) {
     return;
   }
   std::vector<std::uint32_t> ended;
-  for (const std::uint32_t id : order) {
-    RunningEffect& effect = running.at(id);
+  for (auto& [id, effect] : running) {
     effects.Apply(effect.code);
     effect.leftMs -= step;
     if (effect.leftMs <= 0) {
@@ -121,13 +117,11 @@ void BridgeRules::Tick(std::int64_t now, std::int32_t state, const std::vector<s
     running.erase(id);
     Send(Answer(id, 8), sent);
   }
-  sent.groups.emplace_back(finished, sent.texts.size());
 }
 
-void BridgeRules::Start(const Request& request, std::int64_t now, Sent& sent) {
+void BridgeRules::Start(const Request& request, std::int64_t now, Texts& sent) {
   const std::string& code = request.code;
   if (code == "stopall" || code == "clearState") {
-    sent.groups.emplace_back(sent.texts.size(), sent.texts.size() + running.size());
     for (const auto& [id, effect] : running) {
       effects.Undo(effect.code);
       Send(Answer(id, 0), sent);
@@ -151,7 +145,7 @@ void BridgeRules::Start(const Request& request, std::int64_t now, Sent& sent) {
   }
 }
 
-void BridgeRules::Stop(const Request& request, Sent& sent) {
+void BridgeRules::Stop(const Request& request, Texts& sent) {
   const auto entry = running.find(request.id);
   effects.Undo(entry == running.end() ? request.code : entry->second.code);
   if (entry != running.end()) {

@@ -19,11 +19,7 @@ struct Request {
   std::int64_t receivedMs = 0;
 };
 
-// What the app is sent, in order; within a group the order is the bridge's choice.
-struct Sent {
-  std::vector<std::string> texts;
-  std::vector<std::pair<std::size_t, std::size_t>> groups;  // first, and behind the last
-};
+using Texts = std::vector<std::string>;  // what the app is sent, in order
 
 // A request that comes in while the bridge is sending.
 struct Arrival {
@@ -46,13 +42,13 @@ class BridgeRules {
   void ReceiveStateRequest(std::uint32_t id) { stateRequest = id; }
 
   // What the timer task answers when it looks at `nowMs`.
-  std::vector<std::string> Expire(std::int64_t nowMs);
+  Texts Expire(std::int64_t nowMs);
 
   // Makes a request come in during the next pass, if so much is sent then.
   void Expect(Arrival next) { arrival = std::move(next); }
 
-  // What a pass at `now` nanoseconds sends over a link that is up. `order` is that of the bridge's own table.
-  Sent Pass(std::int64_t now, bool connected, const std::vector<std::uint32_t>& order);
+  // What a pass at `now` nanoseconds sends over a link that is up.
+  Texts Pass(std::int64_t now, bool connected);
 
   const std::map<std::uint32_t, RunningEffect>& Running() const { return running; }
 
@@ -61,10 +57,10 @@ class BridgeRules {
   bool IsSafe() const { return inSafeArea && host.Reads("draw_flag"_value); }  // a byte of the player, as the marker
   bool IsResting() const;
   bool Settles(std::int64_t now);
-  void Send(std::string text, Sent& sent);
-  void Tick(std::int64_t now, std::int32_t state, const std::vector<std::uint32_t>& order, Sent& sent);
-  void Start(const Request& request, std::int64_t now, Sent& sent);
-  void Stop(const Request& request, Sent& sent);
+  void Send(std::string text, Texts& sent);
+  void Tick(std::int64_t now, std::int32_t state, Texts& sent);
+  void Start(const Request& request, std::int64_t now, Texts& sent);
+  void Stop(const Request& request, Texts& sent);
 
   HostImage& host;
   EffectRules& effects;

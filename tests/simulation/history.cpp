@@ -404,10 +404,6 @@ void History::RunOnePass() {
       throw std::runtime_error("there is no such signature");
     }
   }
-  std::vector<std::uint32_t> order;
-  for (const auto& entry : TimedEffects()) {
-    order.push_back(entry.first);
-  }
   ++played.passes;
   if (link.app && random.Chance(10)) {
     ArriveDuringPass();
@@ -417,10 +413,10 @@ void History::RunOnePass() {
     link.app->AfterSends({});
   }
   Note([&] { return "pass " + std::to_string(played.passes); });
-  Sent sent = rules.Pass(now, link.app.has_value(), order);
+  const Texts expected = rules.Pass(now, link.app.has_value());
   isOver = effects.IsUndecided();
   if (!isOver) {
-    Check(std::move(sent));
+    Check(link.app ? expected : Texts());
   }
   ExpectAttempt(attempts);
 }
@@ -444,7 +440,7 @@ void History::ArriveDuringPass() {
   rules.Expect(std::move(arrival));
 }
 
-std::vector<std::string> History::TakeSent() {
+Texts History::TakeSent() {
   std::vector<std::string> texts = link.app ? link.app->TakeSends() : std::vector<std::string>();
   for (std::string& text : texts) {
     if (text.empty() || text.back() != '\0') {
@@ -455,29 +451,16 @@ std::vector<std::string> History::TakeSent() {
   return texts;
 }
 
-void History::ExpectSent(const char* when, const std::vector<std::string>& expected) {
-  const std::vector<std::string> texts = TakeSent();
+void History::ExpectSent(const char* when, const Texts& expected) {
+  const Texts texts = TakeSent();
+  Note([&] { return "  sent " + std::string(when) + ": " + Joined(texts); });
   if (texts != expected) {
     throw Broken("sent " + std::string(when) + ": " + Joined(texts) + "\n  expected: " + Joined(expected));
   }
 }
 
-void History::Check(Sent sent) {
-  std::vector<std::string> texts = TakeSent();
-  if (!link.app) {
-    sent.texts.clear();
-  } else if (texts.size() == sent.texts.size()) {
-    for (const auto& [first, last] : sent.groups) {
-      for (std::vector<std::string>* side : {&texts, &sent.texts}) {
-        std::sort(side->begin() + static_cast<std::ptrdiff_t>(first),
-                  side->begin() + static_cast<std::ptrdiff_t>(last));
-      }
-    }
-  }
-  Note([&] { return "  sent " + Joined(texts); });
-  if (texts != sent.texts) {
-    throw Broken("sent in the pass: " + Joined(texts) + "\n  expected: " + Joined(sent.texts));
-  }
+void History::Check(const Texts& expected) {
+  ExpectSent("in the pass", expected);
   CheckRunning();
   CheckCalls();
   Expect(effects.SettleChances());

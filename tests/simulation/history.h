@@ -52,11 +52,11 @@ class History {
   void Take(const Message& message, std::vector<std::string>& echoes, bool& upset);
   void RunOnePass();
   void ArriveDuringPass();
-  void Check(Sent sent);
+  void Check(const Texts& expected);
   void CheckRunning();
   void CheckCalls();
-  void ExpectSent(const char* when, const std::vector<std::string>& expected);
-  std::vector<std::string> TakeSent();
+  void ExpectSent(const char* when, const Texts& expected);
+  Texts TakeSent();
 
   HostImage& host;
   AppLink& link;
