@@ -62,16 +62,18 @@ DispatchResult ColourChange::Start(const EffectRequest& request) const {
     return DispatchResult::UnknownCode;
   }
   const game::HostAddress colourAddress = game::player_data(colour);
+  const game::HostAddress toggleAddress = game::player_data(toggle);
   Colour& before = Saved().*saved;
-  if (!game::read(colourAddress, before.data(), before.size())) {
+  if (toggleAddress == 0 || !game::read(colourAddress, before.data(), before.size())) {
     return DispatchResult::Failed;
   }
-  return AppliedIf(Paint(colourAddress, game::player_data(toggle), row->colour));
+  return AppliedIf(Paint(colourAddress, toggleAddress, row->colour));
 }
 
 bool ColourChange::Undo() const {
   const game::HostAddress colourAddress = game::player_data(colour);
-  return colourAddress != 0 && Paint(colourAddress, game::player_data(toggle), Saved().*saved);
+  const game::HostAddress toggleAddress = game::player_data(toggle);
+  return colourAddress != 0 && toggleAddress != 0 && Paint(colourAddress, toggleAddress, Saved().*saved);
 }
 
 std::vector<std::string_view> ColourChange::Keys() const {

@@ -57,7 +57,6 @@ DispatchResult Death::Start() const {
 
 DispatchResult HpHold::Start() const {
   std::int32_t& saved = Saved().savedHp;
-  saved = 0;
   if (!game::read(game::hp_ptr(), &saved, sizeof saved) || saved <= 0) {
     return DispatchResult::Failed;
   }
