@@ -2,7 +2,6 @@
 
 import http.client
 import json
-import os
 import pathlib
 import socket
 import subprocess
@@ -212,7 +211,7 @@ class Panel(unittest.TestCase):
     def test_it_serves_again_after_it_could_take_no_connection(self):
         process = self.app.process.pid
         limit = resource.prlimit(process, resource.RLIMIT_NOFILE)
-        resource.prlimit(process, resource.RLIMIT_NOFILE, (len(os.listdir(f"/proc/{process}/fd")), limit[1]))
+        resource.prlimit(process, resource.RLIMIT_NOFILE, (3, limit[1]))  # all numbers below are taken
         for port in (PORT, self.port):
             self.enterContext(socket.create_connection(("127.0.0.1", port), PATIENCE))
         self.app.write_line("echo")
