@@ -41,12 +41,16 @@ copy_landing:
         scope   copy_begin, copy_end, copy_landing
         .seh_endproc
 
-// bool bridge_guarded_call(std::uintptr_t function, const std::uint64_t* arguments)
+// bool bridge_guarded_call(std::uintptr_t function, const std::uint64_t* arguments, std::uintptr_t* frame)
 // A function that faults can't give back what it keeps for its caller, and code without unwind information gives no hint
-// where it lies; so this frame holds all of it: room for the function's register arguments, the control words of SSE and
-// x87, xmm6 to xmm15, and the general registers above.
-        .set    kControlWords, 32
-        .set    kVectors, 48
+// where it lies; so this frame, whose address goes to `frame`, holds all of it: room for the function's register
+// arguments, a gap, the control words of SSE and x87, xmm6 to xmm15, and the general registers above. A function that
+// is entered amid its code takes more off the stack than it has put there: in the gap it finds zeros, and returns to
+// nowhere.
+        .set    kGap, 32
+        .set    kGapSize, 2048
+        .set    kControlWords, kGap + kGapSize
+        .set    kVectors, kControlWords + 16
         .set    kFrame, kVectors + 160 + 8      // 8 bytes to keep rsp a multiple of 16
 
         .macro  keep register
@@ -61,7 +65,7 @@ copy_landing:
         movaps  xmm\number, xmmword ptr [rsp + kVectors + 16 * (\number - 6)]
         .endm
 
-        .globl  bridge_guarded_call
+        .globl  bridge_guarded_call, bridge_guarded_call_return, bridge_guarded_call_landing
         .def    bridge_guarded_call; .scl 2; .type 32; .endef
         .p2align 4
         .seh_proc bridge_guarded_call
@@ -83,14 +87,21 @@ bridge_guarded_call:
         stmxcsr dword ptr [rsp + kControlWords]
         fnstcw  word ptr [rsp + kControlWords + 4]
 
-        mov     rax, rcx
+        mov     qword ptr [r8], rsp
+        mov     r11, rcx
         mov     r10, rdx
+        lea     rdi, [rsp + kGap]
+        mov     ecx, kGapSize / 8
+        xor     eax, eax
+        rep stosq
+
         mov     rcx, qword ptr [r10]
         mov     rdx, qword ptr [r10 + 8]
         mov     r8, qword ptr [r10 + 16]
         mov     r9, qword ptr [r10 + 24]
 call_begin:
-        call    rax
+        call    r11
+bridge_guarded_call_return:
         nop                                     // the return address must lie in the scope, and in no epilogue
 call_end:
         mov     eax, 1
@@ -107,7 +118,8 @@ leave_call:
         pop     rbp
         ret
 
-// The system has put rsp back at the frame.
+// The system, or the handler for lost stacks, has put rsp back at the frame.
+bridge_guarded_call_landing:
 call_landing:
         cld
         ldmxcsr dword ptr [rsp + kControlWords]

@@ -5,6 +5,7 @@
 #include "platform/memory.h"
 #include "tests/platform/host_functions.h"
 #include "tests/platform/system.h"
+#include "tests/platform/windows/lost_stacks.h"
 #include "tests/platform/windows/own_handler.h"
 
 namespace {
@@ -41,6 +42,31 @@ TEST(GuardedExceptions, AFaultThatTheFunctionHandlesIsItsOwn) {
   std::uint64_t count = 0;
   EXPECT_TRUE(GuardedCall(ADDRESS_OF(HandleOwnFault), {reinterpret_cast<std::uintptr_t>(&count)}));
   EXPECT_EQ(count, 1u);
+}
+
+HOST_FUNCTION bool CallGuarded(std::uintptr_t function) {
+  return GuardedCall(function, {});
+}
+
+TEST(GuardedExceptions, AFunctionThatLosesTheStackEndsTheCall) {
+  const struct {
+    const char* what;
+    std::uintptr_t function;
+  } cases[] = {
+      {"faults amid a function", ADDRESS_OF(FaultAmidFunction)},
+      {"returns amid a function", ADDRESS_OF(ReturnAmidFunction)},
+      {"lays a false trail", ADDRESS_OF(FaultOnAFalseTrail)},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_FALSE(GuardedCall(each.function, {}));
+    }
+    EXPECT_EQ(ChangedRegisters(ADDRESS_OF(CallGuarded), each.function), 0u);
+    std::uint64_t count = 0;
+    EXPECT_TRUE(GuardedCall(ADDRESS_OF(HandleOwnFault), {reinterpret_cast<std::uintptr_t>(&count)}));
+    EXPECT_EQ(count, 1u);
+  }
 }
 
 TEST(WindowsFiles, NobodyElseMayWriteMeanwhile) {

@@ -1,0 +1,13 @@
+// Functions that leave the system no way from frame to frame to whoever called them.
+#pragma once
+
+extern "C" {
+
+// Two places amid functions as a compiler makes them, behind what these put on the stack: one faults there, the other
+// takes it off and returns to something else.
+void FaultAmidFunction();
+void ReturnAmidFunction();
+
+// Says nothing about its frame, which is full of addresses of code, and faults.
+void FaultOnAFalseTrail();
+}
