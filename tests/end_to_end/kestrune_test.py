@@ -2,9 +2,11 @@
 
 import http.client
 import json
+import os
 import pathlib
 import socket
 import subprocess
+import time
 import unittest
 
 from patience import PATIENCE
@@ -208,14 +210,19 @@ class Panel(unittest.TestCase):
         self.assertEqual(self.ask("GET", "/", Origin=f"http://127.0.0.1:{self.port}")[0], 200)
 
     @unittest.skipIf(PROGRAMS.is_windows, "there is no such limit there")
-    def test_it_serves_again_after_it_could_take_no_connection(self):
+    def test_it_rests_while_it_can_take_no_connection_and_serves_again_afterwards(self):
         process = self.app.process.pid
         limit = resource.prlimit(process, resource.RLIMIT_NOFILE)
         resource.prlimit(process, resource.RLIMIT_NOFILE, (3, limit[1]))  # all numbers below are taken
+
+        def busy_seconds():
+            fields = pathlib.Path(f"/proc/{process}/stat").read_text().rpartition(")")[2].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        before = busy_seconds()
         for port in (PORT, self.port):
             self.enterContext(socket.create_connection(("127.0.0.1", port), PATIENCE))
-        self.app.write_line("echo")
-        self.assertIn("not connected", self.app.take(PATIENCE, event="error")["message"])
+        time.sleep(0.5)  # a stretch in which an app that tries without a rest would be busy throughout
+        self.assertLess(busy_seconds() - before, 0.25)
         resource.prlimit(process, resource.RLIMIT_NOFILE, limit)
         self.assertTrue(self.app.take(PATIENCE, event="connected"))
         self.assertEqual(self.ask("GET", "/")[0], 200)
