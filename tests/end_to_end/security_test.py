@@ -114,7 +114,8 @@ class Security(StageTest):
         self.assertEqual([text for text in seen.log_writes if not re.fullmatch(r"\[.*?\\n(\\n)?", text)], [])
         self.assertEqual(seen.calls & (SERVER_CALLS | {"execve", "fork", "vfork"}), set())
         log = str(self.stage.log)
-        self.assertEqual(seen.changed, {log, log + ".prev"})
+        changed = {name for name in seen.changed if not name.endswith(".profraw")}  # a build that counts what runs
+        self.assertEqual(changed, {log, log + ".prev"})
         # Under Wine the loader looks for the system's libraries beside the host too.
         others = {path for path in seen.touched - seen.changed if not path.lower().endswith(".dll")
                   and not path.startswith(SYSTEM_FOLDERS)}

@@ -46,6 +46,21 @@ TEST_F(NearbyEnemies, AreReachedUpToTheRadius) {
   }
 }
 
+TEST_F(NearbyEnemies, AreMetOneAtATimeUnlessAllAreMeant) {
+  for (std::size_t count = 1; count <= 3; ++count) {
+    world.ClearCharacters();
+    for (std::size_t i = 0; i < count; ++i) {
+      Add(80, 100);
+    }
+    EXPECT_TRUE(game::damage_enemies(false));
+    std::size_t met = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      met += world.DescribeCharacter(i).find(":55/100:") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(met, 1u) << count;
+  }
+}
+
 TEST_F(NearbyEnemies, LoseAndGainAQuarterOfTheirMaximum) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();

@@ -185,7 +185,9 @@ TEST_F(LogFile, WritesLinesWithTimeTagAndMessageAndCutsLongOnes) {
   const std::string text = Logged([&] {
     for (const auto& row : cases) {
       Log::Write(row.level, "%s", row.message.c_str());
-      expected += "[2024-02-29 23:05:09] " + row.line + "\n";
+      Log::Write(row.level, "%.5000s", row.message.c_str());  // formatted by the C library
+      const std::string line = "[2024-02-29 23:05:09] " + row.line + "\n";
+      expected += line + line;
     }
   });
   EXPECT_EQ(text, expected);
