@@ -30,6 +30,7 @@ TEST_F(Numbers, MoveByTheirPartWithinThresholdsAndBounds) {
       {"hp 1500000000, max_hp 2147483647", "healm", Applied, "hp 2147483647"},
       {"hp -2147483648, max_hp 100", "heals", Applied, "hp 0"},
       {"hp -2147483648", "healm", Applied, "hp 0"},
+      {"hp 2", "ohko", Applied, "hp 1"},
       {"fp 50, max_fp 104", "drains", Applied, "fp 30"},
       {"fp 8, max_fp 100", "drains", Applied, "fp 0"},
       {"fp 5", "drains", Failed},
