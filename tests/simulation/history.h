@@ -23,6 +23,9 @@ struct Played {
   double seconds = 0;  // on the bridge's clock
 };
 
+// Throws, as wherever the bridge breaks a rule, unless `difference` is empty.
+void Expect(const std::string& difference);
+
 class History {
  public:
   // A thorough one looks at everything after each pass and writes its events down; `farFlags` has it look at all of the
@@ -34,7 +37,15 @@ class History {
 
  private:
   template <class Text>
-  void Note(const Text& text);
+  void Note(const Text& text) {
+    constexpr std::size_t kEventsShown = 40;
+    if (thorough) {
+      events.push_back(text());
+      if (events.size() > kEventsShown) {
+        events.pop_front();
+      }
+    }
+  }
   std::int64_t NowMs() const;
   void PlayToItsEnd();
   void StartAfresh();
