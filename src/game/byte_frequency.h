@@ -31,4 +31,20 @@ inline constexpr std::array<std::uint8_t, 256> kByteFrequency = {
 // clang-format on
 inline constexpr std::uint8_t kAnyByteFrequency = 140;
 
+// The frequent pairs that stand together far more often than the frequencies of their bytes say, as bytes of one
+// instruction or as padding do: how much more often, in the same tenths. A sequence that holds one is less rare by as
+// much.
+struct FrequentPair {
+  std::uint8_t first;
+  std::uint8_t second;
+  std::uint8_t more;
+};
+// clang-format off
+inline constexpr FrequentPair kFrequentPairs[] = {
+    {0xFF, 0xFF, 33}, {0x48, 0x8B, 30}, {0x48, 0x8D, 30}, {0x4C, 0x89, 32}, {0x44, 0x24, 40},
+    {0x0F, 0x1F, 48}, {0x90, 0x90, 60}, {0x0F, 0x84, 35}, {0x84, 0x24, 33}, {0x4C, 0x8D, 37},
+    {0x49, 0x89, 30}, {0x0F, 0x85, 31}, {0x24, 0x20, 39}, {0x85, 0xC0, 48},
+};
+// clang-format on
+
 }  // namespace game

@@ -31,6 +31,9 @@ std::size_t plain::next_run(const std::uint8_t* code, std::size_t from, std::siz
 }
 
 std::size_t next_pair(const std::uint8_t* code, std::size_t from, std::size_t end, const Pattern& pattern) noexcept {
+  if (avx512::is_available()) {
+    return avx512::next_pair(code, from, end, pattern);
+  }
   if (avx2::is_available()) {
     return avx2::next_pair(code, from, end, pattern);
   }
@@ -39,6 +42,9 @@ std::size_t next_pair(const std::uint8_t* code, std::size_t from, std::size_t en
 
 std::size_t next_run(const std::uint8_t* code, std::size_t from, std::size_t end,
                      const PatternFilter& filter) noexcept {
+  if (avx512::is_available()) {
+    return avx512::next_run(code, from, end, filter);
+  }
   if (avx2::is_available()) {
     return avx2::next_run(code, from, end, filter);
   }

@@ -1,5 +1,5 @@
-// The inner loops of the search: the next place that is worth comparing. One plain way and two with vectors, which
-// give the same places.
+// The inner loops of the search: the next place that is worth comparing. One plain way and three with vectors,
+// which give the same places.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +27,17 @@ namespace plain {
                                    const PatternFilter& filter) noexcept;
 }  // namespace plain
 
-namespace avx2 {
+namespace avx512 {
 // Whether the processor and the system have it; the others must not be called where not.
+[[nodiscard]] bool is_available() noexcept;
+[[nodiscard]] std::size_t next_pair(const std::uint8_t* code, std::size_t from, std::size_t end,
+                                    const Pattern& pattern) noexcept;
+[[nodiscard]] std::size_t next_run(const std::uint8_t* code, std::size_t from, std::size_t end,
+                                   const PatternFilter& filter) noexcept;
+}  // namespace avx512
+
+namespace avx2 {
+// As for avx512.
 [[nodiscard]] bool is_available() noexcept;
 [[nodiscard]] std::size_t next_pair(const std::uint8_t* code, std::size_t from, std::size_t end,
                                     const Pattern& pattern) noexcept;
@@ -37,7 +46,7 @@ namespace avx2 {
 }  // namespace avx2
 
 namespace sse {
-// As for avx2.
+// As for avx512.
 [[nodiscard]] bool is_available() noexcept;
 [[nodiscard]] std::size_t next_pair(const std::uint8_t* code, std::size_t from, std::size_t end,
                                     const Pattern& pattern) noexcept;

@@ -13,6 +13,7 @@ namespace game::avx2 {
 namespace {
 
 using Vector = __m256i;
+using Marks = Vector;  // all bits of a byte that is marked
 
 BRIDGE_AVX2_STEP Vector load(const std::uint8_t* bytes) noexcept {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
@@ -22,12 +23,7 @@ BRIDGE_AVX2_STEP Vector repeat(std::uint8_t byte) noexcept {
   return _mm256_set1_epi8(static_cast<char>(byte));
 }
 
-// Twice, since `look_up` looks up in its own half of the vector.
-BRIDGE_AVX2_STEP Vector repeat(const PatternFilter::Table& table) noexcept {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
-}
-
-BRIDGE_AVX2_STEP Vector equal(Vector a, Vector b) noexcept {
+BRIDGE_AVX2_STEP Marks equal(Vector a, Vector b) noexcept {
   return _mm256_cmpeq_epi8(a, b);
 }
 
@@ -35,21 +31,30 @@ BRIDGE_AVX2_STEP Vector both_of(Vector a, Vector b) noexcept {
   return _mm256_and_si256(a, b);
 }
 
-BRIDGE_AVX2_STEP Vector low_halves(Vector bytes) noexcept {
-  return both_of(bytes, repeat(0x0F));
+BRIDGE_AVX2_STEP Vector all_of(Vector a, Vector b, Vector c) noexcept {
+  return both_of(both_of(a, b), c);
 }
 
-BRIDGE_AVX2_STEP Vector high_halves(Vector bytes) noexcept {
-  return both_of(_mm256_srli_epi16(bytes, 4), repeat(0x0F));
+// Twice, since a shuffle looks up in its own half of the vector.
+BRIDGE_AVX2_STEP Vector low_table(const PatternFilter::Table& table) noexcept {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
 }
 
-BRIDGE_AVX2_STEP Vector look_up(Vector table, Vector places) noexcept {
-  return _mm256_shuffle_epi8(table, places);
+BRIDGE_AVX2_STEP Vector high_table(const PatternFilter::Table& table) noexcept {
+  return low_table(table);
 }
 
-// A bit for every byte whose highest bit is set.
-BRIDGE_AVX2_STEP std::uint64_t highest_bits(Vector bytes) noexcept {
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+BRIDGE_AVX2_STEP Vector look_up_low(Vector table, Vector bytes) noexcept {
+  return _mm256_shuffle_epi8(table, both_of(bytes, repeat(0x0F)));
+}
+
+BRIDGE_AVX2_STEP Vector look_up_high(Vector table, Vector bytes) noexcept {
+  return look_up_low(table, _mm256_srli_epi16(bytes, 4));
+}
+
+// A bit for every byte, the first one's lowest.
+BRIDGE_AVX2_STEP std::uint64_t bits(Marks marks) noexcept {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(marks));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace game::sse {
 namespace {
 
 using Vector = __m128i;
+using Marks = Vector;  // all bits of a byte that is marked
 
 BRIDGE_SSE_STEP Vector load(const std::uint8_t* bytes) noexcept {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
@@ -22,11 +23,7 @@ BRIDGE_SSE_STEP Vector repeat(std::uint8_t byte) noexcept {
   return _mm_set1_epi8(static_cast<char>(byte));
 }
 
-BRIDGE_SSE_STEP Vector repeat(const PatternFilter::Table& table) noexcept {
-  return load(table.data());
-}
-
-BRIDGE_SSE_STEP Vector equal(Vector a, Vector b) noexcept {
+BRIDGE_SSE_STEP Marks equal(Vector a, Vector b) noexcept {
   return _mm_cmpeq_epi8(a, b);
 }
 
@@ -34,21 +31,29 @@ BRIDGE_SSE_STEP Vector both_of(Vector a, Vector b) noexcept {
   return _mm_and_si128(a, b);
 }
 
-BRIDGE_SSE_STEP Vector low_halves(Vector bytes) noexcept {
-  return both_of(bytes, repeat(0x0F));
+BRIDGE_SSE_STEP Vector all_of(Vector a, Vector b, Vector c) noexcept {
+  return both_of(both_of(a, b), c);
 }
 
-BRIDGE_SSE_STEP Vector high_halves(Vector bytes) noexcept {
-  return both_of(_mm_srli_epi16(bytes, 4), repeat(0x0F));
+BRIDGE_SSE_STEP Vector low_table(const PatternFilter::Table& table) noexcept {
+  return load(table.data());
 }
 
-BRIDGE_SSE_STEP Vector look_up(Vector table, Vector places) noexcept {
-  return _mm_shuffle_epi8(table, places);
+BRIDGE_SSE_STEP Vector high_table(const PatternFilter::Table& table) noexcept {
+  return low_table(table);
 }
 
-// A bit for every byte whose highest bit is set.
-BRIDGE_SSE_STEP std::uint64_t highest_bits(Vector bytes) noexcept {
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
+BRIDGE_SSE_STEP Vector look_up_low(Vector table, Vector bytes) noexcept {
+  return _mm_shuffle_epi8(table, both_of(bytes, repeat(0x0F)));
+}
+
+BRIDGE_SSE_STEP Vector look_up_high(Vector table, Vector bytes) noexcept {
+  return look_up_low(table, _mm_srli_epi16(bytes, 4));
+}
+
+// A bit for every byte, the first one's lowest.
+BRIDGE_SSE_STEP std::uint64_t bits(Marks marks) noexcept {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(marks));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "game/pattern.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "game/byte_frequency.h"
 
@@ -11,8 +13,20 @@ unsigned frequency(const Pattern& pattern, std::size_t place) noexcept {
   return is_fixed(pattern, place) ? kByteFrequency[pattern.bytes[place]] : kAnyByteFrequency;
 }
 
+// How much more often than its bytes say the pair that starts at `place` stands in code.
+unsigned pair_excess(const Pattern& pattern, std::size_t place) noexcept {
+  if (!is_fixed(pattern, place) || !is_fixed(pattern, place + 1)) {
+    return 0;
+  }
+  const auto* const pair = std::ranges::find_if(kFrequentPairs, [&](const FrequentPair& one) {
+    return one.first == pattern.bytes[place] && one.second == pattern.bytes[place + 1];
+  });
+  return pair == std::end(kFrequentPairs) ? 0 : pair->more;
+}
+
 unsigned run_frequency(const Pattern& pattern, std::size_t place) noexcept {
-  return frequency(pattern, place) + frequency(pattern, place + 1) + frequency(pattern, place + 2);
+  return frequency(pattern, place) + frequency(pattern, place + 1) + frequency(pattern, place + 2) +
+         pair_excess(pattern, place) + pair_excess(pattern, place + 1);
 }
 
 // The fixed place with the least frequent byte, `passedOver` left out; `passedOver` when there is no other.

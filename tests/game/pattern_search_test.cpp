@@ -31,6 +31,9 @@ class PatternSearch : public testing::Test {
   PatternSearch() {
     TestPages::Protect(0, 1, Protection::NoAccess);
     TestPages::Protect(3, 1, Protection::NoAccess);
+    if (game::avx512::is_available()) {
+      widths.push_back({"AVX-512", &game::avx512::next_pair, &game::avx512::next_run});
+    }
     if (game::avx2::is_available()) {
       widths.push_back({"AVX2", &game::avx2::next_pair, &game::avx2::next_run});
     }
@@ -137,7 +140,7 @@ TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
 }
 
 TEST_F(PatternSearch, LooksForWhatCodeHasLeastOften) {
-  // 00 and 48 stand everywhere, A7 hardly anywhere.
+  // 00 and 48 stand everywhere, A7 hardly anywhere; 44 and 24 stand together far more often than each by itself.
   const struct {
     Wanted wanted;
     std::size_t rarest, nextRarest, run;
@@ -147,6 +150,7 @@ TEST_F(PatternSearch, LooksForWhatCodeHasLeastOften) {
       {{{0xA7, 0xA7, 0x00}, "xxx"}, 0, 1, 0},
       {{{0xA7, 0xA7, 0x48}, "??x"}, 2, 2, 0},
       {{{0xA7, 0xA7}, "??"}, 0, 0, 0},
+      {{{0xC7, 0x44, 0x24, 0x50, 0xFF, 0xFF}, "xxxxxx"}, 3, 0, 2},
   };
   for (const auto& [wanted, rarest, nextRarest, run] : cases) {
     const game::Pattern pattern = wanted.Pattern();
