@@ -1,21 +1,8 @@
 // The two routines that memory may fault under, each with an exception scope of its own: the system's handler for such
-// scopes takes what nothing further in has taken, if the scope's filter wants it, and goes on at the scope's landing.
+// scopes takes what nothing further in has taken, if bridge_wants_exception (guarded_access.cpp) says so, and goes on at the
+// scope's landing.
         .intel_syntax noprefix
         .text
-
-// bool bridge_wants_exception(EXCEPTION_POINTERS* exception, void* frame)
-// Every code but the one that GCC's C++ exceptions come under: their frames can only be unwound by GCC's own handlers, on
-// the way to a C++ handler. The caller in C++ has one.
-        .set    kGccThrow, 0x20474343
-        .globl  bridge_wants_exception
-        .def    bridge_wants_exception; .scl 2; .type 32; .endef
-        .p2align 4
-bridge_wants_exception:
-        mov     rdx, qword ptr [rcx]            // its EXCEPTION_RECORD, which begins with the code
-        xor     eax, eax
-        cmp     dword ptr [rdx], kGccThrow
-        setne   al
-        ret
 
         .macro  scope begin, end, landing
         .seh_handler __C_specific_handler, @except

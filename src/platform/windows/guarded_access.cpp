@@ -3,6 +3,7 @@
 // stack, a handler that is asked before any frame takes the exception instead.
 #include "platform/memory.h"
 
+#include <malloc.h>
 #include <windows.h>
 
 extern "C" {
@@ -16,18 +17,38 @@ extern const char bridge_guarded_call_landing[];  // where a call that is given 
 namespace platform {
 namespace {
 
-constexpr DWORD kGccThrow = 0x20474343;  // has a handler of its own
+// GCC's C++ exceptions: their frames can only be unwound by GCC's own handlers, on the way to a C++ handler.
+constexpr DWORD kGccThrow = 0x20474343;
 constexpr DWORD kPlainFlags = 0x202;
+constexpr ULONG kRoomForHandling = 64 << 10;  // of an exception, with all registers that processors have by now
 
 // A call that is under way.
 struct OpenCall {
   OpenCall* outer;       // of the same thread
   std::uintptr_t frame;  // 0: not set up yet
   bool isWalked;         // its frames are being looked at
+  bool usedUpStack;      // its function did
 };
 
 // The thread's innermost open call lies in this slot of its.
 constinit DWORD openCalls = TLS_OUT_OF_INDEXES;
+
+OpenCall* InnermostOpenCall() noexcept {
+  const DWORD error = GetLastError();
+  auto* const call = static_cast<OpenCall*>(TlsGetValue(openCalls));
+  SetLastError(error);
+  return call;
+}
+
+// A guard page is one until it is touched. It may be where the stack of one of the host's threads ends: without it, the
+// system would no longer make that longer.
+void PutBackGuard(const void* page) noexcept {
+  MEMORY_BASIC_INFORMATION pages;
+  DWORD previous = 0;
+  if (VirtualQuery(page, &pages, sizeof pages) == sizeof pages) {
+    VirtualProtect(pages.BaseAddress, 1, pages.Protect | PAGE_GUARD, &previous);
+  }
+}
 
 // Whether the system, going from frame to frame, comes to that of the call.
 bool LeadsTo(std::uintptr_t frame, CONTEXT at) noexcept {
@@ -62,9 +83,7 @@ bool IsLost(OpenCall& call, const EXCEPTION_POINTERS& exception) noexcept {
 
 // Gives a call up whose exception would end the process, since no handler on the stack can be found.
 LONG CALLBACK TakeLost(EXCEPTION_POINTERS* exception) noexcept {
-  const DWORD error = GetLastError();
-  auto* const call = static_cast<OpenCall*>(TlsGetValue(openCalls));
-  SetLastError(error);
+  OpenCall* const call = InnermostOpenCall();
   const DWORD code = exception->ExceptionRecord->ExceptionCode;
   const bool canTell = code != kGccThrow && code != EXCEPTION_STACK_OVERFLOW;  // which leaves no room to look around
   if (call == nullptr || call->frame == 0 || !canTell || !IsLost(*call, *exception)) {
@@ -85,13 +104,36 @@ bool TakeLostStacks() noexcept {
 
 }  // namespace
 
+// Asked by the scopes of guarded_access.S.
+extern "C" bool bridge_wants_exception(const EXCEPTION_POINTERS* exception, void* /*frame*/) noexcept {
+  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+  switch (record.ExceptionCode) {
+    case kGccThrow:  // GuardedCall has a handler
+      return false;
+    case EXCEPTION_GUARD_PAGE:
+      if (record.NumberParameters >= 2) {
+        PutBackGuard(reinterpret_cast<const void*>(record.ExceptionInformation[1]));
+      }
+      return true;
+    case EXCEPTION_STACK_OVERFLOW:
+      if (OpenCall* const call = InnermostOpenCall(); call != nullptr) {
+        call->usedUpStack = true;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
 bool GuardedCopy(void* destination, const void* source, std::size_t size) noexcept {
   return bridge_guarded_copy(destination, source, size);
 }
 
 bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept {
   [[maybe_unused]] static const bool takesLostStacks = TakeLostStacks();
-  OpenCall call = {static_cast<OpenCall*>(TlsGetValue(openCalls)), 0, false};
+  ULONG room = kRoomForHandling;
+  SetThreadStackGuarantee(&room);  // for a function that uses up the rest
+  OpenCall call = {static_cast<OpenCall*>(TlsGetValue(openCalls)), 0, false, false};
   TlsSetValue(openCalls, &call);
   bool returned = false;
   try {
@@ -99,6 +141,9 @@ bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& ar
   } catch (...) {
   }
   TlsSetValue(openCalls, call.outer);
+  if (call.usedUpStack) {
+    _resetstkoflw();  // the page that tells of the end: without it, the next time would end the process
+  }
   return returned;
 }
 

@@ -19,23 +19,33 @@ void RaiseCode(std::uint64_t code, std::uint64_t flags) {
 
 TEST(GuardedExceptions, EveryCodeEndsTheCall) {
   constexpr DWORD kVisualCppThrow = 0xE06D7363;
-  for (const DWORD code : {EXCEPTION_ACCESS_VIOLATION, EXCEPTION_IN_PAGE_ERROR, EXCEPTION_GUARD_PAGE,
-                           EXCEPTION_BREAKPOINT, EXCEPTION_SINGLE_STEP, kVisualCppThrow, DWORD{1}}) {
+  for (const DWORD code :
+       {EXCEPTION_ACCESS_VIOLATION, EXCEPTION_IN_PAGE_ERROR, EXCEPTION_GUARD_PAGE, EXCEPTION_BREAKPOINT,
+        EXCEPTION_SINGLE_STEP, EXCEPTION_STACK_OVERFLOW, kVisualCppThrow, DWORD{1}}) {
     for (const DWORD flags : {DWORD{0}, DWORD{EXCEPTION_NONCONTINUABLE}}) {
       EXPECT_FALSE(GuardedCall(ADDRESS_OF(RaiseCode), {code, flags})) << code;
     }
   }
 }
 
-TEST(GuardedExceptions, AGuardPageIsNotAccessibleAndEndsTheCopy) {
+void ReadFrom(const volatile int* address) {
+  static_cast<void>(*address);
+}
+
+// As at the end of a thread's stack, where it tells the system to make the stack longer.
+TEST(GuardedExceptions, AGuardPageEndsCopiesAndCallsAndStays) {
   Pages pages(1);
   DWORD previous;
   ASSERT_TRUE(VirtualProtect(pages.At(0), platform::kPageSize, PAGE_READWRITE | PAGE_GUARD, &previous));
-  platform::PageRegion region;
-  ASSERT_TRUE(platform::QueryPages(pages.AddressOf(0), region));
-  EXPECT_TRUE(region.committed && !region.accessible);
-  int value;
-  EXPECT_FALSE(GuardedCopy(&value, pages.At(0), sizeof value));
+  for (int round = 0; round < 3; ++round) {
+    platform::PageRegion region;
+    ASSERT_TRUE(platform::QueryPages(pages.AddressOf(0), region));
+    EXPECT_TRUE(region.committed && !region.accessible);
+    int value = 0;
+    EXPECT_FALSE(GuardedCopy(&value, pages.At(0), sizeof value));
+    EXPECT_FALSE(GuardedCopy(pages.At(0), &value, sizeof value));
+    EXPECT_FALSE(GuardedCall(ADDRESS_OF(ReadFrom), {pages.AddressOf(0)}));
+  }
 }
 
 TEST(GuardedExceptions, AFaultThatTheFunctionHandlesIsItsOwn) {
