@@ -58,19 +58,8 @@ std::string PanelJson(std::string_view address) {
 }
 
 std::string RequestJson(const Request& request) {
-  Json object{{"event", "sent"}, {"id", request.id}, {"type", request.type}};
-  if (!request.code.empty()) {
-    object["code"] = request.code;
-  }
-  if (request.duration) {
-    object["duration"] = *request.duration;
-  }
-  if (request.quantity) {
-    object["quantity"] = *request.quantity;
-  }
-  if (!request.viewer.empty()) {
-    object["viewer"] = request.viewer;
-  }
+  Json object{{"event", "sent"}};
+  object.update(Json::parse(RequestText(request)));
   return Dump(object);
 }
 
