@@ -29,6 +29,7 @@ namespace {
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 constexpr std::size_t kHelpColumn = 24;
 constexpr std::string_view kBlanks = " \t\r";
+constexpr char kNotSent[] = "not sent: the bridge is not connected";
 
 std::string_view WithoutBlanksBefore(std::string_view text) {
   const std::size_t start = text.find_first_not_of(kBlanks);
@@ -165,6 +166,9 @@ Session::Outcome Session::Fail(const std::string& problem) {
 }
 
 Session::Outcome Session::Send(Request request) {
+  if (!peer.IsConnected()) {
+    return Fail(kNotSent);
+  }
   if (request.id == 0) {
     request.id = nextId;
   }
@@ -176,10 +180,7 @@ Session::Outcome Session::Send(Request request) {
   }
   // Shown first, so that no answer is shown before its request.
   printer.ShowSent(request);
-  if (peer.Send(RequestText(request))) {
-    return Outcome::Done;
-  }
-  return Fail("not sent: the bridge is not connected");
+  return peer.Send(RequestText(request)) ? Outcome::Done : Fail(kNotSent);
 }
 
 Session::Outcome Session::SendEffect(const Arguments& arguments) {
@@ -223,11 +224,11 @@ Session::Outcome Session::AskEcho(const Arguments&) {
 }
 
 Session::Outcome Session::SendRaw(const Arguments& arguments) {
-  printer.ShowSentBytes(arguments.text);
-  if (peer.Send(std::string(arguments.text))) {
-    return Outcome::Done;
+  if (!peer.IsConnected()) {
+    return Fail(kNotSent);
   }
-  return Fail("not sent: the bridge is not connected");
+  printer.ShowSentBytes(arguments.text);
+  return peer.Send(std::string(arguments.text)) ? Outcome::Done : Fail(kNotSent);
 }
 
 Session::Outcome Session::Expect(const Arguments& arguments) {
