@@ -28,7 +28,7 @@ struct GuardedCallFrame {
 
 extern "C" {
 // The assembled routines (guarded_access.S) and the addresses that the handler knows them by.
-bool bridge_guarded_copy(void* destination, const void* source, std::size_t size);
+bool bridge_guarded_copy(void* destination, const void* source, std::size_t size) noexcept;
 bool bridge_guarded_call(std::uintptr_t function, const std::uint64_t* arguments,
                          GuardedCallFrame* volatile* innermost);
 extern const char bridge_guarded_copy_end[];
@@ -172,13 +172,21 @@ void EnsureHandlers() noexcept {
   [[maybe_unused]] static const bool installed = InstallHandlers();
 }
 
+constinit std::atomic<bool> copyIsReady = false;  // the handlers are in place
+
+// Apart from the later copies, which would otherwise keep their arguments on the stack, a quarter of their time.
+[[gnu::noinline]] bool FirstCopy(void* destination, const void* source, std::size_t size) noexcept {
+  EnsureHandlers();
+  copyIsReady = true;
+  return bridge_guarded_copy(destination, source, size);
+}
+
 }  // namespace
 
 namespace platform {
 
 bool GuardedCopy(void* destination, const void* source, std::size_t size) noexcept {
-  EnsureHandlers();
-  return bridge_guarded_copy(destination, source, size);
+  return copyIsReady ? bridge_guarded_copy(destination, source, size) : FirstCopy(destination, source, size);
 }
 
 bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept {
