@@ -86,8 +86,8 @@ platform::FileHandle CreateUnder(const platform::Path& localData) {
   return RotateAndCreate(folder);
 }
 
-// Makes the line begin with the time, and returns where it goes on; null on failure.
-char* StampLine(State& state) {
+// Makes the line begin with the time; false on failure.
+bool StampLine(State& state) {
   const platform::LocalTime now = platform::LocalTimeNow();
   if (state.stampLength == 0 || now != state.stampTime) {
     const int length = std::snprintf(state.line.data(), state.line.size(), "[%04u-%02u-%02u %02u:%02u:%02u] [",
@@ -95,44 +95,30 @@ char* StampLine(State& state) {
     state.stampLength = static_cast<std::size_t>(std::max(length, 0));
     state.stampTime = now;
   }
-  return state.stampLength == 0 ? nullptr : state.line.data() + state.stampLength;
+  return state.stampLength != 0;
 }
 
-// Formats a message of any kind; returns its end.
-[[gnu::format(printf, 3, 0)]] char* FormatMessage(char* out, char* end, const char* format, std::va_list arguments) {
-  std::va_list again;
-  va_copy(again, arguments);
-  char* messageEnd = FormatPlain(out, end, format, again);
-  va_end(again);
-  if (messageEnd == nullptr) {
-    const auto room = static_cast<std::size_t>(end - out);
-    const int length = std::vsnprintf(out, room + 1, format, arguments);
-    messageEnd = out + std::min(static_cast<std::size_t>(std::max(length, 0)), room);
-  }
-  return messageEnd;
+char* Put(std::string_view text, char* out) {
+  return std::copy(text.begin(), text.end(), out);
 }
 
-// Appends one line to the open log. The caller holds the lock.
-[[gnu::format(printf, 3, 0)]] void AppendArguments(State& state, LogLevel level, const char* format,
-                                                   std::va_list arguments) {
-  char* const stampEnd = StampLine(state);
-  if (stampEnd == nullptr) {
-    return;
-  }
-  const std::string_view tag = Tag(level);
-  char* out = std::copy(tag.begin(), tag.end(), stampEnd);
-  *out++ = ']';
-  *out++ = ' ';
-  out = FormatMessage(out, state.line.data() + kLongestLine, format, arguments);
-  *out++ = '\n';
-  platform::Append(state.file, state.line.data(), static_cast<std::size_t>(out - state.line.data()));
+// Makes the line up to its message, and returns where that begins; null on failure. The caller holds the lock.
+char* BeginLine(State& state, LogLevel level) {
+  return StampLine(state) ? Put("] ", Put(Tag(level), state.line.data() + state.stampLength)) : nullptr;
 }
 
-[[gnu::format(printf, 3, 4)]] void AppendLine(State& state, LogLevel level, const char* format, ...) {
-  std::va_list arguments;
-  va_start(arguments, format);
-  AppendArguments(state, level, format, arguments);
-  va_end(arguments);
+// Formats a message of any kind up to `end`; returns its end.
+[[gnu::format(printf, 3, 0)]] char* FormatByLibrary(char* out, const char* end, const char* format,
+                                                    std::va_list arguments) {
+  const auto room = static_cast<std::size_t>(end - out);
+  const int length = std::vsnprintf(out, room + 1, format, arguments);
+  return out + std::min(static_cast<std::size_t>(std::max(length, 0)), room);
+}
+
+// Appends the line, whose message ends at `end`, to the open log. The caller holds the lock.
+void EndLine(State& state, char* end) {
+  *end++ = '\n';
+  platform::Append(state.file, state.line.data(), static_cast<std::size_t>(end - state.line.data()));
 }
 
 // A line takes a microsecond, less than it takes to be put to sleep and woken: the lock is worth a short wait.
@@ -167,8 +153,11 @@ void OpenIn(const platform::Path& libraryFile, FolderQuery localData) noexcept {
   } catch (const std::exception&) {
     return;  // no memory for a path: the bridge runs without a log
   }
-  if (state.file != platform::FileHandle::Invalid) {
-    AppendLine(state, LogLevel::Info, "duskhollow-ks-tcp version %s", kBridgeVersion);
+  if (state.file == platform::FileHandle::Invalid) {
+    return;
+  }
+  if (char* const message = BeginLine(state, LogLevel::Info); message != nullptr) {
+    EndLine(state, Put(kBridgeVersion, Put("duskhollow-ks-tcp version ", message)));
   }
 }
 
@@ -182,10 +171,21 @@ void Write(LogLevel level, const char* format, ...) noexcept {
   if (state.file == platform::FileHandle::Invalid) {
     return;
   }
+  char* const message = BeginLine(state, level);
+  if (message == nullptr) {
+    return;
+  }
+  char* const limit = state.line.data() + kLongestLine;
   std::va_list arguments;
   va_start(arguments, format);
-  AppendArguments(state, level, format, arguments);
+  char* end = FormatPlain(message, limit, format, arguments);
   va_end(arguments);
+  if (end == nullptr) {
+    va_start(arguments, format);
+    end = FormatByLibrary(message, limit, format, arguments);
+    va_end(arguments);
+  }
+  EndLine(state, end);
 }
 
 void WriteWide(int kind, std::u16string_view text) noexcept {

@@ -5,5 +5,5 @@
 
 // Formats as vsnprintf does where `format` holds only %s, %d, %u and %%, without widths or precisions: stores the text
 // at `out`, at most up to `end` and without a NUL, and returns its end. Null, with what is stored unspecified, for any
-// other format and for a null text. Any thread.
-[[nodiscard]] char* FormatPlain(char* out, const char* end, const char* format, std::va_list arguments) noexcept;
+// other format and for a null text, if there is room up to them. Any thread.
+[[nodiscard]] char* FormatPlain(char* out, char* end, const char* format, std::va_list arguments) noexcept;

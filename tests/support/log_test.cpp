@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/memory.h"
 #include "support/log_places.h"
 #include "support/plain_format.h"
 #include "tests/fakes/clock.h"
@@ -212,12 +214,13 @@ struct Formats {
 };
 
 [[gnu::format(printf, 2, 3)]] Formats Format(std::size_t room, const char* format, ...) {
-  std::vector<char> bytes(room + 1);
+  std::vector<char> bytes(room + 1, '.');
   std::va_list arguments;
   va_start(arguments, format);
   std::va_list again;
   va_copy(again, arguments);
   const char* const end = FormatPlain(bytes.data(), bytes.data() + room, format, again);
+  EXPECT_EQ(bytes.back(), '.') << "nothing is stored beyond the room";
   Formats formats;
   formats.plain = end == nullptr ? "?" : std::string(static_cast<const char*>(bytes.data()), end);
   std::vsnprintf(bytes.data(), bytes.size(), format, arguments);
@@ -242,6 +245,19 @@ TEST(PlainFormat, FormatsAsTheCLibraryDoesOrLeavesItToIt) {
                                  Format(99, "%.2s", "text"), Format(99, "%d %c", 1, 'c'), Format(99, "%s", none)}) {
     EXPECT_EQ(formats.plain, "?") << formats.general;
   }
+}
+
+TEST(PlainFormat, ReadsNothingBeyondThePageThatATextEndsIn) {
+  constexpr std::size_t kPage = platform::kPageSize;
+  alignas(kPage) static char pages[2 * kPage] = {};
+  const auto beyond = reinterpret_cast<std::uintptr_t>(pages + kPage);
+  platform::NativeProtection before;
+  ASSERT_TRUE(platform::Protect(beyond, kPage, platform::Protection::NoAccess, before));
+  for (char* text = pages + kPage - 1; text > pages + kPage - 40; *--text = 'x') {
+    const Formats formats = Format(99, "%s", text);
+    EXPECT_EQ(formats.plain, formats.general);
+  }
+  platform::Reprotect(beyond, kPage, before);
 }
 
 TEST_F(LogFile, NarrowsWideTextsToTheirLowBytes) {
