@@ -1,5 +1,5 @@
-// The two searches that reading a request comes down to, sixteen bytes at a time: requests are short, and most of what
-// they hold is passed over.
+// The searches that cutting and reading requests come down to, sixteen bytes at a time: requests are short, and most of
+// what they hold is passed over.
 #pragma once
 
 #include <emmintrin.h>
@@ -52,6 +52,28 @@ inline std::size_t FindStringEnd(std::string_view text) noexcept {
     }
   }
   return text.find_first_of("\"\\", from);
+}
+
+// The first quote, backslash or brace whose place `take` returns true for, which is given each one's in order; npos
+// when there is none. Any thread.
+template <class Take>
+std::size_t FindMark(std::string_view text, const Take& take) {
+  std::size_t from = 0;
+  for (; text.size() - from >= kVector; from += kVector) {
+    const __m128i bytes = Load(text.data() + from);
+    std::uint32_t found = Bits(
+        _mm_or_si128(_mm_or_si128(Are(bytes, '"'), Are(bytes, '\\')), _mm_or_si128(Are(bytes, '{'), Are(bytes, '}'))));
+    for (; found != 0; found &= found - 1) {
+      const std::size_t place = from + static_cast<std::size_t>(std::countr_zero(found));
+      if (take(place)) {
+        return place;
+      }
+    }
+  }
+  while ((from = text.find_first_of("\"\\{}", from)) != std::string_view::npos && !take(from)) {
+    ++from;
+  }
+  return from;
 }
 
 }  // namespace byte_search

@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+#include "connector/byte_search.h"
+
 namespace {
 
 // Keeps the memory of messages of common sizes, and gives back that of a huge one.
@@ -91,28 +93,30 @@ std::size_t MessageStream::CutObjects(std::string_view waiting) {
 }
 
 bool MessageStream::ScanToObjectEnd(std::string_view waiting) noexcept {
+  const std::string_view rest = waiting.substr(scanned);
   ObjectScan state = scan;
-  std::size_t position = scanned;
-  bool closed = false;
-  while (!closed && position < waiting.size()) {
-    closed = state.Take(waiting[position++]);
-  }
+  const std::size_t end =
+      byte_search::FindMark(rest, [&](std::size_t place) { return state.Take(rest[place], place); });
+  const bool closed = end != std::string_view::npos;
+  const std::size_t taken = closed ? end + 1 : rest.size();
+  state.escaped = state.escaped == taken ? 0 : std::string_view::npos;
   scan = state;
-  scanned = position;
+  scanned += taken;
   return closed;
 }
 
-bool MessageStream::ObjectScan::Take(char byte) noexcept {
-  const bool escaped = std::exchange(oddBackslashes, byte == '\\' && !oddBackslashes);
-  if (byte == '"') {
-    if (!escaped) {
+bool MessageStream::ObjectScan::Take(char mark, std::size_t place) noexcept {
+  const bool isEscaped = place == escaped;
+  if (mark == '\\') {
+    escaped = isEscaped ? std::string_view::npos : place + 1;
+  } else if (mark == '"') {
+    if (!isEscaped) {
       insideString = !insideString;
     }
   } else if (!insideString) {
-    if (byte == '{') {
+    if (mark == '{') {
       ++depth;
-    }
-    if (byte == '}') {
+    } else {
       return --depth == 0;
     }
   }

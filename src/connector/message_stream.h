@@ -24,10 +24,10 @@ class MessageStream {
   struct ObjectScan {
     std::size_t depth = 0;  // open braces; 0 while still looking for the first
     bool insideString = false;
-    bool oddBackslashes = false;  // an odd run of backslashes ends right before the next byte
+    std::size_t escaped = std::string_view::npos;  // place right behind an odd run of backslashes
 
-    // Takes the object's next byte; true when it closes the object.
-    bool Take(char byte) noexcept;
+    // Takes the object's next quote, backslash or brace, and its place; true when it closes the object.
+    bool Take(char mark, std::size_t place) noexcept;
   };
 
   // Finds the messages of `received` and what waits; keeps what is incomplete.
@@ -47,5 +47,5 @@ class MessageStream {
   std::string buffer;                      // bytes of no message yet, behind those of messages of the last call
   std::size_t returned = 0;                // how many of those
   std::size_t scanned = 0;                 // bytes of no message yet that the object scan has seen
-  ObjectScan scan;                         // at `scanned`
+  ObjectScan scan;                         // at `scanned`, from where it counts its place
 };

@@ -21,8 +21,8 @@ Messages Extract(MessageStream& stream, std::string_view received) {
 TEST(MessageStream, FollowsThePlainRuleAtEveryCut) {
   constexpr std::string_view kAlphabet("{}{}\"\"\\\\\0a", 10);
   std::mt19937 random(20240229);
-  for (int round = 0; round < 3000; ++round) {
-    std::string bytes(random() % 24, 'a');
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(random() % 40, 'a');
     for (char& byte : bytes) {
       byte = kAlphabet[random() % kAlphabet.size()];
     }
