@@ -18,9 +18,11 @@ struct LocalTime {
   unsigned hour;    // 0 to 23
   unsigned minute;  // 0 to 59
   unsigned second;  // 0 to 60
-
-  bool operator==(const LocalTime&) const = default;
 };
+
+// Seconds of the wall clock since the start of some minute: tells at little cost whether the local time still shows the
+// same second. Any thread.
+std::int64_t WallSeconds() noexcept;
 
 // The local wall-clock time; all zero when the system can't tell. Any thread.
 LocalTime LocalTimeNow() noexcept;

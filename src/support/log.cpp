@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -28,9 +29,10 @@ struct State {
   std::mutex lock;
   platform::FileHandle file = platform::FileHandle::Invalid;
 
-  // The line being made; it goes on beginning with the stamp of the one before, which serves all lines of its second.
+  // The line being made; it goes on beginning with the stamp of the one before, which serves all lines of its second:
+  // asking a system for the local time takes longer than making the rest of the line.
   std::array<char, kLineBuffer> line = {};
-  platform::LocalTime stampTime = {};
+  std::int64_t stampSecond = 0;
   std::size_t stampLength = 0;  // 0: none yet
 };
 
@@ -88,12 +90,13 @@ platform::FileHandle CreateUnder(const platform::Path& localData) {
 
 // Makes the line begin with the time; false on failure.
 bool StampLine(State& state) {
-  const platform::LocalTime now = platform::LocalTimeNow();
-  if (state.stampLength == 0 || now != state.stampTime) {
+  const std::int64_t second = platform::WallSeconds();
+  if (state.stampLength == 0 || second != state.stampSecond) {
+    const platform::LocalTime now = platform::LocalTimeNow();
     const int length = std::snprintf(state.line.data(), state.line.size(), "[%04u-%02u-%02u %02u:%02u:%02u] [",
                                      now.year, now.month, now.day, now.hour, now.minute, now.second);
     state.stampLength = static_cast<std::size_t>(std::max(length, 0));
-    state.stampTime = now;
+    state.stampSecond = second;
   }
   return state.stampLength != 0;
 }

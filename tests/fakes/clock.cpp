@@ -68,6 +68,10 @@ std::uint64_t TickMilliseconds() noexcept {
   return static_cast<std::uint64_t>(SteadyNanoseconds() / kNanosecondsPerMillisecond);
 }
 
+std::int64_t WallSeconds() noexcept {
+  return LocalTimeNow().second;
+}
+
 LocalTime LocalTimeNow() noexcept {
   State& state = TheState();
   const std::lock_guard hold(state.lock);

@@ -179,6 +179,10 @@ std::uint64_t TickMilliseconds() noexcept {
   return static_cast<std::uint64_t>(SteadyNanoseconds() / turns::kNanosecondsPerMillisecond);
 }
 
+std::int64_t WallSeconds() noexcept {
+  return 0;
+}
+
 LocalTime LocalTimeNow() noexcept {
   return {2024, 2, 29, 23, 5, 9};
 }

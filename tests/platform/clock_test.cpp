@@ -20,9 +20,11 @@ TEST(Clock, LocalTimeIsTheOneOfTheUser) {
   // The second may turn between two looks at the clock.
   std::time_t before;
   platform::LocalTime local;
+  std::int64_t seconds;
   do {
     before = std::time(nullptr);
     local = platform::LocalTimeNow();
+    seconds = platform::WallSeconds();
   } while (std::time(nullptr) != before);
   const std::tm expected = *std::localtime(&before);
   EXPECT_EQ(local.year, static_cast<unsigned>(expected.tm_year + 1900));
@@ -31,6 +33,7 @@ TEST(Clock, LocalTimeIsTheOneOfTheUser) {
   EXPECT_EQ(local.hour, static_cast<unsigned>(expected.tm_hour));
   EXPECT_EQ(local.minute, static_cast<unsigned>(expected.tm_min));
   EXPECT_EQ(local.second, static_cast<unsigned>(expected.tm_sec));
+  EXPECT_EQ(seconds % 60, expected.tm_sec) << "both turn to the next second together";
 }
 
 }  // namespace

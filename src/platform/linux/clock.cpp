@@ -14,16 +14,6 @@ std::int64_t Nanoseconds(clockid_t clock) noexcept {
   return std::int64_t{now.tv_sec} * kNanosecondsPerSecond + now.tv_nsec;
 }
 
-LocalTime Convert(time_t time) noexcept {
-  tm local = {};
-  if (localtime_r(&time, &local) == nullptr) {
-    return {};
-  }
-  const auto field = [](int value) { return static_cast<unsigned>(value); };
-  return {field(local.tm_year + 1900), field(local.tm_mon + 1), field(local.tm_mday),
-          field(local.tm_hour),        field(local.tm_min),     field(local.tm_sec)};
-}
-
 }  // namespace
 
 std::int64_t SteadyNanoseconds() noexcept {
@@ -34,16 +24,19 @@ std::uint64_t TickMilliseconds() noexcept {
   return static_cast<std::uint64_t>(Nanoseconds(CLOCK_BOOTTIME) / 1'000'000);
 }
 
+std::int64_t WallSeconds() noexcept {
+  return time(nullptr);
+}
+
 LocalTime LocalTimeNow() noexcept {
   const time_t now = time(nullptr);
-  // The library's conversion takes a lock and walks the zone's rules: once a second and thread is enough.
-  static thread_local constinit time_t convertedTime = -1;
-  static thread_local constinit LocalTime converted = {};
-  if (now != convertedTime) {
-    converted = Convert(now);
-    convertedTime = now;
+  tm local = {};
+  if (localtime_r(&now, &local) == nullptr) {
+    return {};
   }
-  return converted;
+  const auto field = [](int value) { return static_cast<unsigned>(value); };
+  return {field(local.tm_year + 1900), field(local.tm_mon + 1), field(local.tm_mday),
+          field(local.tm_hour),        field(local.tm_min),     field(local.tm_sec)};
 }
 
 void SleepMilliseconds(unsigned milliseconds) noexcept {

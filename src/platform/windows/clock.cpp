@@ -34,6 +34,13 @@ std::uint64_t TickMilliseconds() noexcept {
   return GetTickCount64();
 }
 
+std::int64_t WallSeconds() noexcept {
+  constexpr std::int64_t kTicksPerSecond = 10'000'000;
+  FILETIME ticks;
+  GetSystemTimeAsFileTime(&ticks);
+  return ((std::int64_t{ticks.dwHighDateTime} << 32) | ticks.dwLowDateTime) / kTicksPerSecond;
+}
+
 LocalTime LocalTimeNow() noexcept {
   SYSTEMTIME now = {};
   GetLocalTime(&now);
