@@ -5,8 +5,6 @@
 #include "bridge/main_loop.h"
 #include "bridge/start.h"
 #include "bridge/the_connector.h"
-#include "bridge/timed_effects.h"
-#include "connector/message_texts.h"
 #include "game/game_link.h"
 #include "game/host_functions.h"
 #include "tests/bridge/fresh_bridge.h"
@@ -19,10 +17,6 @@ namespace {
 Connector& SharedConnector() {
   static Connector& connector = NewConnector();
   return connector;
-}
-
-std::string Quoted(std::string_view key, std::string_view text) {
-  return ",\"" + std::string(key) + "\":\"" + std::string(text) + "\"";
 }
 
 }  // namespace
@@ -39,7 +33,9 @@ BridgeFixture::BridgeFixture() : connector(SharedConnector()) {
 
 BridgeFixture::~BridgeFixture() {
   if (app) {
-    Disconnect();
+    fake_sockets::AnswerConnects(platform::ConnectOutcome::NotResolved);
+    app->Close();
+    app->AwaitHandleClosed();
   }
   while (const auto left = connector.PopCommand()) {
     connector.ForgetCommand(left->id);
@@ -55,13 +51,6 @@ void BridgeFixture::Connect() {
   }
   app = fake_sockets::AwaitPeer();
   app->AwaitDrained();
-}
-
-void BridgeFixture::Disconnect() {
-  fake_sockets::AnswerConnects(platform::ConnectOutcome::NotResolved);
-  app->Close();
-  app->AwaitHandleClosed();
-  app.reset();
 }
 
 void BridgeFixture::Pass(std::int64_t milliseconds) {
@@ -81,22 +70,21 @@ void BridgeFixture::Play() {
   Settle();
 }
 
-void BridgeFixture::Deliver(const std::string& message) {
-  app->Push(message + '\0');
+void BridgeFixture::Request(std::uint32_t id, int type, const std::string& rest) {
+  app->Push("{\"id\":" + std::to_string(id) + ",\"type\":" + std::to_string(type) + rest + "}" + '\0');
   app->AwaitDrained();
 }
 
 void BridgeFixture::Start(std::uint32_t id, std::string_view code, std::int32_t duration) {
-  Deliver("{\"id\":" + std::to_string(id) + ",\"type\":1" + Quoted("code", code) +
-          ",\"duration\":" + std::to_string(duration) + "}");
+  Request(id, 1, ",\"code\":\"" + std::string(code) + "\",\"duration\":" + std::to_string(duration));
 }
 
 void BridgeFixture::Stop(std::uint32_t id, std::string_view code) {
-  Deliver("{\"id\":" + std::to_string(id) + ",\"type\":2" + (code.empty() ? "" : Quoted("code", code)) + "}");
+  Request(id, 2, ",\"code\":\"" + std::string(code) + "\"");
 }
 
 void BridgeFixture::AskForState(std::uint32_t id) {
-  Deliver("{\"id\":" + std::to_string(id) + ",\"type\":253}");
+  Request(id, 253, "");
 }
 
 Texts BridgeFixture::Received() {
@@ -112,46 +100,7 @@ Texts BridgeFixture::ReceivedInPass(std::int64_t milliseconds) {
   return Received();
 }
 
-GameState BridgeFixture::ReportedState() {
-  constexpr std::uint32_t kId = 4711;
-  Received();
-  AskForState(kId);
-  const Texts received = ReceivedInPass();
-  for (const Situation& situation : Situations()) {
-    if (received == Texts{GameUpdateText(kId, static_cast<std::int32_t>(situation.state))}) {
-      return situation.state;
-    }
-  }
-  ADD_FAILURE() << "no state was reported";
-  return GameState::Unknown;
-}
-
-std::vector<Situation> Situations() {
-  return {
-      {"playing", [](standin::World&) {}, GameState::Ready},
-      {"in a safe area",
-       [](standin::World& world) {
-         const std::int32_t effects[] = {17, 9621};
-         world.SetSpecialEffects(effects);
-       },
-       GameState::SafeArea},
-      {"resting", [](standin::World& world) { world.As<std::int32_t>("animation") = 68000; }, GameState::Resting},
-      {"resting in a safe area",
-       [](standin::World& world) {
-         const std::int32_t effects[] = {9621};
-         world.SetSpecialEffects(effects);
-         world.As<std::int32_t>("animation") = 68099;
-       },
-       GameState::Resting},
-      {"on a loading screen", [](standin::World& world) { world.SetLoading(true); }, GameState::Loading},
-      {"dead", [](standin::World& world) { world.As<std::int32_t>("hp") = 0; }, GameState::Dead},
-      {"dead in a scene",
-       [](standin::World& world) {
-         world.As<std::int32_t>("hp") = -5;
-         world.As<std::uint8_t>("scene") = 1;
-       },
-       GameState::Dead},
-      {"in a scene", [](standin::World& world) { world.As<std::uint8_t>("scene") = 0x40; }, GameState::Unknown},
-      {"with an unreadable scene", [](standin::World& world) { world.Break("scene"); }, GameState::Unknown},
-  };
+Texts BridgeFixture::LoggedInPass(std::int64_t milliseconds) {
+  Pass(milliseconds);
+  return log.Take();
 }

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/game_state.h"
 #include "connector/connector.h"
 #include "standin/duskhollow/world.h"
 #include "tests/fakes/sockets.h"
@@ -27,8 +26,6 @@ class BridgeFixture : public testing::Test {
 
   // Connects the app, without a pass. There must be no connection.
   void Connect();
-  // The app closes the connection; returns when the bridge has noticed.
-  void Disconnect();
 
   // Makes a pass `milliseconds` after the one before.
   static void Pass(std::int64_t milliseconds = 100);
@@ -39,15 +36,15 @@ class BridgeFixture : public testing::Test {
 
   // Have the app send a request; they return when it is queued.
   void Start(std::uint32_t id, std::string_view code, std::int32_t duration = 0);
-  void Stop(std::uint32_t id, std::string_view code = {});
+  void Stop(std::uint32_t id, std::string_view code);
   void AskForState(std::uint32_t id);
 
   // What the app has received since the last ask, without the ending 0 bytes.
   Texts Received();
   // A pass, and what the app has received then.
   Texts ReceivedInPass(std::int64_t milliseconds = 100);
-  // The state that the app is told when it asks, after a pass.
-  GameState ReportedState();
+  // A pass, and what was logged in it.
+  Texts LoggedInPass(std::int64_t milliseconds = 100);
 
   // The player's width, which "giant" doubles and its undo makes 1.
   float& Scale() const { return world->As<float>("scale"); }
@@ -57,17 +54,7 @@ class BridgeFixture : public testing::Test {
   Connector& connector;
 
  private:
-  void Deliver(const std::string& message);
+  void Request(std::uint32_t id, int type, const std::string& rest);
 
   std::optional<fake_sockets::Peer> app;
 };
-
-// A situation that the host can be in, and what the app is told about it.
-struct Situation {
-  const char* name;
-  void (*enter)(standin::World& world);
-  GameState state;
-};
-
-// One of each, on a settled player.
-std::vector<Situation> Situations();

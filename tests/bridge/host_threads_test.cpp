@@ -69,7 +69,8 @@ TEST_F(HostThreads, ChangeEverythingWhilePassesRun) {
   Settle();
   EXPECT_TRUE(TimedEffects().empty());
   EXPECT_EQ(Scale(), 1.0F);
-  EXPECT_EQ(ReportedState(), GameState::Ready);
+  AskForState(1);
+  EXPECT_EQ(ReceivedInPass(), Texts{GameUpdateText(1, 1)});
 }
 
 }  // namespace

@@ -1,61 +1,78 @@
+// What a pass tells the log and the overlay. What the app is told, and what the host holds, the simulation covers.
 #include "bridge/main_loop.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "bridge/the_connector.h"
 #include "bridge/timed_effects.h"
-#include "connector/message_texts.h"
 #include "game/game_link.h"
 #include "overlay/overlay.h"
 #include "tests/bridge/bridge_fixture.h"
 
 namespace {
 
-class MainLoop : public BridgeFixture {};
+constexpr std::int32_t kSafe[] = {9621};
 
-TEST_F(MainLoop, AsksForAConnection) {
-  const int attempts = fake_sockets::Attempts();
-  Pass();
-  fake_sockets::AwaitAttempts(attempts + 1);
-  EXPECT_EQ(fake_sockets::LastAddress(), "127.0.0.1:33942");
-}
+class MainLoop : public BridgeFixture {
+ protected:
+  void Rest(bool resting) { world->As<std::int32_t>("animation") = resting ? 68000 : 0; }
+};
 
 TEST_F(MainLoop, LinksOnceTheHostIsThereAndSaysSoOnce) {
   standin::image::Withdraw();
   Pass();
   log.Take();
   world.emplace();
-  Pass();
-  EXPECT_EQ(log.Take().back(), "[INFO] Duskhollow game link initialized");
-  Pass();
-  EXPECT_EQ(log.Take(), Texts{});
+  EXPECT_EQ(LoggedInPass().back(), "[INFO] Duskhollow game link initialized");
+  EXPECT_EQ(LoggedInPass(), Texts{});
 }
 
-TEST_F(MainLoop, LogsEveryStateThatItReports) {
+TEST_F(MainLoop, LogsStatesAndWhatBecomesOfRequests) {
   Play();
   AskForState(12);
-  EXPECT_EQ(ReceivedInPass(), Texts{GameUpdateText(12, 1)});
-  EXPECT_EQ(log.Take(), Texts{"[VERB] game state -> 1 (request=12)"});
-  world->As<std::int32_t>("hp") = 0;
-  EXPECT_EQ(ReceivedInPass(), Texts{GameUpdateText(0, -12)});
-  EXPECT_EQ(log.Take(), Texts{"[VERB] game state -> -12 (request=0)"});
+  EXPECT_EQ(LoggedInPass(), Texts{"[VERB] game state -> 1 (request=12)"});
+  Start(1, "giant", 500);
+  EXPECT_EQ(LoggedInPass(), Texts{"[INFO] effect giant: applied (id=1 dur=500 qty=1)"});
+  Start(2, "nosuchcode");
+  EXPECT_EQ(LoggedInPass(), Texts{"[WARN] effect nosuchcode: unknown code"});
+  Start(2, "healb");
+  EXPECT_EQ(LoggedInPass(), Texts{}) << "refused, since HP is full";
+
+  world->SetSpecialEffects(kSafe);
+  Start(3, "ohko");
+  EXPECT_EQ(LoggedInPass(), (Texts{"[INFO] safe area: entered (speffects: 9621)", "[VERB] game state -> -9 (request=0)",
+                                   "[VERB] effect ohko: deferred (safe area)"}));
+  Rest(true);
+  Start(3, "ohko");
+  EXPECT_EQ(LoggedInPass(), (Texts{"[VERB] game state -> -13 (request=0)",
+                                   "[VERB] timed 1 (giant): paused, state=Resting (200 ms left)",
+                                   "[VERB] effect ohko: deferred (resting at grace)"}));
+  Rest(false);
+  EXPECT_EQ(LoggedInPass(),
+            (Texts{"[VERB] game state -> -9 (request=0)", "[VERB] timed 1 (giant): resumed (200 ms left)"}));
+  EXPECT_EQ(LoggedInPass(), Texts{"[INFO] timed 1 (giant): finished"});
 }
 
 TEST_F(MainLoop, ShowsTheStateInTheOverlay) {
-  const std::map<GameState, std::string> names = {{GameState::Unknown, "Unknown"}, {GameState::Ready, "Ready"},
-                                                  {GameState::Loading, "Loading"}, {GameState::SafeArea, "SafeArea"},
-                                                  {GameState::Dead, "Dead"},       {GameState::Resting, "Resting"}};
+  const struct {
+    const char *state, *name;
+    void (*enter)(standin::World& host);
+  } cases[] = {
+      {"1", "Ready", [](standin::World&) {}},
+      {"-9", "SafeArea", [](standin::World& host) { host.SetSpecialEffects(kSafe); }},
+      {"-13", "Resting", [](standin::World& host) { host.As<std::int32_t>("animation") = 68099; }},
+      {"-6", "Loading", [](standin::World& host) { host.SetLoading(true); }},
+      {"-12", "Dead", [](standin::World& host) { host.As<std::int32_t>("hp") = 0; }},
+      {"0", "Unknown", [](standin::World& host) { host.As<std::uint8_t>("scene") = 0x40; }},
+  };
   Connect();
-  for (const Situation& situation : Situations()) {
-    SCOPED_TRACE(situation.name);
+  for (const auto& [state, name, enter] : cases) {
     world.emplace();
-    situation.enter(*world);
+    enter(*world);
     Settle();
     const std::string text = OverlayText();
-    EXPECT_TRUE(text.starts_with("[KS] state=" + std::to_string(static_cast<int>(situation.state)) + " hp=")) << text;
-    EXPECT_TRUE(text.ends_with(" (" + names.at(situation.state) + ")")) << text;
+    EXPECT_TRUE(text.starts_with("[KS] state=" + std::string(state) + " hp=")) << text;
+    EXPECT_TRUE(text.ends_with(" (" + std::string(name) + ")")) << text;
   }
 }
 
