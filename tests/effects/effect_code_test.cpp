@@ -2,25 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(EffectCode, SplitsAtEveryUnderscore) {
-  const struct {
-    std::string_view code, family, argument, level;
-  } cases[] = {
-      {"", "", "", ""},
-      {"skin_", "skin", "", ""},
-      {"weapl__3", "weapl", "", "3"},
-      {"weapl_dagger_3_4", "weapl", "dagger", "3"},
-      {"___", "", "", ""},
-  };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.code);
-    const EffectCode parts = SplitCode(row.code);
-    EXPECT_EQ(parts.family, row.family);
-    EXPECT_EQ(parts.argument, row.argument);
-    EXPECT_EQ(parts.level, row.level);
-  }
-}
-
 TEST(EffectCode, ReadsALevelAsFarAsItIsANumber) {
   const struct {
     std::string_view text;

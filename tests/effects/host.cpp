@@ -3,7 +3,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "effects/catalogue.h"
 #include "effects/saved_values.h"
 #include "game/camera_block.h"
 #include "game/characters.h"
@@ -63,14 +62,5 @@ void EffectHost::ExpectValues(std::string_view values) {
     ASSERT_TRUE(held && world.Set(name, numbers)) << name;
     EXPECT_EQ(*held, *world.Get(name)) << name;
     ASSERT_TRUE(world.Set(name, *held));
-  }
-}
-
-void EffectHost::ExpectDispatches(std::span<const DispatchCase> cases) {
-  for (const auto& [before, code, result, after, quantity] : cases) {
-    SCOPED_TRACE(testing::Message() << code << " x" << quantity << " with " << before);
-    Set(before);
-    EXPECT_EQ(DispatchEffect(code, quantity), result);
-    ExpectValues(after.empty() ? before : after);
   }
 }

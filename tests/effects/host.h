@@ -3,23 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "effects/effect.h"
 #include "standin/duskhollow/world.h"
-
-// One dispatch: what the host holds before, what is asked and answered, and what it holds after. Empty `after`: the
-// same as before.
-struct DispatchCase {
-  std::string_view before;
-  std::string_view code;
-  DispatchResult result;
-  std::string_view after = {};
-  std::int32_t quantity = 1;
-};
 
 class EffectHost : public testing::Test {
  protected:
@@ -28,9 +15,6 @@ class EffectHost : public testing::Test {
 
   void Set(std::string_view values);
   void ExpectValues(std::string_view values);
-
-  // Each case on the values that the last left.
-  void ExpectDispatches(std::span<const DispatchCase> cases);
 
   // As after half a second in which the host took the last spawn and its companions.
   void PassSpawnPause();

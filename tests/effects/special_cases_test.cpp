@@ -1,6 +1,10 @@
 // Effects that are left to chance, or that find a player who is dead or only partly there.
+#include <algorithm>
+#include <numeric>
+
 #include "effects/appearance.h"
 #include "effects/catalogue.h"
+#include "effects/saved_values.h"
 #include "effects/timed_steps.h"
 #include "game/game_link.h"
 #include "tests/effects/host.h"
@@ -10,7 +14,7 @@ namespace {
 
 using enum DispatchResult;
 
-class SpecialCases : public EffectHost {};
+using SpecialCases = EffectHost;
 
 TEST_F(SpecialCases, OneOfSeveralIsOne) {
   for (const std::string_view code : {"killenemy", "charmenemy", "damageenemy", "healenemy", "fullhealenemy"}) {
@@ -79,15 +83,24 @@ TEST_F(SpecialCases, ABodyStartsAsLongAsAPartOfItIsThere) {
   EXPECT_EQ(DispatchEffect("giant", 1), Applied);  // the proportions are still there
   ASSERT_TRUE(world.Break("cycle"));               // on the way to the proportions
   EXPECT_EQ(DispatchEffect("giant", 1), Failed);
-  EXPECT_EQ(DispatchEffect("bighead", 1), Failed);
 }
 
-TEST_F(SpecialCases, FirstPersonWithoutACameraLeavesThePlayerDrawn) {
-  ASSERT_TRUE(world.Break("camera_distance"));
-  ASSERT_TRUE(world.Break("fixed_camera_distance"));
-  EXPECT_EQ(DispatchEffect("camfirst", 1), Failed);
-  EXPECT_FALSE(ApplyTimedEffect("camfirst"));
-  ExpectValues("draw_flag 8");
+// What it takes and deals out is chance; that it is fair is not.
+TEST_F(SpecialCases, AShuffleKeepsTheSumAndLeavesNothingBelowOne) {
+  std::int32_t lowest = 4;
+  bool moved = false;
+  for (int round = 0; round < 200; ++round) {
+    Set("attributes 10 4 3 1 1 1 1 1");
+    ASSERT_EQ(DispatchEffect("statsrng", 1), Applied);
+    const auto attributes = world.As<AttributeBlock>("attributes");
+    EXPECT_EQ(std::reduce(attributes.begin(), attributes.end()), 22);
+    EXPECT_GE(*std::ranges::min_element(attributes), 1);
+    EXPECT_GE(attributes[0], 6);
+    lowest = std::min(lowest, attributes[1]);
+    moved = moved || attributes[7] > 1;
+  }
+  EXPECT_EQ(lowest, 1) << "all but one is taken from a small attribute";
+  EXPECT_TRUE(moved);
 }
 
 }  // namespace

@@ -1,8 +1,16 @@
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "tests/simulation/history.h"
+
+namespace {
+
+constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+
+}  // namespace
 
 // The host's own doing, each as often as it has numbers.
 void History::ActAsHost() {
@@ -108,27 +116,33 @@ void History::AddCharacters() {
 }
 
 void History::ChangeValue() {
-  constexpr std::int32_t kPools[] = {1, 40, 100, 101, 200, 333, 900, 1000, 1500, 0};
+  constexpr std::int32_t kHp[] = {1, 40, 100, 101, 200, 333, 900, 1000, 1500, 0};
+  constexpr std::int32_t kPools[] = {0, 1, 40, 50, 100, 101, 900, 950, 1000, kLeast};
+  constexpr std::int32_t kMaxima[] = {0, 1, 100, 1000, kMost};
   switch (random.Below(6)) {
     case 0:
       host.Set(random.Chance(50) ? "fp"_value : "stamina"_value, random.Pick(kPools));
       break;
-    case 1:
-      host.Set("max_fp"_value, random.Pick(kPools));
+    case 1: {
+      const std::int32_t most = random.Pick(kMaxima);
+      host.Set("max_fp"_value, most);
+      host.Set("fp"_value, most - most / 8);
       break;
+    }
     case 2:
-      host.Set("hp"_value, random.Pick(kPools));
+      host.Set("hp"_value, random.Pick(kHp));
       break;
     case 3: {
-      constexpr std::int32_t kNumbers[] = {1, 2, 5, 40, 98, 99, 2147483647};
+      constexpr std::int32_t kNumbers[] = {1, 2, 5, 35, 98, 99, kMost};
       host.Set("attributes"_value, random.Pick(kNumbers), random.Below(8));
       break;
     }
     case 4: {
       constexpr std::int32_t kNumbers[] = {0, 1, 9, 45, 998, 999, -5};
+      constexpr std::int32_t kRunes[] = {0, 1, 150, 999999990, 999999999};
       host.Set("level"_value, random.Pick(kNumbers));
       host.Set("cycle"_value, static_cast<std::int32_t>(random.Below(10)));
-      host.Set("runes"_value, random.Chance(50) ? 999999990 : 150);
+      host.Set("runes"_value, random.Pick(kRunes));
       break;
     }
     default:
