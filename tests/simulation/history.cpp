@@ -44,13 +44,12 @@ void Expect(const std::string& difference) {
   }
 }
 
-History::History(HostImage& image, AppLink& toApp, std::uint64_t seed, bool isThorough, bool hasFarFlags)
+History::History(HostImage& image, AppLink& toApp, std::uint64_t seed, bool isThorough)
     : host(image),
       link(toApp),
       random(seed),
       requests(random),
       thorough(isThorough),
-      farFlags(hasFarFlags),
       now(platform::SteadyNanoseconds()),
       start(now),
       nextTimer(now + kTimerPeriod),
@@ -79,7 +78,7 @@ void History::PlayToItsEnd() {
     return;
   }
   Stall();  // whatever the bridge still holds of a request is answered by now
-  Expect(host.Difference(farFlags ? HostImage::Extent::Everything : HostImage::Extent::Objects));
+  Expect(host.Difference(thorough || random.Below(32) == 0));  // the event flags are many
 }
 
 std::int64_t History::NowMs() const {
@@ -317,7 +316,7 @@ void History::Check(const Texts& expected) {
   CheckRunning();
   CheckCalls();
   Expect(effects.SettleChances());
-  Expect(host.Difference(thorough ? HostImage::Extent::Everything : HostImage::Extent::Values));
+  Expect(host.Difference(thorough));
 }
 
 void History::CheckRunning() {

@@ -28,9 +28,9 @@ void Expect(const std::string& difference);
 
 class History {
  public:
-  // A thorough one looks at everything after each pass and writes its events down; `farFlags` has it look at all of the
-  // host's event flags in the end.
-  History(HostImage& image, AppLink& toApp, std::uint64_t seed, bool isThorough, bool hasFarFlags);
+  // A thorough one looks at all of the host after each pass, not only now and then in the end, and writes its events
+  // down.
+  History(HostImage& image, AppLink& toApp, std::uint64_t seed, bool isThorough);
 
   // Once.
   Played Play();
@@ -74,7 +74,6 @@ class History {
   Random random;
   RequestMaker requests;
   const bool thorough;
-  const bool farFlags;
   std::int64_t now;  // in nanoseconds, as all times here
   const std::int64_t start;
   std::int64_t nextTimer;

@@ -7,7 +7,10 @@
 
 namespace {
 
+using platform::kPageSize;
 using standin::Object;
+
+constexpr std::size_t kSceneFlag = 0x113;
 
 constexpr std::size_t Index(Object object) {
   return static_cast<std::size_t>(object);
@@ -17,28 +20,22 @@ constexpr Object ObjectOf(AnyValue value) {
   return standin::kValues[value.row].in;
 }
 
-// The part that holds the pointer to another; the part itself when none does that can fail.
+// The part that holds the pointer to another, or to what leads there; the part itself when none does that can fail.
 constexpr Object HolderOf(Object part) {
-  switch (part) {
-    case Object::PoolModule:
-    case Object::MotionModule:
-    case Object::HoldModule:
-    case Object::AnimationModule:
-    case Object::PlayerBody:
-      return Object::Player;
-    case Object::PlayerData:
-      return Object::GameData;
-    default:
-      return part;
+  for (Object at = part; at != Object::Image;) {
+    const auto* const way = std::ranges::find(standin::kPointers, at, &standin::PointerRow::to);
+    at = way == std::end(standin::kPointers) ? Object::Image : way->in;
+    if (std::ranges::find(kParts, at) != std::end(kParts)) {
+      return at;
+    }
   }
+  return part;
 }
 
-// The event-flag bytes that the bridge may look at or change: the scene's first.
-constexpr auto kNamedFlags = [] {
-  std::array<std::size_t, std::size(kBossFlags) + 1> offsets{0x113};
-  std::ranges::transform(kBossFlags, offsets.begin() + 1,
-                         [](const BossFlagRow& row) { return static_cast<std::size_t>(row.offset); });
-  return offsets;
+constexpr auto kHolders = [] {
+  std::array<Object, std::size(standin::kObjects)> holders{};
+  std::ranges::transform(standin::kObjects, holders.begin(), HolderOf, &standin::ObjectRow::object);
+  return holders;
 }();
 
 // Whether the part's bytes, or the pointer in them, can be read.
@@ -51,12 +48,11 @@ constexpr bool IsReadable(Fault fault) {
 HostImage::HostImage(standin::World& host)
     : world(host),
       begin(host.Bytes().data()),
-      flagsFirst(static_cast<std::size_t>(reinterpret_cast<std::byte*>(&host.Flag(0)) - begin)),
-      flagsLast(flagsFirst + host.FlagCount()),
       pristine(host.Bytes().begin(), host.Bytes().end()),
       pristineStatics(standin::image::Cells()),
       code(standin::image::PatchedJump()),
-      expected(pristine.size() + standin::World::CharacterCapacity() * character::kSize) {
+      expected(pristine.size() + standin::World::CharacterCapacity() * character::kSize),
+      isGone(pristine.size() / kPageSize) {
   std::ranges::copy(code, jump);
   for (std::size_t i = 0; i < std::size(standin::kValues); ++i) {
     const auto& [name, type, count, object, at, first] = standin::kValues[i];
@@ -66,16 +62,15 @@ HostImage::HostImage(standin::World& host)
       continue;
     }
     expectedAt[i] = &ExpectedAt<std::byte>(actualAt[i]);
-    pageOf[Index(object)] =
-        static_cast<std::size_t>(expectedAt[i] - expected.data()) / platform::kPageSize * platform::kPageSize;
+    pageOf[Index(object)] = static_cast<std::size_t>(expectedAt[i] - expected.data()) / kPageSize;
   }
   std::size_t place = 0;
   for (const auto& [object, size] : standin::kObjects) {
     const bool holdsValues =
         std::ranges::find(standin::kValues, object, &standin::ValueRow::in) != std::end(standin::kValues);
     if ((holdsValues && object != Object::FlagBytes) || object == Object::SpawnBlock) {
-      for (std::size_t done = 0; done < size; done += platform::kPageSize) {
-        valueObjects.push_back({place + done, std::min(size - done, platform::kPageSize)});
+      for (std::size_t done = 0; done < size; done += kPageSize) {
+        watched.push_back({place + done, std::min(size - done, kPageSize)});
       }
     }
     for (const standin::PointerRow& pointer : standin::kPointers) {
@@ -83,15 +78,19 @@ HostImage::HostImage(standin::World& host)
         hostsOwn.push_back({place + pointer.at, sizeof(std::uint64_t)});
       }
     }
-    if (object == Object::CharacterArray) {
+    if (object == Object::CharacterArray || object == Object::CharacterList) {
       hostsOwn.push_back({place, size});
     } else if (object == Object::EffectNodes) {
       hostsOwn.push_back({place, kEffectsListed * standin::kEffectNodeSize});
-    } else if (object == Object::CharacterList) {
-      listFirst = place;
+    } else if (object == Object::FlagBytes) {
+      watched.push_back({place + kSceneFlag, 1});
+      for (const BossFlagRow& boss : kBossFlags) {
+        watched.push_back({place + static_cast<std::size_t>(boss.offset), 1});
+      }
     }
-    place += (size + platform::kPageSize - 1) / platform::kPageSize * platform::kPageSize;
+    place += (size + kPageSize - 1) / kPageSize * kPageSize;
   }
+  watched.insert(watched.end(), hostsOwn.begin(), hostsOwn.end());
   LearnProtections();
   Reset(true);
 }
@@ -118,13 +117,8 @@ void HostImage::Reset(bool all) {
   if (all) {
     CopyBack({0, pristine.size()});
   }
-  for (const std::vector<Range>* list : {&valueObjects, &hostsOwn}) {
-    std::ranges::for_each(*list, [this](const Range& range) { CopyBack(range); });
-  }
-  CopyBack({listFirst, std::exchange(listed, 0) * sizeof(std::uint64_t)});
-  for (const std::size_t offset : kNamedFlags) {
-    world.Flag(offset) = 0;
-    Flag(offset) = 0;
+  for (const Range& range : watched) {
+    CopyBack(range);
   }
   standin::image::Cells() = pristineStatics;
   expectedStatics = pristineStatics;
@@ -138,7 +132,7 @@ void HostImage::CopyBack(const Range& range) {
 
 bool HostImage::IsKnown(AnyValue value) const {
   const Object part = ObjectOf(value);
-  const Object holder = HolderOf(part);
+  const Object holder = kHolders[Index(part)];
   if (holder != part) {
     const bool playerIsThere = holder != Object::Player || (linked && !loading);
     return playerIsThere && IsReadable(FaultOf(holder));
@@ -169,12 +163,12 @@ void HostImage::SetFault(Object part, Fault fault) {
     world.Break(name);
   }
   const Fault access = fault == Fault::Broken ? Fault::None : fault;
-  if (!platform::Reprotect(reinterpret_cast<std::uintptr_t>(begin + pageOf[Index(part)]), 1,
+  if (!platform::Reprotect(reinterpret_cast<std::uintptr_t>(begin + pageOf[Index(part)] * kPageSize), 1,
                            protections[static_cast<std::size_t>(access)])) {
     throw std::runtime_error("a page's protection can't be changed");
   }
   current = fault;
-  FindReadable();
+  isGone[pageOf[Index(part)]] = fault == Fault::Gone;
   Adopt(world.CharacterCount());
 }
 
@@ -196,38 +190,15 @@ void HostImage::SetLoading(bool isLoading) {
   Adopt(world.CharacterCount());
 }
 
-bool HostImage::IsGone(const Range& range) const {
-  return std::ranges::any_of(kParts, [&](Object part) {
-    return FaultOf(part) == Fault::Gone &&
-           pageOf[Index(part)] == range.first / platform::kPageSize * platform::kPageSize;
-  });
-}
-
-void HostImage::FindReadable() {
-  readable.clear();
-  for (const std::vector<Range>* list : {&valueObjects, &hostsOwn}) {
-    for (const Range& range : *list) {
-      const bool isLookedAt = std::ranges::any_of(readable, [&](const Range& other) {
-        return range.first >= other.first && range.first < other.first + other.size;
-      });
-      if (!isLookedAt && !IsGone(range)) {
-        readable.push_back(range);
-      }
-    }
-  }
-}
-
 void HostImage::Adopt(std::size_t firstCharacter) {
   for (const Range& range : hostsOwn) {
-    if (!IsGone(range)) {
+    if (!isGone[range.first / kPageSize]) {
       std::memcpy(expected.data() + range.first, begin + range.first, range.size);
     }
   }
   for (std::size_t i = firstCharacter; i < world.CharacterCount(); ++i) {
     Adopt(standin::BytesAt(world.Character(i)), character::kSize);
-    Adopt(begin + listFirst + i * sizeof(std::uint64_t), sizeof(std::uint64_t));
   }
-  listed = std::max(listed, world.CharacterCount());
   expectedStatics = standin::image::Cells();
 }
 
@@ -243,31 +214,10 @@ std::string HostImage::NameOf(std::size_t offset) const {
   return "a byte of no name, " + std::to_string(offset) + " from the start";
 }
 
-// Between two places, but for what is gone.
-std::string HostImage::Compare(std::size_t first, std::size_t last) const {
-  std::string difference;
-  while (first < last && difference.empty()) {
-    std::size_t gone = last;
-    for (const Object part : kParts) {
-      const std::size_t page = pageOf[Index(part)];
-      gone = FaultOf(part) == Fault::Gone && page >= first ? std::min(gone, page) : gone;
-    }
-    difference = Compare({first, gone - first});
-    first = gone + platform::kPageSize;
-  }
-  return difference;
-}
-
-bool HostImage::IsEqual(const Range& range) const {
-  const std::byte* const actual = begin + range.first;
-  const std::byte* const wanted = expected.data() + range.first;
-  constexpr std::size_t kPointer = sizeof(std::uint64_t);  // most are, and a number is compared without a call
-  return range.size == kPointer ? std::memcmp(actual, wanted, kPointer) == 0
-                                : std::memcmp(actual, wanted, range.size) == 0;
-}
-
+// Within a page that may be gone, or in characters.
 std::string HostImage::Compare(const Range& range) const {
-  if (IsEqual(range)) {
+  const bool gone = range.first < pristine.size() && isGone[range.first / kPageSize];
+  if (gone || std::memcmp(begin + range.first, expected.data() + range.first, range.size) == 0) {
     return {};
   }
   std::size_t at = range.first;
@@ -282,7 +232,7 @@ std::string HostImage::DifferenceOfCharacters() const {
   return Compare({pristine.size(), world.Bytes().size() - pristine.size()});
 }
 
-std::string HostImage::Difference(Extent extent) const {
+std::string HostImage::Difference(bool everywhere) const {
   const standin::Statics& statics = standin::image::Cells();
   if (std::memcmp(&statics, &expectedStatics, sizeof statics) != 0) {
     return "the host's variables or switches differ";
@@ -290,19 +240,12 @@ std::string HostImage::Difference(Extent extent) const {
   if (patched ? code[0] != 0x90 || code[1] != 0x90 : !std::ranges::equal(code, jump)) {
     return patched ? "the host's code is not patched" : "the host's code is patched";
   }
-  for (const std::size_t offset : kNamedFlags) {
-    const std::size_t at = flagsFirst + offset;
-    if (FaultOf(Object::FlagBytes) != Fault::Gone && begin[at] != expected[at]) {
-      return "the event flags at " + std::to_string(offset) + " differ";
-    }
+  std::string difference;
+  for (std::size_t i = 0; i < watched.size() && difference.empty(); ++i) {
+    difference = Compare(watched[i]);
   }
-  if (extent == Extent::Everything) {
-    return Compare(0, world.Bytes().size());
+  for (std::size_t page = 0; everywhere && page < pristine.size() && difference.empty(); page += kPageSize) {
+    difference = Compare({page, kPageSize});
   }
-  if (extent == Extent::Objects) {
-    const std::string difference = Compare(0, flagsFirst);
-    return difference.empty() ? Compare(flagsLast, world.Bytes().size()) : difference;
-  }
-  const auto differs = std::ranges::find_if(readable, [this](const Range& range) { return !IsEqual(range); });
-  return Compare(differs != readable.end() ? *differs : Range{listFirst, listed * sizeof(std::uint64_t)});
+  return everywhere && difference.empty() ? DifferenceOfCharacters() : difference;
 }

@@ -127,10 +127,9 @@ class HostImage {
   void Adopt(std::size_t firstCharacter);
   void Adopt(void* place, std::size_t size) { std::memcpy(&ExpectedAt<std::byte>(place), place, size); }
 
-  // Where the host differs from what is expected; empty when nowhere. Looks at the objects that hold values and at the
-  // pointers; at all objects but for the far flags; at everything.
-  enum class Extent { Values, Objects, Everything };
-  std::string Difference(Extent extent) const;
+  // Where the host differs from what is expected; empty when nowhere. Looks at what the bridge or the host writes, or
+  // everywhere.
+  std::string Difference(bool everywhere) const;
   std::string DifferenceOfCharacters() const;
 
   standin::World& world;
@@ -141,16 +140,11 @@ class HostImage {
   };
 
   void LearnProtections();
-  bool IsGone(const Range& range) const;
-  void FindReadable();
-  std::string Compare(std::size_t first, std::size_t last) const;
   void CopyBack(const Range& range);
-  bool IsEqual(const Range& range) const;
   std::string Compare(const Range& range) const;
   std::string NameOf(std::size_t offset) const;
 
   std::byte* const begin;
-  std::size_t flagsFirst, flagsLast;
   std::vector<std::byte> pristine;  // all before the characters
   standin::Statics pristineStatics;
   const std::span<const std::uint8_t, 2> code;  // that the bridge patches
@@ -161,11 +155,9 @@ class HostImage {
   std::byte* expectedAt[std::size(standin::kValues)];
   void* actualAt[std::size(standin::kValues)];
   std::size_t pageOf[std::size(standin::kObjects)] = {};  // of the part's values, in the world
-  std::vector<Range> valueObjects;                        // in pages, since one may be gone
-  std::vector<Range> hostsOwn;                            // what the host alone changes; but for its list of characters
-  std::vector<Range> readable;                            // both, but for what is gone
-  std::size_t listFirst;                                  // the list of characters
-  std::size_t listed = 0;                                 // so many it has had since it was reset
+  std::vector<bool> isGone;                               // by page
+  std::vector<Range> watched;   // what rules and host change, each within a page or never gone
+  std::vector<Range> hostsOwn;  // what the host alone changes, among them
   Fault faults[std::size(standin::kObjects)] = {};
   platform::NativeProtection protections[4];  // by fault; a broken part keeps its own
   bool loading = false;

@@ -3,16 +3,26 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bridge/the_connector.h"
+#include "game/game_link.h"
+#include "game/host_functions.h"
+#include "standin/duskhollow/world.h"
+#include "tests/bridge/fresh_bridge.h"
 #include "tests/connector/new_connector.h"
 #include "tests/search_program.h"
-#include "tests/simulation/history_player.h"
+#include "tests/simulation/app_link.h"
+#include "tests/simulation/history.h"
+#include "tests/simulation/host_image.h"
+#include "tests/simulation/random.h"
 
 namespace {
 
@@ -30,8 +40,6 @@ constexpr char kHelp[] =
     "The last line of the output is JSON. Exit status: 0 when the bridge kept to the\n"
     "rules, 1 when not, 2 for wrong arguments.\n";
 
-// All flags of the host, which are far more than everything else, are looked at this often.
-constexpr std::uint64_t kFarFlagsPeriod = 32;
 constexpr std::size_t kMostFailures = 3;
 
 struct Options {
@@ -47,9 +55,52 @@ std::string Number(double number, int digits) {
   return text.data();
 }
 
+// Plays histories one after the other on a bridge that is as at load each time. One per process, since the bridge's
+// state is the process's.
+class HistoryPlayer {
+ public:
+  HistoryPlayer() { SetTheConnector(&link.connector); }
+
+  // A history that fails is played once more, thoroughly.
+  Played Play(std::uint64_t seed, std::uint64_t number) {
+    const std::uint64_t own = Random(seed + number * 0xD1342543DE82EF95).Next();
+    Played played = PlayOnce(own, false);
+    if (!played.failure.empty()) {
+      const Played again = PlayOnce(own, true);
+      played.failure =
+          "seed " + std::to_string(seed) + ", history " + std::to_string(number) + ", " +
+          (again.failure.empty() ? played.failure + "\n  (played again, it does not fail)" : again.failure);
+    }
+    return played;
+  }
+
+ private:
+  Played PlayOnce(std::uint64_t seed, bool thorough) {
+    Prepare(seed);
+    Played played = History(host, link, seed, thorough).Play();
+    host.Reset(!played.failure.empty());
+    return played;
+  }
+
+  // Everything in the bridge as at load, but that the app is connected and the bridge linked.
+  void Prepare(std::uint64_t seed) {
+    if (!game::clear_hidden_patch() || (!game::is_initialised() && (!standin::image::Plant("wcm") || !game::init()))) {
+      throw std::runtime_error("the bridge does not link to the host");
+    }
+    link.Reset();
+    world.TakeCalls();
+    ForgetPasses();
+    std::srand(static_cast<unsigned>(seed));
+  }
+
+  AppLink link{NewConnector(), {}, {}, {}};
+  standin::World world;
+  HostImage host{world};
+};
+
 int Simulate(const Options& options) {
   using Clock = std::chrono::steady_clock;
-  HistoryPlayer player(NewConnector());
+  HistoryPlayer player;
   const std::uint64_t seed = options.seed.value_or(1);
   const std::uint64_t first = options.history.value_or(0);
   const std::uint64_t end =
@@ -63,7 +114,7 @@ int Simulate(const Options& options) {
     if (options.seconds && elapsed >= static_cast<double>(*options.seconds)) {
       break;
     }
-    const Played one = player.Play(seed, number, number % kFarFlagsPeriod == 0);
+    const Played one = player.Play(seed, number);
     sum.passes += one.passes;
     sum.requests += one.requests;
     sum.seconds += one.seconds;
