@@ -1,25 +1,196 @@
 // Guarded reads, writes, calls and searches at wild addresses while another thread maps and unmaps, in a host that
 // lives on faults and exceptions of its own. Every access must end, and everything that is the host's must reach it.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <deque>
+#include <functional>
 #include <optional>
+#include <random>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/signature_scan.h"
 #include "platform/memory.h"
+#include "tests/platform/host_functions.h"
 #include "tests/search_program.h"
 #include "tests/wild_memory/changing_pages.h"
 #include "tests/wild_memory/host_faults.h"
-#include "tests/wild_memory/wild_accesses.h"
 
 namespace {
 
+using platform::GuardedCall;
+using platform::GuardedCopy;
+
 constexpr std::size_t kThreads = 3;
 static_assert(kThreads <= host_faults::kThreads);
+
+constexpr std::uint64_t kAccessesPerHostEvent = 100;
+constexpr std::uint64_t kAccessesPerSearch = 1000;
+
+HOST_FUNCTION void ThrowOut() {
+  throw std::runtime_error("an exception of the host");
+}
+
+HOST_FUNCTION void ThrowAndCatch(bool* caught) {
+  try {
+    ThrowOut();
+  } catch (const std::runtime_error&) {
+    *caught = true;
+  }
+}
+
+struct Figures {
+  std::uint64_t accesses = 0;
+  std::uint64_t succeeded = 0;  // of the accesses
+  std::uint64_t searches = 0;
+  std::uint64_t hostFaults = 0;
+  std::uint64_t hostExceptions = 0;
+
+  void operator+=(const Figures& other) {
+    accesses += other.accesses;
+    succeeded += other.succeeded;
+    searches += other.searches;
+    hostFaults += other.hostFaults;
+    hostExceptions += other.hostExceptions;
+  }
+};
+
+// One thread of wild accesses, with a host that goes about its own faults and exceptions in between.
+class WildAccesses {
+ public:
+  // `thread` tells the host's threads apart; below host_faults::kThreads.
+  WildAccesses(const ChangingPages& changing, std::size_t thread, std::uint64_t seed)
+      : pages(changing), number(thread), random(seed) {}
+
+  // A guarded access of any kind at an address of any kind; now and then a search of the code, faults and exceptions of
+  // the host's own.
+  void MakeOne() {
+    switch (random() % 8) {
+      case 0:
+        CopyWhereNothingIs();
+        break;
+      case 1:
+        CopyWhatStays();
+        break;
+      case 2:
+      case 3:
+        Count(GuardedCall(pages.CodeAddress(random), {random(), random(), random(), random()}));
+        break;
+      default:
+        CopyWhatChanges();
+    }
+    if (figures.accesses % kAccessesPerHostEvent == 0) {
+      LetTheHostFault();
+      LetTheHostThrow();
+    }
+    if (figures.accesses % kAccessesPerSearch == 0) {
+      Search();
+    }
+  }
+
+  Figures figures;
+  std::vector<std::string> failures;  // each kind once
+
+ private:
+  // Below the user's range, beyond it, or no address at all: nothing is ever there.
+  std::uintptr_t NowhereAddress() {
+    constexpr std::uintptr_t kStarts[] = {
+        0,                      // the first page, which no system maps
+        0x0000'8000'0000'0000,  // beyond the user's range: no address at all
+        0x7FFF'0000'0000'0000,
+        0xFFFF'7FFF'FFFF'0000,
+        0xFFFF'8000'0000'0000,  // the system's own
+        0xFFFF'FFFF'FFFF'E000,
+    };
+    return kStarts[random() % std::size(kStarts)] + random() % 4000;
+  }
+
+  void CopyWhatChanges() {
+    std::array<unsigned char, 256> own = {};
+    const std::size_t size = 1 + random() % own.size();
+    void* const host = At(pages.DataAddress(random));
+    Count(random() % 2 == 0 ? GuardedCopy(own.data(), host, size) : GuardedCopy(host, own.data(), size));
+  }
+
+  void CopyWhereNothingIs() {
+    std::array<unsigned char, 64> own = {};
+    const std::size_t size = 1 + random() % own.size();
+    const std::uintptr_t nowhere = NowhereAddress();
+    bool success = false;
+    switch (random() % 3) {
+      case 0:
+        success = GuardedCopy(own.data(), At(nowhere), size);
+        break;
+      case 1:
+        success = GuardedCopy(At(nowhere), own.data(), size);
+        break;
+      default:
+        success = GuardedCall(nowhere, {});
+    }
+    Count(success);
+    Expect(!success, "an access where nothing is succeeds");
+  }
+
+  void CopyWhatStays() {
+    std::uint64_t word = 0;
+    const bool whole = GuardedCopy(&word, At(pages.LastWord()), sizeof word);
+    Count(whole);
+    Expect(whole && word == ChangingPages::kLastWord, "a word that stays can't be read");
+    const std::uint64_t over = 1 + random() % sizeof word;
+    const bool beyond = GuardedCopy(&word, At(pages.LastWord() + over), sizeof word);
+    Count(beyond);
+    Expect(!beyond, "a read over the last page's end succeeds");
+  }
+
+  void Search() {
+    ++figures.searches;
+    constexpr char kMask[] = "xxxxxxxxxxxx";
+    const game::HostAddress hit =
+        game::scan({pages.Code(), static_cast<std::uint32_t>(pages.CodeSize())}, ChangingPages::kMark.data(), kMask);
+    Expect(hit == pages.Mark(), "a search misses what stays, or finds what is not there");
+  }
+
+  void LetTheHostFault() {
+    using host_faults::Taker;
+    figures.hostFaults += 3;
+    Expect(FaultAndGoOn(Taker::Before, number) && FaultAndGoOn(Taker::After, number) && host_faults::FaultInFunction(),
+           "a fault of the host's does not reach its handler");
+  }
+
+  void LetTheHostThrow() {
+    ++figures.hostExceptions;
+    bool caught = false;
+    ThrowAndCatch(&caught);
+    Expect(caught, "an exception of the host's is not caught");
+    ++figures.hostExceptions;
+    caught = false;
+    const bool returned = GuardedCall(ADDRESS_OF(ThrowAndCatch), {reinterpret_cast<std::uintptr_t>(&caught)});
+    Expect(returned && caught, "an exception that a host function catches is not its own");
+    ++figures.hostExceptions;
+    Expect(!GuardedCall(ADDRESS_OF(ThrowOut), {}), "an exception leaves a guarded call");
+  }
+
+  void Count(bool success) {
+    ++figures.accesses;
+    figures.succeeded += success ? 1 : 0;
+  }
+
+  void Expect(bool condition, const char* failure) {
+    if (!condition && std::ranges::find(failures, failure) == failures.end()) {
+      failures.emplace_back(failure);
+    }
+  }
+
+  const ChangingPages& pages;
+  const std::size_t number;
+  std::mt19937_64 random;
+};
 
 struct Options {
   std::optional<std::uint64_t> seed;
@@ -31,21 +202,11 @@ void Run(WildAccesses& accesses, const Options& options) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds.value_or(0));
   const auto goesOn = [&] {
     return options.seconds ? std::chrono::steady_clock::now() < end
-                           : accesses.accesses < options.accesses.value_or(10'000'000) / kThreads;
+                           : accesses.figures.accesses < options.accesses.value_or(10'000'000) / kThreads;
   };
   while (goesOn()) {
     accesses.MakeOne();
   }
-}
-
-using Threads = std::vector<std::unique_ptr<WildAccesses>>;
-
-std::uint64_t Sum(const Threads& threads, std::uint64_t WildAccesses::*figure) {
-  std::uint64_t sum = 0;
-  for (const auto& thread : threads) {
-    sum += (*thread).*figure;
-  }
-  return sum;
 }
 
 }  // namespace
@@ -64,39 +225,36 @@ int main(int argc, char** argv) {
   host_faults::PutIn(host_faults::Taker::Before);
   // The first guarded access: the guards are in place after it.
   std::vector<std::string> failures;
-  if (int value = 0; platform::GuardedCopy(&value, nullptr, sizeof value)) {
+  if (int value = 0; GuardedCopy(&value, nullptr, sizeof value)) {
     failures.emplace_back("null can be read");
   }
   host_faults::PutIn(host_faults::Taker::After);
 
-  Threads threads;
+  Figures sum;
   std::uint64_t changes = 0;
   {
     ChangingPages pages(seed);
-    std::array<std::thread, kThreads> running;
+    std::deque<WildAccesses> accesses;
+    std::vector<std::thread> running;
     for (std::size_t i = 0; i < kThreads; ++i) {
-      threads.push_back(std::make_unique<WildAccesses>(pages, i, seed + i + 1));
-      running[i] = std::thread([&accesses = *threads.back(), &options] { Run(accesses, options); });
+      running.emplace_back(&Run, std::ref(accesses.emplace_back(pages, i, seed + i + 1)), std::cref(options));
     }
-    for (std::thread& thread : running) {
-      thread.join();
+    for (std::size_t i = 0; i < kThreads; ++i) {
+      running[i].join();
+      sum += accesses[i].figures;
+      failures.insert(failures.end(), accesses[i].failures.begin(), accesses[i].failures.end());
     }
     changes = pages.Changes();
   }
-  for (const auto& thread : threads) {
-    failures.insert(failures.end(), thread->failures.begin(), thread->failures.end());
-  }
-  const std::uint64_t succeeded = Sum(threads, &WildAccesses::succeeded);
-  if (succeeded == 0 || succeeded == Sum(threads, &WildAccesses::accesses) || changes == 0) {
+  if (sum.succeeded == 0 || sum.succeeded == sum.accesses || changes == 0) {
     failures.emplace_back("the accesses were not wild");
   }
-  const auto sum = [&](std::uint64_t WildAccesses::*figure) { return std::to_string(Sum(threads, figure)); };
   PrintFindings("wild memory", seed,
-                {{"guarded accesses", sum(&WildAccesses::accesses)},
-                 {"accesses that succeeded", sum(&WildAccesses::succeeded)},
-                 {"searches", sum(&WildAccesses::searches)},
-                 {"faults of the host", sum(&WildAccesses::hostFaults)},
-                 {"exceptions of the host", sum(&WildAccesses::hostExceptions)},
+                {{"guarded accesses", std::to_string(sum.accesses)},
+                 {"accesses that succeeded", std::to_string(sum.succeeded)},
+                 {"searches", std::to_string(sum.searches)},
+                 {"faults of the host", std::to_string(sum.hostFaults)},
+                 {"exceptions of the host", std::to_string(sum.hostExceptions)},
                  {"changes of pages", std::to_string(changes)}},
                 failures);
   return failures.empty() ? 0 : 1;
