@@ -1,33 +1,83 @@
 // The app's end of the connection, in the bridge's own process.
 #pragma once
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tests/faults/system_calls.h"
 
 class App {
  public:
-  App();
-  ~App();
+  App() { Arrive(); }
+  ~App() { Leave(); }
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
   // Whether it takes connections. Leaving drops the one it has.
-  void Arrive();
-  void Leave();
+  void Arrive() { system_calls::TakeConnections(true); }
+  void Leave() {
+    Drop();
+    system_calls::TakeConnections(false);
+  }
 
-  // Takes a new connection and what has been sent, and notices the end of an old one.
-  void Look();
+  // Takes what has been sent, notices the end of a connection and takes a new one.
+  void Look() {
+    Receive();
+    while (!IsConnected() && (connection = system_calls::NextConnection()) >= 0) {
+      ++connections;
+      Receive();
+    }
+  }
 
   [[nodiscard]] bool IsConnected() const { return connection >= 0; }
-  // Sends bytes; lost without a connection.
-  void Send(std::string_view bytes);
-  // The messages received since the last ask, of whatever connection, and how many connections there have been.
-  std::vector<std::string> TakeMessages();
+  // How many connections there have been.
   [[nodiscard]] int Connections() const { return connections; }
 
+  // Sends bytes; lost without a connection.
+  void Send(std::string_view bytes) {
+    Look();
+    if (IsConnected() && send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) {
+      Drop();
+    }
+  }
+
+  // The messages received since the last ask, of whatever connection.
+  std::vector<std::string> TakeMessages() {
+    Look();
+    std::vector<std::string> messages;
+    for (std::size_t end = received.find('\0'); end != std::string::npos; end = received.find('\0')) {
+      messages.push_back(received.substr(0, end));
+      received.erase(0, end + 1);
+    }
+    return messages;
+  }
+
  private:
-  void Drop();
+  void Receive() {
+    char bytes[4096];
+    while (IsConnected()) {
+      const ssize_t size = recv(connection, bytes, sizeof bytes, MSG_DONTWAIT);
+      if (size > 0) {
+        received.append(bytes, static_cast<std::size_t>(size));
+      } else if (size < 0 && errno == EAGAIN) {
+        return;
+      } else {
+        Drop();
+      }
+    }
+  }
+
+  void Drop() {
+    if (IsConnected()) {
+      close(std::exchange(connection, -1));
+    }
+  }
 
   int connection = -1;
   int connections = 0;

@@ -46,15 +46,10 @@ std::string Describe(const Fault& fault) {
          std::to_string(fault.number) + (fault.onwards ? " --onwards" : "");
 }
 
-void Complain(const std::string& complaint) {
-  const std::size_t used = std::strlen(report->complaints);
-  std::snprintf(report->complaints + used, sizeof report->complaints - used, "%s%s", used == 0 ? "" : "; ",
-                complaint.c_str());
-}
-
 [[noreturn]] void RunChild(const Fault& fault) {
   alarm(kLongestRunSeconds);
-  RunSession(fault, &Complain);
+  const std::string complaints = RunSession(fault);
+  complaints.copy(report->complaints, sizeof report->complaints - 1);
   report->counts = calls::Counts();
   std::exit(0);  // which is when a leak checker complains, with a status of its own
 }

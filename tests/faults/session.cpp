@@ -48,15 +48,15 @@ std::string LogLines() {
 
 class Session {
  public:
-  Session(const calls::Fault& failing, const std::function<void(const std::string&)>& complaints)
-      : fault(failing), complain(complaints) {
+  explicit Session(const calls::Fault& failing) : fault(failing) {
     const auto at = [this](std::size_t axis) { return world.As<float>("position", axis); };
     world.AddCharacter(41000000, kEnemyTeam, 100, 100, at(0) + 1, at(1), at(2));
     enemy = world.DescribeCharacter(0);
     jump.assign(standin::image::PatchedJump().begin(), standin::image::PatchedJump().end());
   }
 
-  void Run() {
+  // Returns what is wrong.
+  std::string Run() {
     const std::ptrdiff_t descriptors = Descriptors();
     calls::Begin(fault);
     StartUp();
@@ -67,6 +67,7 @@ class Session {
     CheckDescriptors(descriptors);
     CheckAnswers();
     CheckReason();
+    return complaints;
   }
 
  private:
@@ -115,10 +116,12 @@ class Session {
     return std::ranges::find(answers[id], answer) != answers[id].end();
   }
 
+  void Complain(const std::string& complaint) { complaints += (complaints.empty() ? "" : "; ") + complaint; }
+
   // A request that is refused has changed nothing.
   void CheckRefused(std::uint32_t id, bool unchanged) {
     if (Got(id, ResponseText(id, 3, kRefusal)) && !unchanged && !GuardsFail()) {
-      complain("request " + std::to_string(id) + " was refused, but has changed the host");
+      Complain("request " + std::to_string(id) + " was refused, but has changed the host");
     }
   }
   [[nodiscard]] bool GuardsFail() const {
@@ -194,7 +197,7 @@ class Session {
     }
     Answers();
     if (fault.kind == calls::Kind::Allocate && !fault.onwards && answers[18].empty() && answers[19].empty()) {
-      complain("a message that is lost takes the next one with it");
+      Complain("a message that is lost takes the next one with it");
     }
   }
 
@@ -211,7 +214,7 @@ class Session {
     Stop(31, "hidden");
     Pass();
     if (IsGiant() || IsHidden()) {
-      complain("the host is not as it was");
+      Complain("the host is not as it was");
     }
     AskForState(32);
     Start(33, "giant", 100);
@@ -219,14 +222,14 @@ class Session {
     Pass(200);
     if (!Got(32, GameUpdateText(32, 1)) || !Got(33, TimedResponseText(33, 0, "", 100)) ||
         !Got(33, ResponseText(33, 8, ""))) {
-      complain("the bridge has not recovered");
+      Complain("the bridge has not recovered");
     }
     if (IsGiant()) {
-      complain("an effect does not end");
+      Complain("an effect does not end");
     }
     constexpr int kThreads = 3;  // the worker, the receive task, the timer task
     if (turns::Living() != kThreads) {
-      complain(std::to_string(turns::Living()) + " threads instead of " + std::to_string(kThreads));
+      Complain(std::to_string(turns::Living()) + " threads instead of " + std::to_string(kThreads));
     }
   }
 
@@ -238,7 +241,7 @@ class Session {
     const std::ptrdiff_t ends = app.IsConnected() ? 2 : 0;
     const std::ptrdiff_t more = Descriptors() - before - ends;
     if (more != 0 && more != 1) {  // the log
-      complain(std::to_string(more) + " descriptors more than before, the log's among them");
+      Complain(std::to_string(more) + " descriptors more than before, the log's among them");
     }
   }
 
@@ -251,11 +254,11 @@ class Session {
     }
     for (const auto& [id, connection] : asked) {
       if (answers[id].empty() && connection == app.Connections()) {
-        complain("request " + std::to_string(id) + " has no answer, and the log no error");
+        Complain("request " + std::to_string(id) + " has no answer, and the log no error");
       }
     }
     if (leftConnected && !LogHas("disconnected")) {
-      complain("the log does not tell that the connection was lost");
+      Complain("the log does not tell that the connection was lost");
     }
   }
 
@@ -268,14 +271,14 @@ class Session {
                         : fault.kind == calls::Kind::Receive ? LogHas("TCP disconnected (recv failed)")
                                                              : true;
     if (fault.number != 0 && !reason) {
-      complain("the log does not tell what failed");
+      Complain("the log does not tell what failed");
     }
   }
 
   static bool LogHas(std::string_view text) { return LogLines().find(text) != std::string::npos; }
 
   const calls::Fault fault;
-  const std::function<void(const std::string&)>& complain;
+  std::string complaints;
   standin::World world;
   App app;
   std::string enemy;
@@ -287,11 +290,11 @@ class Session {
 
 }  // namespace
 
-void RunSession(const calls::Fault& fault, const std::function<void(const std::string&)>& complain) {
+std::string RunSession(const calls::Fault& fault) {
   setenv("XDG_DATA_HOME", (Folder() / "data").c_str(), 1);
   for (const std::filesystem::path& place : LogPlaces()) {
     std::filesystem::create_directories(place.parent_path().parent_path());
     std::filesystem::remove(place);
   }
-  Session(fault, complain).Run();
+  return Session(fault).Run();
 }

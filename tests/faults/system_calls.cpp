@@ -96,6 +96,24 @@ void operator delete(void* memory, std::size_t) noexcept {
 }
 
 #define SYSTEM_CALL extern "C" [[gnu::visibility("default")]]
+// One that gives -1 and `error` when it is to fail.
+#define FALLIBLE_CALL(kind, error, result, name, parameters, arguments) \
+  SYSTEM_CALL result name parameters {                                  \
+    static const auto next = Next<result parameters>(#name);            \
+    return Unless(Kind::kind, error, [&] { return next arguments; });   \
+  }
+
+FALLIBLE_CALL(Read, EIO, ssize_t, read, (int file, void* bytes, std::size_t size), (file, bytes, size))
+FALLIBLE_CALL(Write, ENOSPC, ssize_t, write, (int file, const void* bytes, std::size_t size), (file, bytes, size))
+FALLIBLE_CALL(File, EACCES, int, rename, (const char* from, const char* to) noexcept, (from, to))
+FALLIBLE_CALL(File, EACCES, int, unlink, (const char* path) noexcept, (path))
+FALLIBLE_CALL(File, ENOSPC, int, mkdir, (const char* path, mode_t mode) noexcept, (path, mode))
+FALLIBLE_CALL(Path, EACCES, ssize_t, readlink, (const char* path, char* target, std::size_t size) noexcept,
+              (path, target, size))
+FALLIBLE_CALL(Send, ECONNRESET, ssize_t, send, (int socket, const void* bytes, std::size_t size, int flags),
+              (socket, bytes, size, flags))
+FALLIBLE_CALL(Protect, ENOMEM, int, mprotect, (void* address, std::size_t size, int protection) noexcept,
+              (address, size, protection))
 
 SYSTEM_CALL int open(const char* path, int flags, ...) {
   static const auto next = Next<int(const char*, int, ...)>("open");
@@ -105,36 +123,6 @@ SYSTEM_CALL int open(const char* path, int flags, ...) {
   va_end(arguments);
   const bool ofPages = std::string_view(path) == "/proc/self/maps";
   return Unless(ofPages ? Kind::Pages : Kind::File, EMFILE, [&] { return next(path, flags, mode); });
-}
-
-SYSTEM_CALL ssize_t read(int file, void* bytes, std::size_t size) {
-  static const auto next = Next<ssize_t(int, void*, std::size_t)>("read");
-  return Unless(Kind::Read, EIO, [&] { return next(file, bytes, size); });
-}
-
-SYSTEM_CALL ssize_t write(int file, const void* bytes, std::size_t size) {
-  static const auto next = Next<ssize_t(int, const void*, std::size_t)>("write");
-  return Unless(Kind::Write, ENOSPC, [&] { return next(file, bytes, size); });
-}
-
-SYSTEM_CALL int rename(const char* from, const char* to) noexcept {
-  static const auto next = Next<int(const char*, const char*)>("rename");
-  return Unless(Kind::File, EACCES, [&] { return next(from, to); });
-}
-
-SYSTEM_CALL int unlink(const char* path) noexcept {
-  static const auto next = Next<int(const char*)>("unlink");
-  return Unless(Kind::File, EACCES, [&] { return next(path); });
-}
-
-SYSTEM_CALL int mkdir(const char* path, mode_t mode) noexcept {
-  static const auto next = Next<int(const char*, mode_t)>("mkdir");
-  return Unless(Kind::File, ENOSPC, [&] { return next(path, mode); });
-}
-
-SYSTEM_CALL ssize_t readlink(const char* path, char* target, std::size_t size) noexcept {
-  static const auto next = Next<ssize_t(const char*, char*, std::size_t)>("readlink");
-  return Unless(Kind::Path, EACCES, [&] { return next(path, target, size); });
 }
 
 SYSTEM_CALL int dladdr(const void* address, Dl_info* information) noexcept {
@@ -188,11 +176,6 @@ SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
   return result;
 }
 
-SYSTEM_CALL ssize_t send(int socket, const void* bytes, std::size_t size, int flags) {
-  static const auto next = Next<ssize_t(int, const void*, std::size_t, int)>("send");
-  return Unless(Kind::Send, ECONNRESET, [&] { return next(socket, bytes, size, flags); });
-}
-
 SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
   static const auto next = Next<ssize_t(int, void*, std::size_t, int)>("recv");
   return Unless(Kind::Receive, ECONNRESET, [&] {
@@ -201,11 +184,6 @@ SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
     }
     return next(socket, bytes, size, flags);
   });
-}
-
-SYSTEM_CALL int mprotect(void* address, std::size_t size, int protection) noexcept {
-  static const auto next = Next<int(void*, std::size_t, int)>("mprotect");
-  return Unless(Kind::Protect, ENOMEM, [&] { return next(address, size, protection); });
 }
 
 // platform::GuardedCopy and platform::GuardedCall, by the names that the linker knows them by. One that is to fail

@@ -21,13 +21,13 @@ namespace {
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 
 struct Thread {
-  enum class State { Ready, Running, Sleeping, Receiving, Joining, Ended };
-
-  State state = State::Ready;
+  bool running = false;
+  bool ended = false;
+  bool (*canGoOn)(const Thread& thread) = [](const Thread&) { return true; };
   std::int64_t wakes = 0;  // sleeping: at this steady time
   int descriptor = -1;     // receiving: from this
-  pthread_t self = {};
   const Thread* joined = nullptr;
+  pthread_t self = {};
   void* (*procedure)(void*) = nullptr;
   void* argument = nullptr;
 };
@@ -51,50 +51,33 @@ Threads& TheThreads() {
 
 thread_local Thread* self = nullptr;  // null: the program's own thread
 
-bool HasBytes(int descriptor) {
-  pollfd waiting = {descriptor, POLLIN, 0};
-  return poll(&waiting, 1, 0) > 0;
+void AwaitTurn(std::unique_lock<std::mutex>& hold) {
+  TheThreads().changed.wait(hold, [] { return self->running; });
 }
 
-bool CanGoOn(const Thread& thread) {
-  switch (thread.state) {
-    case Thread::State::Ready:
-      return true;
-    case Thread::State::Receiving:
-      return HasBytes(thread.descriptor);
-    case Thread::State::Joining:
-      return thread.joined->state == Thread::State::Ended;
-    default:
-      return false;
-  }
-}
-
-bool IsRunning(const Thread& thread) {
-  return thread.state == Thread::State::Running;
-}
-
-// Ends this thread's turn and returns with its next.
-void Park(Thread::State state) {
+// Ends this thread's turn and returns with the next, which comes when it can go on.
+void Park(bool (*canGoOn)(const Thread& thread)) {
   Threads& threads = TheThreads();
   std::unique_lock hold(threads.lock);
-  self->state = state;
+  self->canGoOn = canGoOn;
+  self->running = false;
   threads.changed.notify_all();
-  threads.changed.wait(hold, [] { return self->state == Thread::State::Running; });
+  AwaitTurn(hold);
 }
 
 void* RunThread(void* thread) {
   self = static_cast<Thread*>(thread);
   Threads& threads = TheThreads();
-  {
-    std::unique_lock hold(threads.lock);
-    threads.changed.wait(hold, [] { return self->state == Thread::State::Running; });
-  }
+  std::unique_lock hold(threads.lock);
+  AwaitTurn(hold);
+  hold.unlock();
   {
     const calls::AsTheBridge mark;
     self->procedure(self->argument);
   }
-  const std::lock_guard hold(threads.lock);
-  self->state = Thread::State::Ended;
+  hold.lock();
+  self->running = false;
+  self->ended = true;
   threads.changed.notify_all();
   return nullptr;
 }
@@ -106,32 +89,25 @@ void RunUntilStill() {
   std::unique_lock hold(threads.lock);
   for (;;) {
     const std::span<Thread> started = threads.Started();
-    const auto next = std::ranges::find_if(started, &CanGoOn);
+    const auto next =
+        std::ranges::find_if(started, [](const Thread& thread) { return !thread.ended && thread.canGoOn(thread); });
     if (next == started.end()) {
       return;
     }
-    next->state = Thread::State::Running;
+    next->running = true;
     threads.changed.notify_all();
-    threads.changed.wait(hold, [&] { return std::ranges::none_of(threads.Started(), &IsRunning); });
+    threads.changed.wait(hold, [&] { return std::ranges::none_of(threads.Started(), &Thread::running); });
   }
 }
 
 void Advance(std::int64_t milliseconds) {
   RunUntilStill();
-  Threads& threads = TheThreads();
-  threads.now += milliseconds * kNanosecondsPerMillisecond;
-  // A thread that sleeps again, or is new, waits for the next time.
-  for (Thread& thread : threads.Started()) {
-    if (thread.state == Thread::State::Sleeping && thread.wakes <= threads.now) {
-      thread.state = Thread::State::Ready;
-      RunUntilStill();
-    }
-  }
+  TheThreads().now += milliseconds * kNanosecondsPerMillisecond;
+  RunUntilStill();
 }
 
 int Living() {
-  return static_cast<int>(std::ranges::count_if(
-      TheThreads().Started(), [](const Thread& thread) { return thread.state != Thread::State::Ended; }));
+  return static_cast<int>(std::ranges::count(TheThreads().Started(), false, &Thread::ended));
 }
 
 int Start(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure)(void*), void* argument) {
@@ -146,7 +122,7 @@ int Start(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure
   started.argument = argument;
   const int error = system_calls::StartThread(&started.self, attributes, &RunThread, &started);
   if (error != 0) {
-    started.state = Thread::State::Ended;
+    started.ended = true;
   } else {
     *thread = started.self;
   }
@@ -158,13 +134,16 @@ int Join(pthread_t thread, void** result) {
   const std::span<Thread> started = TheThreads().Started();
   self->joined = &*std::find_if(started.rbegin(), started.rend(),
                                 [&](const Thread& each) { return pthread_equal(each.self, thread) != 0; });
-  Park(Thread::State::Joining);
+  Park([](const Thread& parked) { return parked.joined->ended; });
   return system_calls::JoinThread(thread, result);
 }
 
 void AwaitBytes(int descriptor) {
   self->descriptor = descriptor;
-  Park(Thread::State::Receiving);
+  Park([](const Thread& thread) {
+    pollfd waiting = {thread.descriptor, POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0;
+  });
 }
 
 }  // namespace turns
@@ -189,7 +168,7 @@ LocalTime LocalTimeNow() noexcept {
 
 void SleepMilliseconds(unsigned milliseconds) noexcept {
   turns::self->wakes = SteadyNanoseconds() + milliseconds * turns::kNanosecondsPerMillisecond;
-  turns::Park(turns::Thread::State::Sleeping);
+  turns::Park([](const turns::Thread& thread) { return turns::TheThreads().now >= thread.wakes; });
 }
 
 }  // namespace platform
