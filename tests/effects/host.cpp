@@ -2,6 +2,8 @@
 
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "effects/saved_values.h"
 #include "game/camera_block.h"
@@ -11,27 +13,6 @@
 #include "game/player_state.h"
 #include "game/spawning.h"
 #include "tests/fakes/clock.h"
-
-namespace {
-
-struct NamedValue {
-  std::string name;
-  std::vector<std::string> values;
-};
-
-std::vector<NamedValue> Parse(std::string_view text) {
-  std::vector<NamedValue> named;
-  std::istringstream items{std::string(text)};
-  for (std::string item; std::getline(items, item, ',');) {
-    std::istringstream words(item);
-    NamedValue& value = named.emplace_back();
-    words >> value.name;
-    value.values.assign(std::istream_iterator<std::string>(words), {});
-  }
-  return named;
-}
-
-}  // namespace
 
 EffectHost::EffectHost() {
   game::forget_link();
@@ -50,17 +31,12 @@ void EffectHost::PassSpawnPause() {
 }
 
 void EffectHost::Set(std::string_view values) {
-  for (const auto& [name, numbers] : Parse(values)) {
+  std::istringstream items{std::string(values)};
+  for (std::string item; std::getline(items, item, ',');) {
+    std::istringstream words(item);
+    std::string name;
+    words >> name;
+    const std::vector<std::string> numbers(std::istream_iterator<std::string>(words), {});
     ASSERT_TRUE(world.Set(name, numbers)) << name;
-  }
-}
-
-void EffectHost::ExpectValues(std::string_view values) {
-  for (const auto& [name, numbers] : Parse(values)) {
-    // The host's own spelling of the expected numbers makes floats comparable.
-    const auto held = world.Get(name);
-    ASSERT_TRUE(held && world.Set(name, numbers)) << name;
-    EXPECT_EQ(*held, *world.Get(name)) << name;
-    ASSERT_TRUE(world.Set(name, *held));
   }
 }

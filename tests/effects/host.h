@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <string_view>
 
 #include "standin/duskhollow/world.h"
@@ -14,7 +13,6 @@ class EffectHost : public testing::Test {
   EffectHost();
 
   void Set(std::string_view values);
-  void ExpectValues(std::string_view values);
 
   // As after half a second in which the host took the last spawn and its companions.
   void PassSpawnPause();

@@ -61,21 +61,18 @@ TEST_F(SpecialCases, AsMuchIsPaintedAsCanBeWritten) {
 }
 
 TEST_F(SpecialCases, ADeadPlayerIsLeftAlone) {
-  constexpr std::string_view kValues = "hp 0, fp 5, stamina 5, scale 1.5 1.5 1.5, proportions 2 2 2 2 2 2 2, speed 3";
-  Set(kValues);
+  Set("hp 700");
+  EXPECT_EQ(DispatchEffect("ohko", 1), Applied);
+  Set("hp 0, fp 5, stamina 5, scale 1.5 1.5 1.5, proportions 2 2 2 2 2 2 2, speed 3");
+  const std::vector<std::byte> before(world.Bytes().begin(), world.Bytes().end());
   for (const std::string_view code : {"nofocus", "allstamina", "giant", "sumo"}) {
     EXPECT_EQ(DispatchEffect(code, 1), Applied) << code;
     EXPECT_FALSE(ApplyTimedEffect(code)) << code;
   }
   EXPECT_FALSE(ApplyTimedEffect("fast"));
-  ExpectValues(kValues);
-
-  Set("hp 700");
-  EXPECT_EQ(DispatchEffect("ohko", 1), Applied);
-  Set("hp 0");
   EXPECT_EQ(DispatchEffect("invul", 1), Failed);
   EXPECT_TRUE(UndoTimedEffect("ohko"));
-  ExpectValues("hp 0");
+  EXPECT_TRUE(std::ranges::equal(world.Bytes(), before));
 }
 
 TEST_F(SpecialCases, ABodyStartsAsLongAsAPartOfItIsThere) {
