@@ -3,9 +3,9 @@
 #include <set>
 
 #include "effects/argument_tables.h"
-#include "effects/families.h"
 #include "effects/timed_steps.h"
 #include "platform/memory.h"
+#include "tests/effects/all_codes.h"
 #include "tests/effects/host.h"
 
 namespace {
@@ -14,20 +14,8 @@ using enum DispatchResult;
 
 using Catalogue = EffectHost;
 
-// Every family, with every argument that it knows and without one.
-std::vector<std::string> Codes() {
-  std::vector<std::string> codes;
-  for (const FamilyRow& family : Families()) {
-    codes.emplace_back(family.code);
-    for (const std::string_view key : ArgumentKeys(family)) {
-      codes.push_back(std::string(family.code) + "_" + std::string(key));
-    }
-  }
-  return codes;
-}
-
 TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
-  const std::vector<std::string> codes = Codes();
+  const std::vector<std::string> codes = AllCodes();
   const std::span<std::byte> objects = world.Bytes();
   for (std::size_t page = 0; page < objects.size(); page += platform::kPageSize) {
     const auto address = reinterpret_cast<std::uintptr_t>(&objects[page]);
@@ -47,7 +35,7 @@ TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
 }
 
 TEST_F(Catalogue, EveryTimedEffectIsHeldAndUndone) {
-  for (const std::string& code : Codes()) {
+  for (const std::string& code : AllCodes()) {
     if (IsTimedEffect(code)) {
       EXPECT_EQ(DispatchEffect(code, 1), Applied) << code;
       EXPECT_TRUE(ApplyTimedEffect(code)) << code;
@@ -67,7 +55,7 @@ TEST_F(Catalogue, WhatCantBeWrittenIsAFailureOfEveryLaterStep) {
     ASSERT_TRUE(platform::Protect(reinterpret_cast<std::uintptr_t>(memory[i].data()), memory[i].size(),
                                   platform::Protection::Read, previous[i]));
   }
-  for (const std::string& code : Codes()) {
+  for (const std::string& code : AllCodes()) {
     SCOPED_TRACE(code);
     const std::string family = code.substr(0, code.find('_'));
     if (IsTimedEffect(code)) {

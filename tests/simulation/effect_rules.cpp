@@ -9,18 +9,13 @@ namespace {
 
 using enum Outcome;
 
-constexpr std::string_view kTimedCodes[] = {
-    "ohko",    "invul",     "nofocus", "allfocus",  "nostamina", "allstamina", "nogravity", "invis",
-    "fast",    "slow",      "hyper",   "ultraslow", "freeze",    "hidden",     "infarrows", "infitems",
-    "statsup", "statsdown", "giant",   "tiny",      "wide",      "narrow",     "tall",      "short",
-    "thick",   "thin",      "sumo",    "slender",   "bighead",   "gianthead",  "smallhead", "camfirst",
-    "camnear", "camfar",    "camwide", "camewide",  "camlow",    "camhigh",    "caminvert"};
-constexpr std::string_view kBlockedCodes[] = {
-    "kill",        "ohko",          "invul",       "hidden",      "autoparry", "heals",           "healm",
-    "healb",       "damages",       "damagem",     "killenemies", "killenemy", "killaboss",       "charmenemies",
-    "charmenemy",  "damageenemies", "damageenemy", "healenemies", "healenemy", "fullhealenemies", "fullhealenemy",
-    "fastenemies", "slowenemies",   "fastbosses",  "slowbosses",  "spawn",     "spawnc",          "spawng",
-    "spawnb",      "spawna",        "spawni"};
+// Beside those that hold a number.
+constexpr std::string_view kTimedCodes[] = {"ohko",       "invul",     "nofocus",   "allfocus", "nostamina",
+                                            "allstamina", "nogravity", "invis",     "hidden",   "infarrows",
+                                            "infitems",   "statsup",   "statsdown", "camfirst"};
+// Beside those that are about enemies.
+constexpr std::string_view kBlockedCodes[] = {"kill",  "ohko",  "invul", "hidden",  "autoparry",
+                                              "heals", "healm", "healb", "damages", "damagem"};
 
 constexpr std::int64_t kAll = std::int64_t{1} << 40;  // more than a pool holds
 struct PoolRow {
@@ -121,11 +116,12 @@ std::int32_t Wrapped(std::int64_t number) {
 }  // namespace
 
 bool EffectRules::IsTimed(std::string_view code) {
-  return Has(kTimedCodes, code) || code.starts_with("skin_") || code.starts_with("hair_");
+  return Find(kHeld, code) != nullptr || Find(kCameras, code) != nullptr || Has(kTimedCodes, code) ||
+         code.starts_with("skin_") || code.starts_with("hair_");
 }
 
 bool EffectRules::WaitsInSafeArea(std::string_view code) {
-  return Has(kBlockedCodes, Piece(code, 0));
+  return Has(kBlockedCodes, Piece(code, 0)) || IsAboutEnemies(Piece(code, 0));
 }
 
 bool EffectRules::IsAlive() const {
@@ -213,7 +209,7 @@ std::optional<Outcome> EffectRules::StartNumber(const Ask& ask) {
 }
 
 std::optional<Outcome> EffectRules::StartTimed(const Ask& ask) {
-  if (!Has(kTimedCodes, ask.family)) {
+  if (!IsTimed(ask.family)) {
     return std::nullopt;
   }
   if (ask.family == "statsup" || ask.family == "statsdown") {

@@ -59,6 +59,7 @@ class EffectRules {
     int passes;
   };
 
+  static bool IsAboutEnemies(std::string_view family);
   void GoOnFromChance(std::string_view family);
   // Empty for a family of another kind.
   std::optional<Outcome> StartNumber(const Ask& ask);

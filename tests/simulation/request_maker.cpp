@@ -1,12 +1,11 @@
 #include "tests/simulation/request_maker.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <limits>
 #include <utility>
 
 #include "effects/families.h"
+#include "tests/effects/all_codes.h"
 
 namespace {
 
@@ -18,53 +17,24 @@ constexpr std::string_view kOddCodes[] = {
     "_",     "giant__",     "weapl_mace_x",  "weapl_mace_-3", "stopall",     "clearState",
     "kill_", "killboss",    "weaph_mace_25", "spawn",         "camfirst_1",  "say \"hi\" {}"};
 
-void AppendKey(std::string_view key, std::string& text) {
-  text.append(1, '"').append(key).append("\":");
-}
-
-void AppendQuoted(std::string_view words, std::string& text) {
-  text += '"';
+std::string Quoted(std::string_view words) {
+  std::string text = "\"";
   for (const char byte : words) {
     if (byte == '"' || byte == '\\') {
       text += '\\';
     }
     text += byte;
   }
-  text += '"';
-}
-
-const std::vector<std::string>& AllCodes() {
-  static const std::vector<std::string> codes = [] {
-    std::vector<std::string> all;
-    for (const FamilyRow& family : Families()) {
-      all.emplace_back(family.code);
-      for (const std::string_view key : ArgumentKeys(family)) {
-        all.push_back(std::string(family.code) + "_" + std::string(key));
-      }
-    }
-    return all;
-  }();
-  return codes;
+  return text + '"';
 }
 
 }  // namespace
 
 RequestMaker::RequestMaker(Random& numbers) : random(numbers) {}
 
-void RequestMaker::AppendNumber(std::string_view key, std::int64_t number, std::string& text) {
-  std::array<char, 24> digits;
-  char* const end = std::to_chars(digits.begin(), digits.end(), number).ptr;
-  const std::string_view quote = random.Chance(85) ? "" : "\"";
-  AppendKey(key, text);
-  text.append(quote).append(digits.data(), end).append(quote);
-}
-
-std::string& RequestMaker::NextMember() {
-  if (used == members.size()) {
-    members.emplace_back();
-  }
-  members[used].clear();
-  return members[used++];
+std::string RequestMaker::Number(std::string_view key, std::int64_t number) {
+  const char* const quote = random.Chance(85) ? "" : "\"";
+  return Quoted(key) + ":" + quote + std::to_string(number) + quote;
 }
 
 // Families are as likely as arguments are many only half of the time.
@@ -73,7 +43,8 @@ std::string RequestMaker::Code() {
     return std::string(random.Pick(kOddCodes));
   }
   if (random.Chance(50)) {
-    return random.Pick(AllCodes());
+    static const std::vector<std::string> all = AllCodes();
+    return random.Pick(all);
   }
   const std::span<const FamilyRow> families = Families();
   std::string code(families[random.Below(families.size())].code);
@@ -95,38 +66,33 @@ Message RequestMaker::Effect(const std::vector<std::uint32_t>& running) {
   request.stops = random.Chance(12);
   request.code = Code();
 
-  used = 0;
+  std::vector<std::string> members;
   if (!request.code.empty() || random.Chance(50)) {
-    std::string& code = NextMember();
-    AppendKey("code", code);
-    AppendQuoted(request.code, code);
+    members.push_back("\"code\":" + Quoted(request.code));
   }
   if (random.Chance(70)) {
     constexpr std::int32_t kDurations[] = {0,    1,    99,   100,    101,    500,  1000,
                                            1000, 3000, 3000, 10'000, 60'000, -500, kLongest};
     request.duration = random.Pick(kDurations);
-    AppendNumber("duration", request.duration, NextMember());
+    members.push_back(Number("duration", request.duration));
   } else if (random.Chance(20)) {
-    NextMember() = "\"duration\":2.5";
+    members.emplace_back("\"duration\":2.5");
   }
   if (random.Chance(30)) {
     constexpr std::int32_t kQuantities[] = {1, 5, 20, 0, -3, kLongest};
     const std::int32_t quantity = random.Pick(kQuantities);
     request.quantity = std::max(quantity, 1);
-    AppendNumber("quantity", quantity, NextMember());
+    members.push_back(Number("quantity", quantity));
   }
-  bool isUpsetting = false;
   if (random.Chance(15)) {
     constexpr std::string_view kViewers[] = {"ann", "} {", "a\"b", "\xC3\xA9", "\xFF"};
     const std::string_view viewer = random.Pick(kViewers);
-    isUpsetting = viewer == "\xFF";
-    std::string& member = NextMember();
-    AppendKey("viewer", member);
-    AppendQuoted(viewer, member);
+    message.kind = viewer == "\xFF" ? Message::Kind::Upsetting : Message::Kind::Effect;
+    members.push_back("\"viewer\":" + Quoted(viewer));
   }
-  AppendNumber("type", request.stops ? 2 : random.Below(2), NextMember());
-  AppendNumber("id", request.id, NextMember());
-  for (std::size_t i = used - 1; i > 0; --i) {
+  members.push_back(Number("type", request.stops ? 2 : random.Below(2)));
+  members.push_back(Number("id", request.id));
+  for (std::size_t i = members.size() - 1; i > 0; --i) {
     std::swap(members[i], members[random.Below(i + 1)]);
   }
   std::string& bytes = message.bytes;
@@ -134,15 +100,12 @@ Message RequestMaker::Effect(const std::vector<std::uint32_t>& running) {
   if (random.Chance(10)) {  // what stands before the id does not count
     bytes += "\"viewers\":[{\"id\":99,\"name\":\"eve\"}]";
   }
-  for (std::size_t i = 0; i < used; ++i) {
-    bytes.append(bytes.size() > 1 ? random.Chance(80) ? "," : " ,\t" : "").append(members[i]);
+  for (const std::string& member : members) {
+    bytes.append(bytes.size() > 1 ? random.Chance(80) ? "," : " ,\t" : "").append(member);
   }
   bytes += "}";
   if (request.stops && request.code.empty()) {
     request.code = "stopall";
-  }
-  if (isUpsetting) {
-    message.kind = Message::Kind::Upsetting;
   }
   return message;
 }
@@ -151,20 +114,15 @@ Message RequestMaker::Make(const std::vector<std::uint32_t>& running) {
   const std::uint32_t kind = random.Below(100);
   Message message;
   message.request.id = random.Below(9);
-  std::string id;
-  AppendNumber("id", message.request.id, id);
+  const std::string id = Number("id", message.request.id);
   if (kind < 80) {
     message = Effect(running);
   } else if (kind < 86) {
     message.kind = Message::Kind::State;
-    message.bytes = "{" + id + ",";
-    AppendNumber("type", 253, message.bytes);
-    message.bytes += "}";
+    message.bytes = "{" + id + "," + Number("type", 253) + "}";
   } else if (kind < 92) {
     message.kind = Message::Kind::Echo;
-    message.bytes = "{";
-    AppendNumber("type", 240, message.bytes);
-    message.bytes += "," + id + "}";
+    message.bytes = "{" + Number("type", 240) + "," + id + "}";
   } else {
     constexpr std::string_view kNothings[] = {"",
                                               "hello",

@@ -32,10 +32,7 @@ class RequestMaker {
  private:
   std::string Code();
   Message Effect(const std::vector<std::uint32_t>& running);
-  void AppendNumber(std::string_view key, std::int64_t number, std::string& text);
-  std::string& NextMember();
+  std::string Number(std::string_view key, std::int64_t number);
 
   Random& random;
-  std::vector<std::string> members;  // of the message that is being made; kept for their memory
-  std::size_t used = 0;
 };

@@ -20,7 +20,37 @@ using enum Outcome;
 constexpr std::uint8_t kEnemies[] = {6, 9, 21, 23, 24, 25, 27, 48, 51, 65};
 constexpr std::uint8_t kBosses[] = {7, 33};
 
+struct EnemyRow {
+  std::string_view code;
+  bool all, enemies, bosses;
+  float radius;
+  char change;
+};
+constexpr EnemyRow kEnemyRows[] = {
+    {"killenemies", true, true, false, 15, 'k'},   {"killenemy", false, true, false, 15, 'k'},
+    {"killaboss", false, false, true, 25, 'k'},    {"charmenemies", true, true, false, 15, 'c'},
+    {"charmenemy", false, true, false, 15, 'c'},   {"damageenemies", true, true, true, 15, 'd'},
+    {"damageenemy", false, true, true, 15, 'd'},   {"healenemies", true, true, true, 15, 'h'},
+    {"healenemy", false, true, true, 15, 'h'},     {"fullhealenemies", true, true, true, 15, 'f'},
+    {"fullhealenemy", false, true, true, 15, 'f'}, {"fastenemies", true, true, false, 15, '>'},
+    {"slowenemies", true, true, false, 15, '<'},   {"fastbosses", true, false, true, 15, '>'},
+    {"slowbosses", true, false, true, 15, '<'}};
+
+struct TieredRows {
+  std::string_view code;
+  std::span<const game::TieredRow> rows;
+};
+constexpr TieredRows kTiered[] = {{"spawn", game::kSpawnTable},
+                                  {"spawnc", game::kSpawnCTable},
+                                  {"spawng", game::kSpawnGTable},
+                                  {"spawnb", game::kSpawnBTable}};
+
 }  // namespace
+
+bool EffectRules::IsAboutEnemies(std::string_view family) {
+  return Find(kEnemyRows, family) != nullptr || Find(kTiered, family) != nullptr || family == "spawna" ||
+         family == "spawni";
+}
 
 std::optional<Outcome> EffectRules::StartGrant(const Ask& ask) {
   constexpr std::pair<std::string_view, std::span<const ItemRow>> kGrants[] = {
@@ -105,22 +135,7 @@ std::vector<std::size_t> EffectRules::Near(float radius) const {
 }
 
 Outcome EffectRules::Enemies(std::string_view family) {
-  struct Row {
-    std::string_view code;
-    bool all, enemies, bosses;
-    float radius;
-    char change;
-  };
-  constexpr Row kRows[] = {
-      {"killenemies", true, true, false, 15, 'k'},   {"killenemy", false, true, false, 15, 'k'},
-      {"killaboss", false, false, true, 25, 'k'},    {"charmenemies", true, true, false, 15, 'c'},
-      {"charmenemy", false, true, false, 15, 'c'},   {"damageenemies", true, true, true, 15, 'd'},
-      {"damageenemy", false, true, true, 15, 'd'},   {"healenemies", true, true, true, 15, 'h'},
-      {"healenemy", false, true, true, 15, 'h'},     {"fullhealenemies", true, true, true, 15, 'f'},
-      {"fullhealenemy", false, true, true, 15, 'f'}, {"fastenemies", true, true, false, 15, '>'},
-      {"slowenemies", true, true, false, 15, '<'},   {"fastbosses", true, false, true, 15, '>'},
-      {"slowbosses", true, false, true, 15, '<'}};
-  const Row* row = Find(kRows, family);
+  const EnemyRow* row = Find(kEnemyRows, family);
   if (row == nullptr) {
     return Unknown;
   }
@@ -169,10 +184,6 @@ Outcome EffectRules::Enemies(std::string_view family) {
 }
 
 Outcome EffectRules::Spawn(std::string_view family, std::string_view key, std::int64_t nowMs) {
-  constexpr std::pair<std::string_view, std::span<const game::TieredRow>> kTiered[] = {{"spawn", game::kSpawnTable},
-                                                                                       {"spawnc", game::kSpawnCTable},
-                                                                                       {"spawng", game::kSpawnGTable},
-                                                                                       {"spawnb", game::kSpawnBTable}};
   const auto howMany = [this](float radius, const auto& isMeant) {
     return std::ranges::count_if(Near(radius), isMeant);
   };
@@ -197,13 +208,13 @@ Outcome EffectRules::Spawn(std::string_view family, std::string_view key, std::i
     id = isPossible ? invader->id : 0;
     second = id / 10000 * 10000;
   } else {
-    const auto* const tiered = std::ranges::find(kTiered, family, [](const auto& each) { return each.first; });
-    if (tiered == std::end(kTiered)) {
+    const TieredRows* tiered = Find(kTiered, family);
+    if (tiered == nullptr) {
       return Unknown;
     }
-    const auto row = std::ranges::find(tiered->second, key, &game::TieredRow::key);
+    const auto row = std::ranges::find(tiered->rows, key, &game::TieredRow::key);
     const std::int32_t level = host.Reads("level"_value) ? host.Expected("level"_value) / 10 : 0;
-    isPossible = isPossible && row != tiered->second.end() && (family != "spawnb" || howMany(20, isBoss) < 4);
+    isPossible = isPossible && row != tiered->rows.end() && (family != "spawnb" || howMany(20, isBoss) < 4);
     id = isPossible ? row->ids[static_cast<std::size_t>(std::clamp(level, 0, 9))] : 0;
     second = id / 10000 * 10000;
   }

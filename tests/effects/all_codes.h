@@ -1,0 +1,19 @@
+// What an app may ask for: every family, with every argument that it knows and without one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "effects/families.h"
+
+inline std::vector<std::string> AllCodes() {
+  std::vector<std::string> codes;
+  for (const FamilyRow& family : Families()) {
+    codes.emplace_back(family.code);
+    for (const std::string_view key : ArgumentKeys(family)) {
+      codes.push_back(std::string(family.code) + "_" + std::string(key));
+    }
+  }
+  return codes;
+}
