@@ -38,25 +38,44 @@ struct Fault {
   bool onwards = false;
 };
 
-// Counts from now on, with `fault` in force.
-void Begin(const Fault& fault);
+// The one thread whose turn it is, but for the last.
+inline constinit bool counting = false;
+inline constinit Fault fault;
+inline constinit std::array<long, kKinds> counts = {};
+inline thread_local constinit int bridgeDepth = 0;
+
+// Counts from now on, with `failing` in force.
+inline void Begin(const Fault& failing) {
+  counting = true;
+  fault = failing;
+}
+
 // No call fails any more, and none is counted.
-void End();
+inline void End() {
+  counting = false;
+}
 
-std::array<long, kKinds> Counts();
+// Whether this thread's calls are the bridge's.
+inline bool ByTheBridge() noexcept {
+  return bridgeDepth > 0;
+}
 
-// Counts a call, if the bridge makes it. True when it is to fail. The one thread whose turn it is.
-bool Fails(Kind kind) noexcept;
-
-// While it lives, this thread's calls are the bridge's.
+// While it lives, they are.
 class AsTheBridge {
  public:
-  AsTheBridge() noexcept;
-  ~AsTheBridge();
+  AsTheBridge() noexcept { ++bridgeDepth; }
+  ~AsTheBridge() { --bridgeDepth; }
   AsTheBridge(const AsTheBridge&) = delete;
   AsTheBridge& operator=(const AsTheBridge&) = delete;
 };
 
-bool ByTheBridge() noexcept;
+// Counts a call, if the bridge makes it. True when it is to fail.
+inline bool Fails(Kind kind) noexcept {
+  if (!ByTheBridge() || !counting) {
+    return false;
+  }
+  const long number = ++counts[static_cast<std::size_t>(kind)];
+  return fault.number != 0 && kind == fault.kind && (fault.onwards ? number >= fault.number : number == fault.number);
+}
 
 }  // namespace calls

@@ -50,7 +50,7 @@ std::string Describe(const Fault& fault) {
   alarm(kLongestRunSeconds);
   const std::string complaints = RunSession(fault);
   complaints.copy(report->complaints, sizeof report->complaints - 1);
-  report->counts = calls::Counts();
+  report->counts = calls::counts;
   std::exit(0);  // which is when a leak checker complains, with a status of its own
 }
 
