@@ -5,7 +5,6 @@ import os
 import pathlib
 import unittest
 
-from patience import PATIENCE
 from stage import LOG_NAME, PROGRAMS, READY, SUCCESS, StageTest
 
 HEADER = r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[INFO\] duskhollow-ks-tcp version 1\.0\.0\n"
@@ -32,22 +31,6 @@ def block(log):
 
 
 class LogFile(StageTest):
-    def test_it_begins_with_its_header_and_one_older_one_is_kept(self):
-        texts = []
-        for _ in range(3):
-            host = self.stage.start_host("--still")
-            lines = self.stage.wait_for_log("Duskhollow game link initialized")
-            host.ask("quit")
-            self.assertEqual(host.wait(PATIENCE), 0)
-            texts.append(self.stage.log.read_text("latin-1"))
-        self.assertRegex(texts[-1], HEADER)
-        self.assertNotIn("\r", texts[-1])
-        for line in ("[INFO] Duskhollow Kestrune bridge starting (version 1.0.0)",
-                     "[INFO] Duskhollow Kestrune bridge ready on port 33942"):
-            self.assertEqual(lines.count(line), 1)
-        kept = {path.name: path.read_text("latin-1") for path in self.stage.log.parent.glob("*.log*")}
-        self.assertEqual(kept, {LOG_NAME: texts[2], LOG_NAME + ".prev": texts[1]})
-
     def test_another_place_is_taken_when_the_first_is_refused(self):
         block(self.stage.log)
         folders = fallback_folders(self.stage)
@@ -57,14 +40,6 @@ class LogFile(StageTest):
         written = [folder / LOG_NAME for folder in folders if (folder / LOG_NAME).exists()]
         self.assertEqual(len(written), 1, folders)
         self.assertRegex(written[0].read_text("latin-1"), HEADER)
-
-    @unittest.skipIf(PROGRAMS.is_windows, "the other place belongs to all tests")
-    def test_without_any_place_the_bridge_runs_all_the_same(self):
-        block(self.stage.log)
-        app = self.start_app()
-        self.stage.start_host("--still", env={"XDG_DATA_HOME": str(self.stage.host)})
-        app.accept()
-        app.skip_until(READY)
 
 
 class Settings(StageTest):

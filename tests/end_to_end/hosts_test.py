@@ -27,11 +27,13 @@ class Hosts(StageTest):
 
     def test_without_what_it_needs_the_bridge_refuses_and_keeps_looking(self):
         app = self.start_app()
-        self.stage.start_host("--still", "--without", "efm")
+        self.stage.start_host("--still", "--late", "efm:5000")
         app.accept()
         self.assert_messages(app, state(0))
         self.assert_answered(app, NOT_APPLIED, "giant")
-        lines = self.stage.wait_for_log("game::init: wcm=", 3)
+        self.assert_messages(app, LOADING, READY)
+        self.assert_answered(app, SUCCESS, "giant")
+        lines = self.stage.wait_for_log("Duskhollow game link initialized")
         self.assertTrue(any("efm=0 " in line for line in lines), lines)
 
     def test_functions_code_and_characters_are_used_in_either_variant(self):

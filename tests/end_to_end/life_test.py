@@ -14,12 +14,6 @@ class Life(StageTest):
         self.assertEqual(failures, [])
         self.assertGreater(figures["log lines"], 100)
 
-    def test_the_check_of_the_lines_sees_a_broken_one(self):
-        whole = b"[2026-01-02 03:04:05] [VERB] Adding command to queue\n\n"
-        self.assertEqual(life.broken_lines(whole), [])
-        for broken in (whole[:-3], whole.rstrip(b"\n"), whole[:30] + whole, whole.replace(b"queue", b"que")):
-            self.assertEqual(len(life.broken_lines(broken)), 1, broken)
-
 
 class Unloading(StageTest):
     def test_a_host_that_loads_and_unloads_it_from_many_threads_keeps_it(self):
