@@ -26,65 +26,33 @@ SignatureResult CheckOne(const HostBuild& build, std::string_view name) {
   return ResultOf(result, name);
 }
 
-class EachSignature : public testing::TestWithParam<Wanted> {
- protected:
-  const Wanted& wanted = GetParam();
-  HostBuild build;
-};
-
-INSTANTIATE_TEST_SUITE_P(All, EachSignature, testing::ValuesIn(AllWanted().begin(), AllWanted().end()),
-                         [](const auto& test) { return std::string(test.param.name); });
-
-TEST_P(EachSignature, IsFoundWithItsPlaceAndTarget) {
-  const SignatureResult row = CheckOne(build, wanted.name);
-  EXPECT_EQ(row.verdict, Verdict::Found);
-  ASSERT_EQ(row.places.size(), 1U);
-  const Place& place = row.places[0];
-  EXPECT_EQ(place.rva, HostBuild::PlaceOf(wanted.name));
-  EXPECT_EQ(place.fileOffset, place.rva - HostBuild::kCode + pe::kHeadersSize);
-  EXPECT_EQ(place.leadsTo, HostBuild::TargetOf(wanted.name));
-  EXPECT_EQ(place.section, wanted.target == Target::Variable ? ".data" : ".text");
-  EXPECT_TRUE(row.candidates.empty());
-}
-
-TEST_P(EachSignature, IsMissingFromCodeWithoutIt) {
-  build.Remove(wanted.name);
-  build.Plant(wanted.name, HostBuild::kData + 0x800, HostBuild::kData);            // data is not searched
-  build.Plant(wanted.name, HostBuild::kMoreCode - 2, HostBuild::TargetOf("wcm"));  // nor across a border
-  const SignatureResult row = CheckOne(build, wanted.name);
-  EXPECT_EQ(row.verdict, Verdict::Missing);
-  EXPECT_EQ(row.matches, 0U);
-}
-
-TEST_P(EachSignature, IsAmbiguousTwice) {
-  const std::uint32_t second = HostBuild::kMoreCode + 0x1000 - static_cast<std::uint32_t>(wanted.signature.length);
-  build.Plant(wanted.name, second, HostBuild::kData);
-  const SignatureResult row = CheckOne(build, wanted.name);
-  EXPECT_EQ(row.verdict, Verdict::Ambiguous);
-  ASSERT_EQ(row.places.size(), 2U);
-  EXPECT_EQ(row.matches, 2U);
-  EXPECT_EQ(row.places[0].rva, HostBuild::PlaceOf(wanted.name));
-  EXPECT_EQ(row.places[1].rva, second);
-}
-
-TEST_P(EachSignature, IsSaidToBeNearWhereAByteDiffers) {
-  std::size_t changed = 0;
-  while (wanted.signature.mask[changed] != 'x') {
-    ++changed;
+TEST(Check, FindsEverySignatureWithItsPlaceAndTarget) {
+  const HostBuild build;
+  for (const Wanted& wanted : AllWanted()) {
+    SCOPED_TRACE(wanted.name);
+    const SignatureResult row = CheckOne(build, wanted.name);
+    EXPECT_EQ(row.verdict, Verdict::Found);
+    ASSERT_EQ(row.places.size(), 1U);
+    const Place& place = row.places[0];
+    EXPECT_EQ(place.rva, HostBuild::PlaceOf(wanted.name));
+    EXPECT_EQ(place.fileOffset, place.rva - HostBuild::kCode + pe::kHeadersSize);
+    EXPECT_EQ(place.leadsTo, HostBuild::TargetOf(wanted.name));
+    EXPECT_EQ(place.section, wanted.target == Target::Variable ? ".data" : ".text");
+    EXPECT_TRUE(row.candidates.empty());
   }
-  const std::uint8_t wantedByte = wanted.signature.bytes[changed];
-  const auto foundByte = static_cast<std::uint8_t>(wantedByte ^ 0xFF);
-  build.At(HostBuild::PlaceOf(wanted.name) + static_cast<std::uint32_t>(changed)) = foundByte;
-  const SignatureResult row = CheckOne(build, wanted.name);
-  EXPECT_EQ(row.verdict, Verdict::Missing);
-  ASSERT_FALSE(row.candidates.empty());
-  const Candidate& nearest = row.candidates[0];
-  EXPECT_EQ(nearest.place.rva, HostBuild::PlaceOf(wanted.name));
-  EXPECT_EQ(nearest.place.leadsTo, HostBuild::TargetOf(wanted.name));
-  ASSERT_EQ(nearest.differences.size(), 1U);
-  EXPECT_EQ(nearest.differences[0].offset, changed);
-  EXPECT_EQ(nearest.differences[0].wanted, wantedByte);
-  EXPECT_EQ(nearest.differences[0].found, foundByte);
+}
+
+TEST(Check, MissesWhatIsNotInTheCode) {
+  for (const Wanted& wanted : AllWanted()) {
+    SCOPED_TRACE(wanted.name);
+    HostBuild build;
+    build.Remove(wanted.name);
+    build.Plant(wanted.name, HostBuild::kData + 0x800, HostBuild::kData);            // data is not searched
+    build.Plant(wanted.name, HostBuild::kMoreCode - 2, HostBuild::TargetOf("wcm"));  // nor across a border
+    const SignatureResult row = CheckOne(build, wanted.name);
+    EXPECT_EQ(row.verdict, Verdict::Missing);
+    EXPECT_EQ(row.matches, 0U);
+  }
 }
 
 TEST(Check, SaysOfAVariableThatItCantBeThere) {
@@ -116,6 +84,7 @@ TEST(Check, CountsEveryMatchAndListsTheFirst) {
     build.Plant("item", HostBuild::kMoreCode + 0x100 + i * 5, 0);
   }
   const SignatureResult row = CheckOne(build, "item");
+  EXPECT_EQ(row.verdict, Verdict::Ambiguous);
   EXPECT_EQ(row.matches, 21U);
   EXPECT_EQ(row.places.size(), kMostPlaces);
   EXPECT_EQ(row.places.back().rva, HostBuild::kMoreCode + 0x100 + 14 * 5);

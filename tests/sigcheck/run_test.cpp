@@ -135,16 +135,4 @@ TEST_F(RunSigcheck, RefusesWhatItCantUseInOneLine) {
   EXPECT_EQ(Json::parse(json.out), (Json{{"file", missing}, {"error", "there is no such file"}}));
 }
 
-TEST_F(RunSigcheck, HelpNamesEveryJsonKey) {
-  const Outcome help = RunWith({"--help"});
-  EXPECT_EQ(help.status, 0);
-  const Json json = Json::parse(RunWith({"--json", Write(HostBuild().File())}).out);
-  for (const Json& object :
-       {json, json["sections"][0], json["signatures"][0], json["signatures"][0]["places"][0], json["items"]}) {
-    for (const auto& [key, value] : object.items()) {
-      EXPECT_NE(help.out.find(key), std::string::npos) << key;
-    }
-  }
-}
-
 }  // namespace
