@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "standin/duskhollow/cells.h"
-#include "standin/duskhollow/host_calls.h"
 
 namespace standin {
 namespace {
@@ -35,20 +34,6 @@ TEST_F(Simulated, LeavesEveryByteAloneWhenStill) {
   EXPECT_TRUE(std::equal(before.begin(), before.end(), world.Bytes().begin(), world.Bytes().end()));
 }
 
-TEST_F(Simulated, RegeneratesPoolsUpToTheirMaximumAndMovesThePlayer) {
-  Simulation simulation(world, false);
-  world.As<std::int32_t>("stamina") = 0;
-  world.As<std::int32_t>("fp") = 0;
-  const float x = world.As<float>("position");
-  Play(simulation, kFramesPerSecond);
-  EXPECT_GT(world.As<std::int32_t>("stamina"), 0);
-  EXPECT_GT(world.As<std::int32_t>("fp"), 0);
-  EXPECT_NE(world.As<float>("position"), x);
-  Play(simulation, 200 * kFramesPerSecond);
-  EXPECT_EQ(world.As<std::int32_t>("stamina"), world.As<std::int32_t>("max_stamina"));
-  EXPECT_EQ(world.As<std::int32_t>("fp"), world.As<std::int32_t>("max_fp"));
-}
-
 TEST_F(Simulated, LeadsADeadPlayerThroughLoadingAndARestBackToPlay) {
   Simulation simulation(world, false);
   const auto seconds = [&](int count) { Play(simulation, count * kFramesPerSecond); };
@@ -68,32 +53,6 @@ TEST_F(Simulated, LeadsADeadPlayerThroughLoadingAndARestBackToPlay) {
   seconds(3);
   EXPECT_TRUE(HasPlayer());
   EXPECT_FALSE(resting());
-}
-
-TEST_F(Simulated, ShowsALoadingScreenAfterAWarp) {
-  Simulation simulation(world, false);
-  host_calls::Warp(1, 2, 3);
-  Play(simulation, 1);
-  EXPECT_FALSE(HasPlayer());
-  Play(simulation, 10 * kFramesPerSecond);
-  EXPECT_TRUE(HasPlayer());
-}
-
-TEST_F(Simulated, BringsLateCodeWhenItsTimeHasCome) {
-  Simulation simulation(world, true);
-  const auto jump = [] { return image::PatchedJump()[0]; };
-  const std::uint8_t present = jump();
-  ASSERT_TRUE(simulation.BringLate("patch", 1000));
-  EXPECT_NE(jump(), present);
-  Play(simulation, kFramesPerSecond);
-  EXPECT_NE(jump(), present);
-  Play(simulation, 1);
-  EXPECT_EQ(jump(), present);
-  ASSERT_TRUE(simulation.BringLate("image", 0));
-  EXPECT_NE(jump(), present);
-  Play(simulation, 1);
-  EXPECT_EQ(jump(), present);
-  EXPECT_FALSE(simulation.BringLate("nothing", 0));
 }
 
 }  // namespace

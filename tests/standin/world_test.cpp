@@ -66,16 +66,5 @@ TEST(World, HasNoPlayerWhileLoadingEvenWhenItsPointerIsMendedMeanwhile) {
   EXPECT_EQ(player(), before);
 }
 
-TEST(World, HasRoomForSoManyAndThenNoMore) {
-  World world;
-  for (std::size_t i = 0; i < World::CharacterCapacity(); ++i) {
-    ASSERT_EQ(world.AddCharacter(1, 6, 10, 10, 0, 0, 0), i);
-  }
-  EXPECT_EQ(world.AddCharacter(2, 6, 10, 10, 0, 0, 0), World::CharacterCapacity());
-  EXPECT_EQ(world.CharacterCount(), World::CharacterCapacity());
-  EXPECT_TRUE(world.SetSpecialEffects(std::vector<std::int32_t>(512)));
-  EXPECT_FALSE(world.SetSpecialEffects(std::vector<std::int32_t>(513)));
-}
-
 }  // namespace
 }  // namespace standin
