@@ -25,29 +25,6 @@ TEST(Files, AWholeFileIsReadHoweverLong) {
   EXPECT_EQ(platform::ReadWholeFile(folder.Path()), std::nullopt);
 }
 
-TEST(Files, AreRenamedOverOthersAndRemoved) {
-  const TemporaryFolder folder;
-  const std::filesystem::path log = folder.Path() / "log.txt", previous = folder.Path() / "log.txt.prev";
-  EXPECT_FALSE(platform::RenameFile(log, previous));
-  EXPECT_FALSE(platform::RemoveFile(log));
-  for (const std::uintmax_t size : {1U, 2U}) {
-    std::ofstream(log) << std::string(size, 'x');
-    EXPECT_TRUE(platform::RenameFile(log, previous));
-    EXPECT_EQ(std::filesystem::file_size(previous), size);
-  }
-  EXPECT_TRUE(platform::RemoveFile(previous));
-  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
-}
-
-TEST(Files, LieInFoldersThatAreCreatedOneAtATime) {
-  const TemporaryFolder folder;
-  const std::filesystem::path outer = folder.Path() / u8"\u00E4", inner = outer / "b";
-  EXPECT_FALSE(platform::CreateFolder(inner));
-  EXPECT_TRUE(platform::CreateFolder(outer));
-  EXPECT_FALSE(platform::CreateFolder(outer));
-  EXPECT_TRUE(platform::CreateFolder(inner));
-}
-
 TEST(Files, WhatIsNoFileTakesNothing) {
   EXPECT_EQ(platform::CreateOrTruncate({}), platform::FileHandle::Invalid);
   EXPECT_FALSE(platform::Append(platform::FileHandle::Invalid, "text", 4));

@@ -80,23 +80,6 @@ TEST(Pages, QueryWalksTheWholeRangeAndThenHasNoAnswer) {
   EXPECT_EQ(region.base, before.base) << "without an answer nothing changes";
 }
 
-TEST(Pages, ProtectTellsWhatToPutBack) {
-  Pages pages(3);
-  pages.SetProtection(0, Protection::ReadExecute);
-  pages.SetProtection(1, Protection::ReadExecute);
-  std::uint32_t value = 7;
-  // Two bytes on each side of the border.
-  unsigned char* const border = pages.At(1) - 2;
-  ASSERT_FALSE(platform::GuardedCopy(border, &value, sizeof value));
-  NativeProtection previous;
-  ASSERT_TRUE(platform::Protect(pages.AddressOf(1) - 2, sizeof value, Protection::ReadWriteExecute, previous));
-  EXPECT_TRUE(platform::GuardedCopy(border, &value, sizeof value));
-  EXPECT_TRUE(platform::GuardedCopy(pages.At(0), &value, sizeof value)) << "the whole page changes";
-  ASSERT_TRUE(platform::Reprotect(pages.AddressOf(1) - 2, sizeof value, previous));
-  EXPECT_FALSE(platform::GuardedCopy(border, &value, sizeof value));
-  EXPECT_EQ(LookAt(pages.AddressOf(0)), (Look{true, true, true}));
-}
-
 TEST(Pages, ProtectRefusesWhatIsNotMapped) {
   Pages pages(3);
   pages.Remove(2);

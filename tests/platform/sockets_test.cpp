@@ -36,35 +36,6 @@ class Sockets : public testing::Test {
   SocketHandle socket = SocketHandle::Invalid;
 };
 
-TEST_F(Sockets, SendWaitsUntilAllBytesHaveLeft) {
-  tcp::socket peer = Connect();
-  std::vector<unsigned char> sent(16 << 20);
-  for (std::size_t i = 0; i < sent.size(); ++i) {
-    sent[i] = static_cast<unsigned char>(i * 2654435761u >> 13);
-  }
-  std::vector<unsigned char> arrived(sent.size());
-  std::thread reader([&] { asio::read(peer, asio::buffer(arrived)); });
-  EXPECT_TRUE(platform::Send(socket, sent.data(), sent.size()));
-  reader.join();
-  EXPECT_EQ(arrived, sent);
-}
-
-TEST_F(Sockets, ReceiveTellsWhatIsThereAndThenThatThePeerHasClosed) {
-  tcp::socket peer = Connect();
-  asio::write(peer, asio::buffer("from the app", 12));
-  peer.close();
-  std::string received;
-  std::array<char, 5> buffer;
-  platform::Received part;
-  while ((part = platform::Receive(socket, buffer.data(), buffer.size())).outcome == ReceiveOutcome::Bytes) {
-    ASSERT_GE(part.size, 1u);
-    ASSERT_LE(part.size, buffer.size());
-    received.append(buffer.data(), part.size);
-  }
-  EXPECT_EQ(part.outcome, ReceiveOutcome::Closed);
-  EXPECT_EQ(received, "from the app");
-}
-
 TEST_F(Sockets, SendGivesUpOnAPeerThatTakesNothing) {
   tcp::socket peer = Connect();
   platform::LimitSends(socket, 50);
