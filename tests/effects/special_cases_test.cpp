@@ -8,7 +8,7 @@
 #include "effects/timed_steps.h"
 #include "game/game_link.h"
 #include "tests/effects/host.h"
-#include "tests/game/test_pages.h"
+#include "tests/platform/system.h"
 
 namespace {
 
@@ -47,12 +47,12 @@ TEST_F(SpecialCases, AsMuchIsPaintedAsCanBeWritten) {
   };
   for (const auto& [secondPage, protection, result, painted] : cases) {
     SCOPED_TRACE(secondPage);
-    TestPages pages;
-    const game::HostAddress moved = TestPages::Address(1) - secondPage;
+    const Pages pages(2);
+    const game::HostAddress moved = pages.AddressOf(1) - secondPage;
     ASSERT_TRUE(game::write_value(cell, moved));
-    TestPages::Protect(0, 1, protection);
+    pages.SetProtection(0, protection);
     EXPECT_EQ(DispatchEffect("skin_red", 1), result);
-    TestPages::Protect(0, 1, platform::Protection::Read);
+    pages.SetProtection(0, platform::Protection::Read);
     Colour colour{};
     EXPECT_TRUE(game::read(moved + kColour, colour.data(), colour.size()));
     EXPECT_EQ(colour, painted);

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/memory.h"
-#include "tests/game/test_pages.h"
+#include "tests/platform/system.h"
 
 namespace {
 
@@ -13,13 +13,13 @@ using game::HostAddress;
 using platform::Protection;
 
 TEST(HostMemory, RefusesNoAddressNoBufferAndNoBytes) {
-  TestPages pages;
+  const Pages pages(1);
   std::uint32_t value = 7;
   const struct {
     HostAddress address;
     void* buffer;
     std::size_t size;
-  } cases[] = {{0, &value, 4}, {TestPages::Address(0), nullptr, 4}, {TestPages::Address(0), &value, 0}};
+  } cases[] = {{0, &value, 4}, {pages.AddressOf(0), nullptr, 4}, {pages.AddressOf(0), &value, 0}};
   for (const auto& [address, buffer, size] : cases) {
     EXPECT_FALSE(game::read(address, buffer, size));
     EXPECT_FALSE(game::write(address, buffer, size));
@@ -27,33 +27,33 @@ TEST(HostMemory, RefusesNoAddressNoBufferAndNoBytes) {
   }
   EXPECT_FALSE(game::guarded_call(0, 1, 2, 3));
   EXPECT_EQ(value, 7U);
-  EXPECT_EQ(TestPages::Bytes()[0], 0);
+  EXPECT_EQ(*pages.At(0), 0);
 }
 
-// The protections of the first two test pages, in the system's own numbers.
-std::array<platform::NativeProtection, 2> ProtectionsNow() {
+// The protections of the first two pages, in the system's own numbers.
+std::array<platform::NativeProtection, 2> ProtectionsOf(const Pages& pages) {
   std::array<platform::NativeProtection, 2> now{};
   for (std::size_t page = 0; page < now.size(); ++page) {
-    EXPECT_TRUE(platform::Protect(TestPages::Address(page), 1, Protection::ReadWrite, now[page]));
-    EXPECT_TRUE(platform::Reprotect(TestPages::Address(page), 1, now[page]));
+    EXPECT_TRUE(platform::Protect(pages.AddressOf(page), 1, Protection::ReadWrite, now[page]));
+    EXPECT_TRUE(platform::Reprotect(pages.AddressOf(page), 1, now[page]));
   }
   return now;
 }
 
 TEST(HostMemory, WritesCodeAndLeavesEveryProtectionAsItWas) {
-  TestPages pages;
+  const Pages pages(3);
   const std::array<std::uint8_t, 4> code{0x90, 0x90, 0x90, 0xC3};
-  const HostAddress acrossTwoPages = TestPages::Address(1, -2);
-  const void* const unreadable = &TestPages::Bytes()[2 * platform::kPageSize];
-  TestPages::Protect(2, 1, Protection::NoAccess);
+  const HostAddress acrossTwoPages = pages.AddressOf(1) - 2;
+  const void* const unreadable = pages.At(2);
+  pages.SetProtection(2, Protection::NoAccess);
   for (const Protection protection : {Protection::NoAccess, Protection::Read, Protection::ReadWrite,
                                       Protection::ReadWriteExecute, Protection::ReadExecute}) {
-    TestPages::Protect(0, 2, protection);
-    const auto before = ProtectionsNow();
+    pages.SetProtection(0, protection, 2);
+    const auto before = ProtectionsOf(pages);
     EXPECT_TRUE(game::write_code(acrossTwoPages, code.data(), code.size()));
-    EXPECT_EQ(ProtectionsNow(), before) << static_cast<int>(protection);
+    EXPECT_EQ(ProtectionsOf(pages), before) << static_cast<int>(protection);
     EXPECT_FALSE(game::write_code(acrossTwoPages, unreadable, code.size()));
-    EXPECT_EQ(ProtectionsNow(), before) << "after a write that failed, " << static_cast<int>(protection);
+    EXPECT_EQ(ProtectionsOf(pages), before) << "after a write that failed, " << static_cast<int>(protection);
   }
   EXPECT_TRUE(game::guarded_call(acrossTwoPages, 0, 0, 0));
   EXPECT_FALSE(game::write(acrossTwoPages, code.data(), code.size()));

@@ -5,22 +5,17 @@
 #include <cstring>
 
 #include "platform/memory.h"
-#include "tests/game/test_pages.h"
+#include "tests/platform/system.h"
 
 extern "C" std::uintptr_t duskhollow_main_module;
 
 namespace {
 
-constexpr std::size_t kHeader = 0x200;  // of the image, in the pages
-
-template <class T>
-void Put(std::ptrdiff_t offset, T value) {
-  std::memcpy(&TestPages::Bytes()[static_cast<std::size_t>(std::ptrdiff_t{kHeader} + offset)], &value, sizeof value);
-}
-
 TEST(ModuleImage, NeedsBothSignaturesAndAReadableHeader) {
-  TestPages pages;
-  duskhollow_main_module = TestPages::Address(0, kHeader);
+  const Pages pages(1);
+  unsigned char* const header = pages.At(0) + 0x200;
+  const auto put = [header](std::ptrdiff_t offset, auto value) { std::memcpy(header + offset, &value, sizeof value); };
+  duskhollow_main_module = reinterpret_cast<std::uintptr_t>(header);
   if (platform::MainModule() != duskhollow_main_module) {
     GTEST_SKIP() << "the main module is the executable itself";
   }
@@ -38,18 +33,18 @@ TEST(ModuleImage, NeedsBothSignaturesAndAReadableHeader) {
       {"headers far away", 0x5A4D, 0x7FFFFFFF, 0x4550, false},
   };
   for (const auto& c : cases) {
-    Put(0, c.dos);
-    Put(0x3C, c.ntOffset);
+    put(0, c.dos);
+    put(0x3C, c.ntOffset);
     if (c.ntOffset <= 0x80) {
-      Put(c.ntOffset, c.nt);
-      Put(c.ntOffset + 0x50, std::uint32_t{0x123456});
+      put(c.ntOffset, c.nt);
+      put(c.ntOffset + 0x50, std::uint32_t{0x123456});
     }
     game::ModuleRange range{1, 2};
     EXPECT_EQ(game::main_module(range), c.found) << c.what;
     EXPECT_EQ(range.base, c.found ? duskhollow_main_module : 1) << c.what;
     EXPECT_EQ(range.size, c.found ? 0x123456U : 2U) << c.what;
   }
-  TestPages::Protect(0, 1, platform::Protection::NoAccess);
+  pages.SetProtection(0, platform::Protection::NoAccess);
   game::ModuleRange range;
   EXPECT_FALSE(game::main_module(range));
   duskhollow_main_module = 0;

@@ -10,7 +10,7 @@
 
 #include "game/candidates.h"
 #include "tests/game/byte_by_byte.h"
-#include "tests/game/test_pages.h"
+#include "tests/platform/system.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ class PatternSearch : public testing::Test {
   };
 
   PatternSearch() {
-    TestPages::Protect(0, 1, Protection::NoAccess);
-    TestPages::Protect(3, 1, Protection::NoAccess);
+    pages.SetProtection(0, Protection::NoAccess);
+    pages.SetProtection(3, Protection::NoAccess);
     if (game::avx512::is_available()) {
       widths.push_back({"AVX-512", &game::avx512::next_pair, &game::avx512::next_run});
     }
@@ -46,7 +46,7 @@ class PatternSearch : public testing::Test {
 
   // Up to 500 bytes, from the start of the two pages or up to their end.
   Code RandomCode() {
-    const Code readable = TestPages::Bytes().subspan(kPageSize, 2 * kPageSize);
+    const Code readable = pages.Bytes().subspan(kPageSize, 2 * kPageSize);
     const std::size_t size = Below(Below(4) == 0 ? 500 : 100);
     const Code code = Below(2) == 0 ? readable.first(size) : readable.last(size);
     const std::size_t kinds = Below(3) == 0 ? 256 : 2 + Below(4);
@@ -107,7 +107,7 @@ class PatternSearch : public testing::Test {
     }
   }
 
-  TestPages pages;
+  const Pages pages{4};
   std::mt19937 random{1};
   std::vector<Wanted> patterns;
   std::vector<game::Sought> sought;  // the same

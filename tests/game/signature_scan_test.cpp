@@ -13,7 +13,7 @@
 
 #include "platform/memory.h"
 #include "tests/game/byte_by_byte.h"
-#include "tests/game/test_pages.h"
+#include "tests/platform/system.h"
 
 namespace {
 
@@ -25,27 +25,26 @@ const Wanted kWanted{{0xA1, 0xB2, 0x00, 0xC3, 0xD4}, "xx?xx"};
 
 class SignatureScan : public testing::Test {
  protected:
-  static game::ModuleRange AllPages() {
-    return {TestPages::Address(0), static_cast<std::uint32_t>(TestPages::Bytes().size())};
-  }
-  static HostAddress Scan(const Wanted& wanted, const game::ModuleRange& range = AllPages()) {
+  static constexpr std::size_t kPages = 8;
+
+  static HostAddress Scan(const Wanted& wanted, const game::ModuleRange& range) {
     return game::scan(range, wanted.bytes.data(), wanted.mask.c_str());
   }
-  static void Put(std::size_t offset, const Wanted& wanted = kWanted) {
-    std::ranges::copy(wanted.bytes, TestPages::Bytes().begin() + static_cast<std::ptrdiff_t>(offset));
+  void Put(std::size_t offset, const Wanted& wanted = kWanted) const {
+    std::ranges::copy(wanted.bytes, pages.At(0) + offset);
   }
 
-  TestPages pages;
+  const Pages pages{kPages};
 };
 
-// The rule itself: every region by itself.
-HostAddress ScanByteByByte(const game::ModuleRange& range, const Wanted& wanted) {
+// The rule itself: every region of the pages by itself.
+HostAddress ScanByteByByte(const Pages& pages, const game::ModuleRange& range, const Wanted& wanted) {
   const HostAddress end = range.base + range.size;
   platform::PageRegion region;
   for (HostAddress at = range.base; at < end && platform::QueryPages(at, region); at = region.base + region.size) {
     const HostAddress regionEnd = std::min<HostAddress>(region.base + region.size, end);
     if (region.committed && region.accessible && region.executable) {
-      const auto match = FirstMatch(TestPages::Bytes().subspan(at - TestPages::Address(0), regionEnd - at), wanted);
+      const auto match = FirstMatch(pages.Bytes().subspan(at - pages.AddressOf(0), regionEnd - at), wanted);
       if (match) {
         return at + *match;
       }
@@ -56,13 +55,13 @@ HostAddress ScanByteByByte(const game::ModuleRange& range, const Wanted& wanted)
 
 TEST_F(SignatureScan, FindsNothingNowhere) {
   Put(40);
-  TestPages::Protect(0, 1, Protection::ReadExecute);
-  const HostAddress hit = TestPages::Address(0, 40);
+  pages.SetProtection(0, Protection::ReadExecute);
+  const HostAddress hit = pages.AddressOf(0) + 40;
   const auto length = static_cast<std::uint32_t>(kWanted.bytes.size());
   EXPECT_EQ(Scan(kWanted, {hit, length}), hit);
   EXPECT_EQ(Scan(kWanted, {0, length}), 0U);
   EXPECT_EQ(Scan(kWanted, {hit, 0}), 0U);
-  EXPECT_EQ(Scan({kWanted.bytes, ""}), 0U);
+  EXPECT_EQ(Scan({kWanted.bytes, ""}, {hit, length}), 0U);
 }
 
 TEST_F(SignatureScan, AgreesWithTheByteByByteRule) {
@@ -72,12 +71,12 @@ TEST_F(SignatureScan, AgreesWithTheByteByByteRule) {
                                     Protection::ReadWrite, Protection::NoAccess};
   int hits = 0;
   for (int round = 0; round < 400; ++round) {
-    TestPages::Protect(0, TestPages::kCount, Protection::ReadWrite);
-    for (std::uint8_t& byte : TestPages::Bytes()) {
+    pages.SetProtection(0, Protection::ReadWrite, kPages);
+    for (std::uint8_t& byte : pages.Bytes()) {
       byte = static_cast<std::uint8_t>(below(2));
     }
-    for (std::size_t page = 0; page < TestPages::kCount; ++page) {
-      TestPages::Protect(page, 1, kProtections[below(kProtections.size())]);
+    for (std::size_t page = 0; page < kPages; ++page) {
+      pages.SetProtection(page, kProtections[below(kProtections.size())]);
     }
     std::array<Wanted, 3> patterns;
     std::array<game::Sought, 3> sought;
@@ -90,11 +89,11 @@ TEST_F(SignatureScan, AgreesWithTheByteByByteRule) {
       sought[i] = {patterns[i].Pattern()};
     }
     const std::size_t first = below(kPageSize);
-    const game::ModuleRange range{TestPages::Address(0, static_cast<std::ptrdiff_t>(first)),
-                                  static_cast<std::uint32_t>(TestPages::Bytes().size() - first - below(kPageSize))};
+    const game::ModuleRange range{pages.AddressOf(0) + first,
+                                  static_cast<std::uint32_t>(pages.Bytes().size() - first - below(kPageSize))};
     game::scan_all(range, sought);
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-      const HostAddress expected = ScanByteByByte(range, patterns[i]);
+      const HostAddress expected = ScanByteByByte(pages, range, patterns[i]);
       hits += expected == 0 ? 0 : 1;
       ASSERT_EQ(Scan(patterns[i], range), expected) << "round " << round << ", mask " << patterns[i].mask;
       ASSERT_EQ(sought[i].hit, expected) << "round " << round << ", mask " << patterns[i].mask;
@@ -116,43 +115,43 @@ TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
   Put(kFirst + 10, longerThanAPage);
   Put(6 * kPageSize - 2, kWanted);
   Put(kEnd - 2, outside);
-  TestPages::Protect(0, 7, Protection::ReadExecute);
+  pages.SetProtection(0, Protection::ReadExecute, 7);
   std::atomic<bool> done = false;
-  std::thread host([&done] {
+  std::thread host([&] {
     while (!done) {
-      TestPages::Protect(2, 3, Protection::NoAccess);
-      TestPages::Protect(2, 3, Protection::ReadExecute);
+      pages.SetProtection(2, Protection::NoAccess, 3);
+      pages.SetProtection(2, Protection::ReadExecute, 3);
     }
   });
-  const game::ModuleRange image{TestPages::Address(0, kFirst), kEnd - kFirst};
+  const game::ModuleRange image{pages.AddressOf(0) + kFirst, kEnd - kFirst};
   for (int i = 0; i < 300; ++i) {
-    EXPECT_EQ(Scan(kWanted, image), TestPages::Address(6, -2));
+    EXPECT_EQ(Scan(kWanted, image), pages.AddressOf(6) - 2);
     std::array<game::Sought, 4> sought = {
         {{kWanted.Pattern()}, {early.Pattern()}, {outside.Pattern()}, {longerThanAPage.Pattern()}}};
     game::scan_all(image, sought);
-    EXPECT_EQ(sought[0].hit, TestPages::Address(6, -2));
-    EXPECT_EQ(sought[1].hit, TestPages::Address(0, kFirst + 5));
+    EXPECT_EQ(sought[0].hit, pages.AddressOf(6) - 2);
+    EXPECT_EQ(sought[1].hit, pages.AddressOf(0) + kFirst + 5);
     EXPECT_EQ(sought[2].hit, 0U);
-    EXPECT_EQ(sought[3].hit, TestPages::Address(0, kFirst + 10));
+    EXPECT_EQ(sought[3].hit, pages.AddressOf(0) + kFirst + 10);
   }
   done = true;
   host.join();
 }
 
 TEST(ResolveRip, CountsFromTheInstructionsEnd) {
-  TestPages pages;
-  const HostAddress hit = TestPages::Address(0, 100);
+  const Pages pages(2);
+  const HostAddress hit = pages.AddressOf(0) + 100;
   const struct {
     std::int32_t displacement;
     std::uint32_t offset;
     std::int64_t fromHit;
   } cases[] = {{-16, 3, -9}, {0x1000, 3, 0x1007}, {-1, 2, 6}, {0x7FFFFFFF, 2, 0x80000006}};
   for (const auto& c : cases) {
-    std::memcpy(&TestPages::Bytes()[100 + c.offset], &c.displacement, sizeof c.displacement);
+    std::memcpy(pages.At(0) + 100 + c.offset, &c.displacement, sizeof c.displacement);
     EXPECT_EQ(game::resolve_rip(hit, c.offset, 7), hit + static_cast<HostAddress>(c.fromHit)) << c.displacement;
   }
-  TestPages::Protect(1, 1, Protection::NoAccess);
-  EXPECT_EQ(game::resolve_rip(TestPages::Address(1, -6), 3, 7), 0U);
+  pages.SetProtection(1, Protection::NoAccess);
+  EXPECT_EQ(game::resolve_rip(pages.AddressOf(1) - 6, 3, 7), 0U);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "standin/duskhollow/image.h"
 #include "tests/fakes/clock.h"
 #include "tests/game/linked_host.h"
-#include "tests/game/test_pages.h"
+#include "tests/platform/system.h"
 
 namespace {
 
@@ -72,11 +72,11 @@ TEST_F(Spawning, IsRefusedWithoutAPlaceForTheRequest) {
 }
 
 TEST_F(Spawning, GoesOnAfterAWriteThatFailed) {
-  TestPages pages;
-  const HostAddress block = TestPages::Address(1, -0xF8);
-  TestPages::Protect(1, 1, platform::Protection::Read);
+  const Pages pages(2);
+  const HostAddress block = pages.AddressOf(1) - 0xF8;
+  pages.SetProtection(1, platform::Protection::Read);
   EXPECT_FALSE(game::write_spawn_request(block, {.parameterId = 35000000}));
-  EXPECT_EQ(TestPages::Bytes()[platform::kPageSize - 0xF8 + 0x44], 1);
+  EXPECT_EQ(*(pages.At(1) - 0xF8 + 0x44), 1);
   std::uint32_t id = 0;
   EXPECT_TRUE(game::read_value(block + 0xF0, id));
   EXPECT_EQ(id, 35000000U);
@@ -96,19 +96,19 @@ TEST_F(Spawning, IsRefusedWhile32CompanionsWait) {
 }
 
 TEST_F(Spawning, RestoresAByteAsSoonAsItCan) {
-  TestPages pages;
-  TestPages::Bytes()[0] = 1;
-  TestPages::Protect(0, 1, platform::Protection::Read);
-  game::restore_byte_later(TestPages::Address(0), 2);
+  const Pages pages(1);
+  *pages.At(0) = 1;
+  pages.SetProtection(0, platform::Protection::Read);
+  game::restore_byte_later(pages.AddressOf(0), 2);
   game::spawn_upkeep();
   world.As<std::uint8_t>("scene") = 1;
   game::spawn_upkeep();
   world.As<std::uint8_t>("scene") = 0;
   game::spawn_upkeep();
-  EXPECT_EQ(TestPages::Bytes()[0], 1);
-  TestPages::Protect(0, 1, platform::Protection::ReadWrite);
+  EXPECT_EQ(*pages.At(0), 1);
+  pages.SetProtection(0, platform::Protection::ReadWrite);
   game::spawn_upkeep();
-  EXPECT_EQ(TestPages::Bytes()[0], 0);
+  EXPECT_EQ(*pages.At(0), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// What the contract tests need of a system beyond the seam itself: real pages, and a library to load and unload.
+// What tests need of a system beyond the platform's seam: real pages, and a library to load and unload.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 
 #include "platform/memory.h"
 
@@ -18,11 +19,13 @@ class Pages {
   // First byte of page `index`; the index after the last page tells the end.
   unsigned char* At(std::size_t index) const { return first + index * platform::kPageSize; }
   std::uintptr_t AddressOf(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(At(index)); }
+  std::span<unsigned char> Bytes() const { return {first, At(count)}; }
 
   // Takes the page's memory away; its addresses stay free of anything else.
   void Remove(std::size_t index);
 
-  void SetProtection(std::size_t index, platform::Protection protection);
+  // Of `run` pages from page `index` on.
+  void SetProtection(std::size_t index, platform::Protection protection, std::size_t run = 1) const;
 
  private:
   unsigned char* first;
