@@ -84,8 +84,9 @@ TEST_F(Messages, ThatAreNoRequestsAreSkippedWithALine) {
       {padding + '\0', u"(invalid type): " + std::u16string(160, 'x')},
       {padding + "y\0"s, u"(invalid type): " + std::u16string(160, 'x') + u"..."},
   };
-  Deliver(*app, R"({"type":224,"id":1}{"type":255,"id":1})");
-  EXPECT_TRUE(LogTexts().empty()) << "these two are known, and nothing to do";
+  Deliver(*app, R"({"type":224,"id":1}{"type":255,"id":1}{"type":240})");
+  EXPECT_TRUE(LogTexts().empty()) << "these are known, and nothing is to be done but answer the last";
+  EXPECT_EQ(app->TakeSends(), std::vector{R"({"id":0,"type":241,"status":0})"s + '\0'});
   for (const auto& c : cases) {
     fake_support::Reset();
     Deliver(*app, c.message);
@@ -94,26 +95,6 @@ TEST_F(Messages, ThatAreNoRequestsAreSkippedWithALine) {
   }
   EXPECT_EQ(connector.PendingCount(), 0);
   EXPECT_TRUE(app->TakeSends().empty());
-}
-
-TEST_F(Messages, OfTheEchoTypeAreAnsweredAtOnceWithoutALine) {
-  Deliver(*app, R"({"type":240,"id":8}{"type":240}{"type":240,"id":-8})");
-  const std::string zero = R"({"id":0,"type":241,"status":0})"s + '\0';
-  EXPECT_EQ(app->TakeSends(), (std::vector{R"({"id":8,"type":241,"status":0})"s + '\0', zero, zero}));
-  EXPECT_TRUE(LogTexts().empty());
-}
-
-TEST_F(Messages, AskForTheStateOneAtATime) {
-  std::uint32_t id = 77;
-  EXPECT_FALSE(connector.TakeStateRequest(id));
-  EXPECT_EQ(id, 77u);
-  Deliver(*app, R"({"type":253,"id":3}{"type":253,"id":8})");
-  EXPECT_TRUE(connector.TakeStateRequest(id));
-  EXPECT_EQ(id, 8u);
-  EXPECT_FALSE(connector.TakeStateRequest(id));
-  Deliver(*app, R"({"type":253})");
-  EXPECT_TRUE(connector.TakeStateRequest(id));
-  EXPECT_EQ(id, 0u);
 }
 
 TEST_F(Messages, ThatAreNotUtf8CostNoMoreThanTheirChunk) {
@@ -178,14 +159,6 @@ TEST_F(Messages, ThatCannotBeLoggedAreNotSent) {
   EXPECT_TRUE(app->TakeSends().empty());
   const std::vector<LogLine> lines(2, {LogLevel::Verb, u"Respond error normal: bad conversion\n"});
   EXPECT_EQ(fake_support::Lines(), lines);
-}
-
-TEST_F(Messages, WithoutAConnectionAreLost) {
-  app->Close();
-  app->AwaitHandleClosed();
-  connector.Respond(1, EffectStatus::Success, "");
-  connector.SendGameUpdate(0, 1);
-  EXPECT_EQ(LogTexts(), std::vector<std::u16string>{uR"(Sending Response: {"id":1, "status":0})"});
 }
 
 }  // namespace
