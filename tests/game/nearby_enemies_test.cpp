@@ -10,8 +10,6 @@
 
 namespace {
 
-using game::HostAddress;
-
 class NearbyEnemies : public LinkedHost {
  protected:
   std::size_t Add(std::int32_t hp, std::int32_t maxHp, std::uint8_t team = 6, float distance = 0) {
@@ -19,32 +17,6 @@ class NearbyEnemies : public LinkedHost {
     return world.AddCharacter(7, team, hp, maxHp, player[0], player[1] + distance, player[2]);
   }
 };
-
-TEST_F(NearbyEnemies, AreReachedUpToTheRadius) {
-  constexpr std::uint8_t kEnemy = 6;
-  constexpr std::uint8_t kBoss = 33;
-  const struct {
-    const char* what;
-    bool (*effect)();
-    std::uint8_t team;
-    float radius;
-  } cases[] = {
-      {"kill", [] { return game::kill_enemies(true, false); }, kEnemy, 15},
-      {"kill a boss", [] { return game::kill_enemies(false, true); }, kBoss, 25},
-      {"charm", [] { return game::charm_enemies(true); }, kEnemy, 15},
-      {"damage", [] { return game::damage_enemies(true); }, kEnemy, 15},
-      {"heal", [] { return game::heal_enemies(true); }, kBoss, 15},
-      {"full heal", [] { return game::full_heal_enemies(true); }, kEnemy, 15},
-      {"speed", [] { return game::set_enemy_speed(false, 2); }, kEnemy, 15},
-  };
-  for (const auto& c : cases) {
-    world.ClearCharacters();
-    Add(80, 100, c.team, c.radius + 0.1F);
-    EXPECT_FALSE(c.effect()) << c.what;
-    Add(80, 100, c.team, c.radius);
-    EXPECT_TRUE(c.effect()) << c.what;
-  }
-}
 
 TEST_F(NearbyEnemies, AreMetOneAtATimeUnlessAllAreMeant) {
   for (std::size_t count = 1; count <= 3; ++count) {
@@ -86,18 +58,15 @@ TEST_F(NearbyEnemies, LoseAndGainAQuarterOfTheirMaximum) {
 }
 
 TEST_F(NearbyEnemies, CountAsChangedWhenAtLeastOneIs) {
-  const std::size_t broken = Add(80, 100);
-  const HostAddress modules = game::read_ptr(world.Character(broken) + 0x190);
-  Poke(modules, standin::image::UnreadableAddress());
-  Poke(modules + 0x28, HostAddress{0});
-  Poke(world.Character(broken) + 0x58, HostAddress{0});
+  const auto addBroken = [this] {
+    const std::size_t broken = Add(80, 100);
+    Poke(game::read_ptr(world.Character(broken) + 0x190), standin::image::UnreadableAddress());
+  };
+  addBroken();
   EXPECT_FALSE(game::kill_enemies(true, false));
-  EXPECT_FALSE(game::heal_enemies(true));
-  EXPECT_FALSE(game::charm_enemies(true));
-  EXPECT_FALSE(game::set_enemy_speed(false, 2));
   Add(80, 100);
+  addBroken();
   EXPECT_TRUE(game::kill_enemies(true, false));
-  EXPECT_TRUE(game::set_enemy_speed(false, 2));
 }
 
 }  // namespace

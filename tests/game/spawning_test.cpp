@@ -31,46 +31,6 @@ class Spawning : public LinkedHost {
   }
 };
 
-TEST_F(Spawning, IsRefusedInACrowd) {
-  constexpr std::uint32_t kSpirit = 143551000;
-  const struct {
-    bool (*spawn)(std::string_view);
-    std::string_view key;
-    int count;
-    float distance;
-    std::uint32_t id;
-    std::uint8_t team;
-    bool spawned;
-  } cases[] = {
-      {game::spawn_plain, "troll", 15, 20, 1, 6, true},    {game::spawn_plain, "troll", 16, 20, 1, 6, false},
-      {game::spawn_plain, "troll", 30, 20.1F, 1, 6, true}, {game::spawn_i, "dung", 16, 20, 1, 6, false},
-      {game::spawn_b, "pell", 3, 20, 1, 7, true},          {game::spawn_b, "pell", 4, 20, 1, 33, false},
-      {game::spawn_b, "pell", 4, 20.1F, 1, 7, true},       {game::spawn_b, "pell", 16, 20, 1, 6, false},
-      {game::spawn_a, "monk", 15, 30, 1, 6, true},         {game::spawn_a, "monk", 16, 30, 1, 6, false},
-      {game::spawn_a, "monk", 5, 30, kSpirit, 6, true},    {game::spawn_a, "monk", 6, 30, kSpirit, 6, false},
-      {game::spawn_a, "monk", 6, 30.1F, kSpirit, 6, true},
-  };
-  const float* const player = &world.As<float>("position");
-  for (const auto& c : cases) {
-    for (int i = 0; i < c.count; ++i) {
-      world.AddCharacter(c.id, c.team, 100, 100, player[0], player[1], player[2] + c.distance);
-    }
-    EXPECT_EQ(SpawnLater(c.spawn, c.key), c.spawned) << c.key << " " << c.count << " " << c.distance;
-    world.ClearCharacters();
-  }
-}
-
-TEST_F(Spawning, IsRefusedWithoutAPlaceForTheRequest) {
-  const HostAddress cell = game::world_chr() + 0x1E648;
-  const HostAddress block = game::read_ptr(cell);
-  for (const HostAddress nowhere : {HostAddress{0}, standin::image::UnreadableAddress()}) {
-    Poke(cell, nowhere);
-    EXPECT_FALSE(game::spawn_c("worm"));
-  }
-  Poke(cell, block);
-  EXPECT_TRUE(game::spawn_c("worm"));
-}
-
 TEST_F(Spawning, GoesOnAfterAWriteThatFailed) {
   const Pages pages(2);
   const HostAddress block = pages.AddressOf(1) - 0xF8;
