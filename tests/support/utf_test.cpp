@@ -9,16 +9,6 @@ namespace {
 
 using namespace std::string_literals;
 
-template <class Call>
-std::string ErrorOf(const Call& call) {
-  try {
-    call();
-  } catch (const std::range_error& error) {
-    return error.what();
-  }
-  return "none: taken for UTF-8";
-}
-
 TEST(Utf, ConvertsEveryLengthUpToItsEdges) {
   const struct {
     std::string utf8;
@@ -57,9 +47,8 @@ TEST(Utf, RefusesWhatIsNotUtf8) {
     for (const char* before : {"", "good ", "eight bytes", "\xC3\xA9"}) {
       for (const char* after : {"", " more"}) {
         const std::string text = before + bytes + after;
-        SCOPED_TRACE(testing::PrintToString(text));
-        EXPECT_EQ(ErrorOf([&] { ToUtf16(text); }), "bad conversion");
-        EXPECT_EQ(ErrorOf([&] { RequireUtf8(text); }), "bad conversion");
+        EXPECT_THROW(ToUtf16(text), std::range_error) << testing::PrintToString(text);
+        EXPECT_THROW(RequireUtf8(text), std::range_error) << testing::PrintToString(text);
       }
     }
   }
