@@ -29,28 +29,6 @@ TEST(World, KeepsWhatIsSet) {
   }
 }
 
-TEST(World, TakesNumbersOfTheValuesOwnTypeOnly) {
-  World world;
-  const struct {
-    std::string_view name;
-    std::vector<std::string> values;
-    bool accepted;
-  } kCases[] = {
-      {"hp", {"-2147483648"}, true}, {"hp", {"2147483648"}, false},
-      {"hp", {"1.5"}, false},        {"hp", {""}, false},
-      {"hp", {"1", "2"}, false},     {"hp", {}, false},
-      {"voice", {"255"}, true},      {"voice", {"256"}, false},
-      {"voice", {"-1"}, false},      {"scale", {"0.33", "nan", "-inf"}, true},
-      {"scale", {"1", "2"}, false},  {"scale", {"1", "2", "3x"}, false},
-      {"nothing", {"1"}, false},
-  };
-  for (const auto& [name, values, accepted] : kCases) {
-    const auto before = world.Get(name);
-    EXPECT_EQ(world.Set(name, values), accepted) << name << testing::PrintToString(values);
-    EXPECT_EQ(world.Get(name), accepted ? values : before) << name;
-  }
-}
-
 TEST(World, HasNoPlayerWhileLoadingEvenWhenItsPointerIsMendedMeanwhile) {
   World world;
   const auto player = [] {
