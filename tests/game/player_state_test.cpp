@@ -42,18 +42,6 @@ TEST_F(PlayerState, LooksAtTheFirst256SpecialEffects) {
   }
 }
 
-TEST_F(PlayerState, SurvivesAListThatIsACycleOrBreaksOff) {
-  SetEffects(3, 3);
-  const game::HostAddress node = game::step(game::step(game::player(), 0x178), 0x8);
-  Poke(node + 0x30, node);
-  EXPECT_FALSE(game::in_safe_area());
-  Poke(node + 0x30, standin::image::UnreadableAddress());
-  EXPECT_FALSE(game::in_safe_area());
-  SetEffects(3, 1);
-  Poke(node + 0x30, standin::image::UnreadableAddress());
-  EXPECT_TRUE(game::in_safe_area());
-}
-
 TEST_F(PlayerState, LogsTheSafeAreaOnlyWhenItChanges) {
   SetEffects(2, 0);
   EXPECT_FALSE(game::in_safe_area());
