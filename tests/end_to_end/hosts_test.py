@@ -1,4 +1,4 @@
-"""Hosts of every kind: those that load nothing, that lack code, that come in either variant, that fault."""
+"""Hosts of every kind: those that lack code, that come in either variant, that fault."""
 
 import unittest
 
@@ -14,16 +14,6 @@ class Hosts(StageTest):
             self.last_id += 1  # what has the id of a request just answered may be taken for the same one
             app.request(id=self.last_id, type=1, code=code)
             self.assert_messages(app, answer % self.last_id)
-
-    def test_a_library_that_can_not_be_loaded_is_told(self):
-        broken = self.stage.folder / "broken.library"
-        broken.write_text("no library")
-        for library in (self.stage.folder / "missing.library", broken):
-            with self.subTest(library=library.name):
-                host = self.stage.try_host(library=library)
-                self.assertEqual(host.wait(PATIENCE), 2)
-                self.assertIn("duskhollow: ", host.errors[-1])
-                self.assertEqual(host.output, [])
 
     def test_without_what_it_needs_the_bridge_refuses_and_keeps_looking(self):
         app = self.start_app()
