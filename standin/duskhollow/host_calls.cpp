@@ -30,6 +30,7 @@ void Note(const HostCall& call) {
 }
 
 // Fields of the item request record, and the size of the result buffer that comes with it.
+constexpr std::size_t kCount = 0x00;
 constexpr std::size_t kItemId = 0x04;
 constexpr std::size_t kQuantity = 0x08;
 constexpr std::size_t kThird = 0x0C;
@@ -39,7 +40,14 @@ constexpr std::size_t kResultSize = 64;
 }  // namespace
 
 __attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t id) {
-  Note({.isWarp = true, .argument = id, .context = {a, b}, .itemId = 0, .quantity = 0, .third = 0, .fourth = 0});
+  Note({.isWarp = true,
+        .argument = id,
+        .context = {a, b},
+        .count = 0,
+        .itemId = 0,
+        .quantity = 0,
+        .third = 0,
+        .fourth = 0});
 }
 
 __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, void* result, std::uint64_t fourth) {
@@ -48,6 +56,7 @@ __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, vo
   Note({.isWarp = false,
         .argument = 0,
         .context = {manager, fourth},
+        .count = Load<std::uint32_t>(fields + kCount),
         .itemId = Load<std::uint32_t>(fields + kItemId),
         .quantity = Load<std::uint32_t>(fields + kQuantity),
         .third = Load<std::int32_t>(fields + kThird),

@@ -13,8 +13,8 @@ struct HostCall {
   bool isWarp;
   std::int64_t argument;           // warp: the third argument
   std::uint64_t context[2];        // warp: the first two; grant: the item manager and the fourth argument
-  std::uint32_t itemId, quantity;  // grant
-  std::int32_t third, fourth;      // grant: the record's last two fields
+  std::uint32_t count, itemId, quantity;  // grant: how many kinds of item, which, how many of it
+  std::int32_t third, fourth;             // grant: the record's last two fields
 };
 
 namespace host_calls {

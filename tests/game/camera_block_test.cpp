@@ -43,6 +43,11 @@ TEST_F(CameraBlock, FindsTheTablesRowAndLogsItOnce) {
   EXPECT_TRUE(lines[0].ends_with(" dist=3.800 height=1.450 fovy=48.000"));
   EXPECT_TRUE(game::write_camera_float(game::kCameraFieldOfView, 90));
   EXPECT_EQ(world.As<float>("camera_fov"), 90);
+  const HostAddress csr = standin::image::Cells().csr;
+  HideTable();
+  EXPECT_EQ(game::lock_cam_row(), 0U);
+  standin::image::Cells().csr = csr;
+  EXPECT_EQ(game::camera_block(), row) << "its place in the list is kept while there is none";
   EXPECT_TRUE(log.Take().empty());
 }
 

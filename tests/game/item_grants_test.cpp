@@ -21,6 +21,7 @@ class ItemGrant : public LinkedHost {
     ASSERT_EQ(calls.size(), 1U);
     EXPECT_EQ(calls[0].context[0], manager);
     EXPECT_EQ(calls[0].context[1], 0U);
+    EXPECT_EQ(calls[0].count, 1U);
     EXPECT_EQ(calls[0].itemId, 0x40000BB8U);
     EXPECT_EQ(calls[0].quantity, 5U);
     EXPECT_EQ(calls[0].third, third);
