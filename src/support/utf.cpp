@@ -62,15 +62,41 @@ void AppendUnits(std::u16string& units, char32_t codePoint) {
   units.push_back(static_cast<char16_t>(0xDC00 | (rest & 0x3FF)));
 }
 
-// Whether the first eight bytes are ASCII, as nearly all are.
-bool StartsWithEightAscii(std::string_view text) {
+std::uint64_t EightBytes(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether all bytes are ASCII, as in nearly every text. Eight bytes are looked at together; the last eight overlap
+// those before them.
+bool IsAscii(std::string_view text) {
   constexpr std::uint64_t kHighestBits = 0x8080'8080'8080'8080;
-  std::uint64_t bytes;
-  if (text.size() < sizeof bytes) {
-    return false;
+  constexpr std::size_t kStep = sizeof kHighestBits;
+  std::uint64_t all = 0;
+  if (text.size() < kStep) {
+    for (const char byte : text) {
+      all |= static_cast<unsigned char>(byte);
+    }
+  } else {
+    const std::size_t last = text.size() - kStep;
+    for (std::size_t at = 0; at < last; at += kStep) {
+      all |= EightBytes(text.data() + at);
+    }
+    all |= EightBytes(text.data() + last);
   }
-  std::memcpy(&bytes, text.data(), sizeof bytes);
-  return (bytes & kHighestBits) == 0;
+  return (all & kHighestBits) == 0;
+}
+
+// The plain way, for any text. Out of line, so that it costs the other nothing.
+[[gnu::noinline]] void RequireSequences(std::string_view text) {
+  while (!text.empty()) {
+    if (static_cast<unsigned char>(text[0]) < 0x80) {
+      text.remove_prefix(1);
+    } else {
+      TakeSequence(text);
+    }
+  }
 }
 
 }  // namespace
@@ -91,13 +117,7 @@ std::u16string ToUtf16(std::string_view text) {
 }
 
 void RequireUtf8(std::string_view text) {
-  while (!text.empty()) {
-    if (StartsWithEightAscii(text)) {
-      text.remove_prefix(8);
-    } else if (static_cast<unsigned char>(text[0]) < 0x80) {
-      text.remove_prefix(1);
-    } else {
-      TakeSequence(text);
-    }
+  if (!IsAscii(text)) {
+    RequireSequences(text);
   }
 }
