@@ -154,15 +154,12 @@ void FindKeysBySimdjson(benchmark::State& state) {
   Count(state, AllInOneChunk().size());
 }
 
-Command CommandOf(const Views& views) {
-  Command command;
-  command.id = static_cast<std::uint32_t>(views.id);
-  command.type = static_cast<std::int32_t>(views.type);
-  command.code = views.code;
-  command.viewer = views.viewer;
-  command.parameters = views.parameter;
-  command.duration = static_cast<std::int32_t>(views.duration);
-  command.quantity = static_cast<std::int32_t>(views.quantity);
+std::shared_ptr<const Command> CommandOf(const Views& views) {
+  const auto command = MakeCommand({views.code}, {views.viewer}, {views.parameter});
+  command->id = static_cast<std::uint32_t>(views.id);
+  command->type = static_cast<std::int32_t>(views.type);
+  command->duration = static_cast<std::int32_t>(views.duration);
+  command->quantity = static_cast<std::int32_t>(views.quantity);
   return command;
 }
 
@@ -174,7 +171,7 @@ void MakeCommandsBySimdjson(benchmark::State& state) {
     std::string_view rest(chunk);
     for (std::size_t end; (end = rest.find('\0')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
       const simdjson::padded_string message(rest.substr(0, end));
-      benchmark::DoNotOptimize(std::make_shared<const Command>(CommandOf(ReadBySimdjson(parser, message))));
+      benchmark::DoNotOptimize(CommandOf(ReadBySimdjson(parser, message)));
     }
   }
   Count(state, chunk.size());
@@ -206,7 +203,7 @@ void MakeCommandsByRapidjson(benchmark::State& state) {
                            ViewOf(document["code"]),
                            ViewOf(document["viewer"]),
                            FirstParameter(document["parameters"])};
-      benchmark::DoNotOptimize(std::make_shared<const Command>(CommandOf(views)));
+      benchmark::DoNotOptimize(CommandOf(views));
     }
   }
   Count(state, chunk.size());

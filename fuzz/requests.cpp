@@ -1,3 +1,4 @@
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,13 +55,32 @@ constexpr KeyRow kKeys[] = {{Key::Type, "type", true},          {Key::Id, "id", 
                             {Key::Code, "code", false},         {Key::Duration, "duration", false},
                             {Key::Quantity, "quantity", false}, {Key::Viewer, "viewer", false}};
 
+void RequireSameCommand(const Request& request, const std::string& text) {
+  const std::string viewer = plain::Viewer(text);
+  const std::string parameters = plain::Parameters(text);
+  std::shared_ptr<const Command> command;
+  try {
+    command = ReadCommand(request, 0, 0);
+  } catch (const std::range_error&) {
+  }
+  Require((command != nullptr) == (IsUtf8(viewer) && IsUtf8(parameters)), "no command without UTF-8, and any with it");
+  if (command) {
+    Require(command->code == plain::Value(text, "code", false), "the code is read by the plain rule");
+    Require(command->viewer == viewer, "the viewer is read by the plain rule");
+    Require(command->parameters == parameters, "the parameters are read by the plain rule");
+    Require((command->code.data()[command->code.size()] | command->viewer.data()[viewer.size()] |
+             command->parameters.data()[parameters.size()]) == 0,
+            "a 0 byte ends each text");
+  }
+}
+
 void RequireSameReading(const std::string& text) {
   constexpr std::int32_t kUnread = -7;
   const std::vector<char> own(text.begin(), text.end());
   const Request request({own.data(), own.size()});
   for (const auto& [key, name, last] : kKeys) {
     const std::string value = plain::Value(text, name, last);
-    Require(request.Value(key) == value, "a key's value is read by the plain rule");
+    Require(Unescaped(request.Value(key)) == value, "a key's value is read by the plain rule");
     std::int32_t number = kUnread;
     const auto expected = plain::Number(value);
     Require(request.Number(key, number) == expected.has_value() && number == expected.value_or(kUnread),
@@ -69,8 +89,7 @@ void RequireSameReading(const std::string& text) {
     Require(ParseInt(value, number) == expected.has_value() && number == expected.value_or(kUnread),
             "a number is read as by strtol");
   }
-  Require(request.Viewer() == plain::Viewer(text), "the viewer is read by the plain rule");
-  Require(request.Parameters() == plain::Parameters(text), "the parameters are read by the plain rule");
+  RequireSameCommand(request, text);
 }
 
 void RequireStrictConversion(const std::string& text) {

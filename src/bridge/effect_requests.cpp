@@ -1,6 +1,8 @@
 #include "bridge/effect_requests.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "bridge/game_state.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-bool IsStopAll(const std::string& code) {
+bool IsStopAll(std::string_view code) {
   return code == "stopall" || code == "clearState";
 }
 
@@ -27,16 +29,16 @@ void StopAll(Connector& connector) {
 }
 
 // Whether the game can take the effect now.
-bool IsTimely(const std::string& code) {
+bool IsTimely(const Command& command) {
   if (!game::is_initialised() || !game::is_ready() || !IsSettled()) {
     return false;
   }
   if (game::is_resting()) {
-    Log::Write(LogLevel::Verb, "effect %s: deferred (resting at grace)", code.c_str());
+    Log::Write(LogLevel::Verb, "effect %s: deferred (resting at grace)", command.code.data());
     return false;
   }
-  if (IsBlockedInSafeArea(code) && game::in_safe_area()) {
-    Log::Write(LogLevel::Verb, "effect %s: deferred (safe area)", code.c_str());
+  if (IsBlockedInSafeArea(command.code) && game::in_safe_area()) {
+    Log::Write(LogLevel::Verb, "effect %s: deferred (safe area)", command.code.data());
     return false;
   }
   return true;
@@ -49,7 +51,7 @@ TimedEffectTable::node_type MakeEntry(const Command& command) {
     return {};
   }
   TimedEffectTable made;
-  made.emplace(command.id, TimedEffect{command.code, command.duration});
+  made.emplace(command.id, TimedEffect{std::string(command.code), command.duration});
   return made.extract(made.begin());
 }
 
@@ -62,14 +64,14 @@ void AnswerApplied(Connector& connector, const Command& command, TimedEffectTabl
     connector.Respond(command.id, EffectStatus::Success, "");
   }
   connector.ForgetCommand(command.id);
-  Log::Write(LogLevel::Info, "effect %s: applied (id=%u dur=%d qty=%d)", command.code.c_str(), command.id,
+  Log::Write(LogLevel::Info, "effect %s: applied (id=%u dur=%d qty=%d)", command.code.data(), command.id,
              command.duration, command.quantity);
 }
 
 void AnswerUnknown(Connector& connector, const Command& command) {
   connector.Respond(command.id, EffectStatus::Failure, "unknown effect");
   connector.ForgetCommand(command.id);
-  Log::Write(LogLevel::Warn, "effect %s: unknown code", command.code.c_str());
+  Log::Write(LogLevel::Warn, "effect %s: unknown code", command.code.data());
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ bool StartEffect(const Command& command) {
     connector.ForgetCommand(command.id);
     return true;
   }
-  if (!IsTimely(command.code)) {
+  if (!IsTimely(command)) {
     return false;
   }
   TimedEffectTable::node_type entry = MakeEntry(command);

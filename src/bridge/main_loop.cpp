@@ -63,7 +63,7 @@ bool CarryOut(const Command& command) noexcept {
   try {
     return command.type == kStopRequest ? StopEffect(command) : StartEffect(command);
   } catch (const std::exception& error) {
-    Log::Write(LogLevel::Error, "effect %s: error: %s", command.code.c_str(), error.what());
+    Log::Write(LogLevel::Error, "effect %s: error: %s", command.code.data(), error.what());
     return false;
   }
 }

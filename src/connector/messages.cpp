@@ -52,7 +52,7 @@ std::optional<std::uint32_t> ReadId(const Request& request) {
 }
 
 // The code as the log shows it: nothing when it is not UTF-8, which is no reason to drop the request.
-std::u16string LoggedCode(const std::string& code) noexcept {
+std::u16string LoggedCode(std::string_view code) noexcept {
   try {
     return ToUtf16(code);
   } catch (const std::exception&) {

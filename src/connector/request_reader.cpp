@@ -5,6 +5,7 @@
 #include <exception>
 #include <system_error>
 
+#include "connector/blanks.h"
 #include "connector/byte_search.h"
 #include "support/utf.h"
 
@@ -13,68 +14,56 @@ namespace {
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 constexpr std::size_t kNone = std::string_view::npos;
 
-constexpr bool IsBlank(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
-}
-
-std::string_view SkipBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  return text;
-}
-
-std::string_view TrimEnd(std::string_view text) {
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-// The text behind the first `pattern`; without one, false and `text` is unchanged.
+// The text behind the first `pattern`; without one, false and `text` is unchanged. The pattern is looked for by its
+// colon, which is rarer than the quote that it begins with.
 bool SkipPast(std::string_view pattern, std::string_view& text) {
-  const std::size_t found = text.find(pattern);
-  if (found == kNone) {
-    return false;
-  }
-  text.remove_prefix(found + pattern.size());
-  return true;
-}
-
-// A key stands right behind the "{" or "," that opens its member.
-bool OpensMember(std::string_view before) {
-  const std::string_view nearest = TrimEnd(before);
-  return nearest.ends_with('{') || nearest.ends_with(',');
-}
-
-// The string without its escapes; its opening quote stands right before `text`.
-std::string ReadString(std::string_view text) {
-  const std::size_t end = std::min(byte_search::FindStringEnd(text), text.size());
-  std::string value(text.substr(0, end));
-  for (std::size_t i = end; i < text.size() && text[i] != '"'; ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      ++i;
+  const std::size_t before = pattern.find(':');
+  for (std::size_t colon = before; (colon = text.find(':', colon)) != kNone; ++colon) {
+    if (text.substr(colon - before).starts_with(pattern)) {
+      text.remove_prefix(colon - before + pattern.size());
+      return true;
     }
-    value += text[i];
   }
-  return value;
+  return false;
+}
+
+// A string that holds an escape, or that is not closed, to the quote that closes it or the end of the text.
+[[gnu::noinline]] RawText FindEscapedString(std::string_view text) noexcept {
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '"') {
+    end += text[end] == '\\' && end + 1 < text.size() ? 2 : 1;
+  }
+  return {text.substr(0, end), text.size(), true};
+}
+
+// The string whose opening quote stands right before `text`.
+RawText FindString(std::string_view text) noexcept {
+  const std::size_t end = byte_search::FindStringEnd(text);
+  if (end == kNone || text[end] != '"') {
+    return FindEscapedString(text);
+  }
+  return {{text.data(), end}, text.size()};
 }
 
 // The string that starts after blanks; empty when no quote is there.
-std::string ReadQuoted(std::string_view text) {
+RawText FindQuoted(std::string_view text) noexcept {
   text = SkipBlanks(text);
-  return text.starts_with('"') ? ReadString(text.substr(1)) : std::string();
+  return text.starts_with('"') ? FindString(text.substr(1)) : RawText();
 }
 
 // The string, or else the bytes up to a byte that `ends` a bare value, trimmed.
 template <class Ends>
-std::string ReadValue(std::string_view text, const Ends& ends) {
+RawText FindValue(std::string_view text, const Ends& ends) noexcept {
   text = SkipBlanks(text);
   if (text.starts_with('"')) {
-    return ReadString(text.substr(1));
+    return FindString(text.substr(1));
   }
   const auto end = std::find_if(text.begin(), text.end(), ends);
-  return std::string(TrimEnd({text.begin(), end}));
+  return {TrimEnd({text.begin(), end}), text.size()};
+}
+
+constexpr bool IsDigit(char byte) {
+  return byte >= '0' && byte <= '9';
 }
 
 constexpr auto kEndsMember = [](char byte) { return byte == ',' || byte == '}' || byte == ']'; };
@@ -82,17 +71,26 @@ constexpr auto kEndsElement = [](char byte) { return byte == ',' || byte == ']';
 
 // A bare number between its colon and the byte that ends it, as nearly every number is; false for any other value.
 bool ReadPlainNumber(std::string_view text, std::int32_t& value) noexcept {
-  const char* const end = text.data() + text.size();
+  constexpr std::size_t kSafeDigits = 9;  // so many fit, whatever they are
   std::int32_t number = 0;
-  const auto [rest, error] = std::from_chars(text.data(), end, number);
-  if (error != std::errc{} || rest == end || !kEndsMember(*rest)) {
-    return false;
+  for (std::size_t digits = 0; digits < text.size(); ++digits) {
+    const char byte = text[digits];
+    if (!IsDigit(byte)) {
+      if (digits == 0 || !kEndsMember(byte)) {
+        return false;
+      }
+      value = number;
+      return true;
+    }
+    if (digits == kSafeDigits) {
+      return false;
+    }
+    number = number * 10 + (byte - '0');
   }
-  value = number;
-  return true;
+  return false;
 }
 
-// `otherwise` when the key is missing or no number.
+// `otherwise` when the key is missing or no number, or there is no memory to read an odd one.
 std::int32_t ReadNumber(const Request& request, Key key, std::int32_t otherwise) noexcept {
   std::int32_t number = otherwise;
   try {
@@ -103,115 +101,79 @@ std::int32_t ReadNumber(const Request& request, Key key, std::int32_t otherwise)
   return number;
 }
 
-// What can't be read for want of memory is no reason to drop the request.
-std::string ReadCode(const Request& request) noexcept {
-  try {
-    return request.Value(Key::Code);
-  } catch (const std::exception&) {
-    return {};
+// The part of a colour's code that names the colour; empty for any other code.
+std::string_view ColourOf(std::string_view code) noexcept {
+  if (!(code.starts_with("ccolorstore") || code.starts_with("colorstore"))) {
+    return "";
   }
+  const std::size_t underscore = code.find('_');
+  return underscore == kNone ? "" : code.substr(underscore + 1);
+}
+
+// Throws what RequireUtf8 throws for the text as it is `written`. Nearly always that is how it stands in the message,
+// where it can be read at once: what has just been written would have to be waited for.
+void RequireUtf8AsWritten(const RawText& text, std::string_view written) {
+  RequireUtf8(text.hasEscapes ? written : text.bytes);
 }
 
 }  // namespace
 
-Request::Request(std::string_view message) noexcept : text(message) {
-  byte_search::ForEachKeyEnd(text, [this](std::size_t end) { NoteKeyBefore(end); });
-}
-
-void Request::NoteKeyBefore(std::size_t end) noexcept {
-  const std::string_view before = text.substr(0, end);
-  const auto note = [&](Key key, std::string_view opened) {
-    if (before.ends_with(opened)) {
-      Keep(key, end - opened.size(), end);
-    }
-  };
-  // The last byte tells most keys apart, so that each is compared with one or two.
-  switch (before.empty() ? '\0' : before.back()) {
-    case 'd':
-      return note(Key::Id, "\"id");
-    case 'e':
-      note(Key::Type, "\"type");
-      return note(Key::Code, "\"code");
-    case 'n':
-      return note(Key::Duration, "\"duration");
-    case 'y':
-      return note(Key::Quantity, "\"quantity");
-    case 'r':
-      return note(Key::Viewer, "\"viewer");
-    case 's':
-      return NoteListBefore(end);
-    default:
-      return;
+std::string Unescaped(const RawText& text) {
+  std::string unescaped(text.bytes);
+  if (text.hasEscapes) {
+    unescaped.resize(static_cast<std::size_t>(Unescape(text.bytes, unescaped.data()) - unescaped.data()));
   }
+  return unescaped;
 }
 
-void Request::Keep(Key key, std::size_t start, std::size_t end) noexcept {
-  const bool lastCounts = key == Key::Type || key == Key::Id;
-  std::size_t& place = values[static_cast<std::size_t>(key)];
-  if ((lastCounts || place == kNone) && OpensMember(text.substr(0, start))) {
-    place = end + 2;
+RawText Request::Value(Key key) const noexcept {
+  const std::size_t place = places.Of(key);
+  if (place == kNoPlace) {
+    return {};
   }
-}
-
-void Request::NoteListBefore(std::size_t end) noexcept {
-  const std::string_view before = text.substr(0, end);
-  const std::string_view behind = text.substr(end + 2);
-  if (parameters == kNone && before.ends_with("\"parameters")) {
-    parameters = end + 2;
-  } else if (viewers == kNone && before.ends_with("\"viewers") && behind.starts_with('[')) {
-    viewers = end + 3;
-  }
-}
-
-std::string Request::Value(Key key) const {
-  const std::size_t place = values[static_cast<std::size_t>(key)];
-  return place == kNone ? std::string() : ReadValue(text.substr(place), kEndsMember);
+  return FindValue(text.substr(place), kEndsMember);
 }
 
 bool Request::Number(Key key, std::int32_t& value) const {
-  const std::size_t place = values[static_cast<std::size_t>(key)];
-  if (place == kNone) {
+  const std::size_t place = places.Of(key);
+  if (place == kNoPlace) {
     return false;
   }
-  return ReadPlainNumber(text.substr(place), value) || ParseInt(Value(key), value);
+  return ReadPlainNumber(text.substr(place), value) || OddNumber(key, value);
 }
 
-std::string Request::Viewer() const {
-  std::string viewer = Value(Key::Viewer);
-  if (!viewer.empty() || viewers == kNone) {
-    return viewer;
+[[gnu::noinline]] bool Request::OddNumber(Key key, std::int32_t& value) const {
+  return ParseInt(Unescaped(Value(key)), value);
+}
+
+RawText Request::Viewer() const noexcept {
+  RawText viewer = Value(Key::Viewer);
+  if (viewer.bytes.empty() && places.Of(Key::Viewers) != kNoPlace) {
+    viewer = FirstName();
   }
-  std::string_view name = text.substr(viewers);
+  return viewer;
+}
+
+[[gnu::noinline]] RawText Request::FirstName() const noexcept {
+  std::string_view name = text.substr(places.Of(Key::Viewers));
   if (!SkipPast("\"name\":\"", name)) {
     return {};
   }
   const std::size_t end = name.find('"');
-  return end == kNone ? std::string() : std::string(name.substr(0, end));
+  return end == kNone ? RawText() : RawText{name.substr(0, end), name.size()};
 }
 
-std::string Request::Parameters() const {
-  std::string first = FirstParameter();
-  if (!first.empty()) {
-    return first;
-  }
-  const std::string code = Value(Key::Code);
-  const std::size_t underscore = code.find('_');
-  if (underscore == std::string::npos || !(code.starts_with("ccolorstore") || code.starts_with("colorstore"))) {
-    return {};
-  }
-  return code.substr(underscore + 1);
-}
-
-std::string Request::FirstParameter() const {
-  if (parameters == kNone) {
+RawText Request::FirstParameter() const noexcept {
+  const std::size_t parameters = places.Of(Key::Parameters);
+  if (parameters == kNoPlace) {
     return {};
   }
   std::string_view list = SkipBlanks(text.substr(parameters));
   if (list.starts_with('[')) {
-    return ReadValue(list.substr(1), kEndsElement);
+    return FindValue(list.substr(1), kEndsElement);
   }
   if (list.starts_with('{') && SkipPast("\"value\":", list)) {
-    return ReadQuoted(list);
+    return FindQuoted(list);
   }
   return {};
 }
@@ -238,17 +200,21 @@ bool ParseInt(std::string_view text, std::int32_t& value) noexcept {
   return true;
 }
 
-std::shared_ptr<Command> ReadCommand(const Request& request, std::uint32_t id, std::int32_t type) {
-  auto made = std::make_shared<Command>();
-  Command& command = *made;
-  command.id = id;
-  command.type = type;
-  command.code = ReadCode(request);
-  command.viewer = request.Viewer();
-  RequireUtf8(command.viewer);
-  command.parameters = request.Parameters();
-  RequireUtf8(command.parameters);
-  command.duration = ReadNumber(request, Key::Duration, 0);
-  command.quantity = std::max(ReadNumber(request, Key::Quantity, 1), 1);
-  return made;
+// A call costs as much as what most of the functions do: they are all taken in.
+[[gnu::flatten]] std::shared_ptr<Command> ReadCommand(const Request& request, std::uint32_t id, std::int32_t type) {
+  const RawText viewer = request.Viewer();
+  const RawText parameter = request.FirstParameter();
+  std::shared_ptr<Command> command = MakeCommand(request.Value(Key::Code), viewer, parameter);
+  RequireUtf8AsWritten(viewer, command->viewer);
+  if (!parameter.bytes.empty()) {
+    RequireUtf8AsWritten(parameter, command->parameters);
+  } else {
+    command->parameters = ColourOf(command->code);
+    RequireUtf8(command->parameters);
+  }
+  command->id = id;
+  command->type = type;
+  command->duration = ReadNumber(request, Key::Duration, 0);
+  command->quantity = std::max(ReadNumber(request, Key::Quantity, 1), 1);
+  return command;
 }

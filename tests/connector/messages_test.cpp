@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -33,15 +35,18 @@ class Messages : public ConnectorFixture {
   BridgeSettings settings;
 };
 
-auto FieldsOf(const Command& command) {
-  return std::tuple(command.id, command.code, command.viewer, command.parameters, command.type, command.receivedAtMs,
-                    command.duration, command.quantity);
+using Fields = std::tuple<std::uint32_t, std::string_view, std::string_view, std::string_view, std::int32_t,
+                          std::int64_t, std::int32_t, std::int32_t>;
+
+Fields FieldsOf(const Command& command) {
+  return {command.id,   command.code,         command.viewer,   command.parameters,
+          command.type, command.receivedAtMs, command.duration, command.quantity};
 }
 
 TEST_F(Messages, BecomeCommands) {
   struct {
     const char* message;
-    Command expected;
+    Fields expected;
     const char16_t* shown;  // in the log
   } const cases[] = {
       {R"({"id":12,"type":1,"code":"giant","viewer":"Ann","duration":30000,"quantity":3})",
@@ -64,7 +69,7 @@ TEST_F(Messages, BecomeCommands) {
     Deliver(*app, c.message);
     const auto command = Pop();
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(FieldsOf(*command), FieldsOf(c.expected));
+    EXPECT_EQ(FieldsOf(*command), c.expected);
     EXPECT_EQ(fake_support::Lines(), (std::vector<LogLine>{{LogLevel::Verb, u"Received command: "s + c.shown},
                                                            {LogLevel::Verb, u"Adding command to queue"}}));
   }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "fuzz/plain_reader.h"
 
@@ -62,10 +63,11 @@ TEST(RequestReader, ReadsWhatThePlainRuleReads) {
   for (int round = 0; round < 30'000; ++round) {
     const std::string text = RandomRequest(random);
     SCOPED_TRACE(text);
-    const Request request(text);
+    const std::vector<char> own(text.begin(), text.end());  // so that reading beyond it is noticed
+    const Request request({own.data(), own.size()});
     for (const auto& [key, name, last] : keys) {
       const std::string value = plain::Value(text, name, last);
-      ASSERT_EQ(request.Value(key), value) << name;
+      ASSERT_EQ(Unescaped(request.Value(key)), value) << name;
       const auto expected = plain::Number(value);
       std::int32_t number = kUnchanged;
       ASSERT_EQ(request.Number(key, number), expected.has_value()) << name;
@@ -73,10 +75,14 @@ TEST(RequestReader, ReadsWhatThePlainRuleReads) {
       values += value.empty() ? 0 : 1;
       numbers += expected ? 1 : 0;
     }
-    ASSERT_EQ(request.Viewer(), plain::Viewer(text));
-    ASSERT_EQ(request.Parameters(), plain::Parameters(text));
-    viewers += request.Viewer().empty() ? 0 : 1;
-    parameters += request.Parameters().empty() ? 0 : 1;
+    const auto command = ReadCommand(request, 0, 0);
+    // To the 0 byte behind each, which the log relies on.
+    ASSERT_STREQ(command->code.data(), plain::Value(text, "code", false).c_str());
+    ASSERT_STREQ(command->viewer.data(), plain::Viewer(text).c_str());
+    ASSERT_STREQ(command->parameters.data(), plain::Parameters(text).c_str());
+    ASSERT_EQ(command->parameters, plain::Parameters(text));
+    viewers += command->viewer.empty() ? 0 : 1;
+    parameters += command->parameters.empty() ? 0 : 1;
   }
   EXPECT_GT(std::min({values, numbers, viewers, parameters}), 1'000) << "what is read is there often enough";
 }
