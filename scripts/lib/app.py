@@ -52,6 +52,6 @@ class App(LineProcess):
         """Has the app send something; returns the id under which it went, None when it was not sent."""
         known = len(self.events)
         self.write_line(line)
-        sent = self.wait_until(
-            lambda: next((event for event in self.events[known:] if event["event"] == "sent"), None), seconds)
-        return sent and sent.get("id")
+        told = self.wait_until(
+            lambda: next((event for event in self.events[known:] if event["event"] in ("sent", "error")), None), seconds)
+        return told and told.get("id")
