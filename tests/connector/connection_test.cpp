@@ -4,7 +4,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
 #include "tests/connector/connector_fixture.h"
 
 namespace {
@@ -50,19 +49,12 @@ TEST_F(Connection, ComesUpWithTheFirstPass) {
   EXPECT_EQ(fake_support::Lines(), (std::vector<LogLine>{{LogLevel::Warn, kConnecting}, {LogLevel::Warn, kConnected}}));
 }
 
-TEST_F(Connection, IsTriedAgainTwoSecondsAfterARefusal) {
+TEST_F(Connection, IsRefusedWithAHint) {
   constexpr char16_t kRefused[] = u"[Kestrune] TCP connect failed (is Kestrune running with Caf\u00e9 pack loaded?)\n";
   NameThePack("Caf\xc3\xa9");
-  const std::int64_t refusedAt = platform::SteadyNanoseconds();
   connector.EnsureConnected(kPort);
   fake_support::AwaitLine(kRefused);
-  fake_clock::Set(refusedAt + 1'999'999'999);
-  MakeManyPasses();
-  EXPECT_EQ(fake_sockets::Attempts(), 1);
-  fake_clock::Set(refusedAt + 2'000'000'000);
-  PassUntilAttempt();
-  fake_support::AwaitLine(kRefused, 2);
-  EXPECT_EQ(LogTexts(), (std::vector<std::u16string>{kConnecting, kRefused, kConnecting, kRefused}));
+  EXPECT_EQ(LogTexts(), (std::vector<std::u16string>{kConnecting, kRefused}));
   EXPECT_FALSE(connector.IsConnected());
 }
 

@@ -47,13 +47,6 @@ void SetLocalSecond(unsigned second) {
   state.localSecond = second;
 }
 
-void Set(std::int64_t nanoseconds) {
-  State& state = TheState();
-  const std::lock_guard hold(state.lock);
-  state.now = nanoseconds;
-  state.changed.notify_all();
-}
-
 }  // namespace fake_clock
 
 namespace platform {

@@ -12,10 +12,6 @@ void Advance(std::int64_t milliseconds);
 // Waits until at least `sleepers` threads are asleep in SleepMilliseconds. Any thread.
 void AwaitSleepers(int sleepers);
 
-// Puts the clock at a given steady time in nanoseconds, and the tick count at the same in milliseconds. Never back
-// while a thread sleeps.
-void Set(std::int64_t nanoseconds);
-
 // The local time is 2024-02-29 23:05 and this second; 9 at first.
 void SetLocalSecond(unsigned second);
 
