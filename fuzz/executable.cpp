@@ -1,7 +1,8 @@
 #include <algorithm>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "fuzz/target.h"
 #include "tools/sigcheck/check.h"
@@ -32,11 +33,20 @@ void RequireSoundLayout(const PeFile& file) {
 
 // Each byte that comes from the file is the file's, every other one is 0.
 void RequireFaithfulCopy(const PeFile& file, const MappedImage& image) {
-  const auto bytes = image.Bytes();
-  for (std::size_t rva = 0; rva < bytes.size(); ++rva) {
-    const auto offset = image.FileOffsetOf(static_cast<std::int64_t>(rva));
-    Require(bytes[rva] == (offset ? file.Bytes()[*offset] : 0), "a byte of the image is the file's, or 0");
+  std::vector<std::uint8_t> expected(file.ImageSize());
+  const auto copy = [&](std::uint32_t rva, std::uint32_t offset, std::uint32_t stored, std::uint32_t size) {
+    std::copy_n(file.Bytes().begin() + offset, stored, expected.begin() + rva);
+    for (const std::uint32_t into : {0U, stored - 1, stored, size - 1}) {
+      const auto told = into < size ? image.FileOffsetOf(std::int64_t{rva} + into) : std::nullopt;
+      Require(told == (into < stored ? std::optional(offset + into) : std::nullopt),
+              "a byte's place in the file is told");
+    }
+  };
+  copy(0, 0, file.HeadersSize(), file.HeadersSize());
+  for (const Section& section : file.Sections()) {
+    copy(section.rva, section.fileOffset, section.storedSize, section.size);
   }
+  Require(std::ranges::equal(image.Bytes(), expected), "a byte of the image is the file's, or 0");
 }
 
 void RequireSoundAnswers(const MappedImage& image) {

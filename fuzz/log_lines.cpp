@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "fuzz/target.h"
@@ -48,22 +47,51 @@ std::string WriteEntry(unsigned kind, const std::string& message) {
   return ExpectedLine("INFO", std::to_string(kind) + ' ' + message + number);
 }
 
+// The log's file, which is opened anew only when it has grown: that takes longer than many lines.
+class LogFile {
+ public:
+  // Ends the process unless `expected` is what was written since the last call.
+  void RequireNew(const std::string& expected) {
+    std::string written(expected.size() + 1, '\0');
+    file.clear();
+    file.read(written.data(), static_cast<std::streamsize>(written.size()));
+    written.resize(static_cast<std::size_t>(file.gcount()));
+    Require(written == expected, "each entry is one line in the file, cut where a line is full");
+    size += expected.size();
+  }
+
+  void BeginAnewWhenLong() {
+    constexpr std::size_t kLong = 1 << 20;
+    if (file.is_open() && size < kLong) {
+      return;
+    }
+    Log::Close();
+    file.close();
+    Log::OpenIn((folder.Path() / "library").native(), []() noexcept { return platform::Path(); });
+    file.open(folder.Path() / "duskhollow_ks_tcp.log", std::ios::binary);
+    size = 0;
+    RequireNew(ExpectedLine("INFO", std::string("duskhollow-ks-tcp version ") + kBridgeVersion));
+  }
+
+ private:
+  const TemporaryFolder folder;
+  std::ifstream file;
+  std::size_t size = 0;
+};
+
 }  // namespace
 
 void WriteLog(std::string_view input) {
-  static const TemporaryFolder folder;
-  Log::OpenIn((folder.Path() / "library").native(), []() noexcept { return platform::Path(); });
-  std::string expected = ExpectedLine("INFO", std::string("duskhollow-ks-tcp version ") + kBridgeVersion);
+  static LogFile file;
+  file.BeginAnewWhenLong();
+  std::string expected;
   while (!input.empty()) {
     const auto kind = static_cast<unsigned char>(input[0]);
     const std::string_view message = input.substr(1, std::min(input.find('\0', 1), input.size()) - 1);
     expected += WriteEntry(kind, std::string(message));
     input.remove_prefix(std::min(message.size() + 2, input.size()));
   }
-  Log::Close();
-  std::ifstream file(folder.Path() / "duskhollow_ks_tcp.log", std::ios::binary);
-  const std::string written{std::istreambuf_iterator<char>(file), {}};
-  Require(written == expected, "each entry is one line in the file, cut where a line is full");
+  file.RequireNew(expected);
 }
 
 }  // namespace fuzz

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "effects/saved_values.h"
 #include "fuzz/target.h"
@@ -38,14 +39,14 @@ bool WatchedWrite(game::HostAddress address, const void* source, std::size_t siz
 
 namespace fuzz {
 
-WatchedHost::WatchedHost() : cells(standin::image::Cells()) {
+WatchedHost::WatchedHost()
+    : cells(standin::image::Cells()), flags{standin::AddressOf(&host.world.Flag(0)), host.world.FlagCount()} {
   const auto hostBytes = host.world.Bytes();
   bytes.assign(hostBytes.begin(), hostBytes.end());
   constexpr std::size_t kSpawnBlockSize = 0x180;
-  writable.push_back({host.world.SpawnBlock(), kSpawnBlockSize});
-  writable.push_back({standin::AddressOf(&host.world.Flag(0)), host.world.FlagCount()});
+  values.push_back({host.world.SpawnBlock(), kSpawnBlockSize});
   for (const standin::ValueRow& row : standin::kValues) {
-    writable.push_back({standin::AddressOf(host.world.At(row.name)), row.count * standin::WidthOf(row.type)});
+    values.push_back({standin::AddressOf(host.world.At(row.name)), row.count * standin::WidthOf(row.type)});
   }
   Require(game::init(), "the host is found");
   watchedHost = this;
@@ -53,14 +54,10 @@ WatchedHost::WatchedHost() : cells(standin::image::Cells()) {
 
 void WatchedHost::Reset() {
   host.world.ClearCharacters();
-  for (const std::string_view name : host.world.Names()) {
-    static_cast<void>(host.world.Mend(name));
-  }
   host.world.SetLoading(false);
   static_cast<void>(host.world.SetSpecialEffects({}));
-  std::ranges::copy(bytes, host.world.Bytes().begin());
+  RestoreBytes();
   standin::image::Cells() = cells;
-  standin::image::MakeHostFunctionsFault(false);
   static_cast<void>(host.world.TakeCalls());
   static_cast<void>(host.simulation.TakeSpawns());
   host.simulation.HoldSpawns(false);
@@ -72,7 +69,47 @@ void WatchedHost::Reset() {
   fake_clock::Advance(1000);
 }
 
+void WatchedHost::RestoreBytes() {
+  if (std::exchange(isChangedAnywhere, false)) {
+    for (const std::string_view name : host.world.Names()) {
+      static_cast<void>(host.world.Mend(name));
+    }
+    standin::image::MakeHostFunctionsFault(false);
+    std::ranges::copy(bytes, host.world.Bytes().begin());
+  } else {
+    for (const Range& range : values) {
+      Restore(range);
+    }
+    for (const Range& range : changedFlags) {
+      Restore(range);
+    }
+  }
+  changedFlags.clear();
+  constexpr unsigned kSeldom = 4096;
+  Require(++resets % kSeldom != 0 || IsAsAtLoad(), "the host is as at load again");
+}
+
+// But for the characters, whose memory is made anew for each.
+bool WatchedHost::IsAsAtLoad() const {
+  const auto now = host.world.Bytes();
+  const std::size_t size = host.world.Character(0) - standin::AddressOf(now.data());
+  return std::memcmp(bytes.data(), now.data(), size) == 0;
+}
+
+// What is not among the host's bytes is among its cells.
+void WatchedHost::Restore(const Range& range) {
+  const auto now = host.world.Bytes();
+  const std::uint64_t begin = standin::AddressOf(now.data());
+  if (Range{begin, now.size()}.Holds(range)) {
+    std::memcpy(&now[range.begin - begin], &bytes[range.begin - begin], range.size);
+  }
+}
+
 void WatchedHost::Answer(std::string_view line) {
+  constexpr std::string_view kFarReaching[] = {"break", "fault", "flag", "speffects"};
+  isChangedAnywhere = isChangedAnywhere || std::ranges::any_of(kFarReaching, [&](std::string_view word) {
+                        return line.find(word) != line.npos;
+                      });
   const std::string answer = standin::AnswerTo(line, host);
   Require((answer.starts_with("ok") || answer.starts_with("error ")) && answer.find('\n') == std::string::npos,
           "every line is answered by one line");
@@ -84,14 +121,16 @@ void WatchedHost::PlayFrame() {
 
 void WatchedHost::NoteWrite(std::uint64_t address, std::size_t size) {
   ++writes;
-  const auto holds = [address, size](const Range& range) {
-    return address >= range.begin && size <= range.size && address - range.begin <= range.size - size;
-  };
-  if (std::ranges::any_of(writable, holds)) {
+  const Range written{address, size};
+  if (std::ranges::any_of(values, [&](const Range& value) { return value.Holds(written); })) {
+    return;
+  }
+  if (flags.Holds(written)) {
+    changedFlags.push_back(written);
     return;
   }
   const std::size_t count = host.world.CharacterCount();
-  Require(count != 0 && holds({host.world.Character(0), count * standin::Characters::kBlockSize}),
+  Require(count != 0 && Range{host.world.Character(0), count * standin::Characters::kBlockSize}.Holds(written),
           "the bridge writes only to what it knows of the host");
 }
 

@@ -31,12 +31,28 @@ class WatchedHost {
  private:
   struct Range {
     std::uint64_t begin, size;
+
+    // Whether all of the other one lies in it.
+    [[nodiscard]] bool Holds(const Range& other) const noexcept {
+      return other.begin >= begin && other.size <= size && other.begin - begin <= size - other.size;
+    }
   };
+
+  void RestoreBytes();
+  [[nodiscard]] bool IsAsAtLoad() const;
+  void Restore(const Range& range);
 
   standin::Host host{standin::ItemVariant::Tga, true};
   standin::Statics cells;  // as at load, as the next
   std::vector<std::byte> bytes;
-  std::vector<Range> writable;  // wherever a write may fall but into characters
+  std::vector<Range> values;  // the spawn request among them
+  Range flags;
+
+  // All bytes are only restored where they must be, since that takes longer than most inputs.
+  bool isChangedAnywhere = false;   // a line may have changed what is no value
+  std::vector<Range> changedFlags;  // by the bridge
+  unsigned resets = 0;
+
   std::size_t writes = 0;
 };
 

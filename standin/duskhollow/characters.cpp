@@ -75,6 +75,7 @@ std::string Characters::Describe(std::size_t index) const {
 }
 
 void Characters::Clear() {
+  std::fill_n(list, count * sizeof(std::uint64_t), std::byte{0});
   count = 0;
   StoreEnd();
 }

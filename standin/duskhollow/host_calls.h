@@ -11,8 +11,8 @@ namespace standin {
 // One call that the bridge made of a host function.
 struct HostCall {
   bool isWarp;
-  std::int64_t argument;           // warp: the third argument
-  std::uint64_t context[2];        // warp: the first two; grant: the item manager and the fourth argument
+  std::int64_t argument;                  // warp: the third argument
+  std::uint64_t context[2];               // warp: the first two; grant: the item manager and the fourth argument
   std::uint32_t count, itemId, quantity;  // grant: how many kinds of item, which, how many of it
   std::int32_t third, fourth;             // grant: the record's last two fields
 };
