@@ -84,6 +84,8 @@ TEST_F(SpecialCases, ABodyStartsAsLongAsAPartOfItIsThere) {
 
 // What it takes and deals out is chance; that it is fair is not.
 TEST_F(SpecialCases, AShuffleKeepsTheSumAndLeavesNothingBelowOne) {
+  Set("attributes 2 1 1 1 1 1 1 1");
+  EXPECT_EQ(DispatchEffect("statsrng", 1), Applied) << "one of two can be taken";
   std::int32_t lowest = 4;
   bool moved = false;
   for (int round = 0; round < 200; ++round) {
