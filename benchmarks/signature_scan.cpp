@@ -84,8 +84,9 @@ std::vector<Signature> InitSignatures() {
 void StoreHeader() {
   constexpr std::uint32_t kNtHeader = 0x80;
   constexpr std::uint32_t kImageSize = sizeof image;
+  constexpr char kMark[2] = {'M', 'Z'};
   constexpr char kSignature[4] = {'P', 'E'};
-  std::memcpy(image, "MZ", 2);
+  std::memcpy(image, kMark, sizeof kMark);
   std::memcpy(image + 0x3C, &kNtHeader, sizeof kNtHeader);
   std::memcpy(image + kNtHeader, kSignature, sizeof kSignature);
   std::memcpy(image + kNtHeader + 0x50, &kImageSize, sizeof kImageSize);

@@ -54,6 +54,7 @@ class LogFile {
   void RequireNew(const std::string& expected) {
     std::string written(expected.size() + 1, '\0');
     file.clear();
+    file.seekg(static_cast<std::streamoff>(size));  // Windows would still be at what was the end
     file.read(written.data(), static_cast<std::streamsize>(written.size()));
     written.resize(static_cast<std::size_t>(file.gcount()));
     Require(written == expected, "each entry is one line in the file, cut where a line is full");
