@@ -98,7 +98,7 @@ void BridgeRules::Tick(std::int64_t now, std::int32_t state, Texts& sent) {
   for (auto& [id, effect] : running) {
     if (effect.paused == runs) {
       effect.paused = !runs;
-      Send(Answer(id, runs ? 7 : 6, Left(effect.leftMs)), sent);
+      Send(Answer(id, runs ? 7 : 6, Left(effect.remainingMs)), sent);
     }
   }
   if (!runs) {
@@ -107,8 +107,8 @@ void BridgeRules::Tick(std::int64_t now, std::int32_t state, Texts& sent) {
   std::vector<std::uint32_t> ended;
   for (auto& [id, effect] : running) {
     effects.Apply(effect.code);
-    effect.leftMs -= step;
-    if (effect.leftMs <= 0) {
+    effect.remainingMs -= step;
+    if (effect.remainingMs <= 0) {
       ended.push_back(id);
     }
   }
@@ -138,7 +138,7 @@ void BridgeRules::Start(const Request& request, std::int64_t now, Texts& sent) {
   } else if (outcome == Outcome::Unknown) {
     Send(Answer(request.id, 1, Because("unknown effect")), sent);
   } else if (request.duration > 0 && EffectRules::IsTimed(code)) {
-    running[request.id] = {code, request.duration, false};
+    running[request.id] = {code, request.duration};
     Send(Answer(request.id, 0, Left(request.duration)), sent);
   } else {
     Send(Answer(request.id, 0), sent);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/timed_effects.h"
 #include "tests/simulation/effect_rules.h"
 
 struct Request {
@@ -27,12 +28,6 @@ struct Arrival {
   Request request;
 };
 
-struct RunningEffect {
-  std::string code;
-  std::int32_t leftMs = 0;
-  bool paused = false;
-};
-
 class BridgeRules {
  public:
   BridgeRules(HostImage& image, EffectRules& effectRules, std::int64_t now)
@@ -50,7 +45,7 @@ class BridgeRules {
   // What a pass at `now` nanoseconds sends over a link that is up.
   Texts Pass(std::int64_t now, bool connected);
 
-  const std::map<std::uint32_t, RunningEffect>& Running() const { return running; }
+  const TimedEffectTable& Running() const { return running; }
 
  private:
   std::int32_t State(std::int64_t now);
@@ -67,7 +62,7 @@ class BridgeRules {
   std::map<std::uint32_t, Request> waiting;
   std::optional<std::uint32_t> stateRequest;
   std::optional<Arrival> arrival;
-  std::map<std::uint32_t, RunningEffect> running;
+  TimedEffectTable running;
   std::int64_t lastTick;
   std::optional<std::int64_t> readySince;
   std::optional<std::int32_t> reported;

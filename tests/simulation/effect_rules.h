@@ -16,13 +16,6 @@
 
 enum class Outcome { Applied, Failed, Unknown };
 
-struct ExpectedCall {
-  bool isWarp;
-  std::int64_t id;  // the warp function's grace, or the item
-  std::uint32_t count;
-  bool operator==(const ExpectedCall&) const = default;
-};
-
 class EffectRules {
  public:
   explicit EffectRules(HostImage& image) : host(image) {}
@@ -46,7 +39,7 @@ class EffectRules {
   // Ends a pass: settles what chance decided, takes the calls of host functions. Empty, or what the host did not do
   // as the rules allow.
   std::string SettleChances();
-  std::vector<ExpectedCall> TakeCalls() { return std::exchange(calls, {}); }
+  std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
 
  private:
   struct Ask {
@@ -89,7 +82,7 @@ class EffectRules {
   std::int64_t lastSpawnMs = 0;
   std::deque<std::uint32_t> companions;
   std::vector<Restore> restores;
-  std::vector<ExpectedCall> calls;
+  std::vector<std::string> calls;  // of host functions, in words
   bool attributesByChance = false;
   bool undecided = false;
   bool charactersByChance = false;

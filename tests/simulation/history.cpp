@@ -1,5 +1,6 @@
 #include "tests/simulation/history.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -28,12 +29,32 @@ std::string Shown(std::string_view bytes) {
   return text;
 }
 
-std::string Joined(const std::vector<std::string>& texts) {
+std::string Joined(const Texts& texts) {
   std::string joined;
   for (const std::string& text : texts) {
     joined += (joined.empty() ? "" : " ") + Shown(text);
   }
   return joined.empty() ? "nothing" : joined;
+}
+
+std::string Shown(const TimedEffectTable& running) {
+  std::string text;
+  for (const auto& [id, effect] : running) {
+    text += std::to_string(id) + " (" + effect.code + ", " + std::to_string(effect.remainingMs) +
+            (effect.paused ? " ms left, paused) " : " ms left) ");
+  }
+  return text;
+}
+
+bool AreEqual(const TimedEffectTable::value_type& one, const TimedEffectTable::value_type& other) {
+  return one.first == other.first && one.second.code == other.second.code && one.second.paused == other.second.paused &&
+         one.second.remainingMs == other.second.remainingMs;
+}
+
+void ExpectEqual(const std::string& what, const Texts& actual, const Texts& expected) {
+  if (actual != expected) {
+    throw Broken(what + ": " + Joined(actual) + "\n  expected: " + Joined(expected));
+  }
 }
 
 }  // namespace
@@ -292,57 +313,29 @@ void History::ArriveDuringPass() {
   rules.Expect(std::move(arrival));
 }
 
-Texts History::TakeSent() {
-  std::vector<std::string> texts = link.app ? link.app->TakeSends() : std::vector<std::string>();
+void History::ExpectSent(const char* when, const Texts& expected) {
+  Texts texts = link.app ? link.app->TakeSends() : Texts();
   for (std::string& text : texts) {
     if (text.empty() || text.back() != '\0') {
       throw Broken("a message without its 0 byte was sent: " + Shown(text));
     }
     text.pop_back();
   }
-  return texts;
-}
-
-void History::ExpectSent(const char* when, const Texts& expected) {
-  const Texts texts = TakeSent();
   Note([&] { return "  sent " + std::string(when) + ": " + Joined(texts); });
-  if (texts != expected) {
-    throw Broken("sent " + std::string(when) + ": " + Joined(texts) + "\n  expected: " + Joined(expected));
-  }
+  ExpectEqual("sent " + std::string(when), texts, expected);
 }
 
 void History::Check(const Texts& expected) {
   ExpectSent("in the pass", expected);
-  CheckRunning();
-  CheckCalls();
+  if (!std::ranges::equal(TimedEffects(), rules.Running(), AreEqual)) {
+    throw Broken("these run: " + Shown(TimedEffects()) + "\n  expected: " + Shown(rules.Running()));
+  }
+  Texts calls;
+  for (const standin::HostCall& call : host.world.TakeCalls()) {
+    calls.push_back(call.isWarp ? "warp " + std::to_string(call.argument)
+                                : "grant " + std::to_string(call.itemId) + " x" + std::to_string(call.quantity));
+  }
+  ExpectEqual("the host's functions were called", calls, effects.TakeCalls());
   Expect(effects.SettleChances());
   Expect(host.Difference(thorough));
-}
-
-void History::CheckRunning() {
-  const auto& expected = rules.Running();
-  const TimedEffectTable& running = TimedEffects();
-  if (running.size() != expected.size()) {
-    throw Broken(std::to_string(running.size()) + " effects run, expected " + std::to_string(expected.size()));
-  }
-  for (const auto& [id, effect] : running) {
-    const auto found = expected.find(id);
-    if (found == expected.end() || found->second.code != effect.code || found->second.paused != effect.paused ||
-        found->second.leftMs != effect.remainingMs) {
-      throw Broken("effect " + std::to_string(id) + " (" + effect.code + ") has " + std::to_string(effect.remainingMs) +
-                   " ms left" + (effect.paused ? ", paused" : "") + "; expected " +
-                   (found == expected.end() ? "none" : std::to_string(found->second.leftMs)));
-    }
-  }
-}
-
-void History::CheckCalls() {
-  std::vector<ExpectedCall> made;
-  for (const standin::HostCall& call : host.world.TakeCalls()) {
-    made.push_back(call.isWarp ? ExpectedCall{true, call.argument, 0}
-                               : ExpectedCall{false, call.itemId, call.quantity});
-  }
-  if (made != effects.TakeCalls()) {
-    throw Broken("the host's functions were called otherwise than expected");
-  }
 }

@@ -64,10 +64,7 @@ class History {
   void RunOnePass();
   void ArriveDuringPass();
   void Check(const Texts& expected);
-  void CheckRunning();
-  void CheckCalls();
   void ExpectSent(const char* when, const Texts& expected);
-  Texts TakeSent();
 
   HostImage& host;
   AppLink& link;

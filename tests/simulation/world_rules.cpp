@@ -94,7 +94,7 @@ Outcome EffectRules::Grant(std::uint32_t id, std::uint32_t count) {
   if (host.DoFunctionsFault()) {
     return Failed;
   }
-  calls.push_back({false, id, count});
+  calls.push_back("grant " + std::to_string(id) + " x" + std::to_string(count));
   return Applied;
 }
 
@@ -102,7 +102,7 @@ Outcome EffectRules::Warp(std::int32_t grace) {
   if (host.DoFunctionsFault()) {
     return Failed;
   }
-  calls.push_back({true, std::int64_t{grace} - 1000, 0});
+  calls.push_back("warp " + std::to_string(std::int64_t{grace} - 1000));
   return Applied;
 }
 
