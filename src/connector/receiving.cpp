@@ -36,7 +36,7 @@ std::shared_ptr<StreamSocket> Connector::ConnectionToReceive() {
 }
 
 const char* Connector::ReceiveFrom(StreamSocket& connection) {
-  std::array<char, 8192> buffer = {};
+  std::array<char, 8192> buffer;  // not set: that would take longer than to read a message into it
   const platform::Received received = connection.Receive(buffer.data(), buffer.size());
   switch (received.outcome) {
     case platform::ReceiveOutcome::Bytes:
