@@ -5,6 +5,7 @@ Starts the stand-in host of the build folder without the library and with it, th
 for a while, and prints what the second has more, as JSON: bytes of the library's file; private memory in KiB, threads
 and open files of the process, as the system tells them. The app's port must be free."""
 
+import contextlib
 import json
 import pathlib
 import socket
@@ -32,9 +33,12 @@ def held_by(pid):
             "files": len(list((process / "fd").iterdir()))}
 
 
-def measure(programs, library):
-    with Host(programs, library=library) as host:
+def measure(programs, library=False, app=None):
+    with Host(programs, library=library) as host, contextlib.ExitStack() as kept:
         host.ask("names", 60)
+        if app:
+            app.settimeout(60)
+            kept.enter_context(app.accept()[0])
         time.sleep(SETTLED)
         return held_by(host.process.pid)
 
@@ -44,11 +48,11 @@ def main(build, emulator=None):
     if missing := [file for file in (programs.host, programs.library) if not file.exists()]:
         sys.exit(f"measure_in_host: not built: {missing}")
     programs.prepare()
-    without = measure(programs, False)
-    with socket.create_server(("127.0.0.1", PORT)), tempfile.TemporaryDirectory() as folder:
+    without = measure(programs)
+    with socket.create_server(("127.0.0.1", PORT)) as app, tempfile.TemporaryDirectory() as folder:
         library = pathlib.Path(folder, programs.library.name)
         library.write_bytes(programs.library.read_bytes())  # its log lies beside it
-        loaded = measure(programs, library)
+        loaded = measure(programs, library, app)
     cost = {name: loaded[name] - without[name] for name in without}
     print(json.dumps({"date": time.strftime("%Y-%m-%d"), "bytes": programs.library.stat().st_size, **cost}))
 
