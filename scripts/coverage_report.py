@@ -57,7 +57,8 @@ def read(build):
     """Each file of src/ with what ran of it."""
     found = collections.defaultdict(Source)
     for function in exported(build)["data"][0]["functions"]:
-        file = posixpath.normpath(function["filenames"][0])  # from the project's folder, as the build names its files
+        # Named from the project's folder, which the compiler takes to be the build's.
+        file = posixpath.normpath(function["filenames"][0]).removeprefix("build/coverage/")
         if file.startswith("src/"):
             found[file].add(function)
     return found

@@ -105,6 +105,7 @@ class Security(StageTest):
         return (seen_by_wine if PROGRAMS.is_windows else seen_by_strace)(rest)
 
     @unittest.skipUnless(can_trace(), "this system lets nobody trace")
+    @unittest.skipIf("LLVM_PROFILE_FILE" in os.environ, "a build that counts what runs writes files of its own")
     def test_one_connection_a_log_written_by_whole_lines_and_the_settings_are_all_it_asks_for(self):
         seen = self.play_session()
         self.assertEqual(seen.connections, {f"127.0.0.1:{PORT}"})
@@ -114,8 +115,7 @@ class Security(StageTest):
         self.assertEqual([text for text in seen.log_writes if not re.fullmatch(r"\[.*?\\n(\\n)?", text)], [])
         self.assertEqual(seen.calls & (SERVER_CALLS | {"execve", "fork", "vfork"}), set())
         log = str(self.stage.log)
-        changed = {name for name in seen.changed if not name.endswith(".profraw")}  # a build that counts what runs
-        self.assertEqual(changed, {log, log + ".prev"})
+        self.assertEqual(seen.changed, {log, log + ".prev"})
         # Under Wine the loader looks for the system's libraries beside the host too.
         others = {path for path in seen.touched - seen.changed if not path.lower().endswith(".dll")
                   and not path.startswith(SYSTEM_FOLDERS)}
