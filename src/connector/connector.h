@@ -87,15 +87,16 @@ class Connector {
   std::shared_ptr<StreamSocket> ConnectionToReceive();
   // Returns the reason when the connection is lost, else null.
   const char* ReceiveFrom(StreamSocket& connection);
-  void HandleChunk(std::string_view received);
-  void HandleMessage(std::string_view message);
+  void HandleChunk(StreamSocket& connection, std::string_view received);
+  void HandleMessage(StreamSocket& connection, std::string_view message);
   void HandleEffectRequest(std::shared_ptr<Command> command);
 
   // Sending (messages.cpp).
 
   void SendResponse(std::string text);
-  // Sends `text` and the 0 byte that ends it; without a connection it is lost.
+  // Send `text` and the 0 byte that ends it; without a connection it is lost.
   void Send(std::string text);
+  static void Send(StreamSocket& connection, std::string text);
 
   // The tables and the timer task (command_tables.cpp).
 

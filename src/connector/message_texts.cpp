@@ -4,8 +4,13 @@ namespace {
 
 constexpr std::int32_t kGameUpdate = 253;
 
+// The front of every message, with room for the rest of one without a text.
 std::string Opening(std::uint32_t id) {
-  return "{\"id\":" + std::to_string(id);
+  constexpr std::size_t kCommonLength = 64;
+  std::string text;
+  text.reserve(kCommonLength);
+  text.append("{\"id\":").append(std::to_string(id));
+  return text;
 }
 
 void AppendStatus(std::string& text, std::int32_t status) {
@@ -51,7 +56,8 @@ std::string ResponseText(std::uint32_t id, std::int32_t status, std::string_view
   std::string text = Opening(id);
   AppendStatus(text, status);
   AppendMessage(text, message);
-  return text.append("}");
+  text.append("}");
+  return text;
 }
 
 std::string TimedResponseText(std::uint32_t id, std::int32_t status, std::string_view message,
@@ -60,18 +66,20 @@ std::string TimedResponseText(std::uint32_t id, std::int32_t status, std::string
   AppendStatus(text, status);
   text.append(", \"timeRemaining\":").append(std::to_string(timeRemaining));
   AppendMessage(text, message);
-  return text.append("}");
+  text.append("}");
+  return text;
 }
 
 std::string GameUpdateText(std::uint32_t requestId, std::int32_t state) {
-  return Opening(requestId)
-      .append(",\"type\":")
-      .append(std::to_string(kGameUpdate))
-      .append(",\"state\":")
-      .append(std::to_string(state))
-      .append("}");
+  std::string text = Opening(requestId);
+  text.append(",\"type\":").append(std::to_string(kGameUpdate));
+  text.append(",\"state\":").append(std::to_string(state));
+  text.append("}");
+  return text;
 }
 
 std::string EchoReplyText(std::uint32_t id) {
-  return Opening(id).append(",\"type\":241,\"status\":0}");
+  std::string text = Opening(id);
+  text.append(",\"type\":241,\"status\":0}");
+  return text;
 }

@@ -73,7 +73,7 @@ void LogReceived(const Command& command) {
 
 }  // namespace
 
-void Connector::HandleMessage(std::string_view message) {
+void Connector::HandleMessage(StreamSocket& connection, std::string_view message) {
   const Request request(message);
   std::int32_t type = 0;
   if (!request.Number(Key::Type, type)) {
@@ -85,7 +85,7 @@ void Connector::HandleMessage(std::string_view message) {
     case 255:
       break;  // known, and nothing to do
     case kEchoRequest:
-      Send(EchoReplyText(ReadId(request).value_or(0)));
+      Send(connection, EchoReplyText(ReadId(request).value_or(0)));
       break;
     case kStateRequest:
       RecordStateRequest(ReadId(request).value_or(0));
@@ -150,8 +150,12 @@ void Connector::SendGameUpdate(std::uint32_t requestId, std::int32_t state) noex
 }
 
 void Connector::Send(std::string text) {
-  text.push_back('\0');
   if (const auto connection = CurrentConnection()) {
-    connection->Send(text);
+    Send(*connection, std::move(text));
   }
+}
+
+void Connector::Send(StreamSocket& connection, std::string text) {
+  text.push_back('\0');
+  connection.Send(text);
 }

@@ -40,7 +40,7 @@ const char* Connector::ReceiveFrom(StreamSocket& connection) {
   const platform::Received received = connection.Receive(buffer.data(), buffer.size());
   switch (received.outcome) {
     case platform::ReceiveOutcome::Bytes:
-      HandleChunk({buffer.data(), received.size});
+      HandleChunk(connection, {buffer.data(), received.size});
       break;
     case platform::ReceiveOutcome::WouldBlock:
       break;
@@ -53,10 +53,10 @@ const char* Connector::ReceiveFrom(StreamSocket& connection) {
 }
 
 // An error costs the rest of the chunk, not the connection.
-void Connector::HandleChunk(std::string_view received) {
+void Connector::HandleChunk(StreamSocket& connection, std::string_view received) {
   try {
     for (const std::string_view message : receiveBuffer.Extract(received)) {
-      HandleMessage(message);
+      HandleMessage(connection, message);
     }
   } catch (const std::exception& error) {
     LogRunError(error);
