@@ -54,6 +54,7 @@ WatchedHost::WatchedHost()
 
 void WatchedHost::Reset() {
   host.world.ClearCharacters();
+  characters = 0;
   host.world.SetLoading(false);
   static_cast<void>(host.world.SetSpecialEffects({}));
   RestoreBytes();
@@ -113,10 +114,16 @@ void WatchedHost::Answer(std::string_view line) {
   const std::string answer = standin::AnswerTo(line, host);
   Require((answer.starts_with("ok") || answer.starts_with("error ")) && answer.find('\n') == std::string::npos,
           "every line is answered by one line");
+  CountCharacters();
 }
 
 void WatchedHost::PlayFrame() {
   host.simulation.PlayFrame();
+  CountCharacters();
+}
+
+void WatchedHost::CountCharacters() {
+  characters = std::max(characters, host.world.CharacterCount());
 }
 
 void WatchedHost::NoteWrite(std::uint64_t address, std::size_t size) {
@@ -129,9 +136,9 @@ void WatchedHost::NoteWrite(std::uint64_t address, std::size_t size) {
     changedFlags.push_back(written);
     return;
   }
-  const std::size_t count = host.world.CharacterCount();
-  Require(count != 0 && Range{host.world.Character(0), count * standin::Characters::kBlockSize}.Holds(written),
-          "the bridge writes only to what it knows of the host");
+  Require(
+      characters != 0 && Range{host.world.Character(0), characters * standin::Characters::kBlockSize}.Holds(written),
+      "the bridge writes only to what it knows of the host");
 }
 
 }  // namespace fuzz

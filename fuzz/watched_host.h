@@ -41,6 +41,7 @@ class WatchedHost {
   void RestoreBytes();
   [[nodiscard]] bool IsAsAtLoad() const;
   void Restore(const Range& range);
+  void CountCharacters();
 
   standin::Host host{standin::ItemVariant::Tga, true};
   standin::Statics cells;  // as at load, as the next
@@ -52,6 +53,10 @@ class WatchedHost {
   bool isChangedAnywhere = false;   // a line may have changed what is no value
   std::vector<Range> changedFlags;  // by the bridge
   unsigned resets = 0;
+
+  // The most that there were. One that is gone may still be written to: what a charm has set is put back two passes
+  // later.
+  std::size_t characters = 0;
 
   std::size_t writes = 0;
 };
