@@ -14,6 +14,8 @@ namespace sigcheck {
 struct NearPlace {
   std::uint32_t rva;
   std::size_t differing;  // fixed bytes of the signature that the code differs in, at least 1
+
+  bool operator==(const NearPlace&) const = default;
 };
 
 // At most this many places, each with less than half of the fixed bytes differing: the fewest first, of as many the
