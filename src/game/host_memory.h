@@ -19,8 +19,8 @@ using HostAddress = std::uint64_t;
 // The 8 bytes at `address`, one step of a pointer chain; 0 when they can't be read. Any thread.
 [[nodiscard]] HostAddress read_ptr(HostAddress address) noexcept;
 
-// `write` for code: lifts the pages' protection meanwhile, puts back exactly what was there, and makes the new code the
-// one that runs. False, and nothing written, when the protection can't be changed. Any thread.
+// `write` for code: lifts the pages' protection meanwhile, puts back what the first of them had, and makes the new code
+// the one that runs. False, and nothing written, when the protection can't be changed. Any thread.
 [[nodiscard]] bool write_code(HostAddress address, const void* source, std::size_t size) noexcept;
 
 // Calls a host function with the 64-bit Windows calling convention; its return value is dropped. True when it returned,

@@ -18,8 +18,9 @@ inline constexpr std::size_t kMaxBosses = 4;              // within the crowd ra
 inline constexpr float kSpiritRadius = 30;
 inline constexpr std::int32_t kMaxSpirits = 6;  // within the spirits' radius
 
-// One per family; `key` names a row of the family's table. False, with nothing spawned, when there is no such row,
-// something above holds it back, the host has not taken the last request or any step of the request fails.
+// One per family; `key` names a row of the family's table. False when there is no such row, something above holds it
+// back, the host has not taken the last request, or any step of the request fails. The last step, which tells the host
+// of the request, is made even if one before has failed: it may then spawn something.
 [[nodiscard]] bool spawn_plain(std::string_view key);  // enemies, with their companions
 [[nodiscard]] bool spawn_c(std::string_view key);      // larger enemies
 [[nodiscard]] bool spawn_g(std::string_view key);      // great enemies
@@ -33,11 +34,12 @@ inline constexpr std::int32_t kMaxSpirits = 6;  // within the spirits' radius
 // Whether the period since the last spawn is over and few enough companions wait.
 [[nodiscard]] bool spawn_allowed() noexcept;
 
-// Once a pass: puts back what is due, requests the next companion, and forgets everything when the player is dead.
+// Once a pass: while the player is ready, puts back what is due and requests the next companion. When the player
+// is dead or can't be read, forgets both instead.
 void spawn_upkeep();
 
-// Has `spawn_upkeep` write 0 to the host byte at `address` at its `passes`-th call from now, and again each call until
-// the write succeeds.
+// Has `spawn_upkeep` write 0 to the host byte at `address` at its `passes`-th call from now with the player ready,
+// and again each such call until the write succeeds, unless it forgets it before.
 void restore_byte_later(HostAddress address, std::int32_t passes);
 
 // Throws std::bad_alloc, if that is to be, before the bytes are changed instead of in one of the next `more` calls of

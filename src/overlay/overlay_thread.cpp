@@ -1,6 +1,5 @@
 #include "overlay/overlay_thread.h"
 
-#include <new>
 #include <optional>
 #include <string>
 
@@ -43,17 +42,8 @@ void FollowGame() noexcept {
   platform::RedrawOverlay();
 }
 
-// Without memory for a copy there is nothing to draw; the game must not notice.
-std::string TextOrNothing() noexcept {
-  try {
-    return OverlayText();
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-}
-
 }  // namespace
 
 void OverlayThreadMain() noexcept {
-  platform::RunOverlayWindow(kLook, {&FollowGame, &TextOrNothing});
+  platform::RunOverlayWindow(kLook, {&FollowGame, &OverlayText});
 }

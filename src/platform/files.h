@@ -26,7 +26,7 @@ void Close(FileHandle file) noexcept;
 // The bytes of the file at `path`; nothing when it can't be opened or read. Any thread.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const Path& path);
 
-// Removes the file at `path`, if there is one. False when it is still there. Any thread.
+// Removes the file at `path`. False when there is none, or it can't be removed. Any thread.
 bool RemoveFile(const Path& path) noexcept;
 
 // Gives the file at `from` the name `to`, in place of what had it. False when that can't be done. Any thread.

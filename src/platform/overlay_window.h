@@ -52,8 +52,8 @@ struct TopLevelWindow {
   Area client;  // without its frame
 };
 
-// Shows the window and runs it for as long as it lives: normally for good. Returns when the window can't be made, or is
-// gone; nothing tells which, since the bridge does as well without. At most one thread of the process.
+// Shows the window and runs it normally for good. Returns when the window can't be made, or the system takes it away;
+// nothing tells which, since the bridge does as well without. At most one thread of the process.
 void RunOverlayWindow(const OverlayLook& look, const OverlayOwner& owner) noexcept;
 
 // The client area of the first window, from the top of the screen's stack down, for which `matches`; nothing when there

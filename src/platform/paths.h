@@ -15,8 +15,8 @@ using PathView = std::basic_string_view<Path::value_type>;
 // What may stand between the parts of a path, the usual one first.
 extern const PathView kPathSeparators;
 
-// `file` without its last part and the separators before it, of which a root's stays; empty when it has only one part.
-// Any thread.
+// `file` without its last part and the separators before it, but for the one that a path from the root begins with;
+// empty when it has only one part. Any thread.
 Path ParentFolder(PathView file);
 
 // The path of `name`, which is ASCII, in `folder`. Any thread.

@@ -32,10 +32,10 @@ copy_landing:
 // A function that faults can't give back what it keeps for its caller, and code without unwind information gives no hint
 // where it lies; so this frame, whose address goes to `frame`, holds all of it: room for the function's register
 // arguments, a gap, the control words of SSE and x87, xmm6 to xmm15, and the general registers above. A function that
-// is entered amid its code takes more off the stack than it has put there: in the gap it finds zeros, and returns to
-// nowhere.
+// is entered amid its code takes more off the stack than it has put there: in the gap, which few functions' frames
+// exceed, it finds zeros, and returns to nowhere.
         .set    kGap, 32
-        .set    kGapSize, 2048
+        .set    kGapSize, 16384
         .set    kControlWords, kGap + kGapSize
         .set    kVectors, kControlWords + 16
         .set    kFrame, kVectors + 160 + 8      // 8 bytes to keep rsp a multiple of 16
@@ -77,10 +77,12 @@ bridge_guarded_call:
         mov     qword ptr [r8], rsp
         mov     r11, rcx
         mov     r10, rdx
-        lea     rdi, [rsp + kGap]
+        lea     rdi, [rsp + kGap + kGapSize - 8]
         mov     ecx, kGapSize / 8
         xor     eax, eax
+        std                                     // downwards, as a stack is made longer page by page
         rep stosq
+        cld
 
         mov     rcx, qword ptr [r10]
         mov     rdx, qword ptr [r10 + 8]

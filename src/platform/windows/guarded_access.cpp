@@ -40,6 +40,18 @@ OpenCall* InnermostOpenCall() noexcept {
   return call;
 }
 
+struct Stack {
+  std::uintptr_t lowest, end;
+};
+
+// Of the thread, or of the fiber that it runs.
+Stack CurrentStack() noexcept {
+  ULONG_PTR lowest = 0;
+  ULONG_PTR end = 0;
+  GetCurrentThreadStackLimits(&lowest, &end);
+  return {lowest, end};
+}
+
 // A guard page is one until it is touched. It may be where the stack of one of the host's threads ends: without it, the
 // system would no longer make that longer.
 void PutBackGuard(const void* page) noexcept {
@@ -50,45 +62,93 @@ void PutBackGuard(const void* page) noexcept {
   }
 }
 
-// Whether the system, going from frame to frame, comes to that of the call.
-bool LeadsTo(std::uintptr_t frame, CONTEXT at) noexcept {
-  ULONG_PTR lowest = 0;
-  ULONG_PTR highest = 0;
-  GetCurrentThreadStackLimits(&lowest, &highest);
-  for (std::uintptr_t below = lowest; at.Rsp >= below && at.Rsp < frame;) {
-    below = at.Rsp + sizeof(std::uint64_t);
-    DWORD64 image = 0;
-    if (auto* const function = RtlLookupFunctionEntry(at.Rip, &image, nullptr); function != nullptr) {
-      void* data = nullptr;
-      DWORD64 established = 0;
-      RtlVirtualUnwind(UNW_FLAG_NHANDLER, image, at.Rip, function, &at, &data, &established, nullptr);
-    } else {  // nothing on the stack but where to return to
+// What an exception that is taken leaves to be put right.
+void NoteDamage(const EXCEPTION_RECORD& record) noexcept {
+  if (record.ExceptionCode == EXCEPTION_GUARD_PAGE && record.NumberParameters >= 2) {
+    PutBackGuard(reinterpret_cast<const void*>(record.ExceptionInformation[1]));
+  }
+  if (OpenCall* const call = InnermostOpenCall(); record.ExceptionCode == EXCEPTION_STACK_OVERFLOW && call != nullptr) {
+    call->usedUpStack = true;
+  }
+}
+
+// Goes from frame to frame up to the call's, as the system does, and offers each handler on the way until `takes` is
+// true of one. `at` is then where it has come to, or where the way is lost.
+template <class Takes>
+bool OfferToHandlers(const Stack& stack, std::uintptr_t frame, CONTEXT& at, const Takes& takes) noexcept {
+  for (std::uintptr_t below = stack.lowest; at.Rsp >= below && at.Rsp < frame;) {
+    below = at.Rsp + sizeof(DWORD64);
+    DISPATCHER_CONTEXT step = {};
+    step.ControlPc = at.Rip;
+    step.FunctionEntry = RtlLookupFunctionEntry(step.ControlPc, &step.ImageBase, nullptr);
+    if (step.FunctionEntry == nullptr) {  // nothing on the stack but where to return to
       at.Rip = *reinterpret_cast<const DWORD64*>(at.Rsp);
       at.Rsp += sizeof(DWORD64);
+      continue;
+    }
+    step.ContextRecord = &at;
+    step.LanguageHandler = RtlVirtualUnwind(UNW_FLAG_EHANDLER, step.ImageBase, step.ControlPc, step.FunctionEntry, &at,
+                                            &step.HandlerData, &step.EstablisherFrame, nullptr);
+    const bool isBelow = step.EstablisherFrame >= stack.lowest && step.EstablisherFrame < frame;
+    if (step.LanguageHandler != nullptr && isBelow && takes(step)) {
+      return true;
     }
   }
-  return at.Rsp == frame && at.Rip == reinterpret_cast<std::uintptr_t>(bridge_guarded_call_return);
+  return false;
 }
 
-// The look itself may fault on what it takes for a stack; that says the same, and this is asked about it first.
-bool IsLost(OpenCall& call, const EXCEPTION_POINTERS& exception) noexcept {
+enum class Way {
+  LeadsOn,  // the system will find who takes the exception
+  Taken,    // a handler below the place where the way is lost has taken it, and execution goes on where it said
+  Lost,     // the exception would end the process
+};
+
+// Looking may fault by itself, on what it takes for a stack: this is asked about that first, and it says the same.
+Way FollowWay(OpenCall& call, const EXCEPTION_POINTERS& exception) noexcept {
   if (call.isWalked) {
-    return true;
+    return Way::Lost;
+  }
+  const Stack stack = CurrentStack();
+  if (call.frame < stack.lowest || call.frame >= stack.end) {
+    return Way::LeadsOn;  // the function has gone to a fiber, whose exceptions are its own
   }
   call.isWalked = true;
-  const bool leads = LeadsTo(call.frame, *exception.ContextRecord);
+  CONTEXT at = *exception.ContextRecord;
+  OfferToHandlers(stack, call.frame, at, [](const DISPATCHER_CONTEXT&) { return false; });
+  Way way = Way::LeadsOn;
+  if (at.Rsp != call.frame || at.Rip != reinterpret_cast<std::uintptr_t>(bridge_guarded_call_return)) {
+    at = *exception.ContextRecord;
+    const bool isTaken = OfferToHandlers(stack, call.frame, at, [&](DISPATCHER_CONTEXT& step) {
+      call.isWalked = false;  // a handler may fault and go on, or never return
+      const EXCEPTION_DISPOSITION answer = step.LanguageHandler(
+          exception.ExceptionRecord, reinterpret_cast<void*>(step.EstablisherFrame), exception.ContextRecord, &step);
+      call.isWalked = true;
+      return answer == ExceptionContinueExecution;
+    });
+    way = isTaken ? Way::Taken : Way::Lost;
+  }
   call.isWalked = false;
-  return !leads;
+  return way;
 }
 
-// Gives a call up whose exception would end the process, since no handler on the stack can be found.
+// Gives a call up whose exception would end the process, since no handler on the stack can be found. Those that the
+// system would have come to on the way are asked first.
 LONG CALLBACK TakeLost(EXCEPTION_POINTERS* exception) noexcept {
   OpenCall* const call = InnermostOpenCall();
   const DWORD code = exception->ExceptionRecord->ExceptionCode;
   const bool canTell = code != kGccThrow && code != EXCEPTION_STACK_OVERFLOW;  // which leaves no room to look around
-  if (call == nullptr || call->frame == 0 || !canTell || !IsLost(*call, *exception)) {
+  if (call == nullptr || call->frame == 0 || !canTell) {
     return EXCEPTION_CONTINUE_SEARCH;
   }
+  switch (FollowWay(*call, *exception)) {
+    case Way::LeadsOn:
+      return EXCEPTION_CONTINUE_SEARCH;
+    case Way::Taken:
+      return EXCEPTION_CONTINUE_EXECUTION;
+    case Way::Lost:
+      break;
+  }
+  NoteDamage(*exception->ExceptionRecord);
   CONTEXT& context = *exception->ContextRecord;
   context.Rsp = call->frame;
   context.Rip = reinterpret_cast<std::uintptr_t>(bridge_guarded_call_landing);
@@ -96,7 +156,8 @@ LONG CALLBACK TakeLost(EXCEPTION_POINTERS* exception) noexcept {
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-// For good: like all of the library, the handler stays until the process ends. It is asked after those of the host.
+// For good: like all of the library, the handler stays until the process ends. It is asked after those that the host
+// has put in before.
 bool TakeLostStacks() noexcept {
   openCalls = TlsAlloc();
   return AddVectoredExceptionHandler(0, &TakeLost) != nullptr;
@@ -105,24 +166,12 @@ bool TakeLostStacks() noexcept {
 }  // namespace
 
 // Asked by the scopes of guarded_access.S.
-extern "C" bool bridge_wants_exception(const EXCEPTION_POINTERS* exception, void* /*frame*/) noexcept {
-  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-  switch (record.ExceptionCode) {
-    case kGccThrow:  // GuardedCall has a handler
-      return false;
-    case EXCEPTION_GUARD_PAGE:
-      if (record.NumberParameters >= 2) {
-        PutBackGuard(reinterpret_cast<const void*>(record.ExceptionInformation[1]));
-      }
-      return true;
-    case EXCEPTION_STACK_OVERFLOW:
-      if (OpenCall* const call = InnermostOpenCall(); call != nullptr) {
-        call->usedUpStack = true;
-      }
-      return true;
-    default:
-      return true;
+extern "C" LONG bridge_wants_exception(const EXCEPTION_POINTERS* exception, void* /*frame*/) noexcept {
+  if (exception->ExceptionRecord->ExceptionCode == kGccThrow) {
+    return EXCEPTION_CONTINUE_SEARCH;  // GuardedCall has a handler
   }
+  NoteDamage(*exception->ExceptionRecord);
+  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 bool GuardedCopy(void* destination, const void* source, std::size_t size) noexcept {

@@ -63,6 +63,8 @@ LRESULT CALLBACK Answer(HWND window, UINT message, WPARAM wide, LPARAM length) n
         theState.owner.tick();
       }
       return 0;
+    case WM_CLOSE:
+      return 0;  // asked of every window of the process, by one who would end it: that is for the game to decide
     default:
       return DefWindowProcA(window, message, wide, length);
   }
