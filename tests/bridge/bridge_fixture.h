@@ -10,19 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "connector/connector.h"
 #include "standin/duskhollow/world.h"
+#include "tests/connector/new_connector.h"
 #include "tests/fakes/sockets.h"
 #include "tests/game/logged_lines.h"
+#include "tests/simulation/app_link.h"
 
 using Texts = std::vector<std::string>;
 
 class BridgeFixture : public testing::Test {
  protected:
-  // Everything as at load, but for the connector, which is there.
+  // Everything as at load, but that there is a connector.
   BridgeFixture();
-  // Has the app close its connection and waits until the bridge has noticed.
-  ~BridgeFixture() override;
 
   // Connects the app, without a pass. There must be no connection.
   void Connect();
@@ -51,10 +50,8 @@ class BridgeFixture : public testing::Test {
 
   std::optional<standin::World> world{std::in_place};
   LoggedLines log;
-  Connector& connector;
+  AppLink link{NewConnector(), {}, {}, {}};
 
  private:
   void Request(std::uint32_t id, int type, const std::string& rest);
-
-  std::optional<fake_sockets::Peer> app;
 };

@@ -12,6 +12,7 @@
 #include "support/no_destructor.h"
 #include "tests/fakes/sockets.h"
 #include "tests/game/logged_lines.h"
+#include "tests/simulation/one_thread.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class StartUp : public testing::Test {
     threads = {};
     SetTheConnector(nullptr);
     fake_sockets::Reset();
+    one_thread::TakeStarted();
   }
   ~StartUp() override { Connectors().push_back(TheConnector()); }
 
@@ -43,7 +45,7 @@ class StartUp : public testing::Test {
 
 TEST_F(StartUp, ConnectsAndStartsTheOverlayAndTheWorker) {
   StartBridge();
-  fake_sockets::AwaitAttempts(1);
+  one_thread::TakeStarted().at(0)->Step();
   EXPECT_EQ(fake_sockets::LastAddress(), "127.0.0.1:33942");
   EXPECT_NE(TheConnector(), nullptr);
   EXPECT_EQ(threads.started, (std::vector<void (*)()>{&OverlayThreadMain, &BridgeMain}));

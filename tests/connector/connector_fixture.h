@@ -1,55 +1,39 @@
-// A connector whose app, clock, log and settings are the test's.
+// A connector whose app, clock, tasks and settings are the test's.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "connector/connector.h"
-#include "tests/connector/fake_support.h"
 #include "tests/connector/new_connector.h"
-#include "tests/fakes/clock.h"
+#include "tests/connector/settings.h"
 #include "tests/fakes/sockets.h"
+#include "tests/game/logged_lines.h"
+#include "tests/simulation/app_link.h"
 
 class ConnectorFixture : public testing::Test {
  protected:
-  ConnectorFixture();
-  // Closes the app's ends, waits until the receive tasks have let go of theirs, and empties the tables: nothing is
-  // logged into the next test.
-  ~ConnectorFixture() override;
+  ConnectorFixture() {
+    fake_settings::inForce = {};
+    fake_sockets::Reset();
+    one_thread::TakeStarted();
+  }
 
-  // Has the app accept from now on, and makes the worker's passes until there is a new connection.
-  fake_sockets::Peer Connect();
+  // Makes a pass that begins an attempt to connect, which ends in this way.
+  void Attempt(platform::ConnectOutcome answer) {
+    connector.EnsureConnected(kPort);
+    link.EndAttempt(*one_thread::TakeStarted().at(0), answer);
+  }
 
-  // The app's end of the next connection, once the receive task waits for its bytes: the connection is up then.
-  fake_sockets::Peer TakePeer();
+  // Lets the app send `bytes`, which are then dealt with.
+  void Deliver(std::string_view bytes) {
+    link.app->Push(bytes);
+    link.receiver->Step();
+  }
 
-  // Makes the worker's passes until one begins one more attempt to connect.
-  void PassUntilAttempt();
+  static constexpr char kPort[] = "33942";
 
-  // Waits until the timer task of every connector so far is asleep.
-  static void AwaitTimers();
-
-  // Lets the app send `bytes`, and returns when they have been dealt with.
-  static void Deliver(fake_sockets::Peer& peer, std::string_view bytes);
-
-  // Takes the next command; null when there is none.
-  std::shared_ptr<const Command> Pop();
-
-  // The texts of the log's lines so far.
-  static std::vector<std::u16string> LogTexts();
-  // How many of them are `text`.
-  static int CountInLog(std::u16string_view text);
-
-  Connector& connector = NewConnector();
-
- private:
-  std::vector<fake_sockets::Peer> peers;
-  std::vector<std::uint32_t> popped;
+  LoggedLines log;
+  AppLink link{NewConnector(), {}, {}, {}};
+  Connector& connector = link.connector;
 };
-
-inline constexpr char kPort[] = "33942";

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "support/no_destructor.h"
-#include "tests/connector/fake_support.h"
 #include "tests/connector/new_connector.h"
+#include "tests/connector/settings.h"
 
 namespace {
 
@@ -78,12 +78,7 @@ void ExpectEcho(tcp::socket& socket) {
 
 class ConnectorRace : public testing::Test {
  protected:
-  ConnectorRace() {
-    fake_support::Reset();
-    BridgeSettings settings;
-    settings.logTcpMessages = false;
-    fake_support::SetSettings(settings);
-  }
+  ConnectorRace() { fake_settings::inForce.logTcpMessages = false; }
 
   App app;
   Connector& connector = NewConnector();
@@ -129,32 +124,6 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
     }
   }
   app.Leave();  // a sender would wait for a connection that nobody has accepted to be given up
-}
-
-TEST_F(ConnectorRace, KeepsTheNewConnectionWhileATaskIsBusyWithTheOldOne) {
-  constexpr char16_t kClosed[] = u"[Kestrune] TCP disconnected (connection closed) \u2014 will retry\n";
-  const auto connect = [this] {
-    // Again and again, since nothing is begun while the last attempt still winds up.
-    const Repeating worker([this] { connector.EnsureConnected(app.Port()); });
-    return app.Accept();
-  };
-  tcp::socket socket = connect();
-  for (int round = 1; round <= 100; ++round) {
-    fake_support::HoldLine(kClosed);
-    socket.close();
-    while (connector.IsConnected()) {
-      std::this_thread::yield();
-    }
-    fake_support::AwaitLine(kClosed, round);
-    socket = connect();
-    // With and without a new connection that has come up in the meantime.
-    while (round % 2 == 0 && !connector.IsConnected()) {
-      std::this_thread::yield();
-    }
-    fake_support::ReleaseLine();
-    ExpectEcho(socket);
-    EXPECT_TRUE(connector.IsConnected());
-  }
 }
 
 }  // namespace

@@ -21,14 +21,14 @@ class LoggedLines {
   LoggedLines(const LoggedLines&) = delete;
   LoggedLines& operator=(const LoggedLines&) = delete;
 
-  // The lines since the last ask, without their times.
+  // The lines since the last ask, without their times. One that itself ends in a line feed has an empty one behind it.
   std::vector<std::string> Take() {
     constexpr std::size_t kTimeLength = sizeof "[2024-02-29 23:05:09] " - 1;
     std::vector<std::string> lines;
     std::ifstream log(folder.Path() / "duskhollow_ks_tcp.log", std::ios::binary);
     log.seekg(taken);
     for (std::string line; std::getline(log, line);) {
-      lines.push_back(line.substr(kTimeLength));
+      lines.push_back(line.empty() ? line : line.substr(kTimeLength));
       taken += static_cast<std::streamoff>(line.size() + 1);
     }
     return lines;

@@ -40,7 +40,7 @@ void AppLink::EndAttempt(one_thread::Task& attempt, ConnectOutcome answer) {
   if (answer != ConnectOutcome::Connected) {
     return;
   }
-  app = fake_sockets::AwaitPeer();
+  app = fake_sockets::TakePeer();
   receiver = started.at(0);
   if (!timer) {
     timer = started.at(1);

@@ -243,8 +243,7 @@ void History::Deliver() {
   }
   Note([&] { return "the app sends " + Shown(chunk); });
   if (random.Chance(5)) {
-    link.app->StallOnce();
-    link.receiver->Step();
+    link.receiver->Step();  // nothing has come yet
   }
   link.app->Push(chunk);
   link.receiver->Step();
