@@ -5,8 +5,8 @@
 #include "bridge/the_connector.h"
 #include "game/game_link.h"
 #include "game/host_functions.h"
-#include "platform/clock.h"
 #include "tests/bridge/fresh_bridge.h"
+#include "tests/fakes/clock.h"
 
 BridgeFixture::BridgeFixture() {
   SetTheConnector(&link.connector);
@@ -23,8 +23,7 @@ void BridgeFixture::Connect() {
 }
 
 void BridgeFixture::Pass(std::int64_t milliseconds) {
-  constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
-  one_thread::SetClock(platform::SteadyNanoseconds() + milliseconds * kNanosecondsPerMillisecond);
+  fake_clock::Advance(milliseconds);
   RunPass();
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "tests/connector/connector_fixture.h"
+#include "tests/fakes/clock.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST_F(Connection, SurvivesAPackNameThatIsNotUtf8) {
   Attempt(ConnectOutcome::Refused);
   EXPECT_EQ(log.Take(), (Lines{kConnecting, "", "[VERB] Connect error: bad conversion", ""}));
   EXPECT_FALSE(connector.IsConnected());
-  one_thread::SetClock(platform::SteadyNanoseconds() + 2'000'000'000);
+  fake_clock::Advance(2000);
   Attempt(ConnectOutcome::Connected);
   EXPECT_TRUE(connector.IsConnected());
 }

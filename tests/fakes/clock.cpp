@@ -19,6 +19,10 @@ void Advance(std::int64_t milliseconds) {
   now += milliseconds * kNanosecondsPerMillisecond;
 }
 
+void Set(std::int64_t nanoseconds) {
+  now = nanoseconds;
+}
+
 void SetLocalSecond(unsigned second) {
   localSecond = second;
 }

@@ -5,8 +5,10 @@
 
 namespace fake_clock {
 
-// Moves both clocks on by this many milliseconds. Sleeping takes no time. Any thread.
+// Move both clocks on by this many milliseconds; put them at a steady time in nanoseconds. Sleeping takes no time. Any
+// thread.
 void Advance(std::int64_t milliseconds);
+void Set(std::int64_t nanoseconds);
 
 // The local time is 2024-02-29 23:05 and this second; 9 at first. Any thread.
 void SetLocalSecond(unsigned second);

@@ -5,6 +5,7 @@
 
 #include "bridge/start.h"
 #include "platform/clock.h"
+#include "tests/fakes/clock.h"
 
 using platform::ConnectOutcome;
 
@@ -16,7 +17,7 @@ void AppLink::Reset() {
     EndAttempt(*left, ConnectOutcome::Connected);
   }
   const std::int64_t wholeMs = (platform::SteadyNanoseconds() + kMillisecond - 1) / kMillisecond * kMillisecond;
-  one_thread::SetClock(wholeMs + kRetryDelay);
+  fake_clock::Set(wholeMs + kRetryDelay);
   if (!app) {
     connector.EnsureConnected(kBridgePort);
     EndAttempt(*one_thread::TakeStarted().at(0), ConnectOutcome::Connected);
@@ -28,7 +29,7 @@ void AppLink::Reset() {
   }
   std::uint32_t asked = 0;
   static_cast<void>(connector.TakeStateRequest(asked));
-  one_thread::SetClock(wholeMs + kRetryDelay + kLongestWait);
+  fake_clock::Set(wholeMs + kRetryDelay + kLongestWait);
   timer->Step();
   app->TakeSends();
 }

@@ -9,6 +9,7 @@
 #include "bridge/timed_effects.h"
 #include "game/game_link.h"
 #include "platform/clock.h"
+#include "tests/fakes/clock.h"
 #include "tests/simulation/one_thread.h"
 
 namespace {
@@ -156,7 +157,7 @@ void History::Stall() {
 
 void History::MoveClock(std::int64_t by) {
   now += by;
-  one_thread::SetClock(now);
+  fake_clock::Set(now);
   Note([&] { return "time " + std::to_string(NowMs()) + " ms"; });
   if (now < nextTimer) {
     return;

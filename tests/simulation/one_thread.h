@@ -1,8 +1,7 @@
-// The connector's tasks and the clock of a program with one thread: a task makes a step when it is told to, and time
-// passes when it is told to. Linked in place of connector/tasks.cpp and the backend's clock.
+// The connector's tasks in a program with one thread: a task makes a step when it is told to. Linked in place of
+// connector/tasks.cpp.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -25,8 +24,5 @@ class Task {
 
 // The tasks started since the last ask, in order.
 std::vector<std::shared_ptr<Task>> TakeStarted();
-
-// Puts both clocks at a steady time in nanoseconds. Sleeping takes no time: who makes a step has let it pass.
-void SetClock(std::int64_t nanoseconds);
 
 }  // namespace one_thread
