@@ -10,7 +10,7 @@
 #include "fuzz/target.h"
 #include "fuzz/utf8.h"
 #include "support/utf.h"
-#include "tests/connector/plain_stream.h"
+#include "fuzz/plain_stream.h"
 
 namespace fuzz {
 namespace {

@@ -50,15 +50,21 @@ TEST_F(Messages, ThatArriveAreLogged) {
 }
 
 TEST_F(Messages, LeaveInOnePieceEachWithALine) {
-  connector.Respond(17, EffectStatus::NotApplied, "refused");
+  const Lines texts = {R"({"id":4294967295, "status":3,"message":"\"no\""})",
+                       R"({"id":19, "status":6, "timeRemaining":-1,"message":"\\"})",
+                       R"({"id":19, "status":6, "timeRemaining":1500})", R"({"id":4294967295,"type":253,"state":-9})"};
+  connector.Respond(4294967295, EffectStatus::NotApplied, "\"no\"");
+  connector.Respond(19, EffectStatus::Paused, "\\", -1);
   connector.Respond(19, EffectStatus::Paused, "", 1500);
-  connector.SendGameUpdate(5, -9);
-  EXPECT_EQ(link.app->TakeSends(), (Lines{R"({"id":17, "status":3,"message":"refused"})"s + '\0',
-                                          R"({"id":19, "status":6, "timeRemaining":1500})"s + '\0',
-                                          R"({"id":5,"type":253,"state":-9})"s + '\0'}));
-  EXPECT_EQ(log.Take(), (Lines{R"([VERB] Sending Response: {"id":17, "status":3,"message":"refused"})",
-                               R"([VERB] Sending Response: {"id":19, "status":6, "timeRemaining":1500})",
-                               R"([VERB] [Kestrune] Sending GameUpdate: {"id":5,"type":253,"state":-9})"}));
+  connector.SendGameUpdate(4294967295, -9);
+  EXPECT_EQ(log.Take(),
+            (Lines{"[VERB] Sending Response: " + texts[0], "[VERB] Sending Response: " + texts[1],
+                   "[VERB] Sending Response: " + texts[2], "[VERB] [Kestrune] Sending GameUpdate: " + texts[3]}));
+  Lines sent;
+  for (const std::string& text : texts) {
+    sent.push_back(text + '\0');
+  }
+  EXPECT_EQ(link.app->TakeSends(), sent);
 }
 
 TEST_F(Messages, ThatCannotBeLoggedAreNotSentThoughNothingWouldBeLogged) {
