@@ -47,6 +47,10 @@ TEST_F(Messages, ThatArriveAreLogged) {
     Deliver(message);
     EXPECT_EQ(log.Take(), lines) << message;
   }
+  EXPECT_EQ(link.app->TakeSends(), Lines{R"({"id":0,"type":241,"status":0})"s + '\0'});
+  std::uint32_t asked = 1;
+  EXPECT_TRUE(connector.TakeStateRequest(asked));
+  EXPECT_EQ(asked, 0U);
 }
 
 TEST_F(Messages, LeaveInOnePieceEachWithALine) {

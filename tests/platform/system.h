@@ -8,7 +8,8 @@
 
 #include "platform/memory.h"
 
-// A run of readable and writable pages of its own, full of zeros.
+// A run of pages of its own, readable, writable and full of zeros. No other memory ever comes to lie where one has
+// been. What can't be done ends the program. One thread per page at a time.
 class Pages {
  public:
   explicit Pages(std::size_t pages);
@@ -16,16 +17,20 @@ class Pages {
   Pages(const Pages&) = delete;
   Pages& operator=(const Pages&) = delete;
 
+  std::size_t Count() const { return count; }
   // First byte of page `index`; the index after the last page tells the end.
   unsigned char* At(std::size_t index) const { return first + index * platform::kPageSize; }
   std::uintptr_t AddressOf(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(At(index)); }
   std::span<unsigned char> Bytes() const { return {first, At(count)}; }
 
-  // Takes the page's memory away; its addresses stay free of anything else.
-  void Remove(std::size_t index);
-
+  // Takes the page's memory away.
+  void Remove(std::size_t index) const;
+  // Gives the page new memory, as at first.
+  void Renew(std::size_t index) const;
   // Of `run` pages from page `index` on.
   void SetProtection(std::size_t index, platform::Protection protection, std::size_t run = 1) const;
+  // Makes the page fault at the first touch, where the system has such pages; else at every touch.
+  void Guard(std::size_t index) const;
 
  private:
   unsigned char* first;
@@ -33,7 +38,9 @@ class Pages {
 };
 
 // `address` as a pointer, whatever lies there.
-void* PointerTo(std::uintptr_t address);
+inline void* PointerTo(std::uintptr_t address) {
+  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): that is what it is for
+}
 
 class LoadedLibrary {
  public:

@@ -14,9 +14,9 @@ constexpr std::size_t kCodePages = 24;
 // use.
 constexpr int kWholeInstructions[] = {0xC3, 0xCC, 0xF4};
 
-std::uintptr_t AddressIn(const Arena& arena, std::mt19937_64& random) {
+std::uintptr_t AddressIn(const Pages& pages, std::mt19937_64& random) {
   constexpr std::uint64_t kNearBorder = 40;
-  const std::uintptr_t page = arena.Page(random() % arena.Pages());
+  const std::uintptr_t page = pages.AddressOf(random() % pages.Count());
   return random() % 2 == 0 ? page + random() % kPageSize
                            : page + kPageSize - kNearBorder + random() % (2 * kNearBorder);
 }
@@ -26,15 +26,15 @@ std::uintptr_t AddressIn(const Arena& arena, std::mt19937_64& random) {
 // The last two pages of each are left alone: the data's are a word and a page that is not there, the code's end in the
 // mark.
 ChangingPages::ChangingPages(std::uint64_t seed) : data(kDataPages), code(kCodePages) {
-  std::memcpy(At(LastWord()), &kLastWord, sizeof kLastWord);
-  data.Protect(kDataPages - 2, Protection::Read);
-  data.Unmap(kDataPages - 1);
+  std::memcpy(PointerTo(LastWord()), &kLastWord, sizeof kLastWord);
+  data.SetProtection(kDataPages - 2, Protection::Read);
+  data.Remove(kDataPages - 1);
   for (std::size_t page = 0; page < kCodePages; ++page) {
     FillCode(page);
   }
-  code.Protect(kCodePages - 1, Protection::ReadWrite);
-  std::memcpy(At(Mark()), kMark.data(), kMark.size());
-  code.Protect(kCodePages - 1, Protection::ReadExecute);
+  code.SetProtection(kCodePages - 1, Protection::ReadWrite);
+  std::memcpy(PointerTo(Mark()), kMark.data(), kMark.size());
+  code.SetProtection(kCodePages - 1, Protection::ReadExecute);
   changer = std::thread([this, seed] { Change(seed); });
 }
 
@@ -52,7 +52,7 @@ std::uintptr_t ChangingPages::CodeAddress(std::mt19937_64& random) const {
 }
 
 std::uintptr_t ChangingPages::LastWord() const {
-  return data.Page(kDataPages - 1) - sizeof kLastWord;
+  return data.AddressOf(kDataPages - 1) - sizeof kLastWord;
 }
 
 void ChangingPages::Change(std::uint64_t seed) {
@@ -65,14 +65,14 @@ void ChangingPages::Change(std::uint64_t seed) {
 }
 
 void ChangingPages::ChangeData(std::size_t page, std::uint64_t kind) {
-  data.Map(page);
+  data.Renew(page);
   switch (kind) {
     case 0:
-      return data.Unmap(page);
+      return data.Remove(page);
     case 1:
-      return data.Protect(page, Protection::NoAccess);
+      return data.SetProtection(page, Protection::NoAccess);
     case 2:
-      return data.Protect(page, Protection::Read);
+      return data.SetProtection(page, Protection::Read);
     case 3:
       return data.Guard(page);
     default:
@@ -83,17 +83,17 @@ void ChangingPages::ChangeData(std::size_t page, std::uint64_t kind) {
 void ChangingPages::ChangeCode(std::size_t page, std::uint64_t kind) {
   switch (kind) {
     case 0:
-      return code.Unmap(page);
+      return code.Remove(page);
     case 1:
       FillCode(page);
-      return code.Protect(page, Protection::NoAccess);
+      return code.SetProtection(page, Protection::NoAccess);
     default:
       return FillCode(page);
   }
 }
 
 void ChangingPages::FillCode(std::size_t page) {
-  code.Map(page);
-  std::memset(At(code.Page(page)), kWholeInstructions[page % std::size(kWholeInstructions)], kPageSize);
-  code.Protect(page, Protection::ReadExecute);
+  code.Renew(page);
+  std::memset(code.At(page), kWholeInstructions[page % std::size(kWholeInstructions)], kPageSize);
+  code.SetProtection(page, Protection::ReadExecute);
 }

@@ -7,7 +7,7 @@
 #include <random>
 #include <thread>
 
-#include "tests/wild_memory/arena.h"
+#include "tests/platform/system.h"
 
 class ChangingPages {
  public:
@@ -31,8 +31,8 @@ class ChangingPages {
   static constexpr std::uint64_t kLastWord = 0x1122'3344'5566'7788;
 
   // The code from its first byte; the mark lies at its end.
-  std::uintptr_t Code() const { return code.Page(0); }
-  std::size_t CodeSize() const { return code.Pages() * platform::kPageSize; }
+  std::uintptr_t Code() const { return code.AddressOf(0); }
+  std::size_t CodeSize() const { return code.Bytes().size(); }
   std::uintptr_t Mark() const { return Code() + CodeSize() - kMark.size(); }
 
   std::uint64_t Changes() const { return changes; }
@@ -43,8 +43,8 @@ class ChangingPages {
   void ChangeCode(std::size_t page, std::uint64_t kind);
   void FillCode(std::size_t page);
 
-  Arena data;
-  Arena code;
+  Pages data;
+  Pages code;
   std::atomic<std::uint64_t> changes = 0;
   std::atomic<bool> done = false;
   std::thread changer;

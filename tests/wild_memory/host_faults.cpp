@@ -5,14 +5,14 @@
 #include <cstdlib>
 
 #include "platform/memory.h"
-#include "tests/wild_memory/arena.h"
+#include "tests/platform/system.h"
 
 namespace host_faults {
 namespace {
 
 // What a handler looks after: a page for each thread that cannot be touched.
 struct Guarded {
-  Arena pages{kThreads};
+  Pages pages{kThreads};
   platform::NativeProtection accessible = 0;
   std::array<std::atomic<int>, kThreads> taken = {};
 };
@@ -27,7 +27,7 @@ Guarded& GuardedBy(Taker taker) {
 
 void PutIn(Taker taker) {
   Guarded& guarded = GuardedBy(taker);
-  if (!platform::Protect(guarded.pages.Page(0), kThreads * platform::kPageSize, platform::Protection::NoAccess,
+  if (!platform::Protect(guarded.pages.AddressOf(0), kThreads * platform::kPageSize, platform::Protection::NoAccess,
                          guarded.accessible)) {
     std::abort();
   }
@@ -36,7 +36,7 @@ void PutIn(Taker taker) {
 
 bool Mend(Taker taker, std::uintptr_t address) noexcept {
   Guarded& guarded = GuardedBy(taker);
-  const std::size_t index = (address - guarded.pages.Page(0)) / platform::kPageSize;
+  const std::size_t index = (address - guarded.pages.AddressOf(0)) / platform::kPageSize;
   if (index >= kThreads) {
     return false;
   }
@@ -47,8 +47,8 @@ bool Mend(Taker taker, std::uintptr_t address) noexcept {
 bool FaultAndGoOn(Taker taker, std::size_t thread) {
   Guarded& guarded = GuardedBy(taker);
   const int before = guarded.taken[thread];
-  *static_cast<volatile char*>(At(guarded.pages.Page(thread) + 8)) = 1;
-  guarded.pages.Protect(thread, platform::Protection::NoAccess);
+  *static_cast<volatile unsigned char*>(guarded.pages.At(thread) + 8) = 1;
+  guarded.pages.SetProtection(thread, platform::Protection::NoAccess);
   return guarded.taken[thread] == before + 1;
 }
 

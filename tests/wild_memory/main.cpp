@@ -114,7 +114,7 @@ class WildAccesses {
   void CopyWhatChanges() {
     std::array<unsigned char, 256> own = {};
     const std::size_t size = 1 + random() % own.size();
-    void* const host = At(pages.DataAddress(random));
+    void* const host = PointerTo(pages.DataAddress(random));
     Count(random() % 2 == 0 ? GuardedCopy(own.data(), host, size) : GuardedCopy(host, own.data(), size));
   }
 
@@ -125,10 +125,10 @@ class WildAccesses {
     bool success = false;
     switch (random() % 3) {
       case 0:
-        success = GuardedCopy(own.data(), At(nowhere), size);
+        success = GuardedCopy(own.data(), PointerTo(nowhere), size);
         break;
       case 1:
-        success = GuardedCopy(At(nowhere), own.data(), size);
+        success = GuardedCopy(PointerTo(nowhere), own.data(), size);
         break;
       default:
         success = GuardedCall(nowhere, {});
@@ -139,11 +139,11 @@ class WildAccesses {
 
   void CopyWhatStays() {
     std::uint64_t word = 0;
-    const bool whole = GuardedCopy(&word, At(pages.LastWord()), sizeof word);
+    const bool whole = GuardedCopy(&word, PointerTo(pages.LastWord()), sizeof word);
     Count(whole);
     Expect(whole && word == ChangingPages::kLastWord, "a word that stays can't be read");
     const std::uint64_t over = 1 + random() % sizeof word;
-    const bool beyond = GuardedCopy(&word, At(pages.LastWord() + over), sizeof word);
+    const bool beyond = GuardedCopy(&word, PointerTo(pages.LastWord() + over), sizeof word);
     Count(beyond);
     Expect(!beyond, "a read over the last page's end succeeds");
   }

@@ -4,22 +4,45 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <utility>
 
-Pages::Pages(std::size_t pages)
-    : first(static_cast<unsigned char*>(
-          mmap(nullptr, pages * platform::kPageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))),
-      count(pages) {
-  if (first == MAP_FAILED) {
+namespace {
+
+unsigned char* Map(void* address, std::size_t size, int flags) {
+  void* const pages = mmap(address, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
+  if (pages == MAP_FAILED) {
     std::abort();
   }
+  return static_cast<unsigned char*>(pages);
 }
+
+// Far below where the system puts what is mapped without a wish, so that nothing moves into a gap.
+void* NextPlace(std::size_t size) {
+  constexpr std::uintptr_t kFirst = 0x2000'0000'0000;
+  static std::uintptr_t next = kFirst;
+  return PointerTo(std::exchange(next, next + size));
+}
+
+}  // namespace
+
+Pages::Pages(std::size_t pages)
+    : first(Map(NextPlace((pages + 16) * platform::kPageSize), pages * platform::kPageSize, 0)), count(pages) {}
 
 Pages::~Pages() {
   munmap(first, count * platform::kPageSize);
 }
 
-void Pages::Remove(std::size_t index) {
+void Pages::Remove(std::size_t index) const {
   munmap(At(index), platform::kPageSize);
+}
+
+void Pages::Renew(std::size_t index) const {
+  Remove(index);
+  Map(At(index), platform::kPageSize, MAP_FIXED_NOREPLACE);
+}
+
+void Pages::Guard(std::size_t index) const {
+  mprotect(At(index), platform::kPageSize, PROT_NONE);
 }
 
 LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : handle(dlopen(file.c_str(), RTLD_NOW)) {

@@ -35,8 +35,7 @@ void ReadFrom(const volatile int* address) {
 // As at the end of a thread's stack, where it tells the system to make the stack longer.
 TEST(GuardedExceptions, AGuardPageEndsCopiesAndCallsAndStays) {
   Pages pages(1);
-  DWORD previous;
-  ASSERT_TRUE(VirtualProtect(pages.At(0), platform::kPageSize, PAGE_READWRITE | PAGE_GUARD, &previous));
+  pages.Guard(0);
   for (int round = 0; round < 3; ++round) {
     platform::PageRegion region;
     ASSERT_TRUE(platform::QueryPages(pages.AddressOf(0), region));

@@ -4,21 +4,40 @@
 
 #include <cstdlib>
 
-Pages::Pages(std::size_t pages)
-    : first(static_cast<unsigned char*>(
-          VirtualAlloc(nullptr, pages * platform::kPageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE))),
-      count(pages) {
-  if (first == nullptr) {
+namespace {
+
+unsigned char* Allocate(void* address, std::size_t size, DWORD kind) {
+  void* const pages = VirtualAlloc(address, size, kind, PAGE_READWRITE);
+  if (pages == nullptr) {
     std::abort();
   }
+  return static_cast<unsigned char*>(pages);
 }
+
+}  // namespace
+
+// The range stays reserved while its pages come and go.
+Pages::Pages(std::size_t pages)
+    : first(Allocate(nullptr, pages * platform::kPageSize, MEM_RESERVE | MEM_COMMIT)), count(pages) {}
 
 Pages::~Pages() {
   VirtualFree(first, 0, MEM_RELEASE);
 }
 
-void Pages::Remove(std::size_t index) {
+void Pages::Remove(std::size_t index) const {
   VirtualFree(At(index), platform::kPageSize, MEM_DECOMMIT);
+}
+
+void Pages::Renew(std::size_t index) const {
+  Remove(index);
+  Allocate(At(index), platform::kPageSize, MEM_COMMIT);
+}
+
+void Pages::Guard(std::size_t index) const {
+  DWORD previous = 0;
+  if (VirtualProtect(At(index), platform::kPageSize, PAGE_READWRITE | PAGE_GUARD, &previous) == 0) {
+    std::abort();
+  }
 }
 
 LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : handle(LoadLibraryW(file.c_str())) {
