@@ -79,4 +79,18 @@ TEST_F(Connection, IsReceivedOnByATaskThatWasBusyWithTheOneBefore) {
   EXPECT_TRUE(one_thread::TakeStarted().empty()) << "two tasks would receive";
 }
 
+TEST_F(Connection, GivesUpStartRequestsThatWaitLongerThanFifteenSeconds) {
+  Attempt(ConnectOutcome::Connected);
+  Deliver(R"({"id":1,"type":2,"code":"giant"}{"id":2,"type":1,"code":"giant"})");
+  fake_clock::Advance(15'000);
+  link.timer->Step();
+  EXPECT_EQ(fake_clock::LastSleepMs(), 500U);
+  EXPECT_EQ(link.app->TakeSends(), Lines{});
+  fake_clock::Advance(1);
+  link.timer->Step();
+  EXPECT_EQ(link.app->TakeSends(), Lines{std::string(R"({"id":2, "status":1})") + '\0'});
+  EXPECT_EQ(connector.PendingCount(), 1);
+  EXPECT_EQ(connector.ElapsedMs(), 15'001);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 
 std::atomic<std::int64_t> now = 1'000'000 * kNanosecondsPerMillisecond;
+std::atomic<unsigned> lastSleepMs = 0;
 std::atomic<unsigned> localSecond = 9;
 
 }  // namespace
@@ -21,6 +22,10 @@ void Advance(std::int64_t milliseconds) {
 
 void Set(std::int64_t nanoseconds) {
   now = nanoseconds;
+}
+
+unsigned LastSleepMs() {
+  return lastSleepMs;
 }
 
 void SetLocalSecond(unsigned second) {
@@ -47,6 +52,8 @@ LocalTime LocalTimeNow() noexcept {
   return {2024, 2, 29, 23, 5, localSecond};
 }
 
-void SleepMilliseconds(unsigned) noexcept {}
+void SleepMilliseconds(unsigned milliseconds) noexcept {
+  lastSleepMs = milliseconds;
+}
 
 }  // namespace platform

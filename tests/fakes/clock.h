@@ -10,6 +10,9 @@ namespace fake_clock {
 void Advance(std::int64_t milliseconds);
 void Set(std::int64_t nanoseconds);
 
+// How long the last sleep was to be. Any thread.
+unsigned LastSleepMs();
+
 // The local time is 2024-02-29 23:05 and this second; 9 at first. Any thread.
 void SetLocalSecond(unsigned second);
 

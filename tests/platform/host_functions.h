@@ -3,8 +3,13 @@
 
 #include <cstdint>
 
+#include "tests/platform/system.h"
+
 #define HOST_FUNCTION [[gnu::ms_abi]]
 #define ADDRESS_OF(function) reinterpret_cast<std::uintptr_t>(&(function))
+
+// In the first page, which no system maps; not null itself, which the compiler may take for impossible.
+inline volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 
 // Overwrites the room for its register arguments and every register that it may, then returns.
 HOST_FUNCTION void KeepNothingAndReturn();

@@ -13,67 +13,47 @@ using platform::NativeProtection;
 using platform::PageRegion;
 using platform::Protection;
 
-struct Look {
-  bool committed;
-  bool accessible;
-  bool executable;
-  bool operator==(const Look&) const = default;
-};
-
-Look LookAt(std::uintptr_t address) {
-  PageRegion region = {};
-  EXPECT_TRUE(platform::QueryPages(address, region));
-  EXPECT_EQ(region.base, address / kPageSize * kPageSize);
-  EXPECT_GE(region.size, kPageSize);
-  return {region.committed, region.accessible, region.executable};
-}
-
-TEST(Pages, QueryTellsEveryProtection) {
-  Pages pages(1);
+TEST(Pages, QueryTellsAboutEachRunOfTheSameState) {
+  const Pages pages(9);
+  pages.SetProtection(0, Protection::NoAccess);
+  pages.SetProtection(1, Protection::Read);
+  pages.SetProtection(4, Protection::ReadExecute, 2);
+  pages.SetProtection(6, Protection::ReadWriteExecute);
+  pages.Remove(7);
+  pages.SetProtection(8, Protection::Read);
   const struct {
-    Protection protection;
-    Look look;
+    std::size_t page, pagesToTheEnd;
+    bool committed, accessible, executable;
   } cases[] = {
-      {Protection::NoAccess, {true, false, false}},       {Protection::Read, {true, true, false}},
-      {Protection::ReadWrite, {true, true, false}},       {Protection::ReadExecute, {true, true, true}},
-      {Protection::ReadWriteExecute, {true, true, true}},
+      {0, 1, true, false, false}, {1, 1, true, true, false}, {2, 2, true, true, false}, {3, 1, true, true, false},
+      {4, 2, true, true, true},   {5, 1, true, true, true},  {6, 1, true, true, true},  {7, 1, false, false, false},
   };
   for (const auto& each : cases) {
-    pages.SetProtection(0, each.protection);
-    EXPECT_EQ(LookAt(pages.AddressOf(0) + 17), each.look) << static_cast<int>(each.protection);
-  }
-}
-
-TEST(Pages, QueryRunsToTheEndOfTheSameState) {
-  Pages pages(6);
-  pages.SetProtection(0, Protection::NoAccess);
-  pages.SetProtection(3, Protection::ReadExecute);
-  pages.SetProtection(4, Protection::ReadExecute);
-  pages.Remove(5);
-  const std::size_t pagesToTheEnd[] = {1, 2, 1, 2, 1};
-  for (std::size_t index = 0; index < std::size(pagesToTheEnd); ++index) {
+    SCOPED_TRACE(each.page);
     PageRegion region;
-    ASSERT_TRUE(platform::QueryPages(pages.AddressOf(index) + kPageSize - 1, region));
-    EXPECT_EQ(region.base, pages.AddressOf(index));
-    EXPECT_EQ(region.size, pagesToTheEnd[index] * kPageSize);
+    ASSERT_TRUE(platform::QueryPages(pages.AddressOf(each.page) + kPageSize - 1, region));
+    EXPECT_EQ(region.base, pages.AddressOf(each.page));
+    EXPECT_EQ(region.size, each.pagesToTheEnd * kPageSize);
+    EXPECT_EQ(region.committed, each.committed);
+    EXPECT_EQ(region.accessible, each.accessible);
+    EXPECT_EQ(region.executable, each.executable);
   }
-  EXPECT_EQ(LookAt(pages.AddressOf(5)), (Look{false, false, false}));
 }
 
 TEST(Pages, QueryWalksTheWholeRangeAndThenHasNoAnswer) {
   PageRegion region = {};
   std::uintptr_t address = 0;
-  bool sawThisFunction = false;
-  const std::uintptr_t here = ADDRESS_OF(LookAt);
+  bool sawItself = false;
+  const std::uintptr_t here = ADDRESS_OF(platform::QueryPages);
   while (platform::QueryPages(address, region)) {
     ASSERT_EQ(region.base, address);
     ASSERT_GT(region.size, 0u);
     if (here - address < region.size) {
-      sawThisFunction = region.committed && region.executable;
+      sawItself = region.committed && region.executable;
     }
     address += region.size;
   }
-  EXPECT_TRUE(sawThisFunction);
+  EXPECT_TRUE(sawItself);
   EXPECT_GT(address, here);
   const PageRegion before = region;
   EXPECT_FALSE(platform::QueryPages(~std::uintptr_t{0}, region));

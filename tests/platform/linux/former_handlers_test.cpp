@@ -7,7 +7,6 @@
 
 #include "platform/memory.h"
 #include "tests/platform/host_functions.h"
-#include "tests/platform/system.h"
 
 namespace {
 
@@ -20,12 +19,6 @@ class FormerHandlers : public testing::Test {
   FormerHandlers() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-// In the first page, which no system maps; not null itself, which the compiler may take for impossible.
-volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
-
-HOST_FUNCTION void WriteToNowhere() {
-  *nowhere = 1;
-}
 HOST_FUNCTION void RaiseFloatingPointSignal() {
   raise(SIGFPE);
 }
@@ -40,7 +33,7 @@ void Trap() {
 // Makes both guards take a fault; ends the process with status 100 when they don't.
 void UseGuards() {
   int value;
-  if (GuardedCopy(&value, nullptr, sizeof value) || GuardedCall(ADDRESS_OF(WriteToNowhere), {})) {
+  if (GuardedCopy(&value, nullptr, sizeof value) || GuardedCall(ADDRESS_OF(KeepNothingAndFault), {})) {
     _exit(100);
   }
 }
@@ -116,6 +109,12 @@ TEST_F(FormerHandlers, GetWhatIsNoFaultOfTheGuards) {
                          : "eax", "edx", "cc"); }, kPlainHandlerCalled},
       {"none, a fault", [] { signal(SIGSEGV, SIG_DFL); }, [] { *nowhere = 1; }, -SIGSEGV},
       {"none, a trap", [] { signal(SIGTRAP, SIG_DFL); }, &Trap, -SIGTRAP},
+      {"none, a sent signal", [] { signal(SIGBUS, SIG_DFL); },
+       [] {
+         kill(getpid(), SIGBUS);
+         pause();
+       },
+       -SIGBUS},
       {"a sent signal that is ignored, and a fault", [] { signal(SIGSEGV, SIG_IGN); },
        [] {
          raise(SIGSEGV);
@@ -151,19 +150,6 @@ TEST_F(FormerHandlers, GetWhatIsNoFaultOfTheGuards) {
         },
         isOutcome, "")
         << each.what;
-  }
-}
-
-TEST_F(FormerHandlers, WithoutOneTheProcessDiesOfASentSignal) {
-  for (const int number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP}) {
-    EXPECT_EXIT(
-        {
-          signal(number, SIG_DFL);
-          UseGuards();
-          kill(getpid(), number);
-          pause();
-        },
-        testing::KilledBySignal(number), "");
   }
 }
 

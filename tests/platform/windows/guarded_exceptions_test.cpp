@@ -5,8 +5,7 @@
 #include "platform/memory.h"
 #include "tests/platform/host_functions.h"
 #include "tests/platform/system.h"
-#include "tests/platform/windows/lost_stacks.h"
-#include "tests/platform/windows/own_handler.h"
+#include "tests/platform/windows/host_functions.h"
 
 namespace {
 
@@ -47,12 +46,6 @@ TEST(GuardedExceptions, AGuardPageEndsCopiesAndCallsAndStays) {
   }
 }
 
-TEST(GuardedExceptions, AFaultThatTheFunctionHandlesIsItsOwn) {
-  std::uint64_t count = 0;
-  EXPECT_TRUE(GuardedCall(ADDRESS_OF(HandleOwnFault), {reinterpret_cast<std::uintptr_t>(&count)}));
-  EXPECT_EQ(count, 1u);
-}
-
 HOST_FUNCTION bool CallGuarded(std::uintptr_t function) {
   return GuardedCall(function, {});
 }
@@ -74,7 +67,7 @@ TEST(GuardedExceptions, AFunctionThatLosesTheStackEndsTheCall) {
     EXPECT_EQ(ChangedRegisters(ADDRESS_OF(CallGuarded), each.function), 0u);
     std::uint64_t count = 0;
     EXPECT_TRUE(GuardedCall(ADDRESS_OF(HandleOwnFault), {reinterpret_cast<std::uintptr_t>(&count)}));
-    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(count, 1u) << "a fault that the function handles is its own";
   }
 }
 

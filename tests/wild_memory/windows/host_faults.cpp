@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "tests/platform/windows/own_handler.h"
+#include "tests/platform/windows/host_functions.h"
 
 namespace host_faults {
 namespace {
