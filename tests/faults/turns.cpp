@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <span>
 
@@ -21,12 +22,7 @@ namespace {
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 
 struct Thread {
-  bool running = false;
-  bool ended = false;
-  bool (*canGoOn)(const Thread& thread) = [](const Thread&) { return true; };
-  std::int64_t wakes = 0;  // sleeping: at this steady time
-  int descriptor = -1;     // receiving: from this
-  const Thread* joined = nullptr;
+  std::function<bool()> canGoOn;  // null once it has ended
   pthread_t self = {};
   void* (*procedure)(void*) = nullptr;
   void* argument = nullptr;
@@ -36,12 +32,11 @@ struct Threads {
   std::mutex lock;
   std::condition_variable changed;
   std::int64_t now = 1'000'000 * kNanosecondsPerMillisecond;
+  const Thread* turn = nullptr;  // whose it is; null: the program's own
   // Those that have ended stay, so that a thread's own stays where it is. Of a fixed number, since what this needs must
   // not count as the bridge's.
   std::array<Thread, 256> all;
-  std::size_t count = 0;
-
-  std::span<Thread> Started() { return std::span(all).first(count); }
+  std::size_t count = 0;  // of those started
 };
 
 Threads& TheThreads() {
@@ -51,33 +46,38 @@ Threads& TheThreads() {
 
 thread_local Thread* self = nullptr;  // null: the program's own thread
 
-void AwaitTurn(std::unique_lock<std::mutex>& hold) {
-  TheThreads().changed.wait(hold, [] { return self->running; });
+// Gives the turn to `next` and returns with this thread's own next one.
+void HandOver(std::unique_lock<std::mutex>& hold, const Thread* next) {
+  Threads& threads = TheThreads();
+  threads.turn = next;
+  threads.changed.notify_all();
+  threads.changed.wait(hold, [&] { return threads.turn == self; });
 }
 
-// Ends this thread's turn and returns with the next, which comes when it can go on.
-void Park(bool (*canGoOn)(const Thread& thread)) {
-  Threads& threads = TheThreads();
-  std::unique_lock hold(threads.lock);
+// Ends this thread's turn and returns with the next, which comes when it can go on. The condition is one pointer or
+// number large: with more, keeping it would take memory.
+template <class Condition>
+void Park(Condition canGoOn) {
+  static_assert(sizeof canGoOn <= sizeof(void*));
+  std::unique_lock hold(TheThreads().lock);
   self->canGoOn = canGoOn;
-  self->running = false;
-  threads.changed.notify_all();
-  AwaitTurn(hold);
+  HandOver(hold, nullptr);
 }
 
 void* RunThread(void* thread) {
   self = static_cast<Thread*>(thread);
   Threads& threads = TheThreads();
-  std::unique_lock hold(threads.lock);
-  AwaitTurn(hold);
-  hold.unlock();
+  {
+    std::unique_lock hold(threads.lock);
+    threads.changed.wait(hold, [&] { return threads.turn == self; });
+  }
   {
     const calls::AsTheBridge mark;
     self->procedure(self->argument);
   }
-  hold.lock();
-  self->running = false;
-  self->ended = true;
+  const std::lock_guard hold(threads.lock);
+  self->canGoOn = nullptr;
+  threads.turn = nullptr;
   threads.changed.notify_all();
   return nullptr;
 }
@@ -85,18 +85,11 @@ void* RunThread(void* thread) {
 }  // namespace
 
 void RunUntilStill() {
-  Threads& threads = TheThreads();
-  std::unique_lock hold(threads.lock);
-  for (;;) {
-    const std::span<Thread> started = threads.Started();
-    const auto next =
-        std::ranges::find_if(started, [](const Thread& thread) { return !thread.ended && thread.canGoOn(thread); });
-    if (next == started.end()) {
-      return;
-    }
-    next->running = true;
-    threads.changed.notify_all();
-    threads.changed.wait(hold, [&] { return std::ranges::none_of(threads.Started(), &Thread::running); });
+  const std::span<Thread> all = TheThreads().all;
+  std::unique_lock hold(TheThreads().lock);
+  const auto canGoOn = [](const Thread& thread) { return thread.canGoOn && thread.canGoOn(); };
+  for (auto next = all.begin(); (next = std::ranges::find_if(all, canGoOn)) != all.end();) {
+    HandOver(hold, &*next);
   }
 }
 
@@ -107,7 +100,8 @@ void Advance(std::int64_t milliseconds) {
 }
 
 int Living() {
-  return static_cast<int>(std::ranges::count(TheThreads().Started(), false, &Thread::ended));
+  return static_cast<int>(
+      std::ranges::count_if(TheThreads().all, [](const Thread& thread) { return thread.canGoOn != nullptr; }));
 }
 
 int Start(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure)(void*), void* argument) {
@@ -121,9 +115,8 @@ int Start(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure
   started.procedure = procedure;
   started.argument = argument;
   const int error = system_calls::StartThread(&started.self, attributes, &RunThread, &started);
-  if (error != 0) {
-    started.ended = true;
-  } else {
+  if (error == 0) {
+    started.canGoOn = [] { return true; };
     *thread = started.self;
   }
   return error;
@@ -131,17 +124,16 @@ int Start(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure
 
 int Join(pthread_t thread, void** result) {
   // The last of that name: the system gives a name again once its thread is joined.
-  const std::span<Thread> started = TheThreads().Started();
-  self->joined = &*std::find_if(started.rbegin(), started.rend(),
-                                [&](const Thread& each) { return pthread_equal(each.self, thread) != 0; });
-  Park([](const Thread& parked) { return parked.joined->ended; });
+  const std::span<const Thread> started = std::span(TheThreads().all).first(TheThreads().count);
+  const Thread* const joined = &*std::find_if(
+      started.rbegin(), started.rend(), [&](const Thread& each) { return pthread_equal(each.self, thread) != 0; });
+  Park([joined] { return joined->canGoOn == nullptr; });
   return system_calls::JoinThread(thread, result);
 }
 
 void AwaitBytes(int descriptor) {
-  self->descriptor = descriptor;
-  Park([](const Thread& thread) {
-    pollfd waiting = {thread.descriptor, POLLIN, 0};
+  Park([descriptor] {
+    pollfd waiting = {descriptor, POLLIN, 0};
     return poll(&waiting, 1, 0) > 0;
   });
 }
@@ -167,8 +159,8 @@ LocalTime LocalTimeNow() noexcept {
 }
 
 void SleepMilliseconds(unsigned milliseconds) noexcept {
-  turns::self->wakes = SteadyNanoseconds() + milliseconds * turns::kNanosecondsPerMillisecond;
-  turns::Park([](const turns::Thread& thread) { return turns::TheThreads().now >= thread.wakes; });
+  const std::int64_t wakes = SteadyNanoseconds() + milliseconds * turns::kNanosecondsPerMillisecond;
+  turns::Park([wakes] { return SteadyNanoseconds() >= wakes; });
 }
 
 }  // namespace platform
