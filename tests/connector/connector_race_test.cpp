@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
-#include <atomic>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -40,27 +39,15 @@ class App {
   const char* port;
 };
 
-// Calls `pass` again and again on a thread of its own until it goes out of scope.
+// Calls `pass` again and again on a thread of its own until that goes out of scope.
 template <class Pass>
-class Repeating {
- public:
-  explicit Repeating(Pass pass)
-      : thread([this, pass] {
-          while (!done) {
-            pass();
-          }
-        }) {}
-  ~Repeating() {
-    done = true;
-    thread.join();
-  }
-  Repeating(const Repeating&) = delete;
-  Repeating& operator=(const Repeating&) = delete;
-
- private:
-  std::atomic<bool> done = false;
-  std::thread thread;
-};
+std::jthread Repeating(Pass pass) {
+  return std::jthread([pass](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      pass();
+    }
+  });
+}
 
 std::string ReadMessage(tcp::socket& socket, std::string& received) {
   const std::size_t size = asio::read_until(socket, asio::dynamic_buffer(received), '\0');
@@ -85,7 +72,7 @@ class ConnectorRace : public testing::Test {
 };
 
 TEST_F(ConnectorRace, SurvivesHundredsOfConnectionsClosedAtOnce) {
-  const Repeating worker([this] {
+  const std::jthread worker = Repeating([this] {
     connector.EnsureConnected(app.Port());
     connector.Respond(1, EffectStatus::Success, "");
     connector.SendGameUpdate(0, 1);
@@ -101,11 +88,11 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
   const std::string padding(500'000, 'x');  // so much in all that a sender has to wait in the middle of a message
   const std::string first = R"({"id":1, "status":0,"message":")" + padding + R"("})";
   const std::string second = R"({"id":2, "status":6, "timeRemaining":5,"message":")" + padding + R"("})";
-  const Repeating worker([&] {
+  const std::jthread worker = Repeating([&] {
     connector.EnsureConnected(app.Port());
     connector.Respond(1, EffectStatus::Success, padding);
   });
-  const Repeating timer([&] { connector.Respond(2, EffectStatus::Paused, padding, 5); });
+  const std::jthread timer = Repeating([&] { connector.Respond(2, EffectStatus::Paused, padding, 5); });
   for (int round = 0; round < 3; ++round) {
     tcp::socket socket = app.Accept();
     std::string requests;

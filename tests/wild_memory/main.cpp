@@ -45,21 +45,10 @@ HOST_FUNCTION void ThrowAndCatch(bool* caught) {
   }
 }
 
-struct Figures {
-  std::uint64_t accesses = 0;
-  std::uint64_t succeeded = 0;  // of the accesses
-  std::uint64_t searches = 0;
-  std::uint64_t hostFaults = 0;
-  std::uint64_t hostExceptions = 0;
-
-  void operator+=(const Figures& other) {
-    accesses += other.accesses;
-    succeeded += other.succeeded;
-    searches += other.searches;
-    hostFaults += other.hostFaults;
-    hostExceptions += other.hostExceptions;
-  }
-};
+enum Figure { Accesses, Succeeded, Searches, HostFaults, HostExceptions };
+constexpr std::string_view kFigures[] = {"guarded accesses", "accesses that succeeded", "searches",
+                                         "faults of the host", "exceptions of the host"};
+using Figures = std::array<std::uint64_t, std::size(kFigures)>;
 
 // One thread of wild accesses, with a host that goes about its own faults and exceptions in between.
 class WildAccesses {
@@ -85,16 +74,16 @@ class WildAccesses {
       default:
         CopyWhatChanges();
     }
-    if (figures.accesses % kAccessesPerHostEvent == 0) {
+    if (figures[Accesses] % kAccessesPerHostEvent == 0) {
       LetTheHostFault();
       LetTheHostThrow();
     }
-    if (figures.accesses % kAccessesPerSearch == 0) {
+    if (figures[Accesses] % kAccessesPerSearch == 0) {
       Search();
     }
   }
 
-  Figures figures;
+  Figures figures = {};
   std::vector<std::string> failures;  // each kind once
 
  private:
@@ -149,7 +138,7 @@ class WildAccesses {
   }
 
   void Search() {
-    ++figures.searches;
+    ++figures[Searches];
     constexpr char kMask[] = "xxxxxxxxxxxx";
     const game::HostAddress hit =
         game::scan({pages.Code(), static_cast<std::uint32_t>(pages.CodeSize())}, ChangingPages::kMark.data(), kMask);
@@ -158,27 +147,27 @@ class WildAccesses {
 
   void LetTheHostFault() {
     using host_faults::Taker;
-    figures.hostFaults += 3;
+    figures[HostFaults] += 3;
     Expect(FaultAndGoOn(Taker::Before, number) && FaultAndGoOn(Taker::After, number) && host_faults::FaultInFunction(),
            "a fault of the host's does not reach its handler");
   }
 
   void LetTheHostThrow() {
-    ++figures.hostExceptions;
+    ++figures[HostExceptions];
     bool caught = false;
     ThrowAndCatch(&caught);
     Expect(caught, "an exception of the host's is not caught");
-    ++figures.hostExceptions;
+    ++figures[HostExceptions];
     caught = false;
     const bool returned = GuardedCall(ADDRESS_OF(ThrowAndCatch), {reinterpret_cast<std::uintptr_t>(&caught)});
     Expect(returned && caught, "an exception that a host function catches is not its own");
-    ++figures.hostExceptions;
+    ++figures[HostExceptions];
     Expect(!GuardedCall(ADDRESS_OF(ThrowOut), {}), "an exception leaves a guarded call");
   }
 
   void Count(bool success) {
-    ++figures.accesses;
-    figures.succeeded += success ? 1 : 0;
+    ++figures[Accesses];
+    figures[Succeeded] += success ? 1 : 0;
   }
 
   void Expect(bool condition, const char* failure) {
@@ -202,7 +191,7 @@ void Run(WildAccesses& accesses, const Options& options) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds.value_or(0));
   const auto goesOn = [&] {
     return options.seconds ? std::chrono::steady_clock::now() < end
-                           : accesses.figures.accesses < options.accesses.value_or(10'000'000) / kThreads;
+                           : accesses.figures[Accesses] < options.accesses.value_or(10'000'000) / kThreads;
   };
   while (goesOn()) {
     accesses.MakeOne();
@@ -230,7 +219,7 @@ int main(int argc, char** argv) {
   }
   host_faults::PutIn(host_faults::Taker::After);
 
-  Figures sum;
+  Figures sum = {};
   std::uint64_t changes = 0;
   {
     ChangingPages pages(seed);
@@ -241,21 +230,19 @@ int main(int argc, char** argv) {
     }
     for (std::size_t i = 0; i < kThreads; ++i) {
       running[i].join();
-      sum += accesses[i].figures;
+      std::ranges::transform(sum, accesses[i].figures, sum.begin(), std::plus());
       failures.insert(failures.end(), accesses[i].failures.begin(), accesses[i].failures.end());
     }
     changes = pages.Changes();
   }
-  if (sum.succeeded == 0 || sum.succeeded == sum.accesses || changes == 0) {
+  if (sum[Succeeded] == 0 || sum[Succeeded] == sum[Accesses] || changes == 0) {
     failures.emplace_back("the accesses were not wild");
   }
-  PrintFindings("wild memory", seed,
-                {{"guarded accesses", std::to_string(sum.accesses)},
-                 {"accesses that succeeded", std::to_string(sum.succeeded)},
-                 {"searches", std::to_string(sum.searches)},
-                 {"faults of the host", std::to_string(sum.hostFaults)},
-                 {"exceptions of the host", std::to_string(sum.hostExceptions)},
-                 {"changes of pages", std::to_string(changes)}},
-                failures);
+  std::vector<std::pair<std::string, std::string>> figures;
+  for (std::size_t i = 0; i < sum.size(); ++i) {
+    figures.emplace_back(kFigures[i], std::to_string(sum[i]));
+  }
+  figures.emplace_back("changes of pages", std::to_string(changes));
+  PrintFindings("wild memory", seed, figures, failures);
   return failures.empty() ? 0 : 1;
 }
