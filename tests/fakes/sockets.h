@@ -6,37 +6,35 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/sockets.h"
 
 namespace fake_sockets {
 
-struct Connection;
-
 // The app's end of one connection.
-class Peer {
- public:
-  explicit Peer(std::shared_ptr<Connection> end);
-
+struct Peer {
   // Adds to what the bridge receives; one Receive takes all that is there, up to its capacity, and tells at once when
   // nothing is.
-  void Push(std::string_view bytes);
+  void Push(std::string_view bytes) { incoming += bytes; }
   // Closes the app's side: the bridge receives what was pushed, and then the end. Its sends succeed still.
-  void Close();
+  void Close() { closed = true; }
   // Breaks the connection: receiving and sending fail from now on.
-  void Break();
+  void Break() { broken = true; }
 
   // Has `action` done after each send, until it is set anew; the bridge's locks are held as they are in a send.
-  void AfterSends(std::function<void()> action);
+  void AfterSends(std::function<void()> action) { afterSends = std::move(action); }
 
   // Takes the bytes of every send made so far, oldest first.
-  std::vector<std::string> TakeSends();
-  // How long the bridge would have its sends wait; 0: for ever.
-  unsigned SendLimitMs() const;
+  std::vector<std::string> TakeSends() { return std::exchange(sends, {}); }
 
- private:
-  std::shared_ptr<Connection> connection;
+  std::string incoming;  // pushed and not received yet
+  std::vector<std::string> sends;
+  std::function<void()> afterSends;
+  unsigned sendLimitMs = 0;  // how long the bridge would have its sends wait; 0: for ever
+  bool closed = false;
+  bool broken = false;
 };
 
 // Starts afresh: attempts are refused, none was made, and no connection waits to be taken. A connection that is open
@@ -50,6 +48,6 @@ void AnswerConnects(platform::ConnectOutcome outcome);
 std::string LastAddress();
 
 // Takes the connection made last; std::runtime_error when it is taken, or none was made.
-Peer TakePeer();
+std::shared_ptr<Peer> TakePeer();
 
 }  // namespace fake_sockets

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "connector/connector.h"
 #include "tests/fakes/sockets.h"
@@ -15,7 +14,7 @@ struct AppLink {
   void EndAttempt(one_thread::Task& attempt, platform::ConnectOutcome answer);
 
   Connector& connector;
-  std::optional<fake_sockets::Peer> app;  // none while there is no connection
+  std::shared_ptr<fake_sockets::Peer> app;  // null while there is no connection
   std::shared_ptr<one_thread::Task> receiver;
   std::shared_ptr<one_thread::Task> timer;
 };

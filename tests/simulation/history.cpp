@@ -286,7 +286,7 @@ void History::RunOnePass() {
     link.app->AfterSends({});
   }
   Note([&] { return "pass " + std::to_string(played.passes); });
-  const Texts expected = rules.Pass(now, link.app.has_value());
+  const Texts expected = rules.Pass(now, link.app != nullptr);
   isOver = effects.IsUndecided();
   if (!isOver) {
     Check(link.app ? expected : Texts());
