@@ -14,6 +14,10 @@ using platform::PageRegion;
 using platform::Protection;
 
 TEST(Pages, QueryTellsAboutEachRunOfTheSameState) {
+  const Pages before(600);  // so many runs that a system's list of them is long
+  for (std::size_t page = 0; page < before.Count(); page += 2) {
+    before.SetProtection(page, Protection::Read);
+  }
   const Pages pages(9);
   pages.SetProtection(0, Protection::NoAccess);
   pages.SetProtection(1, Protection::Read);
