@@ -16,7 +16,7 @@ int main(int argumentCount, char* arguments[]) {
   }
   const auto loadAndUnload = [arguments] {
     for (int round = 0; round < kRounds; ++round) {
-      LoadedLibrary(arguments[1]).Unload();
+      LoadAndUnload(arguments[1]);
     }
   };
   std::vector<std::thread> threads;

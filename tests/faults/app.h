@@ -14,12 +14,7 @@
 
 class App {
  public:
-  App() { Arrive(); }
-  ~App() { Leave(); }
-  App(const App&) = delete;
-  App& operator=(const App&) = delete;
-
-  // Whether it takes connections. Leaving drops the one it has.
+  // Whether it takes connections, as it does at first. Leaving drops the one it has.
   void Arrive() { system_calls::TakeConnections(true); }
   void Leave() {
     Drop();
@@ -42,9 +37,7 @@ class App {
   // Sends bytes; lost without a connection.
   void Send(std::string_view bytes) {
     Look();
-    if (IsConnected() && send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) {
-      Drop();
-    }
+    send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   }
 
   // The messages received since the last ask, of whatever connection.

@@ -48,7 +48,7 @@ auto Unless(Kind kind, int error, const Call& call) -> decltype(call()) {
 // The other end of the socket made last, until it is connected; and of the connection that waits to be taken.
 int farEnd = -1;
 int waiting = -1;
-bool connectionsTaken = false;
+bool connectionsTaken = true;
 
 void Close(int& end) {
   if (end >= 0) {

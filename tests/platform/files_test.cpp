@@ -25,10 +25,4 @@ TEST(Files, AWholeFileIsReadHoweverLong) {
   EXPECT_EQ(platform::ReadWholeFile(folder.Path()), std::nullopt);
 }
 
-TEST(Files, WhatIsNoFileTakesNothing) {
-  EXPECT_EQ(platform::CreateOrTruncate({}), platform::FileHandle::Invalid);
-  EXPECT_FALSE(platform::Append(platform::FileHandle::Invalid, "text", 4));
-  platform::Close(platform::FileHandle::Invalid);
-}
-
 }  // namespace

@@ -42,11 +42,5 @@ inline void* PointerTo(std::uintptr_t address) {
   return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): that is what it is for
 }
 
-class LoadedLibrary {
- public:
-  explicit LoadedLibrary(const std::filesystem::path& file);
-  void Unload();
-
- private:
-  void* handle;
-};
+// Loads the library in this file, and unloads it again; ends the program when that can't be done. Any thread.
+void LoadAndUnload(const std::filesystem::path& file);

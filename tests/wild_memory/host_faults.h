@@ -6,7 +6,8 @@
 
 namespace host_faults {
 
-inline constexpr std::size_t kThreads = 8;
+// Of the host's that fault.
+inline constexpr std::size_t kThreads = 3;
 
 // Who takes the host's faults: a handler that was there before the bridge made its first guarded access, or one that
 // came after.

@@ -24,11 +24,9 @@
 
 namespace {
 
+using host_faults::kThreads;
 using platform::GuardedCall;
 using platform::GuardedCopy;
-
-constexpr std::size_t kThreads = 3;
-static_assert(kThreads <= host_faults::kThreads);
 
 constexpr std::uint64_t kAccessesPerHostEvent = 100;
 constexpr std::uint64_t kAccessesPerSearch = 1000;
@@ -53,7 +51,7 @@ using Figures = std::array<std::uint64_t, std::size(kFigures)>;
 // One thread of wild accesses, with a host that goes about its own faults and exceptions in between.
 class WildAccesses {
  public:
-  // `thread` tells the host's threads apart; below host_faults::kThreads.
+  // `thread` tells the host's threads apart; below kThreads.
   WildAccesses(const ChangingPages& changing, std::size_t thread, std::uint64_t seed)
       : pages(changing), number(thread), random(seed) {}
 

@@ -45,12 +45,9 @@ void Pages::Guard(std::size_t index) const {
   mprotect(At(index), platform::kPageSize, PROT_NONE);
 }
 
-LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : handle(dlopen(file.c_str(), RTLD_NOW)) {
-  if (handle == nullptr) {
+void LoadAndUnload(const std::filesystem::path& file) {
+  void* const library = dlopen(file.c_str(), RTLD_NOW);
+  if (library == nullptr || dlclose(library) != 0) {
     std::abort();
   }
-}
-
-void LoadedLibrary::Unload() {
-  dlclose(handle);
 }

@@ -40,12 +40,9 @@ void Pages::Guard(std::size_t index) const {
   }
 }
 
-LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : handle(LoadLibraryW(file.c_str())) {
-  if (handle == nullptr) {
+void LoadAndUnload(const std::filesystem::path& file) {
+  const HMODULE library = LoadLibraryW(file.c_str());
+  if (library == nullptr || FreeLibrary(library) == 0) {
     std::abort();
   }
-}
-
-void LoadedLibrary::Unload() {
-  FreeLibrary(static_cast<HMODULE>(handle));
 }
