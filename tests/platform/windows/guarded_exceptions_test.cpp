@@ -43,6 +43,7 @@ TEST(GuardedExceptions, AGuardPageEndsCopiesAndCallsAndStays) {
     EXPECT_FALSE(GuardedCopy(&value, pages.At(0), sizeof value));
     EXPECT_FALSE(GuardedCopy(pages.At(0), &value, sizeof value));
     EXPECT_FALSE(GuardedCall(ADDRESS_OF(ReadFrom), {pages.AddressOf(0)}));
+    EXPECT_FALSE(GuardedCall(ADDRESS_OF(FaultAmidFunction), {pages.AddressOf(0)}));
   }
 }
 
@@ -57,6 +58,7 @@ TEST(GuardedExceptions, AFunctionThatLosesTheStackEndsTheCall) {
   } cases[] = {
       {"faults amid a function", ADDRESS_OF(FaultAmidFunction)},
       {"returns amid a function", ADDRESS_OF(ReturnAmidFunction)},
+      {"returns amid a function of many locals", ADDRESS_OF(ReturnAmidLargeFunction)},
       {"lays a false trail", ADDRESS_OF(FaultOnAFalseTrail)},
   };
   for (const auto& each : cases) {
@@ -65,9 +67,41 @@ TEST(GuardedExceptions, AFunctionThatLosesTheStackEndsTheCall) {
       EXPECT_FALSE(GuardedCall(each.function, {}));
     }
     EXPECT_EQ(ChangedRegisters(ADDRESS_OF(CallGuarded), each.function), 0u);
-    std::uint64_t count = 0;
-    EXPECT_TRUE(GuardedCall(ADDRESS_OF(HandleOwnFault), {reinterpret_cast<std::uintptr_t>(&count)}));
-    EXPECT_EQ(count, 1u) << "a fault that the function handles is its own";
+  }
+}
+
+void* threadsFiber;
+
+void CALLBACK HandleOwnFaultOnFiber(void* count) {
+  HandleOwnFault(static_cast<std::uint64_t*>(count));
+  SwitchToFiber(threadsFiber);
+}
+
+void GoToFiber(std::uint64_t* count) {
+  threadsFiber = ConvertThreadToFiber(nullptr);
+  void* const fiber = CreateFiber(0, &HandleOwnFaultOnFiber, count);
+  SwitchToFiber(fiber);
+  DeleteFiber(fiber);
+  ConvertFiberToThread();
+}
+
+TEST(GuardedExceptions, AFaultThatTheFunctionHandlesIsItsOwn) {
+  const struct {
+    const char* where;
+    std::uintptr_t function;
+  } cases[] = {
+      {"in itself", ADDRESS_OF(HandleOwnFault)},
+      {"where the way on is lost", ADDRESS_OF(HandleOwnFaultBehindAHook)},
+      {"on another stack", ADDRESS_OF(GoToFiber)},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.where);
+    for (int round = 0; round < 3; ++round) {
+      std::uint64_t count = 0;
+      EXPECT_TRUE(GuardedCall(each.function, {reinterpret_cast<std::uintptr_t>(&count)}));
+      EXPECT_EQ(count, 1u);
+      EXPECT_FALSE(GuardedCopy(&count, nullptr, sizeof count)) << "the next fault ends only what it is in";
+    }
   }
 }
 
