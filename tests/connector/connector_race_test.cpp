@@ -90,6 +90,9 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
   const std::string second = R"({"id":2, "status":6, "timeRemaining":5,"message":")" + padding + R"("})";
   const std::jthread worker = Repeating([&] {
     connector.EnsureConnected(app.Port());
+    if (const auto command = connector.PopCommand()) {
+      connector.ForgetCommand(command->id);
+    }
     connector.Respond(1, EffectStatus::Success, padding);
   });
   const std::jthread timer = Repeating([&] { connector.Respond(2, EffectStatus::Paused, padding, 5); });
@@ -98,6 +101,7 @@ TEST_F(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
     std::string requests;
     for (int i = 0; i < 50; ++i) {
       requests += kEchoRequest;
+      requests += R"({"id":3,"type":1,"code":"giant"})";
     }
     asio::write(socket, asio::buffer(requests));
     std::string received;
