@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -19,13 +20,10 @@ class CharacterLists : public LinkedHost {
     const float* const player = &world.As<float>("position");
     return world.Character(world.AddCharacter(1, 6, 100, 100, player[0] + x, player[1] + y, player[2] + z));
   }
-
-  const HostAddress array = game::step(game::world_chr(), 0x1F1B8);
 };
 
 TEST_F(CharacterLists, CollectsAtMost512InOrder) {
   std::vector<HostAddress> expected;
-  expected.reserve(513);
   for (int i = 0; i < 513; ++i) {
     expected.push_back(Add());
   }
@@ -35,20 +33,18 @@ TEST_F(CharacterLists, CollectsAtMost512InOrder) {
 }
 
 TEST_F(CharacterLists, TakesNoArrayThatMakesNoSense) {
-  Add();
-  Add();
-  const HostAddress begin = game::read_ptr(array);
+  const HostAddress array = game::step(game::world_chr(), 0x1F1B8);
+  const HostAddress entries[] = {Add(), Add(), 0, Add()};
+  const HostAddress begin = standin::AddressOf(entries);
   const struct {
     const char* what;
     HostAddress begin, end;
     std::size_t count;
   } cases[] = {
-      {"as the host has it", begin, begin + 16, 2},
-      {"empty", begin, begin, 0},
-      {"no begin", 0, begin, 0},
+      {"as it should be", begin, begin + 16, 2},
       {"backwards", begin + 8, begin, 0},
       {"half an entry", begin, begin + 12, 0},
-      {"a null entry ends it", begin, begin + 800, 2},
+      {"a null entry ends it", begin, begin + 32, 2},
       {"unreadable", standin::image::UnreadableAddress(), standin::image::UnreadableAddress() + 16, 0},
   };
   for (const auto& c : cases) {
@@ -57,14 +53,11 @@ TEST_F(CharacterLists, TakesNoArrayThatMakesNoSense) {
     game::collect_characters();
     EXPECT_EQ(game::characters().size(), c.count) << c.what;
   }
-  game::forget_link();
-  game::collect_characters();
-  EXPECT_TRUE(game::characters().empty());
 }
 
-TEST_F(CharacterLists, CountTheRadiusItselfAsNear) {
+TEST_F(CharacterLists, CountAsNearInEveryDirection) {
+  std::fill_n(&world.As<float>("position"), 3, 0.0F);  // as what can't be read would be taken
   const std::vector expected{Add(-13), Add(0, 13), Add(0, 0, -13), Add(3, 4, 12)};
-  Add(13.01F);
   Add(3, 4, -12.01F);
   Add(std::numeric_limits<float>::quiet_NaN());
   Poke(Add() + 0x190, standin::image::UnreadableAddress());

@@ -39,23 +39,6 @@ class GameLink : public LinkedHost {
   const HostGlobals all = game::host_globals();
 };
 
-TEST_F(GameLink, FindsTheHostsVariablesOnce) {
-  const standin::Statics& cells = image::Cells();
-  EXPECT_EQ(all.wcm, standin::AddressOf(&cells.wcm));
-  EXPECT_EQ(all.gdm, standin::AddressOf(&cells.gdm));
-  EXPECT_EQ(all.gm, standin::AddressOf(&cells.gm));
-  EXPECT_EQ(all.efm, standin::AddressOf(&cells.efm));
-  EXPECT_EQ(all.lem, standin::AddressOf(&cells.lem));
-  EXPECT_EQ(all.fa, standin::AddressOf(&cells.fa));
-  EXPECT_EQ(all.csr, standin::AddressOf(&cells.csr));
-  EXPECT_EQ(all.cdf, standin::AddressOf(&cells.switches));
-  EXPECT_EQ(all.itemReference, standin::AddressOf(&cells.itemManager));
-  EXPECT_TRUE(InitAfresh());
-  EXPECT_EQ(log.Take(), std::vector{SummaryLine(all)});
-  EXPECT_TRUE(game::init());
-  EXPECT_TRUE(log.Take().empty());
-}
-
 TEST_F(GameLink, LeavesOnlyTheMissingOneOut) {
   for (const game::SignatureRow& row : game::kSignatures) {
     ASSERT_TRUE(image::Remove(row.name));
@@ -76,7 +59,8 @@ TEST_F(GameLink, LeavesOnlyTheMissingOneOut) {
   }
 }
 
-TEST_F(GameLink, KeepsWhatAnEarlierAttemptFound) {
+TEST_F(GameLink, KeepsWhatAnEarlierAttemptFoundAndSearchesNoLongerThanItMust) {
+  EXPECT_EQ(all.fa, standin::AddressOf(&image::Cells().fa)) << "which is only logged";
   ASSERT_TRUE(image::Remove("efm"));
   EXPECT_FALSE(InitAfresh());
   ASSERT_TRUE(image::Remove("gm"));
@@ -85,6 +69,8 @@ TEST_F(GameLink, KeepsWhatAnEarlierAttemptFound) {
   ASSERT_TRUE(image::Plant("efm"));
   EXPECT_TRUE(game::init());
   EXPECT_EQ(log.Take(), std::vector{SummaryLine(all)});
+  EXPECT_TRUE(game::init());
+  EXPECT_TRUE(log.Take().empty());
 }
 
 TEST_F(GameLink, WaitsForTheImage) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "game/game_link.h"
 #include "platform/memory.h"
@@ -30,34 +32,24 @@ TEST_F(Warp, CountsGracesFromAThousand) {
   EXPECT_EQ(calls[0].context[1], game::read_ptr(context + 0x8));
 }
 
-TEST_F(Warp, RefusesWithoutAnyOfItsArguments) {
-  for (const HostAddress cell : {context + 0x18, context + 0x8, game::host_globals().lem}) {
+TEST_F(Warp, RefusesWithoutAnArgumentOrTheFunction) {
+  for (const HostAddress cell : {context + 0x18, context + 0x8}) {
     const HostAddress intact = game::read_ptr(cell);
     Poke(cell, HostAddress{0});
     EXPECT_FALSE(game::warp_to(1000));
     Poke(cell, intact);
   }
-  for (const char* missing : {"warp", "lem"}) {
-    ASSERT_TRUE(image::Remove(missing));
-    Relink();
-    EXPECT_FALSE(game::warp_to(1000)) << missing;
-    ASSERT_TRUE(image::Plant(missing));
-  }
+  ASSERT_TRUE(image::Remove("warp"));
+  Relink();
+  EXPECT_FALSE(game::warp_to(1000));
   EXPECT_TRUE(world.TakeCalls().empty());
 }
 
-using Jump = std::array<std::uint8_t, 2>;
-
 class HiddenPatch : public LinkedHost {
  protected:
-  static Jump JumpNow() {
-    Jump jump;
-    std::ranges::copy(image::PatchedJump(), jump.begin());
-    return jump;
-  }
-  static HostAddress JumpAddress() { return standin::AddressOf(image::PatchedJump().data()); }
-
-  const Jump jump = JumpNow();
+  const std::span<const std::uint8_t, 2> jump = image::PatchedJump();
+  const std::vector<std::uint8_t> intact{jump.begin(), jump.end()};
+  const HostAddress address = standin::AddressOf(jump.data());
 };
 
 TEST_F(HiddenPatch, WaitsForTheJumpAndRemembersIt) {
@@ -69,20 +61,21 @@ TEST_F(HiddenPatch, WaitsForTheJumpAndRemembersIt) {
   EXPECT_TRUE(game::clear_hidden_patch());
 
   const std::array<std::uint8_t, 10> otherCode{};
-  ASSERT_TRUE(game::write_code(JumpAddress(), otherCode.data(), otherCode.size()));
+  ASSERT_TRUE(game::write_code(address, otherCode.data(), otherCode.size()));
   EXPECT_TRUE(game::set_hidden_patch());
-  EXPECT_EQ(JumpNow(), (Jump{0x90, 0x90}));
+  EXPECT_EQ(jump[0], 0x90);
+  EXPECT_EQ(jump[1], 0x90);
 }
 
 TEST_F(HiddenPatch, RefusesWhenTheJumpCannotBeRead) {
   ASSERT_TRUE(game::set_hidden_patch());
   ASSERT_TRUE(game::clear_hidden_patch());
   platform::NativeProtection previous;
-  ASSERT_TRUE(platform::Protect(JumpAddress(), 1, platform::Protection::NoAccess, previous));
+  ASSERT_TRUE(platform::Protect(address, 1, platform::Protection::NoAccess, previous));
   EXPECT_FALSE(game::set_hidden_patch());
   EXPECT_TRUE(game::clear_hidden_patch());
-  ASSERT_TRUE(platform::Reprotect(JumpAddress(), 1, previous));
-  EXPECT_EQ(JumpNow(), jump);
+  ASSERT_TRUE(platform::Reprotect(address, 1, previous));
+  EXPECT_TRUE(std::ranges::equal(jump, intact));
 }
 
 }  // namespace

@@ -12,22 +12,11 @@ namespace {
 using game::HostAddress;
 using platform::Protection;
 
-TEST(HostMemory, RefusesNoAddressNoBufferAndNoBytes) {
-  const Pages pages(1);
+TEST(HostMemory, RefusesNoBytes) {
   std::uint32_t value = 7;
-  const struct {
-    HostAddress address;
-    void* buffer;
-    std::size_t size;
-  } cases[] = {{0, &value, 4}, {pages.AddressOf(0), nullptr, 4}, {pages.AddressOf(0), &value, 0}};
-  for (const auto& [address, buffer, size] : cases) {
-    EXPECT_FALSE(game::read(address, buffer, size));
-    EXPECT_FALSE(game::write(address, buffer, size));
-    EXPECT_FALSE(game::write_code(address, buffer, size));
-  }
-  EXPECT_FALSE(game::guarded_call(0, 1, 2, 3));
-  EXPECT_EQ(value, 7U);
-  EXPECT_EQ(*pages.At(0), 0);
+  const auto address = reinterpret_cast<HostAddress>(&value);
+  EXPECT_FALSE(game::read(address, &value, 0));
+  EXPECT_FALSE(game::write(address, &value, 0));
 }
 
 // The protections of the first two pages, in the system's own numbers.

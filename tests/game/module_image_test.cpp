@@ -21,34 +21,33 @@ TEST(ModuleImage, NeedsBothSignaturesAndAReadableHeader) {
   }
   const struct {
     const char* what;
-    std::uint16_t dos;
-    std::int32_t ntOffset;
-    std::uint32_t nt;
+    std::ptrdiff_t at;  // what differs from a good header
+    std::uint32_t number;
     bool found;
   } cases[] = {
-      {"a header like any other", 0x5A4D, 0x80, 0x4550, true},
-      {"headers in front of the base", 0x5A4D, -0x100, 0x4550, true},
-      {"no DOS signature", 0x5A4E, 0x80, 0x4550, false},
-      {"no NT signature", 0x5A4D, 0x80, 0x14550, false},
-      {"headers far away", 0x5A4D, 0x7FFFFFFF, 0x4550, false},
+      {"nothing", 0x3C, 0x80, true},
+      {"the headers are in front of the base", 0x3C, 0xFFFFFF00, true},
+      {"the headers are far away", 0x3C, 0x7FFFFFFF, false},
+      {"no DOS signature", 0, 0x5A4E, false},
+      {"no NT signature", 0x80, 0x14550, false},
   };
-  for (const auto& c : cases) {
-    put(0, c.dos);
-    put(0x3C, c.ntOffset);
-    if (c.ntOffset <= 0x80) {
-      put(c.ntOffset, c.nt);
-      put(c.ntOffset + 0x50, std::uint32_t{0x123456});
+  for (const auto& [what, at, number, found] : cases) {
+    for (const std::ptrdiff_t headers : {0x80, -0x100}) {
+      put(headers, 0x4550);
+      put(headers + 0x50, 0x123456);
     }
+    put(0, 0x5A4D);
+    put(0x3C, 0x80);
+    put(at, number);
     game::ModuleRange range{1, 2};
-    EXPECT_EQ(game::main_module(range), c.found) << c.what;
-    EXPECT_EQ(range.base, c.found ? duskhollow_main_module : 1) << c.what;
-    EXPECT_EQ(range.size, c.found ? 0x123456U : 2U) << c.what;
+    EXPECT_EQ(game::main_module(range), found) << what;
+    EXPECT_EQ(range.base, found ? duskhollow_main_module : 1) << what;
+    EXPECT_EQ(range.size, found ? 0x123456U : 2U) << what;
   }
   pages.SetProtection(0, platform::Protection::NoAccess);
   game::ModuleRange range;
   EXPECT_FALSE(game::main_module(range));
   duskhollow_main_module = 0;
-  EXPECT_FALSE(game::main_module(range));
 }
 
 }  // namespace

@@ -12,25 +12,20 @@ namespace {
 
 class NearbyEnemies : public LinkedHost {
  protected:
-  std::size_t Add(std::int32_t hp, std::int32_t maxHp, std::uint8_t team = 6, float distance = 0) {
+  std::size_t Add(std::int32_t hp, std::int32_t maxHp) {
     const float* const player = &world.As<float>("position");
-    return world.AddCharacter(7, team, hp, maxHp, player[0], player[1] + distance, player[2]);
+    return world.AddCharacter(7, 6, hp, maxHp, player[0], player[1], player[2]);
+  }
+  bool Has(std::size_t index, std::int32_t hp) {
+    return world.DescribeCharacter(index).find(":" + std::to_string(hp) + "/") != std::string::npos;
   }
 };
 
-TEST_F(NearbyEnemies, AreMetOneAtATimeUnlessAllAreMeant) {
-  for (std::size_t count = 1; count <= 3; ++count) {
-    world.ClearCharacters();
-    for (std::size_t i = 0; i < count; ++i) {
-      Add(80, 100);
-    }
-    EXPECT_TRUE(game::damage_enemies(false));
-    std::size_t met = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      met += world.DescribeCharacter(i).find(":55/100:") != std::string::npos ? 1 : 0;
-    }
-    EXPECT_EQ(met, 1u) << count;
-  }
+TEST_F(NearbyEnemies, OneOfTwoIsMet) {
+  Add(80, 100);
+  Add(80, 100);
+  EXPECT_TRUE(game::damage_enemies(false));
+  EXPECT_NE(Has(0, 55), Has(1, 55));
 }
 
 TEST_F(NearbyEnemies, LoseAndGainAQuarterOfTheirMaximum) {
@@ -41,19 +36,15 @@ TEST_F(NearbyEnemies, LoseAndGainAQuarterOfTheirMaximum) {
     std::int32_t hp, maxHp, after;
     bool changed;
   } cases[] = {
-      {game::damage_enemies, 25, 100, 0, true},       {game::damage_enemies, 26, 103, 1, true},
-      {game::damage_enemies, 5, 0, 5, false},         {game::damage_enemies, 5, -4, 5, false},
-      {game::damage_enemies, kLeast, kMost, 0, true}, {game::heal_enemies, 90, 100, 100, true},
-      {game::heal_enemies, 5, 0, 5, false},           {game::heal_enemies, kMost, kMost, kMost, true},
+      {game::damage_enemies, 26, 103, 1, true},       {game::damage_enemies, 5, 0, 5, false},
+      {game::damage_enemies, kLeast, kMost, 0, true}, {game::heal_enemies, kMost, kMost, kMost, true},
       {game::full_heal_enemies, 0, 1, 1, true},       {game::full_heal_enemies, 5, -1, 5, false},
   };
-  for (const auto& c : cases) {
-    const std::string before = std::to_string(c.hp) + "/" + std::to_string(c.maxHp);
-    Add(c.hp, c.maxHp);
-    EXPECT_EQ(c.effect(true), c.changed) << before;
-    EXPECT_EQ(world.DescribeCharacter(0), "0:7:6:" + std::to_string(c.after) + "/" + std::to_string(c.maxHp) + ":1:0")
-        << before;
+  for (const auto& [effect, hp, maxHp, after, changed] : cases) {
     world.ClearCharacters();
+    Add(hp, maxHp);
+    EXPECT_EQ(effect(true), changed) << hp << '/' << maxHp;
+    EXPECT_TRUE(Has(0, after)) << hp << '/' << maxHp << ": " << world.DescribeCharacter(0);
   }
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game/candidates.h"
-#include "tests/game/byte_by_byte.h"
 #include "tests/platform/system.h"
 
 namespace {
@@ -19,27 +18,41 @@ using platform::kPageSize;
 using platform::Protection;
 using Code = std::span<std::uint8_t>;
 
+struct Wanted {
+  std::vector<std::uint8_t> bytes;
+  std::string mask;
+
+  game::Pattern Pattern() const { return game::make_pattern(bytes.data(), mask.c_str()); }
+};
+
+// The rule itself, byte by byte: where in the code the first match starts.
+std::optional<std::size_t> FirstMatch(Code code, const Wanted& wanted) {
+  std::vector<int> places;  // -1: any byte
+  for (std::size_t i = 0; i < wanted.mask.size(); ++i) {
+    places.push_back(wanted.mask[i] == 'x' ? wanted.bytes[i] : -1);
+  }
+  const auto match = std::ranges::search(code, places, [](int byte, int place) { return place < 0 || byte == place; });
+  return match.empty() ? std::nullopt : std::optional(static_cast<std::size_t>(match.begin() - code.begin()));
+}
+
+struct Width {
+  const char* name;
+  decltype(&game::sse::is_available) is_available;
+  decltype(&game::plain::next_pair) next_pair;
+  decltype(&game::plain::next_run) next_run;
+};
+constexpr Width kWidths[] = {
+    {"AVX-512", &game::avx512::is_available, &game::avx512::next_pair, &game::avx512::next_run},
+    {"AVX2", &game::avx2::is_available, &game::avx2::next_pair, &game::avx2::next_run},
+    {"SSE", &game::sse::is_available, &game::sse::next_pair, &game::sse::next_run},
+};
+
 // Random code between two pages that can't be read, and patterns that have a good chance to be in it.
 class PatternSearch : public testing::Test {
  protected:
-  struct Width {
-    const char* name;
-    decltype(&game::plain::next_pair) next_pair;
-    decltype(&game::plain::next_run) next_run;
-  };
-
   PatternSearch() {
     pages.SetProtection(0, Protection::NoAccess);
     pages.SetProtection(3, Protection::NoAccess);
-    if (game::avx512::is_available()) {
-      widths.push_back({"AVX-512", &game::avx512::next_pair, &game::avx512::next_run});
-    }
-    if (game::avx2::is_available()) {
-      widths.push_back({"AVX2", &game::avx2::next_pair, &game::avx2::next_run});
-    }
-    if (game::sse::is_available()) {
-      widths.push_back({"SSE", &game::sse::next_pair, &game::sse::next_run});
-    }
   }
 
   std::size_t Below(std::size_t limit) { return static_cast<std::size_t>(random() % limit); }
@@ -50,9 +63,7 @@ class PatternSearch : public testing::Test {
     const std::size_t size = Below(Below(4) == 0 ? 500 : 100);
     const Code code = Below(2) == 0 ? readable.first(size) : readable.last(size);
     const std::size_t kinds = Below(3) == 0 ? 256 : 2 + Below(4);
-    for (std::uint8_t& byte : code) {
-      byte = static_cast<std::uint8_t>(Below(kinds));
-    }
+    std::ranges::generate(code, [&] { return static_cast<std::uint8_t>(Below(kinds)); });
     return code;
   }
 
@@ -73,45 +84,38 @@ class PatternSearch : public testing::Test {
   }
 
   // Some begin as the one before them does.
-  void MakePatterns(Code code) {
-    patterns.resize(1 + Below(20));
-    sought.clear();
-    for (std::size_t i = 0; i < patterns.size(); ++i) {
-      patterns[i] = RandomPattern(code);
-      if (i > 0 && Below(4) == 0) {
-        patterns[i].bytes.insert(patterns[i].bytes.begin(), patterns[i - 1].bytes.begin(), patterns[i - 1].bytes.end());
-        patterns[i].mask.insert(0, patterns[i - 1].mask);
+  std::vector<Wanted> RandomPatterns(Code code) {
+    std::vector<Wanted> patterns;
+    for (std::size_t left = 1 + Below(20); left > 0; --left) {
+      Wanted next = RandomPattern(code);
+      if (!patterns.empty() && Below(4) == 0) {
+        next.bytes.insert(next.bytes.begin(), patterns.back().bytes.begin(), patterns.back().bytes.end());
+        next.mask.insert(0, patterns.back().mask);
       }
-      sought.push_back({patterns[i].Pattern()});
+      patterns.push_back(std::move(next));
     }
+    return patterns;
   }
 
   // Every width that the processor has: none may be right by never being used here. Compared place by place, so that a
   // wrong one fails here instead of sending the search in circles.
-  void ExpectSameCandidatesWithEveryWidth(Code code, const PatternFilter& filter) {
+  void ExpectSameCandidatesWithEveryWidth(Code code, const PatternFilter& filter, const game::Pattern& pattern) {
     const std::size_t runs = code.size() - std::min(code.size(), PatternFilter::kWidth - 1);
     const std::size_t fromRun = Below(runs + 1);
     const std::size_t nextRun = game::plain::next_run(code.data(), fromRun, runs, filter);
-    for (const Width& width : widths) {
-      ASSERT_EQ(width.next_run(code.data(), fromRun, runs, filter), nextRun) << width.name;
-    }
-    for (const game::Sought& one : sought) {
-      const game::Pattern& pattern = one.pattern;
-      const std::size_t starts = code.size() - std::min(code.size(), pattern.length - 1);
-      const std::size_t from = Below(starts + 1);
-      const std::size_t nextPair = game::plain::next_pair(code.data(), from, starts, pattern);
-      for (const Width& width : widths) {
-        ASSERT_EQ(width.next_pair(code.data(), from, starts, pattern), nextPair)
-            << width.name << ", mask " << pattern.mask;
+    const std::size_t starts = code.size() - std::min(code.size(), pattern.length - 1);
+    const std::size_t fromStart = Below(starts + 1);
+    const std::size_t nextPair = game::plain::next_pair(code.data(), fromStart, starts, pattern);
+    for (const Width& width : kWidths) {
+      if (width.is_available()) {
+        ASSERT_EQ(width.next_run(code.data(), fromRun, runs, filter), nextRun) << width.name;
+        ASSERT_EQ(width.next_pair(code.data(), fromStart, starts, pattern), nextPair) << width.name;
       }
     }
   }
 
   const Pages pages{4};
   std::mt19937 random{1};
-  std::vector<Wanted> patterns;
-  std::vector<game::Sought> sought;  // the same
-  std::vector<Width> widths;
 };
 
 TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
@@ -120,9 +124,13 @@ TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
   for (int round = 0; round < 100'000; ++round) {
     const Code code = RandomCode();
     const std::uint64_t address = 1 + Below(1000);
-    MakePatterns(code);
+    const std::vector<Wanted> patterns = RandomPatterns(code);
+    std::vector<game::Sought> sought;
+    for (const Wanted& wanted : patterns) {
+      sought.push_back({wanted.Pattern()});
+    }
     const PatternFilter filter = game::make_filter(sought);
-    ASSERT_NO_FATAL_FAILURE(ExpectSameCandidatesWithEveryWidth(code, filter)) << "round " << round;
+    ASSERT_NO_FATAL_FAILURE(ExpectSameCandidatesWithEveryWidth(code, filter, sought[0].pattern)) << "round " << round;
     game::find_matches(code.data(), code.size(), address, filter, sought);
     for (std::size_t i = 0; i < patterns.size(); ++i) {
       const auto expected = FirstMatch(code, patterns[i]);

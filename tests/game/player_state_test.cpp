@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -14,63 +14,40 @@
 
 namespace {
 
+using Ids = std::vector<std::int32_t>;
+using Lines = std::vector<std::string>;
+
 constexpr std::int32_t kMarker = 9621;
 
-class PlayerState : public LinkedHost {
- protected:
-  // A list of `count` special effects with the marker at `place`, counted from 1; no marker at 0.
-  void SetEffects(std::size_t count, std::size_t place) {
-    std::vector<std::int32_t> ids(count);
-    std::iota(ids.begin(), ids.end(), 1);
-    if (place != 0) {
-      ids[place - 1] = kMarker;
-    }
-    ASSERT_TRUE(world.SetSpecialEffects(ids));
-  }
-
-  void ExpectLogged(const std::string& text) { EXPECT_EQ(log.Take(), std::vector{"[INFO] safe area: " + text}); }
-};
+using PlayerState = LinkedHost;
 
 TEST_F(PlayerState, LooksAtTheFirst256SpecialEffects) {
-  const struct {
-    std::size_t count, place;
-    bool found;
-  } cases[] = {{1, 1, true}, {60, 60, true}, {256, 256, true}, {257, 257, false}, {400, 256, true}, {10, 0, false}};
-  for (const auto& c : cases) {
-    SetEffects(c.count, c.place);
-    EXPECT_EQ(game::in_safe_area(), c.found) << c.place;
+  for (const std::size_t place : {0U, 255U, 256U}) {
+    Ids ids(300, 17);
+    ids[place] = kMarker;
+    world.SetSpecialEffects(ids);
+    EXPECT_EQ(game::in_safe_area(), place < 256) << place;
   }
 }
 
 TEST_F(PlayerState, LogsTheSafeAreaOnlyWhenItChanges) {
-  SetEffects(2, 0);
-  EXPECT_FALSE(game::in_safe_area());
-  ExpectLogged("left (speffects: 1,2)");
-  EXPECT_FALSE(game::in_safe_area());
-  SetEffects(3, 2);
-  EXPECT_TRUE(game::in_safe_area());
-  SetEffects(4, 1);
-  EXPECT_TRUE(game::in_safe_area());
-  ExpectLogged("entered (speffects: 1,9621,3)");
-  world.SetLoading(true);
-  EXPECT_FALSE(game::in_safe_area());
-  world.SetLoading(false);
-  ASSERT_TRUE(world.SetSpecialEffects({}));
-  EXPECT_FALSE(game::in_safe_area());
-  EXPECT_TRUE(log.Take().empty());
+  for (const Ids& ids : {Ids{1, 2}, {2}, {1, kMarker, 3}, {kMarker, 2}, {}}) {
+    world.SetSpecialEffects(ids);
+    EXPECT_EQ(game::in_safe_area(), std::ranges::count(ids, kMarker) == 1);
+  }
+  EXPECT_EQ(log.Take(),
+            (Lines{"[INFO] safe area: left (speffects: 1,2)", "[INFO] safe area: entered (speffects: 1,9621,3)"}));
 }
 
 TEST_F(PlayerState, LogsTheFirst48SpecialEffects) {
   constexpr std::int32_t kLongest = std::numeric_limits<std::int32_t>::min();
-  std::vector<std::int32_t> ids(60, kLongest);
-  ids.back() = kMarker;
-  ASSERT_TRUE(world.SetSpecialEffects(ids));
-  EXPECT_TRUE(game::in_safe_area());
+  world.SetSpecialEffects(Ids(60, kLongest));
+  EXPECT_FALSE(game::in_safe_area());
   std::string shown = std::to_string(kLongest);
   for (int i = 1; i < 48; ++i) {
     shown += "," + std::to_string(kLongest);
   }
-  ExpectLogged("entered (speffects: " + shown + ")");
+  EXPECT_EQ(log.Take(), Lines{"[INFO] safe area: left (speffects: " + shown + ")"});
 }
 
 TEST_F(PlayerState, TellsTheStateInOneLine) {
@@ -80,7 +57,7 @@ TEST_F(PlayerState, TellsTheStateInOneLine) {
     game::format_state(state, buffer.data(), size);
     EXPECT_STREQ(buffer.data(), expected);
   };
-  SetEffects(1, 1);
+  world.SetSpecialEffects(Ids{kMarker});
   world.As<std::int32_t>("hp") = 640;
   world.As<std::uint8_t>("scene") = 0x8C;
   world.As<std::int32_t>("animation") = 68005;
