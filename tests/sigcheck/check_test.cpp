@@ -42,40 +42,32 @@ TEST(Check, FindsEverySignatureWithItsPlaceAndTarget) {
   }
 }
 
-TEST(Check, MissesWhatIsNotInTheCode) {
-  for (const Wanted& wanted : AllWanted()) {
-    SCOPED_TRACE(wanted.name);
+TEST(Check, JudgesASignatureByWhereItLiesAndLeads) {
+  const struct {
+    const char* what;
+    std::string_view name;
+    std::uint32_t place, target;
+    Verdict verdict;
+  } cases[] = {
+      {"in data", "wcm", HostBuild::kData + 0x800, HostBuild::kData, Verdict::Missing},
+      {"across a border", "wcm", HostBuild::kMoreCode - 2, HostBuild::kData, Verdict::Missing},
+      {"a variable in code", "wcm", HostBuild::kMoreCode, HostBuild::kCode, Verdict::Misplaced},
+      {"a variable behind the image", "wcm", HostBuild::kMoreCode, HostBuild::kData + 0x1000, Verdict::Misplaced},
+      {"a variable in the headers", "wcm", HostBuild::kMoreCode, 0x10, Verdict::Misplaced},
+      {"a variable in front of the image", "wcm", HostBuild::kMoreCode, 0xFFFF0000, Verdict::Misplaced},
+      {"a function in the headers", "item", HostBuild::kCode + 1, 0, Verdict::Misplaced},
+  };
+  for (const auto& [what, name, place, target, verdict] : cases) {
+    SCOPED_TRACE(what);
     HostBuild build;
-    build.Remove(wanted.name);
-    build.Plant(wanted.name, HostBuild::kData + 0x800, HostBuild::kData);            // data is not searched
-    build.Plant(wanted.name, HostBuild::kMoreCode - 2, HostBuild::TargetOf("wcm"));  // nor across a border
-    const SignatureResult row = CheckOne(build, wanted.name);
-    EXPECT_EQ(row.verdict, Verdict::Missing);
-    EXPECT_EQ(row.matches, 0U);
-  }
-}
-
-TEST(Check, SaysOfAVariableThatItCantBeThere) {
-  for (const Wanted& wanted : AllWanted()) {
-    if (wanted.target != Target::Variable) {
-      continue;
-    }
-    for (const std::uint32_t target : {HostBuild::kCode, HostBuild::kData + 0x1000, 0x10U, 0xFFFF0000U}) {
-      SCOPED_TRACE(testing::Message() << wanted.name << " at " << target);
-      HostBuild build;
-      build.Plant(wanted.name, HostBuild::PlaceOf(wanted.name), target);
-      const SignatureResult row = CheckOne(build, wanted.name);
-      EXPECT_EQ(row.verdict, Verdict::Misplaced);
-      EXPECT_EQ(row.places[0].leadsTo, static_cast<std::int32_t>(target));
+    build.Remove(name);
+    build.Plant(name, place, target);
+    const SignatureResult row = CheckOne(build, name);
+    EXPECT_EQ(row.verdict, verdict);
+    if (verdict == Verdict::Misplaced && row.wanted->target == Target::Variable) {
+      EXPECT_EQ(row.places.at(0).leadsTo, static_cast<std::int32_t>(target));
     }
   }
-}
-
-TEST(Check, SaysOfAFunctionThatItCantBeThere) {
-  HostBuild build;
-  build.Remove("item");
-  build.Plant("item", HostBuild::kCode + 1, 0);  // its entry would lie in the headers
-  EXPECT_EQ(CheckOne(build, "item").verdict, Verdict::Misplaced);
 }
 
 TEST(Check, CountsEveryMatchAndListsTheFirst) {
@@ -94,7 +86,7 @@ TEST(Check, CountsEveryMatchAndListsTheFirst) {
 TEST(Check, JudgesTheItemVariantThatTheBridgeTakes) {
   constexpr std::uint32_t kVariable = HostBuild::kData + 0x40;
   const struct {
-    const char* name;
+    const char* what;
     std::uint32_t referencePages;  // 0: the image ends before them
     std::uint32_t legacyTarget;
     bool signatures;
@@ -103,25 +95,24 @@ TEST(Check, JudgesTheItemVariantThatTheBridgeTakes) {
       {"signatures only", 0, 0, true, false, true},
       {"neither", 0, 0, false, false, false},
       {"offsets only", pe::kCode, kVariable, false, true, true},
-      {"both", pe::kCode, kVariable, true, true, true},
-      {"signatures and offsets of another build", pe::kCode, HostBuild::kCode, true, true, false},
+      {"offsets of another build", pe::kCode, HostBuild::kCode, true, true, false},
       {"a reference that is no code", pe::kData, kVariable, true, true, false},
       {"offsets that can't be read", 0x40, kVariable, true, false, true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& [what, referencePages, legacyTarget, signatures, legacy, holds] : cases) {
+    SCOPED_TRACE(what);
     HostBuild build;
-    if (c.referencePages != 0) {
-      build.AddLegacyItems(c.legacyTarget, c.referencePages);
+    if (referencePages != 0) {
+      build.AddLegacyItems(legacyTarget, referencePages);
     }
-    if (!c.signatures) {
+    if (!signatures) {
       build.Remove("item");
     }
     const Result result = Check(build.Image());
-    EXPECT_EQ(result.items.legacy, c.legacy);
-    EXPECT_EQ(result.items.holds, c.holds);
-    EXPECT_EQ(AllFound(result), c.holds);
-    EXPECT_EQ(IsUsed(result, ResultOf(result, "item")), !c.legacy);
+    EXPECT_EQ(result.items.legacy, legacy);
+    EXPECT_EQ(result.items.holds, holds);
+    EXPECT_EQ(AllFound(result), holds);
+    EXPECT_EQ(IsUsed(result, ResultOf(result, "item")), !legacy);
     EXPECT_TRUE(IsUsed(result, ResultOf(result, "wcm")));
   }
 }

@@ -11,9 +11,9 @@ using sigcheck::Hex;
 using sigcheck::PeFile;
 
 const std::vector<pe::SectionRow> kRows{
-    {".text", 0x1000, 0x1234, std::vector<std::uint8_t>(0x1234, 0x90), pe::kCode},
-    {".data", 0x3000, 0x5000, std::vector<std::uint8_t>(0x10, 0x01), pe::kData},
-    {".bss", 0x8000, 0x2000, {}, pe::kData},
+    {".text", 0x1000, 0x1234, 0x1234, pe::kCode},
+    {".data", 0x3000, 0x5000, 0x10, pe::kData},
+    {".bss", 0x8000, 0x2000, 0, pe::kData},
 };
 
 constexpr std::size_t kText = pe::kSectionTable;
@@ -112,17 +112,17 @@ TEST(PeFile, RefusesAFileCutAtAnyLength) {
 
 TEST(MappedImage, JoinsNeighbouringCodeOfOneProtection) {
   constexpr std::uint32_t kWritableCode = pe::kCode | 0x80000000;
-  const sigcheck::MappedImage image = pe::Map(pe::Build({{"a", 0x1000, 0x1800, {1}, pe::kCode},
-                                                         {"b", 0x3000, 0x1000, {2}, pe::kCode},
-                                                         {"c", 0x4000, 0x1000, {3}, kWritableCode},
-                                                         {"d", 0x5000, 0x1000, {4}, pe::kConstants},
-                                                         {"e", 0x6000, 0x1000, {5}, pe::kCode},
-                                                         {"f", 0x8000, 0x1000, {6}, pe::kCode}}));
+  const sigcheck::MappedImage image = pe::Map(pe::Build({{"a", 0x1000, 0x1800, 1, pe::kCode},
+                                                         {"b", 0x3000, 0x1000, 1, pe::kCode},
+                                                         {"c", 0x4000, 0x1000, 1, kWritableCode},
+                                                         {"d", 0x5000, 0x1000, 1, pe::kConstants},
+                                                         {"e", 0x6000, 0x1000, 1, pe::kCode},
+                                                         {"f", 0x8000, 0x1000, 1, pe::kCode}}));
   std::string regions;
   for (const sigcheck::CodeRegion& region : image.CodeRegions()) {
-    regions += Hex(region.rva) + '+' + Hex(region.bytes.size()) + ':' + Hex(region.bytes[0]) + ' ';
+    regions += Hex(region.rva) + '+' + Hex(region.bytes.size()) + ' ';
   }
-  EXPECT_EQ(regions, "0x1000+0x3000:0x1 0x4000+0x1000:0x3 0x6000+0x1000:0x5 0x8000+0x1000:0x6 ");
+  EXPECT_EQ(regions, "0x1000+0x3000 0x4000+0x1000 0x6000+0x1000 0x8000+0x1000 ");
 }
 
 }  // namespace

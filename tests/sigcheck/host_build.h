@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +19,10 @@ inline constexpr std::uint32_t kData = 0xC0000040;       // readable, writable
 inline constexpr std::uint32_t kConstants = 0x40000040;  // readable
 
 struct SectionRow {
-  std::string name;
+  std::string_view name;
   std::uint32_t rva;
-  std::uint32_t size;  // in memory
-  std::vector<std::uint8_t> stored;
+  std::uint32_t size;    // in memory
+  std::uint32_t stored;  // in the file
   std::uint32_t characteristics;
 };
 
@@ -32,8 +31,8 @@ inline constexpr std::size_t kNtHeaders = 0x80;
 inline constexpr std::size_t kSectionTable = kNtHeaders + 0x18 + 0xF0;
 inline constexpr std::uint32_t kHeadersSize = 0x400;  // the first stored section follows
 
-// The image ends with its last section.
-std::vector<std::uint8_t> Build(const std::vector<SectionRow>& sections);
+// A file of these sections, the last of which ends the image. Their bytes are the image's; zeros where there is none.
+std::vector<std::uint8_t> Build(const std::vector<SectionRow>& sections, std::vector<std::uint8_t> image = {});
 
 // The reason that the bytes can't be used for; empty when they can.
 std::string Refusal(const std::vector<std::uint8_t>& bytes);
@@ -57,24 +56,24 @@ class HostBuild {
   static std::uint32_t PlaceOf(std::string_view name);
   static std::uint32_t TargetOf(std::string_view name);
 
-  // Puts one more of it, leading to `target`, at an RVA inside the code or data; wildcards elsewhere are 0.
+  // Puts one more of it, leading to `target`, anywhere in the image; wildcards elsewhere are 0.
   void Plant(std::string_view name, std::uint32_t rva, std::uint32_t target);
   void Remove(std::string_view name);
 
-  // The byte of the image at an RVA of the code or data.
-  std::uint8_t& At(std::uint32_t rva);
+  std::uint8_t& At(std::uint32_t rva) { return image.at(rva); }
 
   // Has the image reach to the fixed item offsets: a function, and in pages of these characteristics a reference that
   // leads to `target`.
   void AddLegacyItems(std::uint32_t target, std::uint32_t referencePages);
 
-  std::vector<std::uint8_t> File() const;
+  std::vector<std::uint8_t> File() const { return pe::Build(sections, image); }
   sigcheck::MappedImage Image() const { return pe::Map(File()); }
 
  private:
-  void Put(std::uint32_t rva, std::span<const std::uint8_t> bytes);
-  void PutDisplacement(std::uint32_t rva, std::int32_t displacement);
+  // Has the four bytes at `rva`, in an instruction that ends at `end`, lead to `target`.
+  void PutDisplacement(std::uint32_t rva, std::uint32_t target, std::uint32_t end);
 
+  std::vector<std::uint8_t> image;
   std::vector<pe::SectionRow> sections;
 };
 

@@ -9,6 +9,7 @@
 
 #include "effects/families.h"
 #include "tests/sigcheck/host_build.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -27,21 +28,16 @@ Outcome RunWith(const std::vector<std::string>& arguments) {
 
 class RunSigcheck : public testing::Test {
  protected:
-  RunSigcheck() { std::filesystem::create_directory(folder); }
-  ~RunSigcheck() override { std::filesystem::remove_all(folder); }
-  RunSigcheck(const RunSigcheck&) = delete;
-  RunSigcheck& operator=(const RunSigcheck&) = delete;
-
   // Tells the file's name as an argument would.
   std::string Write(const std::vector<std::uint8_t>& bytes, const char8_t* leaf = u8"host.exe") {
-    const std::filesystem::path file = folder / leaf;
+    const std::filesystem::path file = folder.Path() / leaf;
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const std::u8string name = file.u8string();
     return {name.begin(), name.end()};
   }
 
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sigcheck_run_test";
+  const TemporaryFolder folder;
 };
 
 TEST_F(RunSigcheck, ShowsInATableWhatIsWrong) {
@@ -110,14 +106,14 @@ TEST_F(RunSigcheck, WritesTheDocumentedJson) {
 }
 
 TEST_F(RunSigcheck, RefusesWhatItCantUseInOneLine) {
-  const std::string missing = (folder / "missing.exe").string();
+  const std::string missing = (folder.Path() / "missing.exe").string();
   const std::string text = Write({'M', 'Z', '?'});
   const struct {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
       {{missing}, "sigcheck: " + missing + ": there is no such file\n"},
-      {{folder.string()}, "sigcheck: " + folder.string() + ": not a file\n"},
+      {{folder.Path().string()}, "sigcheck: " + folder.Path().string() + ": not a file\n"},
       {{text}, "sigcheck: " + text + ": truncated: it ends inside its first header\n"},
       {{}, "sigcheck: no file given; try sigcheck --help\n"},
       {{""}, "sigcheck: unexpected ''; try sigcheck --help\n"},
