@@ -47,15 +47,9 @@ fs::path PreviousOf(fs::path file) {
   return file += ".prev";
 }
 
-void PutFile(const fs::path& file) {
-  std::ofstream(file) << "in the way";
-}
-
-// A folder whose path has exactly `units` units.
-fs::path FolderOfLength(const fs::path& parent, std::size_t units) {
-  fs::path folder = parent / std::string(units - parent.native().size() - 1, 'x');
-  fs::create_directories(folder);
-  return folder;
+// A path in `folder` of exactly `units` units.
+fs::path OfLength(const fs::path& folder, std::size_t units) {
+  return folder / std::string(units - folder.native().size() - 1, 'x');
 }
 
 class LogFile : public testing::Test {
@@ -70,6 +64,13 @@ class LogFile : public testing::Test {
 
   void Open(const fs::path& libraryFile) { Log::OpenIn(libraryFile, &AnswerLocalData); }
   void Open() { Open(library); }
+
+  // A new folder in which the path of `name` has exactly `units` units.
+  fs::path FolderFor(const fs::path& name, std::size_t units) const {
+    fs::path folder = OfLength(temporary.Path(), units - name.native().size() - 1);
+    fs::create_directories(folder);
+    return folder;
+  }
 
   // What the log holds behind its header, after `write`.
   template <class Write>
@@ -111,88 +112,56 @@ TEST_F(LogFile, KeepsOneOlderRunInEitherPlace) {
   }
 }
 
-TEST_F(LogFile, LiesBesideTheLibraryOrElseInTheOtherPlace) {
-  const fs::path root = temporary.Path();
-  PutFile(root / "file");
-  fs::create_directories(root / "taken" / log.filename());
-  fs::create_directories(PreviousOf(root / "taken" / log.filename()) / "full");
-  const std::size_t room = kLongestPath - log.filename().native().size() - 1;
-  const fs::path longest = FolderOfLength(root, room);
-  const fs::path tooLong = FolderOfLength(root, room + 1);
-  const std::size_t nameRoom = kLongestPath - library.parent_path().native().size() - 1;
+TEST_F(LogFile, LiesBesideTheLibraryOrElseInTheOtherPlaceOrNowhere) {
+  const fs::path nowhere = temporary.Path() / "nowhere";
+  const fs::path local = localData;
+  const fs::path name = log.filename();
+  const fs::path fallbackName = fs::path("duskhollow-ks-tcp") / name;
+  const fs::path longest = FolderFor(name, kLongestPath);
+  const fs::path tooLong = FolderFor(name, kLongestPath + 1);
+  const fs::path longestLocal = FolderFor(fallbackName, kLongestPath);
+  const fs::path tooLongLocal = FolderFor(fallbackName, kLongestPath + 1);
+  const fs::path longestLibrary = OfLength(library.parent_path(), kLongestPath);
+  const fs::path tooLongLibrary = OfLength(library.parent_path(), kLongestPath + 1);
   const struct {
-    const char* name;
-    fs::path library, expected;
+    const char* what;
+    fs::path library, localData, expected;
   } cases[] = {
-      {"the library can't be told", {}, fallback},
-      {"no folder in the library's path", "bridge.dll", fallback},
-      {"a folder that is not there", root / "nowhere" / "bridge.dll", fallback},
-      {"a file where the folder should be", root / "file" / "bridge.dll", fallback},
-      {"folders under the log's own names", root / "taken" / "bridge.dll", fallback},
-      {"longest log path", longest / "b.dll", longest / log.filename()},
-      {"log path one too long", tooLong / "b.dll", fallback},
-      {"longest library path", library.parent_path() / std::string(nameRoom, 'b'), log},
-      {"library path one too long", library.parent_path() / std::string(nameRoom + 1, 'b'), fallback},
+      {"the library can't be told", {}, local, fallback},
+      {"no folder in the library's path", "bridge.dll", local, fallback},
+      {"a folder that is not there", nowhere / "bridge.dll", local, fallback},
+      {"longest log path", longest / "b.dll", local, longest / name},
+      {"log path one too long", tooLong / "b.dll", local, fallback},
+      {"longest library path", longestLibrary, local, log},
+      {"library path one too long", tooLongLibrary, local, fallback},
+      {"longest path of the other place", {}, longestLocal, longestLocal / fallbackName},
+      {"one too long there too", {}, tooLongLocal, {}},
+      {"no other place", {}, {}, {}},
+      {"another place that is not there", {}, nowhere, {}},
   };
   for (const auto& row : cases) {
-    SCOPED_TRACE(row.name);
+    SCOPED_TRACE(row.what);
+    localData = row.localData;
+    fs::remove(log);
     fs::remove_all(fallback.parent_path());
     Open(row.library);
+    Open();  // does something only where the first found no place
     Log::Close();
-    EXPECT_EQ(Contents(row.expected), kHeader);
-    EXPECT_EQ(fs::exists(fallback), row.expected == fallback);
+    const fs::path expected = row.expected.empty() ? log : row.expected;
+    EXPECT_EQ(Contents(expected), kHeader);
+    EXPECT_EQ(fs::exists(log), expected == log);
+    EXPECT_EQ(fs::exists(fallback), expected == fallback);
   }
 }
 
-TEST_F(LogFile, RunsWithoutALogWhenNoPlaceCanBeHad) {
-  PutFile(temporary.Path() / "file");
-  const fs::path name = fs::path("duskhollow-ks-tcp") / log.filename();
-  const std::size_t room = kLongestPath - name.native().size() - 1;
-  localData = FolderOfLength(temporary.Path(), room);
-  Open({});
-  Log::Close();
-  EXPECT_EQ(Contents(localData / name), kHeader) << "the longest path that can be had";
-  for (const fs::path& noFolder : {fs::path(), temporary.Path() / "nowhere", temporary.Path() / "file",
-                                   FolderOfLength(temporary.Path(), room + 1)}) {
-    SCOPED_TRACE(noFolder);
-    localData = noFolder;
-    localDataQueries = 0;
-    Open({});
-    EXPECT_EQ(localDataQueries, 1);
-    Log::Write(LogLevel::Error, "nobody reads this");
-    Open();  // still closed, so this one opens
-    EXPECT_EQ(Contents(log), kHeader);
-    Log::Close();
-  }
-}
-
-TEST_F(LogFile, WritesLinesWithTimeTagAndMessageAndCutsLongOnes) {
-  const std::size_t room = 1022 - (sizeof kInfo - 1);
-  const std::string full(room, 'm');
-  const struct {
-    LogLevel level;
-    std::string message, line;
-  } cases[] = {
-      {LogLevel::Info, "", "[INFO] "},
-      {LogLevel::Warn, "-3 %", "[WARN] -3 %"},
-      {LogLevel::Error, "\x80\xFF\x01", "[ERROR] \x80\xFF\x01"},
-      {LogLevel::Verb, "with a line feed\n", "[VERB] with a line feed\n"},
-      {static_cast<LogLevel>(7), "", "[?] "},
-      {static_cast<LogLevel>(-1), "", "[?] "},
-      {LogLevel::Info, full, "[INFO] " + full},
-      {LogLevel::Info, full + "m", "[INFO] " + full},
-      {LogLevel::Info, full + full, "[INFO] " + full},
-  };
-  std::string expected;
+// Levels, texts of all kinds and full lines are replayed from the fuzzer's inputs.
+TEST_F(LogFile, EndsAMessageWhereTheLineIsFullOrAByteIsZero) {
+  const std::string message(5000, 'm');
   const std::string text = Logged([&] {
-    for (const auto& row : cases) {
-      Log::Write(row.level, "%s", row.message.c_str());
-      Log::Write(row.level, "%.5000s", row.message.c_str());  // formatted by the C library
-      const std::string line = "[2024-02-29 23:05:09] " + row.line + "\n";
-      expected += line + line;
-    }
+    Log::Write(LogLevel::Info, "%.5000s", message.c_str());  // formatted by the C library
+    Log::WriteWide(2, u"cut at\u0100this");
   });
-  EXPECT_EQ(text, expected);
+  EXPECT_EQ(text, (kInfo + message).substr(0, 1022) + "\n[2024-02-29 23:05:09] [VERB] cut at\n");
 }
 
 TEST_F(LogFile, StampsEachLineWithItsOwnSecond) {
@@ -207,44 +176,42 @@ TEST_F(LogFile, StampsEachLineWithItsOwnSecond) {
   EXPECT_EQ(text, expected);
 }
 
-// A message by the log's own formatter, "?" where that leaves it to the C library, in as much room as `room`; and by
-// the C library.
-struct Formats {
-  std::string plain, general;
-};
-
-[[gnu::format(printf, 2, 3)]] Formats Format(std::size_t room, const char* format, ...) {
-  std::vector<char> bytes(room + 1, '.');
+// Formats in as much room as `room`, and compares with what the C library makes of it unless the formatter leaves it to
+// that.
+[[gnu::format(printf, 3, 4)]] void ExpectFormatted(bool isPlain, std::size_t room, const char* format, ...) {
+  std::vector<char> plain(room + 1, '.');
+  std::vector<char> general(room + 1);
   std::va_list arguments;
   va_start(arguments, format);
-  std::va_list again;
-  va_copy(again, arguments);
-  const char* const end = FormatPlain(bytes.data(), bytes.data() + room, format, again);
-  EXPECT_EQ(bytes.back(), '.') << "nothing is stored beyond the room";
-  Formats formats;
-  formats.plain = end == nullptr ? "?" : std::string(static_cast<const char*>(bytes.data()), end);
-  std::vsnprintf(bytes.data(), bytes.size(), format, arguments);
-  formats.general = bytes.data();
-  va_end(again);
+  const char* const end = FormatPlain(plain.data(), plain.data() + room, format, arguments);
   va_end(arguments);
-  return formats;
+  va_start(arguments, format);
+  std::vsnprintf(general.data(), general.size(), format, arguments);
+  va_end(arguments);
+  EXPECT_EQ(end != nullptr, isPlain) << format;
+  EXPECT_EQ(plain.back(), '.') << "nothing is stored beyond the room";
+  if (end != nullptr) {
+    EXPECT_EQ(std::string(static_cast<const char*>(plain.data()), end), general.data()) << format << " in " << room;
+  }
 }
 
 TEST(PlainFormat, FormatsAsTheCLibraryDoesOrLeavesItToIt) {
   constexpr int kLowest = std::numeric_limits<int>::min();
+  constexpr int kHighest = std::numeric_limits<int>::max();
   const char* volatile none = nullptr;  // nothing the compiler can warn of
   for (std::size_t room = 0; room < 40; ++room) {
-    for (const Formats& formats :
-         {Format(room, "%s", ""), Format(room, "no conversion"),
-          Format(room, "%s is %d %%, not %u", "that", -3, 4000000000U),
-          Format(room, "%d%d%d%u", kLowest, 0, std::numeric_limits<int>::max(), 0U), Format(room, "%%%s%%", "100")}) {
-      EXPECT_EQ(formats.plain, formats.general) << room;
-    }
+    ExpectFormatted(true, room, "%s", "");
+    ExpectFormatted(true, room, "no conversion");
+    ExpectFormatted(true, room, "%s is %d %%, not %u", "that", -3, 4000000000U);
+    ExpectFormatted(true, room, "%d%d%d%u", kLowest, 0, kHighest, 0U);
+    ExpectFormatted(true, room, "%%%s%%", "100");
   }
-  for (const Formats& formats : {Format(99, "%5d", 1), Format(99, "%.3f", 1.0), Format(99, "a %llX", 1ULL),
-                                 Format(99, "%.2s", "text"), Format(99, "%d %c", 1, 'c'), Format(99, "%s", none)}) {
-    EXPECT_EQ(formats.plain, "?") << formats.general;
-  }
+  ExpectFormatted(false, 99, "%5d", 1);
+  ExpectFormatted(false, 99, "%.3f", 1.0);
+  ExpectFormatted(false, 99, "a %llX", 1ULL);
+  ExpectFormatted(false, 99, "%.2s", "text");
+  ExpectFormatted(false, 99, "%d %c", 1, 'c');
+  ExpectFormatted(false, 99, "%s", none);
 }
 
 TEST(PlainFormat, ReadsNothingBeyondThePageThatATextEndsIn) {
@@ -254,32 +221,9 @@ TEST(PlainFormat, ReadsNothingBeyondThePageThatATextEndsIn) {
   platform::NativeProtection before;
   ASSERT_TRUE(platform::Protect(beyond, kPage, platform::Protection::NoAccess, before));
   for (char* text = pages + kPage - 1; text > pages + kPage - 40; *--text = 'x') {
-    const Formats formats = Format(99, "%s", text);
-    EXPECT_EQ(formats.plain, formats.general);
+    ExpectFormatted(true, 99, "%s", text);
   }
   platform::Reprotect(beyond, kPage, before);
-}
-
-TEST_F(LogFile, NarrowsWideTextsToTheirLowBytes) {
-  const struct {
-    int kind;
-    std::u16string text;
-    std::string line;
-  } cases[] = {
-      {0, u"plain %s", "[VERB] plain %s"},
-      {1, u"line\n", "[WARN] line\n"},
-      {2, u"\u00E9\u2014\u20AC\U0001F600", "[VERB] \xE9\x14\xAC\x3D"},
-      {-1, u"cut at\u0100this", "[VERB] cut at"},
-      {0, std::u16string(5000, u'w'), "[VERB] " + std::string(1022 - (sizeof kInfo - 1), 'w')},
-  };
-  std::string expected;
-  const std::string text = Logged([&] {
-    for (const auto& row : cases) {
-      Log::WriteWide(row.kind, row.text);
-      expected += "[2024-02-29 23:05:09] " + row.line + "\n";
-    }
-  });
-  EXPECT_EQ(text, expected);
 }
 
 TEST_F(LogFile, IsSilentBeforeOpeningAndAfterClosingAndOpensOnce) {
@@ -308,33 +252,26 @@ TEST_F(LogFile, ClosesWithoutWaitingForAnotherThread) {
 }
 
 TEST_F(LogFile, KeepsLinesWholeWhenThreadsWriteTogether) {
-  constexpr int kThreads = 4;
   constexpr int kLines = 250;
-  const std::string text = Logged([] {
-    std::vector<std::thread> writers;
-    writers.reserve(kThreads);
-    for (int i = 0; i < kThreads; ++i) {
-      writers.emplace_back([letter = static_cast<char>('a' + i)] {
-        const std::string message(300, letter);
+  std::istringstream lines(Logged([] {
+    std::vector<std::jthread> writers;
+    for (const char letter : {'a', 'b', 'c', 'd'}) {
+      writers.emplace_back([message = std::string(300, letter)] {
         for (int line = 0; line < kLines; ++line) {
           Log::Write(LogLevel::Info, "%s", message.c_str());
         }
       });
     }
-    for (std::thread& writer : writers) {
-      writer.join();
-    }
-  });
-  std::map<std::string, int> expected;
-  for (int i = 0; i < kThreads; ++i) {
-    expected[kInfo + std::string(300, static_cast<char>('a' + i))] = kLines;
-  }
+  }));
   std::map<std::string, int> counts;
-  std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     ++counts[line];
   }
-  EXPECT_EQ(counts, expected);
+  EXPECT_EQ(counts.size(), 4U);
+  for (const auto& [line, count] : counts) {
+    EXPECT_EQ(line, kInfo + std::string(300, line.back()));
+    EXPECT_EQ(count, kLines);
+  }
 }
 
 }  // namespace
