@@ -51,7 +51,8 @@ TEST(Check, JudgesASignatureByWhereItLiesAndLeads) {
   } cases[] = {
       {"in data", "wcm", HostBuild::kData + 0x800, HostBuild::kData, Verdict::Missing},
       {"across a border", "wcm", HostBuild::kMoreCode - 2, HostBuild::kData, Verdict::Missing},
-      {"a variable in code", "wcm", HostBuild::kMoreCode, HostBuild::kCode, Verdict::Misplaced},
+      {"a variable in code that can be written", "wcm", HostBuild::kMoreCode, HostBuild::kMoreCode + 0x80,
+       Verdict::Misplaced},
       {"a variable behind the image", "wcm", HostBuild::kMoreCode, HostBuild::kData + 0x1000, Verdict::Misplaced},
       {"a variable in the headers", "wcm", HostBuild::kMoreCode, 0x10, Verdict::Misplaced},
       {"a variable in front of the image", "wcm", HostBuild::kMoreCode, 0xFFFF0000, Verdict::Misplaced},
