@@ -1,9 +1,11 @@
-"""Hosts of every kind: those that lack code, that come in either variant, that fault."""
+"""Hosts of every kind: those that lack code, come in either variant, fault, or would rather be rid of the bridge."""
 
 import unittest
 
 from patience import PATIENCE, wait_until
-from stage import LOADING, NOT_APPLIED, READY, STARTED, SUCCESS, StageTest, state
+from stage import LOADING, NOT_APPLIED, PROGRAMS, READY, STARTED, SUCCESS, StageTest, state
+
+from line_process import LineProcess  # stage tells where it lies
 
 
 class Hosts(StageTest):
@@ -65,6 +67,19 @@ class Hosts(StageTest):
         self.assert_answered(app, NOT_APPLIED, "fast")
         host.ask("mend hp")
         self.assert_messages(app, READY)
+
+    def test_a_host_that_loads_and_unloads_it_from_many_threads_keeps_it(self):
+        app = self.start_app()
+        program = PROGRAMS.folder / f"unloading_host{PROGRAMS.host.suffix}"
+        with LineProcess(PROGRAMS.command(program, PROGRAMS.path_text(self.stage.library))) as host:
+            self.assertTrue(host.wait_until(lambda: host.output, PATIENCE), host.errors)
+            app.accept()
+            app.request(id=5, type=240)
+            app.skip_until(b'{"id":5,"type":241,"status":0}')
+            host.end_input()
+            self.assertEqual(host.wait(PATIENCE), 0, host.errors)
+        lines = self.stage.log_lines()
+        self.assertEqual(sum("bridge starting" in line for line in lines), 1, lines)
 
 
 if __name__ == "__main__":
