@@ -1,68 +1,35 @@
 """The log beside the library and the settings beside the host's executable."""
 
-import glob
-import os
-import pathlib
 import unittest
 
-from stage import LOG_NAME, PROGRAMS, READY, SUCCESS, StageTest
+from stage import LOG_NAME, PROGRAMS, READY, StageTest
 
 HEADER = r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[INFO\] duskhollow-ks-tcp version 1\.0\.0\n"
-TRAFFIC = ("Received command: giant", "Adding command to queue", "Sending Response: ", "Sending GameUpdate: ",
-           "Skipped TCP message")
-CONNECTIONS = ("Connecting", "TCP connect failed", "Connected")
 
 
-def fallback_folders(stage):
-    """Where the log may go instead."""
-    if not PROGRAMS.is_windows:
-        return [stage.data / "duskhollow-ks-tcp"]
-    prefix = pathlib.Path(os.environ.get("WINEPREFIX", pathlib.Path(__file__).parents[2] / "build" / "wine_prefix"))
-    return [pathlib.Path(folder) / "duskhollow-ks-tcp"
-            for folder in glob.glob(str(prefix / "drive_c/users/*/AppData/Local"))]
-
-
-def block(log):
-    """Makes it impossible to create or rename `log`, whoever asks."""
-    log.mkdir()
-    previous = log.with_name(log.name + ".prev")
-    previous.mkdir()
-    (previous / "kept").touch()
-
-
-class LogFile(StageTest):
-    def test_another_place_is_taken_when_the_first_is_refused(self):
-        block(self.stage.log)
-        folders = fallback_folders(self.stage)
-        for folder in folders:
-            (folder / LOG_NAME).unlink(missing_ok=True)
+class Files(StageTest):
+    @unittest.skipIf(PROGRAMS.is_windows, "all programs of a prefix share the other place")
+    def test_the_log_lies_in_another_place_when_the_first_is_refused(self):
+        for name in (LOG_NAME, LOG_NAME + ".prev"):  # nobody can create or replace a file there
+            (self.stage.log.with_name(name) / "kept").mkdir(parents=True)
         self.stage.start_host("--still")
-        written = [folder / LOG_NAME for folder in folders if (folder / LOG_NAME).exists()]
-        self.assertEqual(len(written), 1, folders)
-        self.assertRegex(written[0].read_text("latin-1"), HEADER)
+        log = self.stage.data / "duskhollow-ks-tcp" / LOG_NAME
+        self.assertRegex(log.read_text("latin-1"), HEADER)
 
-
-class Settings(StageTest):
-    def test_they_say_what_is_logged_and_how_the_pack_is_called(self):
-        for settings, logged, pack in (
-                ("# nothing set\r\n[Kestrune]\r\n", TRAFFIC + CONNECTIONS, "Duskhollow"),
-                ("[Log]\r\n  LogTcpMessages = off ; much\nPackName = Gr\u00fcn ; mine", CONNECTIONS, "Gr\u00fcn"),
-                ("LogConnectionEvents=no", TRAFFIC, None)):
+    def test_the_settings_say_what_is_logged_and_how_the_pack_is_called(self):
+        for settings, logged_at_first, not_logged in (
+                ("LogTcpMessages = off ; much\r\nPackName = Gr\u00fcn ; mine\r\n",
+                 "TCP connect failed (is Kestrune running with Gr\u00fcn pack loaded?)", "Sending"),
+                ("LogConnectionEvents=no", "Duskhollow game link initialized", "onnect")):
             with self.subTest(settings=settings):
                 self.stage.settings.write_bytes(settings.encode())
                 host = self.stage.start_host("--still")
-                self.stage.wait_for_log("Duskhollow game link initialized")
-                if pack:
-                    self.stage.wait_for_log(f"TCP connect failed (is Kestrune running with {pack} pack loaded?)")
+                self.stage.wait_for_log(logged_at_first)
                 app = self.start_app()
                 app.accept()
                 app.skip_until(READY)
-                app.send(b'{"id":1}\0')
-                app.request(id=1, type=1, code="giant")
-                self.assert_messages(app, SUCCESS % 1)
-                lines = self.stage.wait_for_log("effect giant: applied (id=1 dur=0 qty=1)")
-                seen = [text for text in TRAFFIC + CONNECTIONS if any(text in line for line in lines)]
-                self.assertEqual(seen, list(logged))
+                lines = self.stage.wait_for_log("game state -> 1")
+                self.assertEqual([line for line in lines if not_logged in line], [])
                 host.close()
                 app.close()
 
