@@ -46,7 +46,7 @@ class Life(search.Search):
     def begin(self, moment, app):
         """A host that has got as far as that moment."""
         options = ("--late", f"image:{self.generator.randint(50, 400)}") if moment == "scanning" else ("--still",)
-        host = self.stage.try_host(*options, library=self.stage.library)
+        host = self.stage.begin_host(*options)
         if moment in ("connecting", "in a pass", "playing"):
             app.accept()
         if moment == "playing":

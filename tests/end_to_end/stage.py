@@ -52,17 +52,18 @@ class Stage:
         (self.folder / name).mkdir()
         return self.folder / name
 
-    def start_host(self, *options, env=None, programs=PROGRAMS):
+    def start_host(self, *options, env=None):
         """A host that has loaded the library and plays."""
-        host = self.try_host(*options, library=self.library, env=env, programs=programs)
+        host = self.begin_host(*options, env=env)
         host.ask("names", PATIENCE)
         return host
 
-    def try_host(self, *options, library, env=None, programs=PROGRAMS):
+    def begin_host(self, *options, env=None):
+        """A host that is about to."""
         # The bridge's tasks live as long as the process, and nobody joins one that has ended.
         thread_checks = os.environ.get("TSAN_OPTIONS", "") + " report_thread_leaks=0"
         environment = {**os.environ, "TSAN_OPTIONS": thread_checks, "XDG_DATA_HOME": str(self.data), **(env or {})}
-        host = Host(programs, *options, host=self.host, library=library, env=environment)
+        host = Host(PROGRAMS, *options, host=self.host, library=self.library, env=environment)
         self.running.append(host)
         return host
 
