@@ -60,7 +60,7 @@ def imports(dump):
     for line in dump.splitlines():
         if named := re.fullmatch(r"\tDLL Name: (.*)", line):
             dll = named[1]
-        elif function := re.fullmatch(r"\t\w+\t +(\d+)  (\S+)", line):
+        elif function := re.fullmatch(r"\t\w+\t +(\w+)  (\S+)", line):
             yield dll, function[1].lstrip("0") if function[2] == "<none>" else function[2]
 
 
@@ -88,13 +88,14 @@ def version_text(content, key):
     return found and found[1].decode("utf-16-le")
 
 
-def complaints(library):
-    """Every reason against shipping that file."""
-    done = subprocess.run([*DUMP, library], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                          errors="replace", check=False, env={**os.environ, "LC_ALL": "C", "TZ": "UTC"})
-    if done.returncode != 0:
-        return ["not an image"]
-    dump, content = done.stdout, library.read_bytes()
+def dump_of(library):
+    """What the linker's tool tells of that file."""
+    return subprocess.run([*DUMP, library], stdout=subprocess.PIPE, text=True, errors="replace", check=True,
+                          env={**os.environ, "LC_ALL": "C", "TZ": "UTC"}).stdout
+
+
+def complaints(dump, content):
+    """Every reason against shipping the library of these bytes, of which `dump` tells."""
     found = [complaint for pattern, complaint in PROMISES if not re.search(pattern, dump, re.MULTILINE)]
     if re.search(r"^\trelocations stripped$", dump, re.MULTILINE):
         found.append("has lost what it takes to be moved")
@@ -118,7 +119,8 @@ def complaints(library):
 
 
 def main(arguments):
-    found = complaints(pathlib.Path(arguments[0]))
+    library = pathlib.Path(arguments[0])
+    found = complaints(dump_of(library), library.read_bytes())
     for complaint in found:
         print(complaint)
     print(f"{len(found)} complaints")

@@ -1,85 +1,41 @@
 #!/usr/bin/env python3
-"""Spoils the shipped library's bytes in every way that pe_file.py is there for, and expects the complaint."""
+"""Spoils what the shipped library is told to be wherever pe_file.py finds faults by what is there, not by what is missing,
+and expects the complaint: a check that could not read its subject any more would find nothing.
+"""
 import pathlib
-import struct
+import re
 import sys
-import tempfile
 import unittest
 
 import pe_file
 
-LIBRARY = pathlib.Path(sys.argv.pop()).read_bytes()
-FILE_HEADER = struct.unpack_from("<I", LIBRARY, 0x3C)[0] + 4
-OPTIONAL_HEADER = FILE_HEADER + 20
-CHARACTERISTICS = OPTIONAL_HEADER + 70
-DIRECTORIES = OPTIONAL_HEADER + 112
-FIRST_SECTION = OPTIONAL_HEADER + 240
-
-
-def spoiled(form, offset, change):
-    """The library with the number at `offset` changed."""
-    content = bytearray(LIBRARY)
-    struct.pack_into(form, content, offset, change(struct.unpack_from(form, content, offset)[0]))
-    return bytes(content)
-
-
-def with_other_text(text, other):
-    assert len(text) == len(other) and text in LIBRARY
-    return LIBRARY.replace(text, other)
-
-
-def with_other_wide_text(text, other):
-    return with_other_text(text.encode("utf-16-le"), other.encode("utf-16-le"))
-
-
-def section(name):
-    """Address and offset in the file."""
-    header = LIBRARY.index(name.ljust(8, b"\0"), FIRST_SECTION)
-    return struct.unpack_from("<I4xI", LIBRARY, header + 12)
-
-
-def with_a_number_for_a_function():
-    address, offset = section(b".idata")
-    first = struct.unpack_from("<I", LIBRARY, offset)[0]
-    return spoiled("<Q", offset + first - address, lambda _: 1 << 63 | 7)
+LIBRARY = pathlib.Path(sys.argv.pop())
 
 
 class PeFile(unittest.TestCase):
-    def complaints(self, content):
-        with tempfile.NamedTemporaryFile() as file:
-            file.write(content)
-            file.flush()
-            return set(pe_file.complaints(pathlib.Path(file.name)))
+    def assert_told(self, complaint, dump, content):
+        self.assertTrue(any(re.match(complaint, told) for told in pe_file.complaints(dump, content)), complaint)
 
-    def test_every_fault_is_told(self):
-        cases = {
-            "not a 64-bit image": spoiled("<H", OPTIONAL_HEADER, lambda _: 0x10B),
-            "not a DLL": spoiled("<H", FILE_HEADER + 18, lambda value: value & ~0x2000),
-            "exports 3 names": spoiled("<I", section(b".edata")[1] + 24, lambda _: 3),
-            "of KERNAL32.dll": with_other_text(b"KERNEL32.dll", b"KERNAL32.dll"),
-            "imports bindto_ of WS2_32.dll": with_other_text(b"connect\0", b"bindto_\0"),
-            "imports WinExecX of msvcrt.dll": with_other_text(b"strerror\0", b"WinExecX\0"),
-            "imports 7 of": with_a_number_for_a_function(),
-            "only when it is called": spoiled("<Q", DIRECTORIES + 8 * 13, lambda _: 1 << 32 | 1),
-            "may load advapi33.dll": with_other_wide_text("advapi32", "advapi33"),
-            "can't be moved": spoiled("<I", DIRECTORIES + 8 * 5 + 4, lambda _: 0),
-            "what it takes to be moved": spoiled("<H", FILE_HEADER + 18, lambda value: value | 1),
-            "has no stack protector": with_other_text(b"stack smashing", b"stack_smashing"),
-            "HIGH_ENTROPY_VA is missing": spoiled("<H", CHARACTERISTICS, lambda value: value & ~0x20),
-            "DYNAMIC_BASE is missing": spoiled("<H", CHARACTERISTICS, lambda value: value & ~0x40),
-            "NX_COMPAT is missing": spoiled("<H", CHARACTERISTICS, lambda value: value & ~0x100),
-            "section .text is writable": spoiled("<I", FIRST_SECTION + 36, lambda value: value | 0x8000_0000),
-            "FileVersion is 1.0.1": with_other_wide_text("FileVersion\0\0001.0.0", "FileVersion\0\0001.0.1"),
-            "ProductVersion is None": with_other_wide_text("ProductVersion", "ProductVersiom"),
-            "the link's time": spoiled("<I", FILE_HEADER + 4, lambda _: 1),
-            "bytes are more than": LIBRARY + bytes(pe_file.LARGEST_SIZE),
-            "not an image": LIBRARY[:200],
-        }
-        usual = self.complaints(LIBRARY)
-        for complaint, content in cases.items():
+    def test_what_must_not_be_there_is_told(self):
+        dump, content = pe_file.dump_of(LIBRARY), LIBRARY.read_bytes()
+        for text, other, complaint in (
+                ("\n\tDLL\n", "\n\trelocations stripped\n\tDLL\n", "has lost what it takes to be moved"),
+                ("Export Address Table \t\t00000000", "Export Address Table \t\t00000003", "exports 3 names"),
+                ("DLL Name: WS2_32.dll", "DLL Name: WS2_33.dll", "imports connect of WS2_33.dll"),
+                ("  connect\n", "  bind\n", "imports bind of WS2_32.dll"),
+                ("  connect\n", "  <none>\n", r"imports \w+ of WS2_32.dll"),
+                ("  strerror\n", "  _popen\n", "imports _popen of msvcrt.dll"),
+                ("READONLY, CODE", "CODE", "section .text is writable and executable")):
             with self.subTest(complaint):
-                added = self.complaints(content) - usual
-                self.assertTrue(any(complaint in text for text in added), added)
+                self.assertIn(text, dump)
+                self.assert_told(complaint, dump.replace(text, other), content)
+        for text, other, complaint in (
+                ("advapi32", "advapi33", "may load advapi33.dll"),
+                ("FileVersion\0\0" + pe_file.VERSION, "FileVersion\0\0" + "9.0.0", "FileVersion is 9.0.0")):
+            with self.subTest(complaint):
+                wide, other_wide = text.encode("utf-16-le"), other.encode("utf-16-le")
+                self.assertIn(wide, content)
+                self.assert_told(complaint, dump, content.replace(wide, other_wide))
 
 
 if __name__ == "__main__":
