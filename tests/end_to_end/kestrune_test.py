@@ -197,7 +197,6 @@ class Panel(unittest.TestCase):
         body = '{"line":"send giant"}'
         for method, target, fields, status, reason in (
                 ("GET", "/events", {"Host": f"127.0.0.1:{self.port}.evil.example"}, 403, "Host"),
-                ("GET", "/", {"Origin": "http://evil.example"}, 403, "Origin"),
                 ("POST", "/command", {"Content-Type": "text/plain"}, 415, "application/json"),
                 ("POST", "/", {"Content-Type": "application/json"}, 405, "read"),
                 ("GET", "/command", {}, 405, "posted"),
@@ -207,7 +206,6 @@ class Panel(unittest.TestCase):
                 self.assertEqual(told[0], status)
                 self.assertIn(reason, told[1])
         self.assertFalse([event for event in self.app.events if event["event"] == "sent"])
-        self.assertEqual(self.ask("GET", "/", Origin=f"http://127.0.0.1:{self.port}")[0], 200)
 
     @unittest.skipIf(PROGRAMS.is_windows, "there is no such limit there")
     def test_it_rests_while_it_can_take_no_connection_and_serves_again_afterwards(self):

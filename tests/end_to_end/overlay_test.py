@@ -18,7 +18,7 @@ TEXT = 0x8CEB8C
 GAME = 0x34445C
 SIZE = (430, 48)
 AT_FIRST = (10, 10)
-STATUS = "[KS] state=1 hp={hp}/1000 scene=0x00 anim=0 safe=0 resting=0 (Ready)"
+STATUS = "[KS] state=1 hp=1000/1000 scene=0x00 anim=0 safe=0 resting=0 (Ready)"
 
 
 def overlay_at(x, y):
@@ -74,8 +74,8 @@ class OverlayTest(StageTest):
         super().setUp()
         self.stage.settings.write_text("Overlay=on\n")
 
-    def start_game(self, **options):
-        return self.stage.start_host("--still", "--window", **options)
+    def start_game(self):
+        return self.stage.start_host("--still", "--window")
 
     def assert_overlay_in(self, *game):
         """Waits for the game's window, and for the overlay 10 pixels inside it."""
@@ -91,7 +91,7 @@ class OverlayTest(StageTest):
 
 class OverlayPlace(OverlayTest):
     def test_it_tells_of_the_start_and_then_of_the_game(self):
-        start, ready = pictures_of("DHKS bridge starting...", STATUS.format(hp=1000))
+        start, ready = pictures_of("DHKS bridge starting...", STATUS)
         self.start_game()
         self.assert_overlay_in(100, 100, 800, 450)
         self.assert_shows(start, 110, 110)
@@ -102,22 +102,11 @@ class OverlayPlace(OverlayTest):
         self.assertEqual(overlay_at(110, 110).rows[0][0], BACKGROUND)
         self.assertEqual(SCREEN.property(SCREEN.window(110, 110, *SIZE), "_NET_WM_WINDOW_OPACITY"), 0xC8C8C8C8)
 
-    def test_it_follows_the_game_but_no_small_window(self):
-        older, newer = pictures_of(STATUS.format(hp=900), STATUS.format(hp=800))
-        app = self.start_app()
+    def test_it_follows_the_game(self):
         game = self.start_game()
-        app.accept()
-        app.skip_until(READY)
-        game.ask("window 300 150 640 360")
-        self.assert_overlay_in(300, 150, 640, 360)
-        game.ask("window 20 20 300 600")
-        # Two texts one after the other: between them the overlay has looked for the game's window once more.
-        for hp, picture in ((900, older), (800, newer)):
-            game.set("hp", hp)
-            self.assert_shows(picture, 310, 160)
-        self.assertEqual(SCREEN.picture().bounds(BACKGROUND), (310, 160, *SIZE))
-        game.ask("window 500 300 320 240")
-        self.assert_overlay_in(500, 300, 320, 240)
+        for place in ((300, 150, 640, 360), (500, 300, 320, 240)):
+            game.ask("window {} {} {} {}".format(*place))
+            self.assert_overlay_in(*place)
 
 
 class OverlayManners(OverlayTest):

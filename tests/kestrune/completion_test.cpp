@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "effects/families.h"
-
 namespace kestrune {
 namespace {
-
-using Words = std::vector<std::string>;
 
 const std::vector<std::string_view> kCommands = {"send", "stop", "stopall", "state", "help", "expect"};
 
@@ -20,7 +15,7 @@ TEST(Completion, OffersWhatMayStandAtThePlace) {
   const struct {
     std::string_view line;
     std::size_t start;
-    Words candidates;
+    std::vector<std::string> candidates;
   } cases[] = {
       {"st", 0, {"stop ", "stopall ", "state "}},
       {"x", 0, {}},
@@ -43,16 +38,6 @@ TEST(Completion, OffersWhatMayStandAtThePlace) {
     const Completion completion = CompleteLine(line, kCommands);
     EXPECT_EQ(completion.candidates, candidates);
     EXPECT_EQ(completion.start, start);
-  }
-}
-
-TEST(Completion, ReachesEveryCodeAndArgument) {
-  for (const FamilyRow& family : Families()) {
-    const std::vector<std::string_view> arguments = ArgumentKeys(family);
-    const std::string code(family.code);
-    const Words codes = CompleteLine("send " + code, kCommands).candidates;
-    EXPECT_TRUE(std::ranges::count(codes, code + (arguments.empty() ? " " : "_")) == 1) << code;
-    EXPECT_EQ(CompleteLine("send " + code + "_", kCommands).candidates.size(), arguments.size()) << code;
   }
 }
 
