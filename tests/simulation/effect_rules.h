@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +14,10 @@
 #include "tests/simulation/host_image.h"
 
 enum class Outcome { Applied, Failed, Unknown };
+
+inline Outcome OutcomeOf(bool isDone) {
+  return isDone ? Outcome::Applied : Outcome::Failed;
+}
 
 class EffectRules {
  public:
@@ -54,25 +57,19 @@ class EffectRules {
 
   static bool IsAboutEnemies(std::string_view family);
   void GoOnFromChance(std::string_view family);
-  // Empty for a family of another kind.
-  std::optional<Outcome> StartNumber(const Ask& ask);
-  std::optional<Outcome> StartTimed(const Ask& ask);
-  std::optional<Outcome> StartLook(const Ask& ask);
-  std::optional<Outcome> StartGrant(const Ask& ask);
-  std::optional<Outcome> StartWorld(const Ask& ask);
-  bool WriteCamera(std::size_t field, float value);
-  bool WriteFirstPerson(float height, float distance, bool isDrawn);
-  bool SetBit(Value<std::uint8_t> value, std::uint8_t bit, bool wanted);
-  void LetGo();
-  bool WriteHeld(std::string_view code, bool undo);
-  Outcome StartColour(bool hair, std::string_view key);
-  void Paint(bool hair, const std::array<std::uint8_t, 3>& colour);
-  Outcome Grant(std::uint32_t id, std::uint32_t count);
-  Outcome Warp(std::int32_t grace);
-  Outcome Boss(std::string_view key, bool defeat);
-  Outcome Enemies(std::string_view family);
-  Outcome Spawn(std::string_view family, std::string_view key, std::int64_t nowMs);
-  bool WriteSpawn(std::uint32_t id, std::uint32_t second, const game::InvaderRow* invader);  // null for others
+
+  // Each starts families of one kind; for any other, or an argument that is not known, Unknown.
+  Outcome StartNumber(const Ask& ask);
+  Outcome StartTimed(const Ask& ask);
+  Outcome StartLook(const Ask& ask);
+  Outcome StartGrant(const Ask& ask);
+  Outcome StartTravel(const Ask& ask);
+  Outcome StartBoss(const Ask& ask);
+  Outcome StartOnEnemies(const Ask& ask);
+  Outcome StartSpawn(const Ask& ask);
+
+  Outcome Call(std::string hostFunction);
+  bool WriteSpawn(std::uint32_t id, std::uint32_t second, const game::InvaderRow* invader = nullptr);
   std::vector<std::size_t> Near(float radius) const;
 
   HostImage& host;

@@ -103,11 +103,19 @@ class HostImage {
   bool Reads(AnyValue value) const;
   bool Writes(AnyValue value) const;
 
+  // Expects that the bridge writes a value. False when it can't.
+  template <class T>
+  bool Write(Value<T> value, std::type_identity_t<T> number, std::size_t index = 0) {
+    if (Writes(value)) {
+      Expected(value, index) = number;
+    }
+    return Writes(value);
+  }
+
   // What the host does itself: the bridge is not to blame for these.
   template <class T>
   void Set(Value<T> value, std::type_identity_t<T> number, std::size_t index = 0) {
-    if (Writes(value)) {
-      Expected(value, index) = number;
+    if (Write(value, number, index)) {
       static_cast<T*>(actualAt[value.row])[index] = number;
     }
   }

@@ -20,21 +20,38 @@ using enum Outcome;
 constexpr std::uint8_t kEnemies[] = {6, 9, 21, 23, 24, 25, 27, 48, 51, 65};
 constexpr std::uint8_t kBosses[] = {7, 33};
 
+using HpRule = std::int32_t (*)(std::int32_t hp, std::int32_t maximum);
+constexpr HpRule kDie = [](std::int32_t, std::int32_t) { return 0; };
+constexpr HpRule kDamage = [](std::int32_t hp, std::int32_t maximum) { return std::max(hp - maximum / 4, 0); };
+constexpr HpRule kHeal = [](std::int32_t hp, std::int32_t maximum) { return std::min(hp + maximum / 4, maximum); };
+constexpr HpRule kHealAll = [](std::int32_t, std::int32_t maximum) { return maximum; };
+
+// What has neither HP nor a speed charms.
 struct EnemyRow {
   std::string_view code;
   bool all, enemies, bosses;
   float radius;
-  char change;
+  HpRule newHp;
+  float speed;
 };
 constexpr EnemyRow kEnemyRows[] = {
-    {"killenemies", true, true, false, 15, 'k'},   {"killenemy", false, true, false, 15, 'k'},
-    {"killaboss", false, false, true, 25, 'k'},    {"charmenemies", true, true, false, 15, 'c'},
-    {"charmenemy", false, true, false, 15, 'c'},   {"damageenemies", true, true, true, 15, 'd'},
-    {"damageenemy", false, true, true, 15, 'd'},   {"healenemies", true, true, true, 15, 'h'},
-    {"healenemy", false, true, true, 15, 'h'},     {"fullhealenemies", true, true, true, 15, 'f'},
-    {"fullhealenemy", false, true, true, 15, 'f'}, {"fastenemies", true, true, false, 15, '>'},
-    {"slowenemies", true, true, false, 15, '<'},   {"fastbosses", true, false, true, 15, '>'},
-    {"slowbosses", true, false, true, 15, '<'}};
+    {"killenemies", true, true, false, 15, kDie, 0},       {"killenemy", false, true, false, 15, kDie, 0},
+    {"killaboss", false, false, true, 25, kDie, 0},        {"charmenemies", true, true, false, 15, nullptr, 0},
+    {"charmenemy", false, true, false, 15, nullptr, 0},    {"damageenemies", true, true, true, 15, kDamage, 0},
+    {"damageenemy", false, true, true, 15, kDamage, 0},    {"healenemies", true, true, true, 15, kHeal, 0},
+    {"healenemy", false, true, true, 15, kHeal, 0},        {"fullhealenemies", true, true, true, 15, kHealAll, 0},
+    {"fullhealenemy", false, true, true, 15, kHealAll, 0}, {"fastenemies", true, true, false, 15, nullptr, 2.0F},
+    {"slowenemies", true, true, false, 15, nullptr, 0.3F}, {"fastbosses", true, false, true, 15, nullptr, 2.0F},
+    {"slowbosses", true, false, true, 15, nullptr, 0.3F}};
+
+struct ItemRows {
+  std::string_view code;
+  std::span<const ItemRow> rows;
+};
+constexpr ItemRows kGrants[] = {
+    {"misc", kMiscItems},        {"upgradel", kLowUpgrades},     {"upgradem", kMiddleUpgrades},
+    {"upgradeh", kHighUpgrades}, {"upgrades", kSpecialUpgrades}, {"weapl", kLowWeapons},
+    {"weapm", kMiddleWeapons},   {"weaph", kHighWeapons},        {"weaps", kSpecialWeapons}};
 
 struct TieredRows {
   std::string_view code;
@@ -52,68 +69,53 @@ bool EffectRules::IsAboutEnemies(std::string_view family) {
          family == "spawni";
 }
 
-std::optional<Outcome> EffectRules::StartGrant(const Ask& ask) {
-  constexpr std::pair<std::string_view, std::span<const ItemRow>> kGrants[] = {
-      {"misc", kMiscItems},        {"upgradel", kLowUpgrades},     {"upgradem", kMiddleUpgrades},
-      {"upgradeh", kHighUpgrades}, {"upgrades", kSpecialUpgrades}, {"weapl", kLowWeapons},
-      {"weapm", kMiddleWeapons},   {"weaph", kHighWeapons},        {"weaps", kSpecialWeapons}};
-  for (const auto& [name, rows] : kGrants) {
-    if (ask.family == name) {
-      const auto row = std::ranges::find(rows, ask.key, &ItemRow::key);
-      if (row == rows.end()) {
-        return Unknown;
-      }
-      const bool isWeapon = ask.family.starts_with("weap");
-      const auto level = static_cast<std::uint32_t>(std::strtol(std::string(ask.level).c_str(), nullptr, 10));
-      return Grant(row->number + (ask.family.starts_with("upgrade") ? 0x40000000U : 0) + (isWeapon ? level : 0),
-                   ask.family == "misc" ? 5 : 1);
-    }
+Outcome EffectRules::StartGrant(const Ask& ask) {
+  const ItemRows* items = Find(kGrants, ask.family);
+  const ItemRow* item = items == nullptr ? nullptr : FindKey(items->rows, ask.key);
+  if (item == nullptr) {
+    return Unknown;
   }
-  return std::nullopt;
+  std::uint32_t id = item->number;
+  if (ask.family.starts_with("upgrade")) {
+    id += 0x40000000;
+  } else if (ask.family.starts_with("weap")) {
+    id += static_cast<std::uint32_t>(std::strtol(std::string(ask.level).c_str(), nullptr, 10));
+  }
+  return Call("grant " + std::to_string(id) + " x" + (ask.family == "misc" ? "5" : "1"));
 }
 
-std::optional<Outcome> EffectRules::StartWorld(const Ask& ask) {
+Outcome EffectRules::StartTravel(const Ask& ask) {
+  std::int64_t grace = 0;
   if (ask.family == "return") {
-    const auto grace = host.Expected("return_grace"_value);
-    return !host.Reads("return_grace"_value) || grace == 0 ? Failed : Warp(grace);
-  }
-  if (ask.family == "warpe" || ask.family == "warpl") {
+    grace = host.Reads("return_grace"_value) ? host.Expected("return_grace"_value) : 0;
+  } else {
+    const bool isTravel = ask.family == "warpe" || ask.family == "warpl";
     const auto* row = ask.family == "warpe" ? FindKey(kEarlyGraces, ask.key) : FindKey(kLateGraces, ask.key);
-    return row == nullptr ? Unknown : Warp(row->graceId);
+    if (!isTravel || row == nullptr) {
+      return Unknown;
+    }
+    grace = row->graceId;
   }
-  if (ask.family == "killboss" || ask.family == "reviveboss") {
-    return Boss(ask.key, ask.family == "killboss");
-  }
-  if (ask.family.starts_with("spawn")) {
-    return Spawn(ask.family, ask.key, ask.nowMs);
-  }
-  return Enemies(ask.family);
+  return grace == 0 ? Failed : Call("warp " + std::to_string(grace - 1000));
 }
 
-Outcome EffectRules::Grant(std::uint32_t id, std::uint32_t count) {
+Outcome EffectRules::Call(std::string hostFunction) {
   if (host.DoFunctionsFault()) {
     return Failed;
   }
-  calls.push_back("grant " + std::to_string(id) + " x" + std::to_string(count));
+  calls.push_back(std::move(hostFunction));
   return Applied;
 }
 
-Outcome EffectRules::Warp(std::int32_t grace) {
-  if (host.DoFunctionsFault()) {
-    return Failed;
-  }
-  calls.push_back("warp " + std::to_string(std::int64_t{grace} - 1000));
-  return Applied;
-}
-
-Outcome EffectRules::Boss(std::string_view key, bool defeat) {
-  const BossFlagRow* row = FindKey(kBossFlags, key);
-  if (row == nullptr) {
+Outcome EffectRules::StartBoss(const Ask& ask) {
+  const BossFlagRow* row = FindKey(kBossFlags, ask.key);
+  if (row == nullptr || (ask.family != "killboss" && ask.family != "reviveboss")) {
     return Unknown;
   }
   std::uint8_t& flags = host.Flag(static_cast<std::size_t>(row->offset));
   const auto mask = static_cast<std::uint8_t>(1 << row->bit);
-  if (host.FaultOf(standin::Object::FlagBytes) == Fault::Broken || ((flags & mask) != 0) == defeat) {
+  const bool isDefeated = (flags & mask) != 0;
+  if (host.FaultOf(standin::Object::FlagBytes) == Fault::Broken || isDefeated == (ask.family == "killboss")) {
     return Failed;
   }
   flags ^= mask;
@@ -134,8 +136,8 @@ std::vector<std::size_t> EffectRules::Near(float radius) const {
   return found;
 }
 
-Outcome EffectRules::Enemies(std::string_view family) {
-  const EnemyRow* row = Find(kEnemyRows, family);
+Outcome EffectRules::StartOnEnemies(const Ask& ask) {
+  const EnemyRow* row = Find(kEnemyRows, ask.family);
   if (row == nullptr) {
     return Unknown;
   }
@@ -150,86 +152,65 @@ Outcome EffectRules::Enemies(std::string_view family) {
   if (!row->all && targets.size() > 1) {
     // Whom it met shows at the end of the pass; who is met next depends on it only where somebody changes sides.
     charactersByChance = true;
-    if (row->change == 'c') {
+    if (row->newHp == nullptr) {
       host.OfCharacter<std::uint8_t>(targets[0], character::kTeam) = 15;
     }
     return Applied;
   }
   for (const std::size_t i : targets) {
-    auto& hp = host.OfCharacter<std::int32_t>(i, character::kHp);
-    const auto maximum = host.OfCharacter<std::int32_t>(i, character::kMaxHp);
-    switch (row->change) {
-      case 'k':
-        hp = 0;
-        break;
-      case 'd':
-        hp = std::max(hp - maximum / 4, 0);
-        break;
-      case 'h':
-        hp = std::min(hp + maximum / 4, maximum);
-        break;
-      case 'f':
-        hp = maximum;
-        break;
-      case 'c':
-        host.OfCharacter<std::uint8_t>(i, character::kTrigger) = 1;
-        host.OfCharacter<std::uint8_t>(i, character::kTeam) = 15;
-        restores.push_back({i, 2});
-        break;
-      default:
-        host.OfCharacter<float>(i, character::kSpeed) = row->change == '>' ? 2.0F : 0.3F;
+    if (row->newHp != nullptr) {
+      auto& hp = host.OfCharacter<std::int32_t>(i, character::kHp);
+      hp = row->newHp(hp, host.OfCharacter<std::int32_t>(i, character::kMaxHp));
+    } else if (row->speed > 0) {
+      host.OfCharacter<float>(i, character::kSpeed) = row->speed;
+    } else {
+      host.OfCharacter<std::uint8_t>(i, character::kTrigger) = 1;
+      host.OfCharacter<std::uint8_t>(i, character::kTeam) = 15;
+      restores.push_back({i, 2});
     }
   }
   return Applied;
 }
 
-Outcome EffectRules::Spawn(std::string_view family, std::string_view key, std::int64_t nowMs) {
+Outcome EffectRules::StartSpawn(const Ask& ask) {
   const auto howMany = [this](float radius, const auto& isMeant) {
     return std::ranges::count_if(Near(radius), isMeant);
   };
   const auto isSpirit = [this](std::size_t i) {
-    return std::ranges::find(game::kSpawnATable, host.OfCharacter<std::uint32_t>(i, character::kId),
-                             &game::SpiritRow::id) != std::end(game::kSpawnATable);
+    const auto id = host.OfCharacter<std::uint32_t>(i, character::kId);
+    return std::ranges::any_of(game::kSpawnATable, [id](const game::SpiritRow& row) { return row.id == id; });
   };
   const auto isBoss = [this](std::size_t i) {
     return Has(kBosses, host.OfCharacter<std::uint8_t>(i, character::kTeam));
   };
-  bool isPossible = nowMs - lastSpawnMs >= 500 && companions.size() < 32 && Near(20).size() < 16;
+  bool isPossible = ask.nowMs - lastSpawnMs >= 500 && companions.size() < 32 && Near(20).size() < 16;
   std::uint32_t id = 0;
-  std::uint32_t second = 0;
   const game::InvaderRow* invader = nullptr;
-  if (family == "spawna") {
-    const game::SpiritRow* spirit = FindKey(game::kSpawnATable, key);
-    isPossible = isPossible && spirit != nullptr && howMany(30, isSpirit) < 6 && Near(30).size() < 16;
-    id = second = isPossible ? spirit->id : 0;
-  } else if (family == "spawni") {
-    invader = FindKey(game::kSpawnITable, key);
-    isPossible = isPossible && invader != nullptr;
-    id = isPossible ? invader->id : 0;
-    second = id / 10000 * 10000;
-  } else {
-    const TieredRows* tiered = Find(kTiered, family);
-    if (tiered == nullptr) {
-      return Unknown;
-    }
-    const auto row = std::ranges::find(tiered->rows, key, &game::TieredRow::key);
+  if (ask.family == "spawna") {
+    const game::SpiritRow* spirit = FindKey(game::kSpawnATable, ask.key);
+    isPossible = isPossible && howMany(30, isSpirit) < 6 && Near(30).size() < 16;
+    id = spirit != nullptr ? spirit->id : 0;
+  } else if (ask.family == "spawni") {
+    invader = FindKey(game::kSpawnITable, ask.key);
+    id = invader != nullptr ? invader->id : 0;
+  } else if (const TieredRows* tiered = Find(kTiered, ask.family)) {
+    const game::TieredRow* row = FindKey(tiered->rows, ask.key);
     const std::int32_t level = host.Reads("level"_value) ? host.Expected("level"_value) / 10 : 0;
-    isPossible = isPossible && row != tiered->rows.end() && (family != "spawnb" || howMany(20, isBoss) < 4);
-    id = isPossible ? row->ids[static_cast<std::size_t>(std::clamp(level, 0, 9))] : 0;
-    second = id / 10000 * 10000;
+    isPossible = isPossible && (ask.family != "spawnb" || howMany(20, isBoss) < 4);
+    id = row != nullptr ? row->ids[static_cast<std::size_t>(std::clamp(level, 0, 9))] : 0;
+  } else {
+    return Unknown;
   }
-  if (!isPossible || !WriteSpawn(id, second, invader)) {
+  const std::uint32_t kind = id / 10000 * 10000;
+  if (!isPossible || id == 0 || !WriteSpawn(id, ask.family == "spawna" ? id : kind, invader)) {
     return Failed;
   }
-  lastSpawnMs = nowMs;
-  if (family == "spawn") {
-    const std::size_t copies = second == 40800000 || second == 40900000   ? 3
-                               : second == 41500000 || second == 30700000 ? 2
-                               : second == 41010000                       ? 1
-                                                                          : 0;
+  lastSpawnMs = ask.nowMs;
+  if (ask.family == "spawn") {
+    const std::size_t copies = kind == 40800000 || kind == 40900000 ? 3 : kind == 41500000 || kind == 30700000 ? 2 : 0;
     companions.insert(companions.end(), copies, id);
-    if (second == 41010000) {
-      companions.push_back(id + 100000);
+    if (kind == 41010000) {
+      companions.insert(companions.end(), {id, id + 100000});
     }
   }
   return Applied;
@@ -279,7 +260,7 @@ void EffectRules::Upkeep() {
     host.OfCharacter<std::uint8_t>(restore.character, character::kTrigger) = 0;
     return true;
   });
-  if (!companions.empty() && WriteSpawn(companions.front(), companions.front() / 10000 * 10000, nullptr)) {
+  if (!companions.empty() && WriteSpawn(companions.front(), companions.front() / 10000 * 10000)) {
     companions.pop_front();
   }
 }
