@@ -36,30 +36,28 @@ Texts BridgeRules::Expire(std::int64_t nowMs) {
 }
 
 Texts BridgeRules::Pass(std::int64_t now, bool connected) {
-  Texts sent;
   const std::int32_t state = State(now);
   if (connected && (stateRequest || reported != state)) {
-    Send("{\"id\":" + std::to_string(stateRequest.value_or(0)) + ",\"type\":253,\"state\":" + std::to_string(state) +
-             "}",
-         sent);
+    const std::string id = std::to_string(stateRequest.value_or(0));
+    Send("{\"id\":" + id + ",\"type\":253,\"state\":" + std::to_string(state) + "}");
     reported = state;
     stateRequest.reset();
   }
-  Tick(now, state, sent);
+  Tick(now, state);
   if (host.IsLinked()) {
     effects.Upkeep();
   }
   while (connected && !waiting.empty()) {
     const Request request = std::move(waiting.begin()->second);
     waiting.erase(waiting.begin());
-    request.stops ? Stop(request, sent) : Start(request, now, sent);
+    request.stops ? Stop(request) : Start(request, now);
     waiting.erase(request.id);  // what came in under the id meanwhile is forgotten with it
   }
   arrival.reset();
-  return sent;
+  return std::exchange(sent, {});
 }
 
-void BridgeRules::Send(std::string text, Texts& sent) {
+void BridgeRules::Send(std::string text) {
   sent.push_back(std::move(text));
   if (arrival && sent.size() == arrival->afterSends) {
     Receive(arrival->request);
@@ -90,7 +88,7 @@ bool BridgeRules::IsResting() const {
   return host.Reads("animation"_value) && animation >= 68000 && animation <= 68099;
 }
 
-void BridgeRules::Tick(std::int64_t now, std::int32_t state, Texts& sent) {
+void BridgeRules::Tick(std::int64_t now, std::int32_t state) {
   const std::int64_t elapsed = (now - lastTick) / 1'000'000;
   const auto step = static_cast<std::int32_t>(elapsed > 500 ? 100 : elapsed);
   lastTick = now;
@@ -98,7 +96,7 @@ void BridgeRules::Tick(std::int64_t now, std::int32_t state, Texts& sent) {
   for (auto& [id, effect] : running) {
     if (effect.paused == runs) {
       effect.paused = !runs;
-      Send(Answer(id, runs ? 7 : 6, Left(effect.remainingMs)), sent);
+      Send(Answer(id, runs ? 7 : 6, Left(effect.remainingMs)));
     }
   }
   if (!runs) {
@@ -115,41 +113,41 @@ void BridgeRules::Tick(std::int64_t now, std::int32_t state, Texts& sent) {
   for (const std::uint32_t id : ended) {
     effects.Undo(running.at(id).code);
     running.erase(id);
-    Send(Answer(id, 8), sent);
+    Send(Answer(id, 8));
   }
 }
 
-void BridgeRules::Start(const Request& request, std::int64_t now, Texts& sent) {
+void BridgeRules::Start(const Request& request, std::int64_t now) {
   const std::string& code = request.code;
   if (code == "stopall" || code == "clearState") {
     for (const auto& [id, effect] : running) {
       effects.Undo(effect.code);
-      Send(Answer(id, 0), sent);
+      Send(Answer(id, 0));
     }
     running.clear();
-    Send(Answer(request.id, 0), sent);
+    Send(Answer(request.id, 0));
     return;
   }
   const bool timely = host.IsLinked() && effects.IsReady() && Settles(now) && !IsResting() &&
                       !(EffectRules::WaitsInSafeArea(code) && IsSafe());
   const Outcome outcome = timely ? effects.Start(code, request.quantity, now / 1'000'000) : Outcome::Failed;
   if (outcome == Outcome::Failed) {
-    Send(Answer(request.id, 3, Because("effect could not be applied")), sent);
+    Send(Answer(request.id, 3, Because("effect could not be applied")));
   } else if (outcome == Outcome::Unknown) {
-    Send(Answer(request.id, 1, Because("unknown effect")), sent);
+    Send(Answer(request.id, 1, Because("unknown effect")));
   } else if (request.duration > 0 && EffectRules::IsTimed(code)) {
     running[request.id] = {code, request.duration};
-    Send(Answer(request.id, 0, Left(request.duration)), sent);
+    Send(Answer(request.id, 0, Left(request.duration)));
   } else {
-    Send(Answer(request.id, 0), sent);
+    Send(Answer(request.id, 0));
   }
 }
 
-void BridgeRules::Stop(const Request& request, Texts& sent) {
+void BridgeRules::Stop(const Request& request) {
   const auto entry = running.find(request.id);
   effects.Undo(entry == running.end() ? request.code : entry->second.code);
   if (entry != running.end()) {
     running.erase(entry);
   }
-  Send(Answer(request.id, 0), sent);
+  Send(Answer(request.id, 0));
 }

@@ -52,10 +52,10 @@ class BridgeRules {
   bool IsSafe() const { return inSafeArea && host.Reads("draw_flag"_value); }  // a byte of the player, as the marker
   bool IsResting() const;
   bool Settles(std::int64_t now);
-  void Send(std::string text, Texts& sent);
-  void Tick(std::int64_t now, std::int32_t state, Texts& sent);
-  void Start(const Request& request, std::int64_t now, Texts& sent);
-  void Stop(const Request& request, Texts& sent);
+  void Send(std::string text);
+  void Tick(std::int64_t now, std::int32_t state);
+  void Start(const Request& request, std::int64_t now);
+  void Stop(const Request& request);
 
   HostImage& host;
   EffectRules& effects;
@@ -66,6 +66,7 @@ class BridgeRules {
   std::int64_t lastTick;
   std::optional<std::int64_t> readySince;
   std::optional<std::int32_t> reported;
+  Texts sent;  // in this pass
 
  public:
   bool inSafeArea = false;  // the host's marker is set
