@@ -12,10 +12,14 @@ namespace {
 constexpr std::int32_t kLongest = std::numeric_limits<std::int32_t>::max();
 
 constexpr std::string_view kOddCodes[] = {
-    "",      "autoparry",   "Heals",         "heals_x",       "giant_x",     "skin",
-    "skin_", "hair_silver", "StopAll",       "warpe_queen",   "spawn_wolfe", "misc_pot_9",
-    "_",     "giant__",     "weapl_mace_x",  "weapl_mace_-3", "stopall",     "clearState",
-    "kill_", "killboss",    "weaph_mace_25", "spawn",         "camfirst_1",  "say \"hi\" {}"};
+    "",        "autoparry",   "Heals",       "heals_x",    "giant_x",    "skin",         "skin_",        "hair_silver",
+    "StopAll", "warpe_queen", "spawn_wolfe", "misc_pot_9", "_",          "giant__",      "weapl_mace_x", "killboss",
+    "stopall", "clearState",  "kill_",       "spawn",      "camfirst_1", "say \"hi\" {}"};
+
+// After the key of a weapon: what is a number as far as it goes.
+constexpr std::string_view kLevels[] = {
+    "25",  "025", "-3",  "+7",         " \t+7",      "- 4",         "+-4",
+    "12x", "12/", "12:", "2147483647", "2147483648", "-2147483648", "-99999999999999999999"};
 
 std::string Quoted(std::string_view words) {
   std::string text = "\"";
@@ -41,6 +45,9 @@ std::string RequestMaker::Number(std::string_view key, std::int64_t number) {
 std::string RequestMaker::Code() {
   if (random.Chance(10)) {
     return std::string(random.Pick(kOddCodes));
+  }
+  if (random.Chance(2)) {
+    return "weapl_mace_" + std::string(random.Pick(kLevels));
   }
   if (random.Chance(50)) {
     static const std::vector<std::string> all = AllCodes();

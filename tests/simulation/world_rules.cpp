@@ -1,6 +1,7 @@
 // The half of the rules that is about the world around the player: warps, bosses, items, enemies, spawns.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <numeric>
@@ -79,7 +80,8 @@ Outcome EffectRules::StartGrant(const Ask& ask) {
   if (ask.family.starts_with("upgrade")) {
     id += 0x40000000;
   } else if (ask.family.starts_with("weap")) {
-    id += static_cast<std::uint32_t>(std::strtol(std::string(ask.level).c_str(), nullptr, 10));
+    const std::int64_t level = std::strtoll(std::string(ask.level).c_str(), nullptr, 10);
+    id += static_cast<std::uint32_t>(std::clamp<std::int64_t>(level, INT32_MIN, INT32_MAX));
   }
   return Call("grant " + std::to_string(id) + " x" + (ask.family == "misc" ? "5" : "1"));
 }
