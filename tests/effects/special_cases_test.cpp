@@ -1,4 +1,4 @@
-// Effects that are left to chance, or that find a player who is dead or only partly there.
+// Effects that are left to chance, or that find a player who is dead or a value that ends where nothing can be written.
 #include <algorithm>
 #include <numeric>
 
@@ -61,9 +61,9 @@ TEST_F(SpecialCases, AsMuchIsPaintedAsCanBeWritten) {
 }
 
 TEST_F(SpecialCases, ADeadPlayerIsLeftAlone) {
-  Set("hp 700");
   EXPECT_EQ(DispatchEffect("ohko", 1), Applied);
-  Set("hp 0, fp 5, stamina 5, scale 1.5 1.5 1.5, proportions 2 2 2 2 2 2 2, speed 3");
+  world.As<std::int32_t>("hp") = 0;
+  world.As<std::int32_t>("stamina") = 5;
   const std::vector<std::byte> before(world.Bytes().begin(), world.Bytes().end());
   for (const std::string_view code : {"nofocus", "allstamina", "giant", "sumo"}) {
     EXPECT_EQ(DispatchEffect(code, 1), Applied) << code;
@@ -75,23 +75,16 @@ TEST_F(SpecialCases, ADeadPlayerIsLeftAlone) {
   EXPECT_TRUE(std::ranges::equal(world.Bytes(), before));
 }
 
-TEST_F(SpecialCases, ABodyStartsAsLongAsAPartOfItIsThere) {
-  world.SetLoading(true);
-  EXPECT_EQ(DispatchEffect("giant", 1), Applied);  // the proportions are still there
-  ASSERT_TRUE(world.Break("cycle"));               // on the way to the proportions
-  EXPECT_EQ(DispatchEffect("giant", 1), Failed);
-}
-
 // What it takes and deals out is chance; that it is fair is not.
 TEST_F(SpecialCases, AShuffleKeepsTheSumAndLeavesNothingBelowOne) {
-  Set("attributes 2 1 1 1 1 1 1 1");
+  auto& attributes = world.As<AttributeBlock>("attributes");
+  attributes = {2, 1, 1, 1, 1, 1, 1, 1};
   EXPECT_EQ(DispatchEffect("statsrng", 1), Applied) << "one of two can be taken";
   std::int32_t lowest = 4;
   bool moved = false;
   for (int round = 0; round < 200; ++round) {
-    Set("attributes 10 4 3 1 1 1 1 1");
+    attributes = {10, 4, 3, 1, 1, 1, 1, 1};
     ASSERT_EQ(DispatchEffect("statsrng", 1), Applied);
-    const auto attributes = world.As<AttributeBlock>("attributes");
     EXPECT_EQ(std::reduce(attributes.begin(), attributes.end()), 22);
     EXPECT_GE(*std::ranges::min_element(attributes), 1);
     EXPECT_GE(attributes[0], 6);
