@@ -126,7 +126,7 @@ class Connector {
   // Receive task only.
   MessageStream receiveBuffer;
 
-  // Guarded by `lock`. Only the timer task takes another lock under it, to send.
+  // Guarded by `lock`. Only the timer task takes other locks under it, to log and to send.
   mutable std::mutex lock;
   CommandTable pending;   // waiting for the worker
   CommandTable inFlight;  // taken by the worker, not forgotten yet

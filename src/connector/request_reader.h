@@ -18,7 +18,7 @@ class Request {
   // trimmed. Empty when there is none.
   [[nodiscard]] RawText Value(Key key) const noexcept;
 
-  // `Value` without its escapes read by ParseInt, with its result.
+  // `Value` without its escapes read by ParseInt, with its result. Throws std::bad_alloc, for odd values only.
   [[nodiscard]] bool Number(Key key, std::int32_t& value) const;
 
   // The name of the viewer: the viewer's value, or else the first "name" in "viewers", taken as it stands. Empty when
@@ -38,7 +38,7 @@ class Request {
   KeyPlaces places;
 };
 
-// `text` without its escapes.
+// `text` without its escapes. Throws std::bad_alloc.
 [[nodiscard]] std::string Unescaped(const RawText& text);
 
 // Reads a base-10 signed 32-bit integer; white space and one sign may lead. False when there are no digits, the number
