@@ -34,8 +34,8 @@ STANDARD_HEADER = re.compile(r"[a-z_]+")  # of the language: all others have a p
 PROCESSOR_HEADERS = {"emmintrin.h", "immintrin.h", "smmintrin.h", "tmmintrin.h", "xmmintrin.h"}
 # Only beside src/.
 LIBRARY_HEADERS = {"asio.hpp", "benchmark/benchmark.h", "gtest/gtest.h", "gtest/gtest-spi.h", "hs/hs.h",
-                   "nlohmann/json.hpp", "rapidjson/document.h", "simdjson.h", "spdlog/sinks/basic_file_sink.h",
-                   "spdlog/spdlog.h"}
+                   "nlohmann/json.hpp", "rapidjson/document.h", "simdjson.h", "spdlog/fmt/fmt.h",
+                   "spdlog/sinks/basic_file_sink.h", "spdlog/spdlog.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 CONDITION = re.compile(r"^\s*#\s*(?:if|ifdef|ifndef|elif|elifdef|elifndef)\b(.*)")
