@@ -1,6 +1,7 @@
 """The overlay on the screen: where it lies, what it shows, and that it is in nobody's way."""
 
 import os
+import subprocess
 import unittest
 
 from display import Display, Picture
@@ -67,6 +68,13 @@ class OverlayTextsTest(unittest.TestCase):
         self.assertEqual(two.crop(0, top, SIZE[0], height), line)
         self.assertEqual(two.crop(0, top + below, SIZE[0], height), line)
         self.assertEqual(many.crop(0, 0, SIZE[0], top + below + height), two.crop(0, 0, SIZE[0], top + below + height))
+
+    @unittest.skipUnless(PROGRAMS.is_windows, "no other system asks all windows of a process to close")
+    def test_it_stays_when_every_window_is_asked_to_close(self):
+        with OverlayTexts() as overlay:
+            overlay.picture_of("before")
+            subprocess.run(PROGRAMS.command("taskkill", "/im", "overlay_texts.exe"), check=True, capture_output=True)
+            overlay.picture_of("after")
 
 
 class OverlayTest(StageTest):
