@@ -7,10 +7,10 @@
 #include "connector/request_reader.h"
 #include "fuzz/cuts.h"
 #include "fuzz/plain_reader.h"
+#include "fuzz/plain_stream.h"
 #include "fuzz/target.h"
 #include "fuzz/utf8.h"
 #include "support/utf.h"
-#include "fuzz/plain_stream.h"
 
 namespace fuzz {
 namespace {
