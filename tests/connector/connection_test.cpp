@@ -49,7 +49,7 @@ TEST_F(Connection, IsMadeAnewOnThePassAfterItsLoss) {
       {"recv failed", [](Peer& app) { app.Break(); }},
       {"recv thread stopped",
        [](Peer& app) {
-         fake_settings::throwOnce = true;
+         fake_settings::throws = true;
          app.Push("{}");
        }},
   };
@@ -61,6 +61,7 @@ TEST_F(Connection, IsMadeAnewOnThePassAfterItsLoss) {
       link.receiver->Step();
       link.receiver->Step();
     } catch (int) {
+      fake_settings::throws = false;
     }
     Attempt(ConnectOutcome::Connected);
     EXPECT_EQ(log.Take(), (Lines{std::string("[WARN] [Kestrune] TCP disconnected (") + reason + ") \x14 will retry", "",

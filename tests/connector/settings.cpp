@@ -1,11 +1,9 @@
 #include "tests/connector/settings.h"
 
-#include <utility>
-
 namespace BridgeConfig {
 
 bool LogTcpMessages() {
-  if (std::exchange(fake_settings::throwOnce, false)) {
+  if (fake_settings::throws) {
     throw 1;
   }
   return fake_settings::inForce.logTcpMessages;

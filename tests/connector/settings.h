@@ -5,10 +5,8 @@
 
 namespace fake_settings {
 
-// Only while no task of a connector runs.
+// To be set only while no task of a connector runs.
 inline BridgeSettings inForce;
-
-// Whether the next ask for `LogTcpMessages` throws an error of no standard kind.
-inline bool throwOnce = false;
+inline bool throws = false;  // `LogTcpMessages`, an error of no standard kind
 
 }  // namespace fake_settings
