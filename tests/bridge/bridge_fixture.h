@@ -10,8 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/main_loop.h"
+#include "bridge/start.h"
+#include "bridge/the_connector.h"
+#include "game/game_link.h"
+#include "game/host_functions.h"
 #include "standin/duskhollow/world.h"
+#include "tests/bridge/fresh_bridge.h"
 #include "tests/connector/new_connector.h"
+#include "tests/fakes/clock.h"
 #include "tests/fakes/sockets.h"
 #include "tests/game/logged_lines.h"
 #include "tests/simulation/app_link.h"
@@ -21,37 +28,74 @@ using Texts = std::vector<std::string>;
 class BridgeFixture : public testing::Test {
  protected:
   // Everything as at load, but that there is a connector.
-  BridgeFixture();
+  BridgeFixture() {
+    SetTheConnector(&link.connector);
+    fake_sockets::Reset();
+    one_thread::TakeStarted();
+    game::forget_link();
+    game::forget_hidden_patch();
+    ForgetPasses();
+  }
 
   // Connects the app, without a pass. There must be no connection.
-  void Connect();
+  void Connect() {
+    link.connector.EnsureConnected(kBridgePort);  // unless a pass has asked for it
+    link.EndAttempt(*one_thread::TakeStarted().at(0), platform::ConnectOutcome::Connected);
+  }
 
   // Makes a pass `milliseconds` after the one before.
-  static void Pass(std::int64_t milliseconds = 100);
+  static void Pass(std::int64_t milliseconds = 100) {
+    fake_clock::Advance(milliseconds);
+    RunPass();
+  }
+
   // Makes passes until a player who is ready has settled, and forgets what was sent and logged.
-  void Settle();
+  void Settle() {
+    Pass();
+    ReceivedInPass(2000);
+    log.Take();
+  }
+
   // Connects the app, and lets the player settle.
-  void Play();
+  void Play() {
+    Connect();
+    Settle();
+  }
 
   // Have the app send a request; they return when it is queued.
-  void Start(std::uint32_t id, std::string_view code, std::int32_t duration = 0);
-  void Stop(std::uint32_t id, std::string_view code);
-  void AskForState(std::uint32_t id);
+  void Start(std::uint32_t id, const std::string& code, std::int32_t duration = 0) {
+    Request(id, 1, ",\"code\":\"" + code + "\",\"duration\":" + std::to_string(duration));
+  }
+  void Stop(std::uint32_t id, const std::string& code) { Request(id, 2, ",\"code\":\"" + code + "\""); }
+  void AskForState(std::uint32_t id) { Request(id, 253, ""); }
 
-  // What the app has received since the last ask, without the ending 0 bytes.
-  Texts Received();
-  // A pass, and what the app has received then.
-  Texts ReceivedInPass(std::int64_t milliseconds = 100);
+  // A pass, and what the app has received since the last ask, without the ending 0 bytes.
+  Texts ReceivedInPass(std::int64_t milliseconds = 100) {
+    Pass(milliseconds);
+    Texts texts = link.app ? link.app->TakeSends() : Texts();
+    for (std::string& text : texts) {
+      text.pop_back();
+    }
+    return texts;
+  }
+
   // A pass, and what was logged in it.
-  Texts LoggedInPass(std::int64_t milliseconds = 100);
+  Texts LoggedInPass() {
+    Pass();
+    return log.Take();
+  }
 
   // The player's width, which "giant" doubles and its undo makes 1.
   float& Scale() const { return world->As<float>("scale"); }
 
   std::optional<standin::World> world{std::in_place};
   LoggedLines log;
-  AppLink link{NewConnector(), {}, {}, {}};
 
  private:
-  void Request(std::uint32_t id, int type, const std::string& rest);
+  void Request(std::uint32_t id, int type, const std::string& rest) {
+    link.app->Push("{\"id\":" + std::to_string(id) + ",\"type\":" + std::to_string(type) + rest + "}" + '\0');
+    link.receiver->Step();
+  }
+
+  AppLink link{NewConnector(), {}, {}, {}};
 };

@@ -23,10 +23,8 @@ class CharacterLists : public LinkedHost {
 };
 
 TEST_F(CharacterLists, CollectsAtMost512InOrder) {
-  std::vector<HostAddress> expected;
-  for (int i = 0; i < 513; ++i) {
-    expected.push_back(Add());
-  }
+  std::vector<HostAddress> expected(513);
+  std::ranges::generate(expected, [&] { return Add(); });
   expected.pop_back();
   game::collect_characters();
   EXPECT_EQ(game::characters(), expected);

@@ -31,8 +31,9 @@ std::optional<std::size_t> FirstMatch(Code code, const Wanted& wanted) {
   for (std::size_t i = 0; i < wanted.mask.size(); ++i) {
     places.push_back(wanted.mask[i] == 'x' ? wanted.bytes[i] : -1);
   }
-  const auto match = std::ranges::search(code, places, [](int byte, int place) { return place < 0 || byte == place; });
-  return match.empty() ? std::nullopt : std::optional(static_cast<std::size_t>(match.begin() - code.begin()));
+  const auto match = std::search(code.begin(), code.end(), places.begin(), places.end(),
+                                 [](int byte, int place) { return place < 0 || byte == place; });
+  return match == code.end() ? std::nullopt : std::optional(static_cast<std::size_t>(match - code.begin()));
 }
 
 struct Width {
