@@ -126,10 +126,9 @@ TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
     const Code code = RandomCode();
     const std::uint64_t address = 1 + Below(1000);
     const std::vector<Wanted> patterns = RandomPatterns(code);
-    std::vector<game::Sought> sought;
-    for (const Wanted& wanted : patterns) {
-      sought.push_back({wanted.Pattern()});
-    }
+    std::vector<game::Sought> sought(patterns.size());
+    std::ranges::transform(patterns, sought.begin(),
+                           [](const Wanted& wanted) { return game::Sought{wanted.Pattern()}; });
     const PatternFilter filter = game::make_filter(sought);
     ASSERT_NO_FATAL_FAILURE(ExpectSameCandidatesWithEveryWidth(code, filter, sought[0].pattern)) << "round " << round;
     game::find_matches(code.data(), code.size(), address, filter, sought);
