@@ -39,7 +39,8 @@ class Link(search.Search):
         super().__init__(seed)
         self.stage.settings.write_text("LogTcpMessages=off\nLogConnectionEvents=off")
         self.app = ScriptedApp()
-        self.host = self.stage.start_host("--still")
+        # AddressSanitizer keeps what is freed, which would look like growth.
+        self.host = self.stage.start_host("--still", env={"ASAN_OPTIONS": "quarantine_size_mb=1"})
         self.app.accept()
         self.app.skip_until(READY)
         self.ids = itertools.count(1)
