@@ -37,25 +37,157 @@ class BridgeRules {
   void ReceiveStateRequest(std::uint32_t id) { stateRequest = id; }
 
   // What the timer task answers when it looks at `nowMs`.
-  Texts Expire(std::int64_t nowMs);
+  Texts Expire(std::int64_t nowMs) {
+    Texts answers;
+    std::erase_if(waiting, [&](const auto& entry) {
+      const bool expired = !entry.second.stops && nowMs - entry.second.receivedMs > 15'000;
+      if (expired) {
+        answers.push_back(Answer(entry.first, 1));
+      }
+      return expired;
+    });
+    return answers;
+  }
 
   // Makes a request come in during the next pass, if so much is sent then.
   void Expect(Arrival next) { arrival = std::move(next); }
 
   // What a pass at `now` nanoseconds sends over a link that is up.
-  Texts Pass(std::int64_t now, bool connected);
+  Texts Pass(std::int64_t now, bool connected) {
+    const std::int32_t state = State(now);
+    if (connected && (stateRequest || reported != state)) {
+      const std::string id = std::to_string(stateRequest.value_or(0));
+      Send("{\"id\":" + id + ",\"type\":253,\"state\":" + std::to_string(state) + "}");
+      reported = state;
+      stateRequest.reset();
+    }
+    Tick(now, state);
+    effects.Upkeep();
+    while (connected && !waiting.empty()) {
+      const Request request = std::move(waiting.begin()->second);
+      waiting.erase(waiting.begin());
+      request.stops ? Stop(request) : Start(request, now);
+      waiting.erase(request.id);  // what came in under the id meanwhile is forgotten with it
+    }
+    arrival.reset();
+    return std::exchange(sent, {});
+  }
 
   const TimedEffectTable& Running() const { return running; }
 
+  bool inSafeArea = false;  // the host's marker is set
+
  private:
-  std::int32_t State(std::int64_t now);
-  bool IsSafe() const { return inSafeArea && host.Reads("draw_flag"_value); }  // a byte of the player, as the marker
-  bool IsResting() const;
-  bool Settles(std::int64_t now);
-  void Send(std::string text);
-  void Tick(std::int64_t now, std::int32_t state);
-  void Start(const Request& request, std::int64_t now);
-  void Stop(const Request& request);
+  static constexpr std::int32_t kUnknown = 0;
+  static constexpr std::int32_t kReady = 1;
+  static constexpr std::int32_t kLoading = -6;
+  static constexpr std::int32_t kSafeArea = -9;
+  static constexpr std::int32_t kDead = -12;
+  static constexpr std::int32_t kResting = -13;
+
+  static std::string Answer(std::uint32_t id, int status, const std::string& rest = {}) {
+    return "{\"id\":" + std::to_string(id) + ", \"status\":" + std::to_string(status) + rest + "}";
+  }
+
+  static std::string Left(std::int32_t milliseconds) { return ", \"timeRemaining\":" + std::to_string(milliseconds); }
+
+  static std::string Because(const std::string& reason) { return ",\"message\":\"" + reason + "\""; }
+
+  void Send(std::string text) {
+    sent.push_back(std::move(text));
+    if (arrival && sent.size() == arrival->afterSends) {
+      Receive(arrival->request);
+    }
+  }
+
+  std::int32_t State(std::int64_t now) {
+    if (!host.IsLinked()) {
+      return kUnknown;
+    }
+    if (!effects.IsReady()) {
+      readySince.reset();
+      return !host.Reads("hp"_value) ? kLoading : effects.IsAlive() ? kUnknown : kDead;
+    }
+    return !Settles(now) ? kLoading : IsResting() ? kResting : IsSafe() ? kSafeArea : kReady;
+  }
+
+  // Of a player who is ready: a request before this one may have brought that about.
+  bool Settles(std::int64_t now) {
+    if (!readySince) {
+      readySince = now;
+    }
+    return now - *readySince >= 2'000'000'000;
+  }
+
+  bool IsResting() const {
+    const auto animation = host.Expected("animation"_value);
+    return host.Reads("animation"_value) && animation >= 68000 && animation <= 68099;
+  }
+
+  // The marker is reached through the player, like this flag.
+  bool IsSafe() const { return inSafeArea && host.Reads("draw_flag"_value); }
+
+  void Tick(std::int64_t now, std::int32_t state) {
+    const std::int64_t elapsed = (now - lastTick) / 1'000'000;
+    const auto step = static_cast<std::int32_t>(elapsed > 500 ? 100 : elapsed);
+    lastTick = now;
+    const bool runs = state == kReady || state == kSafeArea;
+    for (auto& [id, effect] : running) {
+      if (effect.paused == runs) {
+        effect.paused = !runs;
+        Send(Answer(id, runs ? 7 : 6, Left(effect.remainingMs)));
+      }
+    }
+    if (!runs) {
+      return;
+    }
+    std::vector<std::uint32_t> ended;
+    for (auto& [id, effect] : running) {
+      effects.Apply(effect.code);
+      effect.remainingMs -= step;
+      if (effect.remainingMs <= 0) {
+        ended.push_back(id);
+      }
+    }
+    for (const std::uint32_t id : ended) {
+      effects.Undo(running.at(id).code);
+      running.erase(id);
+      Send(Answer(id, 8));
+    }
+  }
+
+  void Start(const Request& request, std::int64_t now) {
+    const std::string& code = request.code;
+    if (code == "stopall" || code == "clearState") {
+      for (const auto& [id, effect] : running) {
+        effects.Undo(effect.code);
+        Send(Answer(id, 0));
+      }
+      running.clear();
+      Send(Answer(request.id, 0));
+      return;
+    }
+    const bool timely =
+        effects.IsReady() && Settles(now) && !IsResting() && !(EffectRules::WaitsInSafeArea(code) && IsSafe());
+    const Outcome outcome = timely ? effects.Start(code, request.quantity, now / 1'000'000) : Outcome::Failed;
+    if (outcome == Outcome::Failed) {
+      Send(Answer(request.id, 3, Because("effect could not be applied")));
+    } else if (outcome == Outcome::Unknown) {
+      Send(Answer(request.id, 1, Because("unknown effect")));
+    } else if (request.duration > 0 && EffectRules::IsTimed(code)) {
+      running[request.id] = {code, request.duration};
+      Send(Answer(request.id, 0, Left(request.duration)));
+    } else {
+      Send(Answer(request.id, 0));
+    }
+  }
+
+  void Stop(const Request& request) {
+    const auto entry = running.find(request.id);
+    effects.Undo(entry == running.end() ? request.code : entry->second.code);
+    running.erase(request.id);
+    Send(Answer(request.id, 0));
+  }
 
   HostImage& host;
   EffectRules& effects;
@@ -67,7 +199,4 @@ class BridgeRules {
   std::optional<std::int64_t> readySince;
   std::optional<std::int32_t> reported;
   Texts sent;  // in this pass
-
- public:
-  bool inSafeArea = false;  // the host's marker is set
 };
