@@ -1,21 +1,70 @@
+#include "tests/simulation/host_events.h"
+
 #include <cstdint>
 #include <iterator>
 #include <limits>
-#include <string>
-
-#include "tests/simulation/history.h"
 
 namespace {
 
 constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
 
+void AddCharacters(HostImage& host, Random& random) {
+  constexpr std::uint8_t kTeams[] = {6, 7, 9, 33, 24, 47, 15, 65};
+  constexpr std::uint32_t kIds[] = {35000000, 121000000, 143551000, 47300000};
+  constexpr float kDistances[] = {0, 3, 14, 15, 16, 20, 21, 25, 26, 30, 31, 80};
+  const std::size_t before = host.world.CharacterCount();
+  const std::uint32_t count = random.Chance(10) ? 17 : 1 + random.Below(3);
+  for (std::uint32_t i = 0; i < count && host.world.CharacterCount() < 40; ++i) {
+    const float x = host.Expected("position"_value) + random.Pick(kDistances);
+    host.world.AddCharacter(random.Pick(kIds), random.Pick(kTeams), static_cast<std::int32_t>(random.Below(120)), 100,
+                            x, host.Expected("position"_value, 1), host.Expected("position"_value, 2));
+  }
+  host.Adopt(before);
+}
+
+void ChangeValue(HostImage& host, Random& random) {
+  constexpr std::int32_t kHp[] = {1, 40, 100, 101, 200, 333, 900, 1000, 1500, 0};
+  constexpr std::int32_t kPools[] = {0, 1, 40, 50, 100, 101, 900, 950, 1000, kLeast};
+  constexpr std::int32_t kMaxima[] = {0, 1, 100, 1000, kMost};
+  switch (random.Below(6)) {
+    case 0:
+      host.Set(random.Chance(50) ? "fp"_value : "stamina"_value, random.Pick(kPools));
+      break;
+    case 1: {
+      const std::int32_t most = random.Pick(kMaxima);
+      host.Set("max_fp"_value, most);
+      host.Set("fp"_value, most - most / 8);
+      break;
+    }
+    case 2:
+      host.Set("hp"_value, random.Pick(kHp));
+      break;
+    case 3: {
+      constexpr std::int32_t kNumbers[] = {1, 2, 5, 35, 98, 99, kMost};
+      host.Set("attributes"_value, random.Pick(kNumbers), random.Below(8));
+      break;
+    }
+    case 4: {
+      constexpr std::int32_t kNumbers[] = {0, 1, 9, 45, 998, 999, -5};
+      constexpr std::int32_t kRunes[] = {0, 1, 150, 999999990, 999999999};
+      host.Set("level"_value, random.Pick(kNumbers));
+      host.Set("cycle"_value, static_cast<std::int32_t>(random.Below(10)));
+      host.Set("runes"_value, random.Pick(kRunes));
+      break;
+    }
+    default:
+      host.Set("body_type"_value, static_cast<std::uint8_t>(random.Below(3)));
+      host.Set("voice"_value, 5);
+      host.Set("return_grace"_value, random.Chance(30) ? 0 : 1042362951);
+      host.Set("weapon_slots"_value, 7, random.Below(6));
+  }
+}
+
 }  // namespace
 
-// The host's own doing, each as often as it has numbers.
-void History::ActAsHost() {
-  const std::uint32_t event = random.Below(23);
-  Note([&] { return "host event " + std::to_string(event); });
+std::string ActAsHost(std::uint32_t event, HostImage& host, Random& random, BridgeRules& rules) {
+  std::string difference;
   switch (event) {
     case 0:  // a loading screen comes or goes
       host.SetLoading(!host.IsLoading());
@@ -60,14 +109,14 @@ void History::ActAsHost() {
       break;
     case 10:
     case 11:
-      ChangeValue();
+      ChangeValue(host, random);
       break;
     case 12:
     case 13:
-      AddCharacters();
+      AddCharacters(host, random);
       break;
-    case 14:                                  // others leave
-      Expect(host.DifferenceOfCharacters());  // as long as they are there
+    case 14:                                       // others leave
+      difference = host.DifferenceOfCharacters();  // as long as they are there
       host.world.ClearCharacters();
       host.Adopt(0);
       break;
@@ -99,56 +148,5 @@ void History::ActAsHost() {
       host.Set("fp"_value, 90);
       break;
   }
-}
-
-void History::AddCharacters() {
-  constexpr std::uint8_t kTeams[] = {6, 7, 9, 33, 24, 47, 15, 65};
-  constexpr std::uint32_t kIds[] = {35000000, 121000000, 143551000, 47300000};
-  constexpr float kDistances[] = {0, 3, 14, 15, 16, 20, 21, 25, 26, 30, 31, 80};
-  const std::size_t before = host.world.CharacterCount();
-  const std::uint32_t count = random.Chance(10) ? 17 : 1 + random.Below(3);
-  for (std::uint32_t i = 0; i < count && host.world.CharacterCount() < 40; ++i) {
-    const float x = host.Expected("position"_value) + random.Pick(kDistances);
-    host.world.AddCharacter(random.Pick(kIds), random.Pick(kTeams), static_cast<std::int32_t>(random.Below(120)), 100,
-                            x, host.Expected("position"_value, 1), host.Expected("position"_value, 2));
-  }
-  host.Adopt(before);
-}
-
-void History::ChangeValue() {
-  constexpr std::int32_t kHp[] = {1, 40, 100, 101, 200, 333, 900, 1000, 1500, 0};
-  constexpr std::int32_t kPools[] = {0, 1, 40, 50, 100, 101, 900, 950, 1000, kLeast};
-  constexpr std::int32_t kMaxima[] = {0, 1, 100, 1000, kMost};
-  switch (random.Below(6)) {
-    case 0:
-      host.Set(random.Chance(50) ? "fp"_value : "stamina"_value, random.Pick(kPools));
-      break;
-    case 1: {
-      const std::int32_t most = random.Pick(kMaxima);
-      host.Set("max_fp"_value, most);
-      host.Set("fp"_value, most - most / 8);
-      break;
-    }
-    case 2:
-      host.Set("hp"_value, random.Pick(kHp));
-      break;
-    case 3: {
-      constexpr std::int32_t kNumbers[] = {1, 2, 5, 35, 98, 99, kMost};
-      host.Set("attributes"_value, random.Pick(kNumbers), random.Below(8));
-      break;
-    }
-    case 4: {
-      constexpr std::int32_t kNumbers[] = {0, 1, 9, 45, 998, 999, -5};
-      constexpr std::int32_t kRunes[] = {0, 1, 150, 999999990, 999999999};
-      host.Set("level"_value, random.Pick(kNumbers));
-      host.Set("cycle"_value, static_cast<std::int32_t>(random.Below(10)));
-      host.Set("runes"_value, random.Pick(kRunes));
-      break;
-    }
-    default:
-      host.Set("body_type"_value, static_cast<std::uint8_t>(random.Below(3)));
-      host.Set("voice"_value, 5);
-      host.Set("return_grace"_value, random.Chance(30) ? 0 : 1042362951);
-      host.Set("weapon_slots"_value, 7, random.Below(6));
-  }
+  return difference;
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "effects/argument_tables.h"
+#include "tests/simulation/rows.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr Object HolderOf(Object part) {
   for (Object at = part; at != Object::Image;) {
     const auto* const way = std::ranges::find(standin::kPointers, at, &standin::PointerRow::to);
     at = way == std::end(standin::kPointers) ? Object::Image : way->in;
-    if (std::ranges::find(kParts, at) != std::end(kParts)) {
+    if (Has(kParts, at)) {
       return at;
     }
   }
@@ -66,12 +67,9 @@ HostImage::HostImage(standin::World& host)
   }
   std::size_t place = 0;
   for (const auto& [object, size] : standin::kObjects) {
-    const bool holdsValues =
-        std::ranges::find(standin::kValues, object, &standin::ValueRow::in) != std::end(standin::kValues);
-    if ((holdsValues && object != Object::FlagBytes) || object == Object::SpawnBlock) {
-      for (std::size_t done = 0; done < size; done += kPageSize) {
-        watched.push_back({place + done, std::min(size - done, kPageSize)});
-      }
+    const bool isWritten = object == Object::SpawnBlock || (object != Object::FlagBytes && Has(kParts, object));
+    for (std::size_t done = 0; isWritten && done < size; done += kPageSize) {
+      watched.push_back({place + done, std::min(size - done, kPageSize)});
     }
     for (const standin::PointerRow& pointer : standin::kPointers) {
       if (pointer.in == object && object != Object::Image) {
@@ -181,6 +179,13 @@ void HostImage::Mend() {
 void HostImage::SetFunctionsFault(bool fault) {
   if (std::exchange(functionsFault, fault) != fault) {
     standin::image::MakeHostFunctionsFault(fault);
+  }
+}
+
+void HostImage::SetLinked(bool isLinked) {
+  if (std::exchange(linked, isLinked) != isLinked &&
+      !(isLinked ? standin::image::Plant("wcm") : standin::image::Remove("wcm"))) {
+    throw std::runtime_error("there is no such signature");
   }
 }
 

@@ -126,8 +126,8 @@ class HostImage {
   bool DoFunctionsFault() const { return functionsFault; }
   void SetLoading(bool isLoading);
   bool IsLoading() const { return loading; }
-  // Whether the bridge has found the way to the world's characters, the player among them.
-  void SetLinked(bool isLinked) { linked = isLinked; }
+  // Whether the host has unpacked what leads the bridge to the world's characters, the player among them.
+  void SetLinked(bool isLinked);
   bool IsLinked() const { return linked; }
 
   // Take what the host has changed itself as what is expected: pointers, the lists that it keeps, and the characters

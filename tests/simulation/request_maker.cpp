@@ -32,17 +32,13 @@ std::string Quoted(std::string_view words) {
   return text + '"';
 }
 
-}  // namespace
-
-RequestMaker::RequestMaker(Random& numbers) : random(numbers) {}
-
-std::string RequestMaker::Number(std::string_view key, std::int64_t number) {
+std::string Number(Random& random, std::string_view key, std::int64_t number) {
   const char* const quote = random.Chance(85) ? "" : "\"";
   return Quoted(key) + ":" + quote + std::to_string(number) + quote;
 }
 
 // Families are as likely as arguments are many only half of the time.
-std::string RequestMaker::Code() {
+std::string AnyCode(Random& random) {
   if (random.Chance(10)) {
     return std::string(random.Pick(kOddCodes));
   }
@@ -61,7 +57,7 @@ std::string RequestMaker::Code() {
   return code;
 }
 
-Message RequestMaker::Effect(const std::vector<std::uint32_t>& running) {
+Message AnyEffect(Random& random, const std::vector<std::uint32_t>& running) {
   Message message;
   message.kind = Message::Kind::Effect;
   Request& request = message.request;
@@ -71,7 +67,7 @@ Message RequestMaker::Effect(const std::vector<std::uint32_t>& running) {
     request.id = random.Pick(running);
   }
   request.stops = random.Chance(12);
-  request.code = Code();
+  request.code = AnyCode(random);
 
   std::vector<std::string> members;
   if (!request.code.empty() || random.Chance(50)) {
@@ -81,7 +77,7 @@ Message RequestMaker::Effect(const std::vector<std::uint32_t>& running) {
     constexpr std::int32_t kDurations[] = {0,    1,    99,   100,    101,    500,  1000,
                                            1000, 3000, 3000, 10'000, 60'000, -500, kLongest};
     request.duration = random.Pick(kDurations);
-    members.push_back(Number("duration", request.duration));
+    members.push_back(Number(random, "duration", request.duration));
   } else if (random.Chance(20)) {
     members.emplace_back("\"duration\":2.5");
   }
@@ -89,7 +85,7 @@ Message RequestMaker::Effect(const std::vector<std::uint32_t>& running) {
     constexpr std::int32_t kQuantities[] = {1, 5, 20, 0, -3, kLongest};
     const std::int32_t quantity = random.Pick(kQuantities);
     request.quantity = std::max(quantity, 1);
-    members.push_back(Number("quantity", quantity));
+    members.push_back(Number(random, "quantity", quantity));
   }
   if (random.Chance(15)) {
     constexpr std::string_view kViewers[] = {"ann", "} {", "a\"b", "\xC3\xA9", "\xFF"};
@@ -97,8 +93,8 @@ Message RequestMaker::Effect(const std::vector<std::uint32_t>& running) {
     message.kind = viewer == "\xFF" ? Message::Kind::Upsetting : Message::Kind::Effect;
     members.push_back("\"viewer\":" + Quoted(viewer));
   }
-  members.push_back(Number("type", request.stops ? 2 : random.Below(2)));
-  members.push_back(Number("id", request.id));
+  members.push_back(Number(random, "type", request.stops ? 2 : random.Below(2)));
+  members.push_back(Number(random, "id", request.id));
   for (std::size_t i = members.size() - 1; i > 0; --i) {
     std::swap(members[i], members[random.Below(i + 1)]);
   }
@@ -117,19 +113,21 @@ Message RequestMaker::Effect(const std::vector<std::uint32_t>& running) {
   return message;
 }
 
-Message RequestMaker::Make(const std::vector<std::uint32_t>& running) {
+}  // namespace
+
+Message MakeMessage(Random& random, const std::vector<std::uint32_t>& running) {
   const std::uint32_t kind = random.Below(100);
   Message message;
   message.request.id = random.Below(9);
-  const std::string id = Number("id", message.request.id);
+  const std::string id = Number(random, "id", message.request.id);
   if (kind < 80) {
-    message = Effect(running);
+    message = AnyEffect(random, running);
   } else if (kind < 86) {
     message.kind = Message::Kind::State;
-    message.bytes = "{" + id + "," + Number("type", 253) + "}";
+    message.bytes = "{" + id + "," + Number(random, "type", 253) + "}";
   } else if (kind < 92) {
     message.kind = Message::Kind::Echo;
-    message.bytes = "{" + Number("type", 240) + "," + id + "}";
+    message.bytes = "{" + Number(random, "type", 240) + "," + id + "}";
   } else {
     constexpr std::string_view kNothings[] = {"",
                                               "hello",

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "tests/simulation/bridge_rules.h"
@@ -22,17 +21,5 @@ struct Message {
   std::string bytes;  // with the 0 byte at their end
 };
 
-class RequestMaker {
- public:
-  explicit RequestMaker(Random& numbers);
-
-  // `running` are the ids of effects that run, which are asked for more often.
-  Message Make(const std::vector<std::uint32_t>& running);
-
- private:
-  std::string Code();
-  Message Effect(const std::vector<std::uint32_t>& running);
-  std::string Number(std::string_view key, std::int64_t number);
-
-  Random& random;
-};
+// `running` are the ids of effects that run, which are asked for more often.
+Message MakeMessage(Random& random, const std::vector<std::uint32_t>& running);

@@ -19,6 +19,6 @@ auto* FindKey(const Rows& rows, std::string_view key) {
 }
 
 template <class List>
-bool Has(const List& list, const auto& wanted) {
+constexpr bool Has(const List& list, const auto& wanted) {
   return std::ranges::find(list, wanted) != std::end(list);
 }

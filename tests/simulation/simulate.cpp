@@ -77,14 +77,14 @@ class HistoryPlayer {
  private:
   Played PlayOnce(std::uint64_t seed, bool thorough) {
     Prepare(seed);
-    Played played = History(host, link, seed, thorough).Play();
+    const Played played = PlayHistory(host, link, seed, thorough);
     host.Reset(!played.failure.empty());
     return played;
   }
 
   // Everything in the bridge as at load, but that the app is connected and the bridge linked.
   void Prepare(std::uint64_t seed) {
-    if (!game::clear_hidden_patch() || (!game::is_initialised() && (!standin::image::Plant("wcm") || !game::init()))) {
+    if (!game::clear_hidden_patch() || (!game::is_initialised() && !game::init())) {
       throw std::runtime_error("the bridge does not link to the host");
     }
     link.Reset();
