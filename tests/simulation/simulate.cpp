@@ -77,7 +77,7 @@ class HistoryPlayer {
  private:
   Played PlayOnce(std::uint64_t seed, bool thorough) {
     Prepare(seed);
-    const Played played = PlayHistory(host, link, seed, thorough);
+    Played played = PlayHistory(host, link, seed, thorough);
     host.Reset(!played.failure.empty());
     return played;
   }
