@@ -19,7 +19,7 @@ class Search:
     def __init__(self, seed):
         self.generator = random.Random(seed)
         self.stage = Stage()
-        self.figures = collections.Counter()
+        self.figures = collections.Counter({self.unit: 0})
 
     def play_round(self):
         """Raises AssertionError for what is not as it must be."""
