@@ -1,6 +1,7 @@
 #include "tests/simulation/app_link.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "bridge/start.h"
@@ -36,7 +37,9 @@ void AppLink::Reset() {
 
 void AppLink::EndAttempt(one_thread::Task& attempt, ConnectOutcome answer) {
   fake_sockets::AnswerConnects(answer);
-  attempt.Step();
+  if (attempt.Step()) {
+    throw std::runtime_error("an attempt to connect goes on when it has ended");
+  }
   const std::vector<std::shared_ptr<one_thread::Task>> started = one_thread::TakeStarted();
   if (answer != ConnectOutcome::Connected) {
     return;
