@@ -1,4 +1,4 @@
-// The connector's tasks. Tests of one thread link ones of their own in place of these (tests/simulation/one_thread.*).
+// The connector's tasks. Tests of one thread link ones of their own in place of these (tests/fakes/one_thread.*).
 #pragma once
 
 #include <functional>

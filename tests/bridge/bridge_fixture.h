@@ -18,10 +18,10 @@
 #include "standin/duskhollow/world.h"
 #include "tests/bridge/fresh_bridge.h"
 #include "tests/connector/new_connector.h"
+#include "tests/fakes/app_link.h"
 #include "tests/fakes/clock.h"
 #include "tests/fakes/sockets.h"
 #include "tests/game/logged_lines.h"
-#include "tests/simulation/app_link.h"
 
 using Texts = std::vector<std::string>;
 

@@ -10,9 +10,9 @@
 #include "overlay/overlay_thread.h"
 #include "platform/threads.h"
 #include "support/config.h"
+#include "tests/fakes/one_thread.h"
 #include "tests/fakes/sockets.h"
 #include "tests/game/logged_lines.h"
-#include "tests/simulation/one_thread.h"
 
 namespace {
 

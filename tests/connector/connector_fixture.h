@@ -7,9 +7,9 @@
 
 #include "tests/connector/new_connector.h"
 #include "tests/connector/settings.h"
+#include "tests/fakes/app_link.h"
 #include "tests/fakes/sockets.h"
 #include "tests/game/logged_lines.h"
-#include "tests/simulation/app_link.h"
 
 class ConnectorFixture : public testing::Test {
  protected:

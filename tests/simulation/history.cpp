@@ -16,10 +16,10 @@
 #include "game/game_link.h"
 #include "platform/clock.h"
 #include "tests/fakes/clock.h"
+#include "tests/fakes/one_thread.h"
 #include "tests/simulation/bridge_rules.h"
 #include "tests/simulation/effect_rules.h"
 #include "tests/simulation/host_events.h"
-#include "tests/simulation/one_thread.h"
 #include "tests/simulation/random.h"
 #include "tests/simulation/request_maker.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/simulation/app_link.h"
+#include "tests/fakes/app_link.h"
 #include "tests/simulation/host_image.h"
 
 struct Played {

@@ -1,4 +1,4 @@
-#include "tests/simulation/app_link.h"
+#include "tests/fakes/app_link.h"
 
 #include <cstdint>
 #include <stdexcept>

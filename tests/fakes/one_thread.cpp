@@ -1,4 +1,4 @@
-#include "tests/simulation/one_thread.h"
+#include "tests/fakes/one_thread.h"
 
 #include <utility>
 

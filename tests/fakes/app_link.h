@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "connector/connector.h"
+#include "tests/fakes/one_thread.h"
 #include "tests/fakes/sockets.h"
-#include "tests/simulation/one_thread.h"
 
 struct AppLink {
   // As at load, but that the app is connected and the timer task has just looked. Moves the clock.
