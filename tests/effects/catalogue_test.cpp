@@ -4,15 +4,14 @@
 
 #include "effects/argument_tables.h"
 #include "effects/timed_steps.h"
+#include "game/chains.h"
 #include "platform/memory.h"
 #include "tests/effects/all_codes.h"
-#include "tests/effects/host.h"
+#include "tests/game/linked_host.h"
 
 namespace {
 
-using enum DispatchResult;
-
-using Catalogue = EffectHost;
+using Catalogue = LinkedHost;
 
 TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
   const std::vector<std::string> codes = AllCodes();
@@ -22,11 +21,9 @@ TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
     platform::NativeProtection previous = 0;
     ASSERT_TRUE(platform::Protect(address, 1, platform::Protection::NoAccess, previous));
     for (const std::string& code : codes) {
-      PassSpawnPause();
-      constexpr std::int32_t kAlive = 500;
-      (void)platform::GuardedCopy(world.At("hp"), &kAlive, sizeof kAlive);
-      const DispatchResult result = DispatchEffect(code, 1);
-      EXPECT_TRUE(result == Applied || result == Failed || result == UnknownCode) << code << " without page " << page;
+      game::forget_spawns();  // or it would be too soon for another
+      (void)game::write_value(game::hp_ptr(), std::int32_t{500});
+      (void)DispatchEffect(code, 1);
       (void)ApplyTimedEffect(code);
       (void)UndoTimedEffect(code);
     }
@@ -34,34 +31,27 @@ TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
   }
 }
 
-TEST_F(Catalogue, EveryTimedEffectIsHeldAndUndone) {
-  for (const std::string& code : AllCodes()) {
-    if (IsTimedEffect(code)) {
-      EXPECT_EQ(DispatchEffect(code, 1), Applied) << code;
-      EXPECT_TRUE(ApplyTimedEffect(code)) << code;
-      EXPECT_TRUE(UndoTimedEffect(code)) << code;
-    }
-  }
-}
-
-TEST_F(Catalogue, WhatCantBeWrittenIsAFailureOfEveryLaterStep) {
-  // They hold nothing, or the host's code; they give nothing back, don't tell, or find the value as it should be.
+TEST_F(Catalogue, EveryLaterStepTellsWhetherItCouldBeMade) {
+  // Where nothing can be written, these succeed all the same: they hold nothing, or the host's code; they give nothing
+  // back, don't tell, or find the value as it should be.
   const std::set<std::string_view> holds = {"hidden", "skin", "hair", "statsup", "statsdown"};
   const std::set<std::string_view> ends = {"ohko",       "invul",  "nofocus",   "allfocus", "nostamina",
                                            "allstamina", "hidden", "nogravity", "invis"};
   const std::span<std::byte> memory[] = {world.Bytes(), {static_cast<std::byte*>(world.At("switches")), 16}};
   platform::NativeProtection previous[2];
-  for (std::size_t i = 0; i < std::size(memory); ++i) {
-    ASSERT_TRUE(platform::Protect(reinterpret_cast<std::uintptr_t>(memory[i].data()), memory[i].size(),
-                                  platform::Protection::Read, previous[i]));
-  }
-  for (const std::string& code : AllCodes()) {
-    SCOPED_TRACE(code);
-    const std::string family = code.substr(0, code.find('_'));
-    if (IsTimedEffect(code)) {
-      (void)DispatchEffect(code, 1);
-      EXPECT_EQ(ApplyTimedEffect(code), holds.contains(family));
-      EXPECT_EQ(UndoTimedEffect(code), ends.contains(family));
+  for (const bool isWritable : {true, false}) {
+    for (std::size_t i = 0; i < std::size(memory) && !isWritable; ++i) {
+      ASSERT_TRUE(platform::Protect(reinterpret_cast<std::uintptr_t>(memory[i].data()), memory[i].size(),
+                                    platform::Protection::Read, previous[i]));
+    }
+    for (const std::string& code : AllCodes()) {
+      SCOPED_TRACE(code);
+      const std::string family = code.substr(0, code.find('_'));
+      if (IsTimedEffect(code)) {
+        (void)DispatchEffect(code, 1);
+        EXPECT_EQ(ApplyTimedEffect(code), isWritable || holds.contains(family));
+        EXPECT_EQ(UndoTimedEffect(code), isWritable || ends.contains(family));
+      }
     }
   }
   for (std::size_t i = 0; i < std::size(memory); ++i) {

@@ -7,14 +7,14 @@
 #include "effects/saved_values.h"
 #include "effects/timed_steps.h"
 #include "game/game_link.h"
-#include "tests/effects/host.h"
+#include "tests/game/linked_host.h"
 #include "tests/platform/system.h"
 
 namespace {
 
 using enum DispatchResult;
 
-using SpecialCases = EffectHost;
+using SpecialCases = LinkedHost;
 
 TEST_F(SpecialCases, OneOfSeveralIsOne) {
   for (const std::string_view code : {"killenemy", "charmenemy", "damageenemy", "healenemy", "fullhealenemy"}) {
