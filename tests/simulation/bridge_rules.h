@@ -75,8 +75,6 @@ class BridgeRules {
 
   const TimedEffectTable& Running() const { return running; }
 
-  bool inSafeArea = false;  // the host's marker is set
-
  private:
   static constexpr std::int32_t kUnknown = 0;
   static constexpr std::int32_t kReady = 1;
@@ -125,7 +123,7 @@ class BridgeRules {
   }
 
   // The marker is reached through the player, like this flag.
-  bool IsSafe() const { return inSafeArea && host.Reads("draw_flag"_value); }
+  bool IsSafe() const { return host.inSafeArea && host.Reads("draw_flag"_value); }
 
   void Tick(std::int64_t now, std::int32_t state) {
     const std::int64_t elapsed = (now - lastTick) / 1'000'000;

@@ -281,7 +281,7 @@ Outcome EffectRules::StartTimed(const Ask& ask) {
     return OutcomeOf(host.Writes("attributes"_value));
   }
   if (ask.family == "hidden") {
-    host.Patched() = true;
+    host.isPatched = true;
     return Applied;
   }
   if (ask.family == "ohko" || ask.family == "invul") {
@@ -335,7 +335,7 @@ void EffectRules::Undo(std::string_view code) {
     }
     savedHp = 0;
   } else if (code == "hidden") {
-    host.Patched() = false;
+    host.isPatched = false;
   } else if (code == "statsup" || code == "statsdown") {
     const int sign = code == "statsup" ? 1 : -1;
     for (std::size_t i = 0; i < 8; ++i) {

@@ -39,9 +39,9 @@ class EffectRules {
   // told.
   bool IsUndecided() const { return undecided; }
 
-  // Ends a pass: settles what chance decided, takes the calls of host functions. Empty, or what the host did not do
-  // as the rules allow.
-  std::string SettleChances();
+  // End a pass: settle what chance decided, which throws when it was not as the rules allow; take the calls of host
+  // functions, in words.
+  void SettleChances();
   std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
 
  private:
@@ -79,7 +79,7 @@ class EffectRules {
   std::int64_t lastSpawnMs = 0;
   std::deque<std::uint32_t> companions;
   std::vector<Restore> restores;
-  std::vector<std::string> calls;  // of host functions, in words
+  std::vector<std::string> calls;
   bool attributesByChance = false;
   bool undecided = false;
   bool charactersByChance = false;

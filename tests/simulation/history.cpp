@@ -69,12 +69,6 @@ void ExpectEqual(const std::string& what, const Texts& actual, const Texts& expe
   }
 }
 
-void Expect(const std::string& difference) {
-  if (!difference.empty()) {
-    throw Broken(difference);
-  }
-}
-
 class History {
  public:
   History(HostImage& image, AppLink& toApp, std::uint64_t seed, bool isThorough)
@@ -123,8 +117,8 @@ class History {
     if (isOver) {
       return;
     }
-    Stall();  // whatever the bridge still holds of a request is answered by now
-    Expect(host.Difference(thorough || random.Below(32) == 0));  // the event flags are many
+    Stall();                                        // whatever the bridge still holds of a request is answered by now
+    host.Check(thorough || random.Below(32) == 0);  // the event flags are many
   }
 
   // One history in 32 begins before the host has unpacked what the bridge looks for.
@@ -145,9 +139,8 @@ class History {
   void Step() {
     PassTime();
     if (random.Chance(20)) {
-      const std::uint32_t event = random.Below(kHostEvents);
-      Note([&] { return "host event " + std::to_string(event); });
-      Expect(ActAsHost(event, host, random, rules));
+      const std::string_view event = ActAsHost(host, random);
+      Note([&] { return std::string(event); });
     }
     if (random.Chance(4)) {
       ActOnLink();
@@ -334,8 +327,8 @@ class History {
                                   : "grant " + std::to_string(call.itemId) + " x" + std::to_string(call.quantity));
     }
     ExpectEqual("the host's functions were called", calls, effects.TakeCalls());
-    Expect(effects.SettleChances());
-    Expect(host.Difference(thorough));
+    effects.SettleChances();
+    host.Check(thorough);
   }
 
   void ExpectSent(const char* when, const Texts& expected) {

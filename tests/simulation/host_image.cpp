@@ -1,6 +1,5 @@
 #include "tests/simulation/host_image.h"
 
-#include <array>
 #include <stdexcept>
 
 #include "effects/argument_tables.h"
@@ -11,37 +10,13 @@ namespace {
 using platform::kPageSize;
 using standin::Object;
 
-constexpr std::size_t kSceneFlag = 0x113;
-
 constexpr std::size_t Index(Object object) {
   return static_cast<std::size_t>(object);
 }
 
-constexpr Object ObjectOf(AnyValue value) {
-  return standin::kValues[value.row].in;
-}
-
-// The part that holds the pointer to another, or to what leads there; the part itself when none does that can fail.
-constexpr Object HolderOf(Object part) {
-  for (Object at = part; at != Object::Image;) {
-    const auto* const way = std::ranges::find(standin::kPointers, at, &standin::PointerRow::to);
-    at = way == std::end(standin::kPointers) ? Object::Image : way->in;
-    if (Has(kParts, at)) {
-      return at;
-    }
-  }
-  return part;
-}
-
-constexpr auto kHolders = [] {
-  std::array<Object, std::size(standin::kObjects)> holders{};
-  std::ranges::transform(standin::kObjects, holders.begin(), HolderOf, &standin::ObjectRow::object);
-  return holders;
-}();
-
-// Whether the part's bytes, or the pointer in them, can be read.
-constexpr bool IsReadable(Fault fault) {
-  return fault == Fault::None || fault == Fault::ReadOnly;
+// Most of a larger one is nobody's to change.
+constexpr bool IsWatchedWhole(Object object) {
+  return standin::kObjects[Index(object)].size < 6 * 1024;
 }
 
 }  // namespace
@@ -53,42 +28,33 @@ HostImage::HostImage(standin::World& host)
       pristineStatics(standin::image::Cells()),
       code(standin::image::PatchedJump()),
       expected(pristine.size() + standin::World::CharacterCapacity() * character::kSize),
-      isGone(pristine.size() / kPageSize) {
+      isGone(expected.size() / kPageSize) {
   std::ranges::copy(code, jump);
-  for (std::size_t i = 0; i < std::size(standin::kValues); ++i) {
-    const auto& [name, type, count, object, at, first] = standin::kValues[i];
-    actualAt[i] = world.At(name);
-    if (object == Object::Image) {
-      expectedAt[i] = reinterpret_cast<std::byte*>(expectedStatics.switches);
-      continue;
-    }
-    expectedAt[i] = &ExpectedAt<std::byte>(actualAt[i]);
-    pageOf[Index(object)] = static_cast<std::size_t>(expectedAt[i] - expected.data()) / kPageSize;
-  }
-  std::size_t place = 0;
+  std::size_t next = 0;
   for (const auto& [object, size] : standin::kObjects) {
-    const bool isWritten = object == Object::SpawnBlock || (object != Object::FlagBytes && Has(kParts, object));
-    for (std::size_t done = 0; isWritten && done < size; done += kPageSize) {
-      watched.push_back({place + done, std::min(size - done, kPageSize)});
+    places[Index(object)] = next;
+    for (std::size_t done = 0; IsWatchedWhole(object) && done < size; done += kPageSize) {
+      watched.push_back({next + done, std::min(size - done, kPageSize)});
     }
-    for (const standin::PointerRow& pointer : standin::kPointers) {
-      if (pointer.in == object && object != Object::Image) {
-        hostsOwn.push_back({place + pointer.at, sizeof(std::uint64_t)});
-      }
-    }
-    if (object == Object::CharacterArray || object == Object::CharacterList) {
-      hostsOwn.push_back({place, size});
-    } else if (object == Object::EffectNodes) {
-      hostsOwn.push_back({place, kEffectsListed * standin::kEffectNodeSize});
-    } else if (object == Object::FlagBytes) {
-      watched.push_back({place + kSceneFlag, 1});
-      for (const BossFlagRow& boss : kBossFlags) {
-        watched.push_back({place + static_cast<std::size_t>(boss.offset), 1});
-      }
-    }
-    place += (size + kPageSize - 1) / kPageSize * kPageSize;
+    next += (size + kPageSize - 1) / kPageSize * kPageSize;
   }
-  watched.insert(watched.end(), hostsOwn.begin(), hostsOwn.end());
+  for (const auto& [in, at, to] : standin::kPointers) {
+    if (!IsWatchedWhole(in)) {
+      watched.push_back({places[Index(in)] + at, sizeof(std::uint64_t)});
+    }
+  }
+  watched.push_back({places[Index(Object::EffectNodes)], kEffectsListed * standin::kEffectNodeSize});
+  for (const BossFlagRow& boss : kBossFlags) {
+    watched.push_back({places[Index(Object::FlagBytes)] + static_cast<std::size_t>(boss.offset), 1});
+  }
+  for (std::size_t i = 0; i < std::size(standin::kValues); ++i) {
+    const standin::ValueRow& row = standin::kValues[i];
+    expectedAt[i] = row.in == Object::Image ? reinterpret_cast<std::byte*>(&expectedStatics) + row.at
+                                            : expected.data() + places[Index(row.in)] + row.at;
+    if (!IsWatchedWhole(row.in)) {
+      watched.push_back({places[Index(row.in)] + row.at, row.count * standin::WidthOf(row.type)});
+    }
+  }
   LearnProtections();
   Reset(true);
 }
@@ -112,6 +78,7 @@ void HostImage::Reset(bool all) {
   SetLoading(false);
   SetLinked(true);
   world.ClearCharacters();
+  world.TakeCalls();
   if (all) {
     CopyBack({0, pristine.size()});
   }
@@ -120,7 +87,9 @@ void HostImage::Reset(bool all) {
   }
   standin::image::Cells() = pristineStatics;
   expectedStatics = pristineStatics;
-  patched = false;
+  isPatched = false;
+  inSafeArea = false;
+  FollowPointers();
 }
 
 void HostImage::CopyBack(const Range& range) {
@@ -128,24 +97,29 @@ void HostImage::CopyBack(const Range& range) {
   std::memcpy(expected.data() + range.first, pristine.data() + range.first, range.size);
 }
 
-bool HostImage::IsKnown(AnyValue value) const {
-  const Object part = ObjectOf(value);
-  const Object holder = kHolders[Index(part)];
-  if (holder != part) {
-    const bool playerIsThere = holder != Object::Player || (linked && !loading);
-    return playerIsThere && IsReadable(FaultOf(holder));
+bool HostImage::IsReadable(std::size_t object) const {
+  return found[object] == standin::AddressOf(begin + places[object]) && faults[object] != Fault::Gone;
+}
+
+// Where no pointer leads to, the bridge finds by itself. A pointer's row stands below those on the way to it.
+void HostImage::FollowPointers() {
+  std::ranges::transform(places, found, [this](std::size_t place) { return standin::AddressOf(begin + place); });
+  for (const auto& [in, at, to] : standin::kPointers) {
+    const bool isImage = in == Object::Image;
+    const std::byte* const holder =
+        isImage ? reinterpret_cast<const std::byte*>(&expectedStatics) : expected.data() + places[Index(in)];
+    const bool isThere = isImage ? linked || to != Object::WorldCharacters : IsReadable(Index(in));
+    found[Index(to)] = isThere ? standin::Load<std::uint64_t>(holder + at) : 0;
   }
-  // A pointer that leads nowhere is there; a loading screen takes it away.
-  const bool belongsToPlayer = part == Object::Player || part == Object::PositionModule;
-  return !belongsToPlayer || (linked && (!loading || (part == Object::Player && FaultOf(part) == Fault::Broken)));
 }
 
-bool HostImage::Reads(AnyValue value) const {
-  return IsKnown(value) && IsReadable(FaultOf(ObjectOf(value)));
-}
-
-bool HostImage::Writes(AnyValue value) const {
-  return IsKnown(value) && FaultOf(ObjectOf(value)) == Fault::None;
+void HostImage::Set(AnyValue value, double number, std::size_t index) {
+  if (Writes(value)) {
+    const standin::ValueType type = standin::kValues[value.row].type;
+    std::byte* const place = expectedAt[value.row] + index * standin::WidthOf(type);
+    standin::StoreNumber(type, number, place);
+    standin::StoreNumber(type, number, begin + (place - expected.data()));
+  }
 }
 
 void HostImage::SetFault(Object part, Fault fault) {
@@ -153,20 +127,21 @@ void HostImage::SetFault(Object part, Fault fault) {
   if (current == fault) {
     return;
   }
-  const std::string_view name = std::ranges::find(standin::kValues, part, &standin::ValueRow::in)->name;
+  const standin::ValueRow& value = *std::ranges::find(standin::kValues, part, &standin::ValueRow::in);
+  const std::size_t page = (places[Index(part)] + value.at) / kPageSize;
   if (current == Fault::Broken) {
-    world.Mend(name);
+    world.Mend(value.name);
   }
   if (fault == Fault::Broken) {
-    world.Break(name);
+    world.Break(value.name);
   }
   const Fault access = fault == Fault::Broken ? Fault::None : fault;
-  if (!platform::Reprotect(reinterpret_cast<std::uintptr_t>(begin + pageOf[Index(part)] * kPageSize), 1,
+  if (!platform::Reprotect(reinterpret_cast<std::uintptr_t>(begin + page * kPageSize), 1,
                            protections[static_cast<std::size_t>(access)])) {
     throw std::runtime_error("a page's protection can't be changed");
   }
   current = fault;
-  isGone[pageOf[Index(part)]] = fault == Fault::Gone;
+  isGone[page] = fault == Fault::Gone;
   Adopt(world.CharacterCount());
 }
 
@@ -187,6 +162,7 @@ void HostImage::SetLinked(bool isLinked) {
       !(isLinked ? standin::image::Plant("wcm") : standin::image::Remove("wcm"))) {
     throw std::runtime_error("there is no such signature");
   }
+  FollowPointers();
 }
 
 void HostImage::SetLoading(bool isLoading) {
@@ -196,21 +172,22 @@ void HostImage::SetLoading(bool isLoading) {
 }
 
 void HostImage::Adopt(std::size_t firstCharacter) {
-  for (const Range& range : hostsOwn) {
+  for (const Range& range : watched) {
     if (!isGone[range.first / kPageSize]) {
-      std::memcpy(expected.data() + range.first, begin + range.first, range.size);
+      Adopt(begin + range.first, range.size);
     }
   }
   for (std::size_t i = firstCharacter; i < world.CharacterCount(); ++i) {
     Adopt(standin::BytesAt(world.Character(i)), character::kSize);
   }
   expectedStatics = standin::image::Cells();
+  FollowPointers();
 }
 
 std::string HostImage::NameOf(std::size_t offset) const {
   for (std::size_t i = 0; i < std::size(standin::kValues); ++i) {
     const standin::ValueRow& row = standin::kValues[i];
-    const std::ptrdiff_t from = begin + offset - static_cast<const std::byte*>(actualAt[i]);
+    const std::ptrdiff_t from = expected.data() + offset - expectedAt[i];
     if (row.in != Object::Image && from >= 0 &&
         static_cast<std::size_t>(from) < row.count * standin::WidthOf(row.type)) {
       return std::string(row.name) + "+" + std::to_string(from);
@@ -220,37 +197,37 @@ std::string HostImage::NameOf(std::size_t offset) const {
 }
 
 // Within a page that may be gone, or in characters.
-std::string HostImage::Compare(const Range& range) const {
-  const bool gone = range.first < pristine.size() && isGone[range.first / kPageSize];
-  if (gone || std::memcmp(begin + range.first, expected.data() + range.first, range.size) == 0) {
-    return {};
+void HostImage::Compare(const Range& range) const {
+  if (isGone[range.first / kPageSize] ||
+      std::memcmp(begin + range.first, expected.data() + range.first, range.size) == 0) {
+    return;
   }
   std::size_t at = range.first;
   while (begin[at] == expected[at]) {
     ++at;
   }
-  return "the host's " + NameOf(at) + " holds " + std::to_string(std::to_integer<int>(begin[at])) + ", expected " +
-         std::to_string(std::to_integer<int>(expected[at]));
+  throw std::runtime_error("the host's " + NameOf(at) + " holds " + std::to_string(std::to_integer<int>(begin[at])) +
+                           ", expected " + std::to_string(std::to_integer<int>(expected[at])));
 }
 
-std::string HostImage::DifferenceOfCharacters() const {
-  return Compare({pristine.size(), world.Bytes().size() - pristine.size()});
+void HostImage::CheckCharacters() const {
+  Compare({pristine.size(), world.Bytes().size() - pristine.size()});
 }
 
-std::string HostImage::Difference(bool everywhere) const {
-  const standin::Statics& statics = standin::image::Cells();
-  if (std::memcmp(&statics, &expectedStatics, sizeof statics) != 0) {
-    return "the host's variables or switches differ";
+void HostImage::Check(bool everywhere) const {
+  if (std::memcmp(&standin::image::Cells(), &expectedStatics, sizeof expectedStatics) != 0) {
+    throw std::runtime_error("the host's variables or switches differ");
   }
-  if (patched ? code[0] != 0x90 || code[1] != 0x90 : !std::ranges::equal(code, jump)) {
-    return patched ? "the host's code is not patched" : "the host's code is patched";
+  if (isPatched ? code[0] != 0x90 || code[1] != 0x90 : !std::ranges::equal(code, jump)) {
+    throw std::runtime_error(isPatched ? "the host's code is not patched" : "the host's code is patched");
   }
-  std::string difference;
-  for (std::size_t i = 0; i < watched.size() && difference.empty(); ++i) {
-    difference = Compare(watched[i]);
+  for (const Range& range : watched) {
+    Compare(range);
   }
-  for (std::size_t page = 0; everywhere && page < pristine.size() && difference.empty(); page += kPageSize) {
-    difference = Compare({page, kPageSize});
+  for (std::size_t page = 0; everywhere && page < pristine.size(); page += kPageSize) {
+    Compare({page, kPageSize});
   }
-  return everywhere && difference.empty() ? DifferenceOfCharacters() : difference;
+  if (everywhere) {
+    CheckCharacters();
+  }
 }

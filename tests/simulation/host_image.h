@@ -96,12 +96,11 @@ class HostImage {
     return ExpectedAt<T>(standin::BytesAt(world.Character(index)), offset);
   }
   std::uint8_t& Flag(std::size_t offset) { return ExpectedAt<std::uint8_t>(&world.Flag(offset)); }
-  bool& Patched() { return patched; }
 
   // Whether the way to a value is there, its bytes can be read, and be written.
-  bool IsKnown(AnyValue value) const;
-  bool Reads(AnyValue value) const;
-  bool Writes(AnyValue value) const;
+  bool IsKnown(AnyValue value) const { return found[IndexOf(value)] != 0; }
+  bool Reads(AnyValue value) const { return IsReadable(IndexOf(value)); }
+  bool Writes(AnyValue value) const { return Reads(value) && faults[IndexOf(value)] == Fault::None; }
 
   // Expects that the bridge writes a value. False when it can't.
   template <class T>
@@ -113,12 +112,7 @@ class HostImage {
   }
 
   // What the host does itself: the bridge is not to blame for these.
-  template <class T>
-  void Set(Value<T> value, std::type_identity_t<T> number, std::size_t index = 0) {
-    if (Write(value, number, index)) {
-      static_cast<T*>(actualAt[value.row])[index] = number;
-    }
-  }
+  void Set(AnyValue value, double number, std::size_t index = 0);
   void SetFault(standin::Object part, Fault fault);
   Fault FaultOf(standin::Object part) const { return faults[static_cast<std::size_t>(part)]; }
   void Mend();  // all parts
@@ -130,26 +124,32 @@ class HostImage {
   void SetLinked(bool isLinked);
   bool IsLinked() const { return linked; }
 
-  // Take what the host has changed itself as what is expected: pointers, the lists that it keeps, and the characters
-  // from the `first` on; or some bytes.
+  // Take what the host has changed itself as what is expected: of characters, those from the `first` on; or some bytes.
   void Adopt(std::size_t firstCharacter);
   void Adopt(void* place, std::size_t size) { std::memcpy(&ExpectedAt<std::byte>(place), place, size); }
 
-  // Where the host differs from what is expected; empty when nowhere. Looks at what the bridge or the host writes, or
-  // everywhere.
-  std::string Difference(bool everywhere) const;
-  std::string DifferenceOfCharacters() const;
+  // Throw where the host is not as expected: in what the bridge or the host writes, or everywhere.
+  void Check(bool everywhere) const;
+  void CheckCharacters() const;
 
   standin::World& world;
+  bool isPatched = false;   // the host's code, by the bridge
+  bool inSafeArea = false;  // the host's marker is set
 
  private:
   struct Range {
     std::size_t first, size;  // in the world
   };
 
+  static std::size_t IndexOf(AnyValue value) { return static_cast<std::size_t>(standin::kValues[value.row].in); }
+
+  // Of an object, by its number.
+  bool IsReadable(std::size_t object) const;
+  void FollowPointers();
+
   void LearnProtections();
   void CopyBack(const Range& range);
-  std::string Compare(const Range& range) const;
+  void Compare(const Range& range) const;
   std::string NameOf(std::size_t offset) const;
 
   std::byte* const begin;
@@ -157,15 +157,13 @@ class HostImage {
   standin::Statics pristineStatics;
   const std::span<const std::uint8_t, 2> code;  // that the bridge patches
   std::vector<std::byte> expected;
+  std::vector<bool> isGone;  // by page
   standin::Statics expectedStatics;
-  bool patched = false;
   std::uint8_t jump[2];
   std::byte* expectedAt[std::size(standin::kValues)];
-  void* actualAt[std::size(standin::kValues)];
-  std::size_t pageOf[std::size(standin::kObjects)] = {};  // of the part's values, in the world
-  std::vector<bool> isGone;                               // by page
-  std::vector<Range> watched;   // what rules and host change, each within a page or never gone
-  std::vector<Range> hostsOwn;  // what the host alone changes, among them
+  std::vector<Range> watched;                         // what rules and host change, each within a page or never gone
+  std::size_t places[std::size(standin::kObjects)];   // in the world, by object, as what follows
+  std::uint64_t found[std::size(standin::kObjects)];  // where the pointers on the way to it lead; 0: nowhere
   Fault faults[std::size(standin::kObjects)] = {};
   platform::NativeProtection protections[4];  // by fault; a broken part keeps its own
   bool loading = false;

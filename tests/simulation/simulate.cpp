@@ -63,7 +63,7 @@ class HistoryPlayer {
 
   // A history that fails is played once more, thoroughly.
   Played Play(std::uint64_t seed, std::uint64_t number) {
-    const std::uint64_t own = Random(seed + number * 0xD1342543DE82EF95).Next();
+    const std::uint64_t own = seed + number * 0xD1342543DE82EF95;
     Played played = PlayOnce(own, false);
     if (!played.failure.empty()) {
       const Played again = PlayOnce(own, true);
@@ -88,7 +88,6 @@ class HistoryPlayer {
       throw std::runtime_error("the bridge does not link to the host");
     }
     link.Reset();
-    world.TakeCalls();
     ForgetPasses();
     std::srand(static_cast<unsigned>(seed));
   }

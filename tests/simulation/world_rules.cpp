@@ -6,6 +6,7 @@
 #include <iterator>
 #include <numeric>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -267,14 +268,14 @@ void EffectRules::Upkeep() {
   }
 }
 
-std::string EffectRules::SettleChances() {
+void EffectRules::SettleChances() {
   if (std::exchange(attributesByChance, false)) {
     auto* const actual = static_cast<std::int32_t*>(host.world.At("attributes"));
     std::int32_t* const before = &host.Expected("attributes"_value);
     // Past the ends of 32 bits an attribute wraps, and so does their sum.
     const auto sum = [](const std::int32_t* first) { return std::accumulate(first, first + 8, std::uint32_t{0}); };
     if (sum(actual) != sum(before)) {
-      return "the sum of the attributes has changed";
+      throw std::runtime_error("the sum of the attributes has changed");
     }
     host.Adopt(actual, 8 * sizeof *actual);
   }
@@ -290,5 +291,4 @@ std::string EffectRules::SettleChances() {
       host.Adopt(actual + character::kSpeed, sizeof(float));  // whose, depends on who was charmed before
     }
   }
-  return {};
 }
