@@ -5,14 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -26,13 +24,6 @@ using calls::Fault;
 
 constexpr unsigned kLongestRunSeconds = 60;
 
-struct Options {
-  std::optional<std::uint64_t> seed;
-  std::optional<std::uint64_t> seconds;  // as many runs as they hold, in an order of the seed's; without, all in order
-  std::optional<std::uint64_t> most;     // calls of one kind, evenly spread over all of them
-  std::optional<Fault> only;
-};
-
 // What a run tells its parent.
 struct Report {
   std::array<long, calls::kKinds> counts;
@@ -42,8 +33,8 @@ struct Report {
 Report* report = nullptr;
 
 std::string Describe(const Fault& fault) {
-  return "--kind " + std::string(calls::kNames[static_cast<std::size_t>(fault.kind)]) + " --call " +
-         std::to_string(fault.number) + (fault.onwards ? " --onwards" : "");
+  return "--kind " + std::string(calls::kNames[fault.kind]) + " --call " + std::to_string(fault.number) +
+         (fault.onwards ? " --onwards" : "");
 }
 
 [[noreturn]] void RunChild(const Fault& fault) {
@@ -70,7 +61,7 @@ std::string Run(const Fault& fault) {
   if (WEXITSTATUS(status) != 0) {
     return "it ends with status " + std::to_string(WEXITSTATUS(status));
   }
-  if (fault.number != 0 && report->counts[static_cast<std::size_t>(fault.kind)] < fault.number) {
+  if (fault.number != 0 && report->counts[fault.kind] < fault.number) {
     return "the call was not made";
   }
   return report->complaints;
@@ -82,47 +73,33 @@ std::vector<Fault> Faults(const std::array<long, calls::kKinds>& counts, std::op
     const long chosen = most ? std::min(counts[kind], static_cast<long>(*most)) : counts[kind];
     for (long i = 0; i < chosen; ++i) {
       const long number = 1 + i * counts[kind] / chosen;
-      faults.push_back({static_cast<calls::Kind>(kind), number, false});
-      faults.push_back({static_cast<calls::Kind>(kind), number, true});
+      faults.push_back({kind, number, false});
+      faults.push_back({kind, number, true});
     }
   }
   return faults;
 }
 
-bool ReadOptions(std::span<char*> words, Options& options) {
-  Fault only;
-  std::optional<std::uint64_t> call;
-  while (!words.empty()) {
-    const std::string_view name = words[0];
-    const auto* const kind = std::ranges::find(calls::kNames, words.size() > 1 ? words[1] : name);
-    if (name == "--onwards") {
-      only.onwards = true;
-      words = words.subspan(1);
-    } else if (name == "--kind" && kind != std::end(calls::kNames)) {
-      only.kind = static_cast<calls::Kind>(kind - std::begin(calls::kNames));
-      words = words.subspan(2);
-    } else if (!TakeNumber(words, {{"--seed", &options.seed},
-                                   {"--seconds", &options.seconds},
-                                   {"--most", &options.most},
-                                   {"--call", &call}})) {
-      return false;
-    }
+// The one that the options name, if they name one.
+std::optional<Fault> OnlyFault(const SearchOptions& options) {
+  if (!options.Has("--kind")) {
+    return std::nullopt;
   }
-  if (call) {
-    only.number = static_cast<long>(*call);
-    options.only = only;
+  const auto* const kind = std::ranges::find(calls::kNames, options.Text("--kind"));
+  const std::uint64_t number = options.Number("--call").value_or(0);
+  if (kind == std::end(calls::kNames) || number == 0) {
+    options.EndWithUsage();
   }
-  return options.most != 0 && call != 0;
+  return Fault{static_cast<std::size_t>(kind - calls::kNames), static_cast<long>(number), options.Has("--onwards")};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (!ReadOptions(std::span(argv + 1, static_cast<std::size_t>(argc - 1)), options)) {
-    std::fputs("usage: faults [--seed N] [--seconds N] [--most N] [--kind KIND --call N [--onwards]]\n", stderr);
-    return 2;
-  }
+  const SearchOptions options(argc, argv,
+                              "faults [--seed N] [--seconds N] [--most N] [--kind KIND --call N [--onwards]]",
+                              {"--most", "--kind", "--call", "--onwards"});
+  const std::optional<Fault> only = OnlyFault(options);
   report =
       static_cast<Report*>(mmap(nullptr, sizeof(Report), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   std::vector<std::string> failures;
@@ -137,8 +114,8 @@ int main(int argc, char** argv) {
 
   std::array<long, calls::kKinds> counts = {};
   std::vector<Fault> faults;
-  if (options.only) {
-    faults = {*options.only};
+  if (only) {
+    faults = {*only};
   } else {
     run({});
     counts = report->counts;
@@ -149,20 +126,15 @@ int main(int argc, char** argv) {
     if (std::ranges::find(counts, 0) != counts.end()) {
       failures.emplace_back("a kind of call is not made, or not seen");
     }
-    if (!failures.empty()) {
-      options.most = 0;  // nothing is known then about a run with a fault
+    if (failures.empty()) {  // else nothing is known about a run with a fault
+      faults = Faults(counts, options.Number("--most"));
     }
-    faults = Faults(counts, options.most);
   }
-  const auto start = std::chrono::steady_clock::now();
-  if (options.seconds) {
-    std::ranges::shuffle(faults, std::mt19937_64(options.seed.value_or(1)));
+  if (options.Has("--seconds")) {
+    std::ranges::shuffle(faults, std::mt19937_64(options.Seed()));
   }
-  for (const Fault& fault : faults) {
-    if (options.seconds && std::chrono::steady_clock::now() - start > std::chrono::seconds(*options.seconds)) {
-      break;
-    }
-    run(fault);
+  for (std::size_t i = 0; i < faults.size() && options.IsTimeLeft(); ++i) {
+    run(faults[i]);
     if (isatty(STDERR_FILENO) != 0) {
       std::fprintf(stderr, "%zu runs, of about %zu\r", runs, faults.size());
     }
@@ -171,6 +143,5 @@ int main(int argc, char** argv) {
   for (std::size_t kind = 0; kind < calls::kKinds; ++kind) {
     figures.emplace_back("calls of " + std::string(calls::kNames[kind]), std::to_string(counts[kind]));
   }
-  PrintFindings("faults", options.seed.value_or(1), figures, failures);
-  return failures.empty() ? 0 : 1;
+  return ReportFindings("faults", options, figures, failures);
 }

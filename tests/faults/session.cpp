@@ -22,6 +22,9 @@
 
 namespace {
 
+using calls::fault;
+using calls::operator""_kind;
+
 constexpr std::int64_t kSettleMs = 2000;
 constexpr std::uint32_t kGiant = 2;
 constexpr std::uint32_t kHidden = 3;
@@ -48,7 +51,7 @@ std::string LogLines() {
 
 class Session {
  public:
-  explicit Session(const calls::Fault& failing) : fault(failing) {
+  Session() {
     const auto at = [this](std::size_t axis) { return world.As<float>("position", axis); };
     world.AddCharacter(41000000, kEnemyTeam, 100, 100, at(0) + 1, at(1), at(2));
     enemy = world.DescribeCharacter(0);
@@ -58,11 +61,11 @@ class Session {
   // Returns what is wrong.
   std::string Run() {
     const std::ptrdiff_t descriptors = Descriptors();
-    calls::Begin(fault);
+    calls::counting = true;
     StartUp();
     Play();
     Answers();
-    calls::End();
+    calls::counting = false;
     Recover();
     CheckDescriptors(descriptors);
     CheckAnswers();
@@ -125,7 +128,7 @@ class Session {
     }
   }
   [[nodiscard]] bool GuardsFail() const {
-    return fault.kind == calls::Kind::Copy || fault.kind == calls::Kind::Call || fault.kind == calls::Kind::Protect;
+    return fault.kind == "copy"_kind || fault.kind == "call"_kind || fault.kind == "protect"_kind;
   }
 
   [[nodiscard]] bool IsGiant() const { return world.As<float>("scale") != 1.0F; }
@@ -196,7 +199,7 @@ class Session {
       turns::RunUntilStill();
     }
     Answers();
-    if (fault.kind == calls::Kind::Allocate && !fault.onwards && answers[18].empty() && answers[19].empty()) {
+    if (fault.kind == "allocate"_kind && !fault.onwards && answers[18].empty() && answers[19].empty()) {
       Complain("a message that is lost takes the next one with it");
     }
   }
@@ -248,8 +251,8 @@ class Session {
   // Every request whose connection lives on is answered, and the end of a connection is noted; or the log tells of an
   // error.
   void CheckAnswers() {
-    const bool logged = fault.kind != calls::Kind::Write && fault.kind != calls::Kind::File && !LogLines().empty();
-    if (!logged || fault.kind == calls::Kind::Send || LogHas("rror") || LogHas("[ERROR]")) {
+    const bool logged = fault.kind != "write"_kind && fault.kind != "file"_kind && !LogLines().empty();
+    if (!logged || fault.kind == "send"_kind || LogHas("rror") || LogHas("[ERROR]")) {
       return;
     }
     for (const auto& [id, connection] : asked) {
@@ -267,9 +270,9 @@ class Session {
     const bool overlay = LogHas("[ERROR] start-up: the overlay thread can't be started");
     const bool worker = LogHas("[ERROR] start-up: the worker thread can't be started");
     const bool task = LogHas("Connect error: Resource temporarily unavailable");
-    const bool reason = fault.kind == calls::Kind::Thread    ? overlay || worker || task
-                        : fault.kind == calls::Kind::Receive ? LogHas("TCP disconnected (recv failed)")
-                                                             : true;
+    const bool reason = fault.kind == "thread"_kind    ? overlay || worker || task
+                        : fault.kind == "receive"_kind ? LogHas("TCP disconnected (recv failed)")
+                                                       : true;
     if (fault.number != 0 && !reason) {
       Complain("the log does not tell what failed");
     }
@@ -277,7 +280,6 @@ class Session {
 
   static bool LogHas(std::string_view text) { return LogLines().find(text) != std::string::npos; }
 
-  const calls::Fault fault;
   std::string complaints;
   standin::World world;
   App app;
@@ -290,11 +292,12 @@ class Session {
 
 }  // namespace
 
-std::string RunSession(const calls::Fault& fault) {
+std::string RunSession(const calls::Fault& failing) {
   setenv("XDG_DATA_HOME", (Folder() / "data").c_str(), 1);
   for (const std::filesystem::path& place : LogPlaces()) {
     std::filesystem::create_directories(place.parent_path().parent_path());
     std::filesystem::remove(place);
   }
-  return Session(fault).Run();
+  fault = failing;
+  return Session().Run();
 }

@@ -10,4 +10,4 @@
 // (and what they must leave behind), a loading screen, stops, the loss of the connection and a new one. Then the fault
 // goes away, and the bridge must be as good as new. Returns what is wrong, empty when nothing is. Once a
 // process.
-std::string RunSession(const calls::Fault& fault);
+std::string RunSession(const calls::Fault& failing);

@@ -25,7 +25,7 @@
 #include "tests/faults/turns.h"
 
 using calls::Fails;
-using calls::Kind;
+using calls::operator""_kind;
 
 namespace {
 
@@ -37,7 +37,7 @@ Function* Next(const char* name) {
 
 // What the call gives unless it is to fail: then -1 and `error`.
 template <class Call>
-auto Unless(Kind kind, int error, const Call& call) -> decltype(call()) {
+auto Unless(std::size_t kind, int error, const Call& call) -> decltype(call()) {
   if (Fails(kind)) {
     errno = error;
     return -1;
@@ -83,7 +83,7 @@ int NextConnection() {
 
 // The library's other forms of these come down to them.
 void* operator new(std::size_t size) {
-  if (void* const memory = Fails(Kind::Allocate) ? nullptr : std::malloc(size == 0 ? 1 : size)) {
+  if (void* const memory = Fails("allocate"_kind) ? nullptr : std::malloc(size == 0 ? 1 : size)) {
     return memory;
   }
   throw std::bad_alloc();
@@ -100,19 +100,20 @@ void operator delete(void* memory, std::size_t) noexcept {
 #define FALLIBLE_CALL(kind, error, result, name, parameters, arguments) \
   SYSTEM_CALL result name parameters {                                  \
     static const auto next = Next<result parameters>(#name);            \
-    return Unless(Kind::kind, error, [&] { return next arguments; });   \
+    return Unless(kind, error, [&] { return next arguments; });         \
   }
 
-FALLIBLE_CALL(Read, EIO, ssize_t, read, (int file, void* bytes, std::size_t size), (file, bytes, size))
-FALLIBLE_CALL(Write, ENOSPC, ssize_t, write, (int file, const void* bytes, std::size_t size), (file, bytes, size))
-FALLIBLE_CALL(File, EACCES, int, rename, (const char* from, const char* to) noexcept, (from, to))
-FALLIBLE_CALL(File, EACCES, int, unlink, (const char* path) noexcept, (path))
-FALLIBLE_CALL(File, ENOSPC, int, mkdir, (const char* path, mode_t mode) noexcept, (path, mode))
-FALLIBLE_CALL(Path, EACCES, ssize_t, readlink, (const char* path, char* target, std::size_t size) noexcept,
+FALLIBLE_CALL("read"_kind, EIO, ssize_t, read, (int file, void* bytes, std::size_t size), (file, bytes, size))
+FALLIBLE_CALL("write"_kind, ENOSPC, ssize_t, write, (int file, const void* bytes, std::size_t size),
+              (file, bytes, size))
+FALLIBLE_CALL("file"_kind, EACCES, int, rename, (const char* from, const char* to) noexcept, (from, to))
+FALLIBLE_CALL("file"_kind, EACCES, int, unlink, (const char* path) noexcept, (path))
+FALLIBLE_CALL("file"_kind, ENOSPC, int, mkdir, (const char* path, mode_t mode) noexcept, (path, mode))
+FALLIBLE_CALL("path"_kind, EACCES, ssize_t, readlink, (const char* path, char* target, std::size_t size) noexcept,
               (path, target, size))
-FALLIBLE_CALL(Send, ECONNRESET, ssize_t, send, (int socket, const void* bytes, std::size_t size, int flags),
+FALLIBLE_CALL("send"_kind, ECONNRESET, ssize_t, send, (int socket, const void* bytes, std::size_t size, int flags),
               (socket, bytes, size, flags))
-FALLIBLE_CALL(Protect, ENOMEM, int, mprotect, (void* address, std::size_t size, int protection) noexcept,
+FALLIBLE_CALL("protect"_kind, ENOMEM, int, mprotect, (void* address, std::size_t size, int protection) noexcept,
               (address, size, protection))
 
 SYSTEM_CALL int open(const char* path, int flags, ...) {
@@ -122,12 +123,12 @@ SYSTEM_CALL int open(const char* path, int flags, ...) {
   const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(arguments, mode_t) : 0;
   va_end(arguments);
   const bool ofPages = std::string_view(path) == "/proc/self/maps";
-  return Unless(ofPages ? Kind::Pages : Kind::File, EMFILE, [&] { return next(path, flags, mode); });
+  return Unless(ofPages ? "pages"_kind : "file"_kind, EMFILE, [&] { return next(path, flags, mode); });
 }
 
 SYSTEM_CALL int dladdr(const void* address, Dl_info* information) noexcept {
   static const auto next = Next<int(const void*, Dl_info*)>("dladdr");
-  return Fails(Kind::Path) ? 0 : next(address, information);
+  return Fails("path"_kind) ? 0 : next(address, information);
 }
 
 SYSTEM_CALL int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure)(void*),
@@ -135,7 +136,7 @@ SYSTEM_CALL int pthread_create(pthread_t* thread, const pthread_attr_t* attribut
   if (!calls::ByTheBridge()) {
     return system_calls::StartThread(thread, attributes, procedure, argument);
   }
-  return Fails(Kind::Thread) ? EAGAIN : turns::Start(thread, attributes, procedure, argument);
+  return Fails("thread"_kind) ? EAGAIN : turns::Start(thread, attributes, procedure, argument);
 }
 
 SYSTEM_CALL int pthread_join(pthread_t thread, void** result) {
@@ -144,11 +145,11 @@ SYSTEM_CALL int pthread_join(pthread_t thread, void** result) {
 
 SYSTEM_CALL int getaddrinfo(const char* host, const char* port, const addrinfo* hints, addrinfo** found) {
   static const auto next = Next<int(const char*, const char*, const addrinfo*, addrinfo**)>("getaddrinfo");
-  return Fails(Kind::Resolve) ? EAI_MEMORY : next(host, port, hints, found);
+  return Fails("resolve"_kind) ? EAI_MEMORY : next(host, port, hints, found);
 }
 
 SYSTEM_CALL int socket(int, int type, int) noexcept {
-  return Unless(Kind::Socket, EMFILE, [&] {
+  return Unless("socket"_kind, EMFILE, [&] {
     int ends[2];
     if (socketpair(AF_UNIX, type, 0, ends) != 0) {
       return -1;
@@ -161,7 +162,7 @@ SYSTEM_CALL int socket(int, int type, int) noexcept {
 
 SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
   int offered = std::exchange(farEnd, -1);
-  const int result = Unless(Kind::Connect, ETIMEDOUT, [] {
+  const int result = Unless("connect"_kind, ETIMEDOUT, [] {
     errno = ECONNREFUSED;
     return connectionsTaken ? 0 : -1;
   });
@@ -178,7 +179,7 @@ SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
 
 SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
   static const auto next = Next<ssize_t(int, void*, std::size_t, int)>("recv");
-  return Unless(Kind::Receive, ECONNRESET, [&] {
+  return Unless("receive"_kind, ECONNRESET, [&] {
     if (calls::ByTheBridge()) {
       turns::AwaitBytes(socket);
     }
@@ -194,12 +195,12 @@ bool __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(std::uintptr_t function
                                                          const std::array<std::uint64_t, 4>& arguments) noexcept;
 
 bool __wrap__ZN8platform11GuardedCopyEPvPKvm(void* destination, const void* source, std::size_t size) noexcept {
-  return __real__ZN8platform11GuardedCopyEPvPKvm(destination, Fails(Kind::Copy) ? nullptr : source, size);
+  return __real__ZN8platform11GuardedCopyEPvPKvm(destination, Fails("copy"_kind) ? nullptr : source, size);
 }
 
 bool __wrap__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(std::uintptr_t function,
                                                          const std::array<std::uint64_t, 4>& arguments) noexcept {
   constexpr std::uintptr_t kNowhere = 16;
-  return __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(Fails(Kind::Call) ? kNowhere : function, arguments);
+  return __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(Fails("call"_kind) ? kNowhere : function, arguments);
 }
 }

@@ -55,21 +55,7 @@ HostImage::HostImage(standin::World& host)
       watched.push_back({places[Index(row.in)] + row.at, row.count * standin::WidthOf(row.type)});
     }
   }
-  LearnProtections();
   Reset(true);
-}
-
-// The system's own numbers, since it need not look for a page's protection when one is only put back.
-void HostImage::LearnProtections() {
-  using platform::Protection;
-  const auto page = reinterpret_cast<std::uintptr_t>(begin);
-  constexpr std::pair<Protection, Fault> kNext[] = {
-      {Protection::NoAccess, Fault::None}, {Protection::Read, Fault::Gone}, {Protection::ReadWrite, Fault::ReadOnly}};
-  for (const auto& [next, current] : kNext) {
-    if (!platform::Protect(page, 1, next, protections[static_cast<std::size_t>(current)])) {
-      throw std::runtime_error("a page can't be taken away");
-    }
-  }
 }
 
 void HostImage::Reset(bool all) {
@@ -135,9 +121,11 @@ void HostImage::SetFault(Object part, Fault fault) {
   if (fault == Fault::Broken) {
     world.Break(value.name);
   }
-  const Fault access = fault == Fault::Broken ? Fault::None : fault;
-  if (!platform::Reprotect(reinterpret_cast<std::uintptr_t>(begin + page * kPageSize), 1,
-                           protections[static_cast<std::size_t>(access)])) {
+  using platform::Protection;
+  constexpr Protection kBy[] = {Protection::ReadWrite, Protection::ReadWrite, Protection::NoAccess, Protection::Read};
+  platform::NativeProtection previous = 0;
+  if (!platform::Protect(reinterpret_cast<std::uintptr_t>(begin + page * kPageSize), 1,
+                         kBy[static_cast<std::size_t>(fault)], previous)) {
     throw std::runtime_error("a page's protection can't be changed");
   }
   current = fault;

@@ -147,7 +147,6 @@ class HostImage {
   bool IsReadable(std::size_t object) const;
   void FollowPointers();
 
-  void LearnProtections();
   void CopyBack(const Range& range);
   void Compare(const Range& range) const;
   std::string NameOf(std::size_t offset) const;
@@ -165,7 +164,6 @@ class HostImage {
   std::size_t places[std::size(standin::kObjects)];   // in the world, by object, as what follows
   std::uint64_t found[std::size(standin::kObjects)];  // where the pointers on the way to it lead; 0: nowhere
   Fault faults[std::size(standin::kObjects)] = {};
-  platform::NativeProtection protections[4];  // by fault; a broken part keeps its own
   bool loading = false;
   bool linked = true;
   bool functionsFault = false;

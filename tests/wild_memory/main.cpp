@@ -2,14 +2,11 @@
 // lives on faults and exceptions of its own. Every access must end, and everything that is the host's must reach it.
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <random>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -179,19 +176,10 @@ class WildAccesses {
   std::mt19937_64 random;
 };
 
-struct Options {
-  std::optional<std::uint64_t> seed;
-  std::optional<std::uint64_t> seconds;   // for so long, else
-  std::optional<std::uint64_t> accesses;  // until so many are made
-};
-
-void Run(WildAccesses& accesses, const Options& options) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds.value_or(0));
-  const auto goesOn = [&] {
-    return options.seconds ? std::chrono::steady_clock::now() < end
-                           : accesses.figures[Accesses] < options.accesses.value_or(10'000'000) / kThreads;
-  };
-  while (goesOn()) {
+void Run(WildAccesses& accesses, const SearchOptions& options) {
+  const auto most =
+      options.Number("--accesses").value_or(options.Has("--seconds") ? UINT64_MAX : 10'000'000) / kThreads;
+  while (accesses.figures[Accesses] < most && options.IsTimeLeft()) {
     accesses.MakeOne();
   }
 }
@@ -199,16 +187,7 @@ void Run(WildAccesses& accesses, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  std::span words(argv + 1, static_cast<std::size_t>(argc - 1));
-  while (!words.empty()) {
-    if (!TakeNumber(words,
-                    {{"--seed", &options.seed}, {"--seconds", &options.seconds}, {"--accesses", &options.accesses}})) {
-      std::fputs("usage: wild_memory [--seed N] [--seconds N | --accesses N]\n", stderr);
-      return 2;
-    }
-  }
-  const std::uint64_t seed = options.seed.value_or(1);
+  const SearchOptions options(argc, argv, "wild_memory [--seed N] [--seconds N | --accesses N]", {"--accesses"});
   host_faults::PutIn(host_faults::Taker::Before);
   // The first guarded access: the guards are in place after it.
   std::vector<std::string> failures;
@@ -220,11 +199,11 @@ int main(int argc, char** argv) {
   Figures sum = {};
   std::uint64_t changes = 0;
   {
-    ChangingPages pages(seed);
+    ChangingPages pages(options.Seed());
     std::deque<WildAccesses> accesses;
     std::vector<std::thread> running;
     for (std::size_t i = 0; i < kThreads; ++i) {
-      running.emplace_back(&Run, std::ref(accesses.emplace_back(pages, i, seed + i + 1)), std::cref(options));
+      running.emplace_back(&Run, std::ref(accesses.emplace_back(pages, i, options.Seed() + i + 1)), std::cref(options));
     }
     for (std::size_t i = 0; i < kThreads; ++i) {
       running[i].join();
@@ -241,6 +220,5 @@ int main(int argc, char** argv) {
     figures.emplace_back(kFigures[i], std::to_string(sum[i]));
   }
   figures.emplace_back("changes of pages", std::to_string(changes));
-  PrintFindings("wild memory", seed, figures, failures);
-  return failures.empty() ? 0 : 1;
+  return ReportFindings("wild memory", options, figures, failures);
 }
