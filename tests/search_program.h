@@ -78,8 +78,8 @@ inline std::string JsonText(std::string_view text) {
 
 // Prints what scripts read: `figures` are names and numbers. Returns the program's exit status.
 inline int ReportFindings(std::string_view what, const SearchOptions& options,
-                  const std::vector<std::pair<std::string, std::string>>& figures,
-                  const std::vector<std::string>& failures) {
+                          const std::vector<std::pair<std::string, std::string>>& figures,
+                          const std::vector<std::string>& failures) {
   std::string numbers;
   for (const auto& [name, number] : figures) {
     numbers += (numbers.empty() ? "" : ", ") + JsonText(name) + ": " + number;

@@ -97,11 +97,11 @@ int main(int count, char** arguments) {
   }
   const double elapsed = options.ElapsedSeconds();
   return ReportFindings("simulation", options,
-                {{"histories", std::to_string(number - first)},
-                 {"passes", std::to_string(sum.passes)},
-                 {"requests", std::to_string(sum.requests)},
-                 {"simulated hours", Number(sum.seconds / 3600, 1)},
-                 {"times real time", Number(sum.seconds / elapsed, 0)},
-                 {"seconds", Number(elapsed, 1)}},
-                failures);
+                        {{"histories", std::to_string(number - first)},
+                         {"passes", std::to_string(sum.passes)},
+                         {"requests", std::to_string(sum.requests)},
+                         {"simulated hours", Number(sum.seconds / 3600, 1)},
+                         {"times real time", Number(sum.seconds / elapsed, 0)},
+                         {"seconds", Number(elapsed, 1)}},
+                        failures);
 }
