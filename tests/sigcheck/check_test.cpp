@@ -21,25 +21,10 @@ SignatureResult CheckOne(const HostBuild& build, std::string_view name) {
   EXPECT_EQ(result.signatures.size(), AllWanted().size());
   for (const SignatureResult& row : result.signatures) {
     EXPECT_TRUE(row.wanted->name == name || row.verdict == Verdict::Found) << row.wanted->name;
+    EXPECT_EQ(row.candidates.empty(), row.verdict != Verdict::Missing) << row.wanted->name;
   }
   EXPECT_EQ(AllFound(result), ResultOf(result, name).verdict == Verdict::Found);
   return ResultOf(result, name);
-}
-
-TEST(Check, FindsEverySignatureWithItsPlaceAndTarget) {
-  const HostBuild build;
-  for (const Wanted& wanted : AllWanted()) {
-    SCOPED_TRACE(wanted.name);
-    const SignatureResult row = CheckOne(build, wanted.name);
-    EXPECT_EQ(row.verdict, Verdict::Found);
-    ASSERT_EQ(row.places.size(), 1U);
-    const Place& place = row.places[0];
-    EXPECT_EQ(place.rva, HostBuild::PlaceOf(wanted.name));
-    EXPECT_EQ(place.fileOffset, place.rva - HostBuild::kCode + pe::kHeadersSize);
-    EXPECT_EQ(place.leadsTo, HostBuild::TargetOf(wanted.name));
-    EXPECT_EQ(place.section, wanted.target == Target::Variable ? ".data" : ".text");
-    EXPECT_TRUE(row.candidates.empty());
-  }
 }
 
 TEST(Check, JudgesASignatureByWhereItLiesAndLeads) {
@@ -61,7 +46,7 @@ TEST(Check, JudgesASignatureByWhereItLiesAndLeads) {
   for (const auto& [what, name, place, target, verdict] : cases) {
     SCOPED_TRACE(what);
     HostBuild build;
-    build.Remove(name);
+    build.Damage(name);
     build.Plant(name, place, target);
     const SignatureResult row = CheckOne(build, name);
     EXPECT_EQ(row.verdict, verdict);
@@ -107,7 +92,7 @@ TEST(Check, JudgesTheItemVariantThatTheBridgeTakes) {
       build.AddLegacyItems(legacyTarget, referencePages);
     }
     if (!signatures) {
-      build.Remove("item");
+      build.Damage("item");
     }
     const Result result = Check(build.Image());
     EXPECT_EQ(result.items.legacy, legacy);

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "game/game_link.h"
+#include "tools/sigcheck/wanted.h"
 
 namespace pe {
 namespace {
@@ -65,15 +66,15 @@ namespace {
 constexpr std::uint8_t kNoOperation = 0x90;
 constexpr std::uint32_t kSlot = 0x100;  // each signature has one, far enough apart for the entry before it
 
+const sigcheck::Wanted& RowOf(std::string_view name) {
+  return *std::ranges::find(sigcheck::AllWanted(), name, &sigcheck::Wanted::name);
+}
+
 std::uint32_t IndexOf(std::string_view name) {
-  return static_cast<std::uint32_t>(&WantedRow(name) - sigcheck::AllWanted().data());
+  return static_cast<std::uint32_t>(&RowOf(name) - sigcheck::AllWanted().data());
 }
 
 }  // namespace
-
-const sigcheck::Wanted& WantedRow(std::string_view name) {
-  return *std::ranges::find(sigcheck::AllWanted(), name, &sigcheck::Wanted::name);
-}
 
 HostBuild::HostBuild()
     : image(kData + 0x1000, kNoOperation),
@@ -81,7 +82,7 @@ HostBuild::HostBuild()
                {".text2", kMoreCode, 0x2000, 0x2000, pe::kCode | 0x80000000},
                {".data", kData, 0x1000, 0x1000, pe::kData}} {
   for (const sigcheck::Wanted& wanted : sigcheck::AllWanted()) {
-    Plant(wanted.name, PlaceOf(wanted.name), TargetOf(wanted.name));
+    Plant(wanted.name, PlaceOf(wanted.name), kData + 8 * IndexOf(wanted.name));
   }
 }
 
@@ -89,29 +90,22 @@ std::uint32_t HostBuild::PlaceOf(std::string_view name) {
   return kCode + kSlot * (1 + IndexOf(name));
 }
 
-std::uint32_t HostBuild::TargetOf(std::string_view name) {
-  const sigcheck::Wanted& wanted = WantedRow(name);
-  return wanted.target == sigcheck::Target::Variable
-             ? kData + 8 * IndexOf(name)
-             : PlaceOf(name) + static_cast<std::uint32_t>(wanted.resolution.length);
-}
-
-void HostBuild::Plant(std::string_view name, std::uint32_t rva, std::uint32_t target) {
-  const sigcheck::Wanted& wanted = WantedRow(name);
-  std::copy_n(wanted.signature.bytes.begin(), wanted.signature.length, &At(rva));
+void HostBuild::Plant(std::string_view name, std::uint32_t rva, std::uint32_t variable) {
+  const sigcheck::Wanted& wanted = RowOf(name);
+  std::copy_n(wanted.signature.bytes.begin(), wanted.signature.length, &image.at(rva));
   if (wanted.target == sigcheck::Target::Variable) {
-    PutDisplacement(rva + static_cast<std::uint32_t>(wanted.resolution.displacementOffset), target,
+    PutDisplacement(rva + static_cast<std::uint32_t>(wanted.resolution.displacementOffset), variable,
                     rva + static_cast<std::uint32_t>(wanted.resolution.length));
   }
 }
 
-void HostBuild::Remove(std::string_view name) {
-  std::fill_n(&At(PlaceOf(name)), WantedRow(name).signature.length, kNoOperation);
+void HostBuild::Damage(std::string_view name, std::uint32_t byte) {
+  image.at(PlaceOf(name) + byte) ^= 1;
 }
 
 void HostBuild::PutDisplacement(std::uint32_t rva, std::uint32_t target, std::uint32_t end) {
   const std::uint32_t displacement = target - end;
-  std::memcpy(&At(rva), &displacement, sizeof displacement);
+  std::memcpy(&image.at(rva), &displacement, sizeof displacement);
 }
 
 void HostBuild::AddLegacyItems(std::uint32_t target, std::uint32_t referencePages) {

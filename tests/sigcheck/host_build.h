@@ -10,7 +10,6 @@
 
 #include "tools/sigcheck/mapped_image.h"
 #include "tools/sigcheck/pe_file.h"
-#include "tools/sigcheck/wanted.h"
 
 namespace pe {
 
@@ -52,15 +51,11 @@ class HostBuild {
   // Every signature is in the code once.
   HostBuild();
 
-  // Where the signature of this name lies, and what it leads to.
-  static std::uint32_t PlaceOf(std::string_view name);
-  static std::uint32_t TargetOf(std::string_view name);
-
-  // Puts one more of it, leading to `target`, anywhere in the image; wildcards elsewhere are 0.
-  void Plant(std::string_view name, std::uint32_t rva, std::uint32_t target);
-  void Remove(std::string_view name);
-
-  std::uint8_t& At(std::uint32_t rva) { return image.at(rva); }
+  // Puts one more signature anywhere in the image, which leads to `variable` if it leads to one; wildcards elsewhere
+  // are 0.
+  void Plant(std::string_view name, std::uint32_t rva, std::uint32_t variable);
+  // Makes one byte of the first another one.
+  void Damage(std::string_view name, std::uint32_t byte = 0);
 
   // Has the image reach to the fixed item offsets: a function, and in pages of these characteristics a reference that
   // leads to `target`.
@@ -70,12 +65,10 @@ class HostBuild {
   sigcheck::MappedImage Image() const { return pe::Map(File()); }
 
  private:
+  static std::uint32_t PlaceOf(std::string_view name);
   // Has the four bytes at `rva`, in an instruction that ends at `end`, lead to `target`.
   void PutDisplacement(std::uint32_t rva, std::uint32_t target, std::uint32_t end);
 
   std::vector<std::uint8_t> image;
   std::vector<pe::SectionRow> sections;
 };
-
-// The row of this name.
-const sigcheck::Wanted& WantedRow(std::string_view name);

@@ -10,6 +10,7 @@
 #include "effects/families.h"
 #include "tests/sigcheck/host_build.h"
 #include "tests/support/temporary_folder.h"
+#include "tools/sigcheck/wanted.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ class RunSigcheck : public testing::Test {
 
 TEST_F(RunSigcheck, ShowsInATableWhatIsWrong) {
   HostBuild broken;
-  broken.Remove("cdf");
-  broken.At(HostBuild::PlaceOf("lem") + 2) = 0x15;
+  broken.Damage("cdf");
+  broken.Damage("lem", 2);
   broken.Plant("warp", HostBuild::kMoreCode + 0x100, 0);
   const struct {
     std::vector<std::uint8_t> file;
@@ -54,7 +55,7 @@ TEST_F(RunSigcheck, ShowsInATableWhatIsWrong) {
       {broken.File(),
        1,
        {"cdf is missing; needed by infarrows, infitems", "lem is missing; needed by return, warpe, warpl",
-        "near it: 0x1500 (file 0x900), leads to 0x5020 in .data; differs in 1: +2 is 15, not 0D",
+        "near it: 0x1500 (file 0x900), leads to 0x5020 in .data; differs in 1: +2 is 0C, not 0D",
         "warp is ambiguous; needed by return, warpe, warpl", "match: 0x3100 (file 0x2500), leads to 0x3102 in .text2"}},
       {pe::Build({{".text", 0x1000, 0x1000, {}, pe::kCode}}), 1, {"unpacked only after start"}},
   };
@@ -79,7 +80,7 @@ TEST_F(RunSigcheck, TakesAFileOfAnyName) {
 
 TEST_F(RunSigcheck, WritesTheDocumentedJson) {
   HostBuild build;
-  build.At(HostBuild::PlaceOf("csr") + 2) = 0x15;
+  build.Damage("csr", 2);
   const std::string file = Write(build.File());
   const Outcome outcome = RunWith({"--json", file});
   EXPECT_EQ(outcome.status, 1);
@@ -99,7 +100,7 @@ TEST_F(RunSigcheck, WritesTheDocumentedJson) {
   EXPECT_EQ(csr["verdict"], "missing");
   EXPECT_EQ(csr["fallBack"], true);
   EXPECT_EQ(csr["candidates"][0], Json::parse(R"({"rva": 6144, "fileOffset": 3072, "leadsTo": 20536,
-      "section": ".data", "sensible": true, "differences": [{"offset": 2, "wanted": 13, "found": 21}]})"));
+      "section": ".data", "sensible": true, "differences": [{"offset": 2, "wanted": 13, "found": 12}]})"));
   EXPECT_EQ(json["items"], Json::parse(R"({"variant": "tga", "holds": true,
       "legacyFunction": {"rva": 5637552, "fileOffset": null, "leadsTo": 5637552, "section": null, "sensible": false},
       "legacyReference": {"rva": 5944889, "fileOffset": null, "leadsTo": null, "section": null, "sensible": false}})"));
