@@ -2,14 +2,13 @@
 
 import http.client
 import json
-import os
 import pathlib
+import re
 import socket
 import subprocess
-import time
 import unittest
 
-from patience import PATIENCE
+from patience import PATIENCE, wait_until
 from scripted_app import PORT, ScriptedBridge
 from stage import PROGRAMS, StageTest
 
@@ -213,14 +212,14 @@ class Panel(unittest.TestCase):
         limit = resource.prlimit(process, resource.RLIMIT_NOFILE)
         resource.prlimit(process, resource.RLIMIT_NOFILE, (3, limit[1]))  # all numbers below are taken
 
-        def busy_seconds():
-            fields = pathlib.Path(f"/proc/{process}/stat").read_text().rpartition(")")[2].split()
-            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-        before = busy_seconds()
+        def rests():
+            """How often its threads have waited; one that tries without a rest does not."""
+            threads = pathlib.Path(f"/proc/{process}/task").glob("*/status")
+            return sum(int(re.search(r"\nvoluntary_ctxt_switches:\s+(\d+)", thread.read_text())[1]) for thread in threads)
         for port in (PORT, self.port):
             self.enterContext(socket.create_connection(("127.0.0.1", port), PATIENCE))
-        time.sleep(0.5)  # a stretch in which an app that tries without a rest would be busy throughout
-        self.assertLess(busy_seconds() - before, 0.25)
+        before = rests()
+        self.assertTrue(wait_until(lambda: rests() >= before + 10))
         resource.prlimit(process, resource.RLIMIT_NOFILE, limit)
         self.assertTrue(self.app.take(PATIENCE, event="connected"))
         self.assertEqual(self.ask("GET", "/")[0], 200)
