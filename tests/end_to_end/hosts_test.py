@@ -31,8 +31,7 @@ class Hosts(StageTest):
     def test_functions_code_and_characters_are_used_in_either_variant(self):
         for variant, third in (("tga", -1), ("legacy", 0)):
             with self.subTest(variant=variant):
-                app = self.start_app()
-                host = self.connect(app, "--still", "--variant", variant)
+                app, host = self.start_both("--still", "--variant", variant)
                 self.assert_answered(app, SUCCESS, "misc_arrow", "warpe_first", "spawn_soldier")
                 granted, warped = host.ask("calls")
                 self.assertRegex(granted, rf"^grant:50000000:\d+:{third}:-1$")
@@ -53,8 +52,7 @@ class Hosts(StageTest):
                 app.close()
 
     def test_where_the_host_faults_effects_are_refused_and_work_again_afterwards(self):
-        app = self.start_app()
-        host = self.connect(app, "--still")
+        app, host = self.start_both("--still")
         for fault, end, codes in (("calls fault on", "calls fault off", ("misc_arrow", "warpe_first") * 3),
                                   ("break speed", "mend speed", ("fast",))):
             host.ask(fault)

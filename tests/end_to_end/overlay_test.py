@@ -131,10 +131,7 @@ class OverlayManners(OverlayTest):
 
     @unittest.skipIf(PROGRAMS.is_windows, "there is always a screen")
     def test_the_bridge_does_without_a_screen(self):
-        app = self.start_app()
-        self.stage.start_host("--still", env={"DISPLAY": ":none"})
-        app.accept()
-        app.skip_until(READY)
+        self.start_both("--still", env={"DISPLAY": ":none"})
 
     @unittest.skipIf(PROGRAMS.is_windows, "there is always a screen")
     def test_a_screen_that_goes_away_leaves_the_game_alone(self):

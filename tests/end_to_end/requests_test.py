@@ -11,8 +11,7 @@ UNKNOWN = b'{"id":%d, "status":1,"message":"unknown effect"}'
 class Requests(StageTest):
     def setUp(self):
         super().setUp()
-        self.app = self.start_app()
-        self.host = self.connect(self.app, "--still")
+        self.app, self.host = self.start_both("--still")
 
     def assert_scale(self, scale):
         self.assertEqual(self.host.wait_for("scale", [scale] * 3, PATIENCE), [scale] * 3)

@@ -3,7 +3,7 @@
 import re
 import unittest
 
-from stage import PROGRAMS, READY, StageTest
+from stage import PROGRAMS, StageTest
 from scripted_app import PORT
 
 SERVER_CALLS = {"bind", "listen", "accept", "AcceptEx"}
@@ -16,10 +16,7 @@ class Security(StageTest):
         what was traced after the library was loaded."""
         self.stage.settings.write_text("PackName=Mine")
         self.stage.log.touch()
-        app = self.start_app()
-        host = self.stage.start_host("--still", env={"WINEDEBUG": "+winsock,+file"})
-        app.accept()
-        app.skip_until(READY)
+        app, host = self.start_both("--still", env={"WINEDEBUG": "+winsock,+file"})
         for number, code in enumerate(("giant", "hidden", "misc_arrow", "warpe_first", "spawn_soldier", "stopall"), 1):
             app.request(id=number, type=1, code=code, duration=60000)
             app.message()

@@ -103,9 +103,10 @@ class StageTest(unittest.TestCase):
         for message in expected:
             self.assertEqual(app.message(), message)
 
-    def connect(self, app, *host_options):
-        """Starts a host and returns it once the app has been told that the game is ready."""
-        host = self.stage.start_host(*host_options)
+    def start_both(self, *host_options, env=None):
+        """An app, and a host of which it has been told that the game is ready."""
+        app = self.start_app()
+        host = self.stage.start_host(*host_options, env=env)
         app.accept()
         app.skip_until(READY)
-        return host
+        return app, host
