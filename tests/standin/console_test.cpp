@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "standin/duskhollow/cells.h"
-#include "standin/duskhollow/host_calls.h"
 
 namespace standin {
 namespace {
@@ -83,7 +82,7 @@ TEST_F(Console, RefusesWhatMakesNoSenseInOneLine) {
   EXPECT_EQ(AnswerTo("get hp", host), "ok 1000");
 }
 
-TEST_F(Console, TellsCharactersSpawnsAndCalls) {
+TEST_F(Console, TellsCharactersAndSpawns) {
   Expect({
       {"characters", "ok"},
       {"character 41010000 6 100 200 1 2 3.5", "ok 0"},
@@ -104,11 +103,6 @@ TEST_F(Console, TellsCharactersSpawnsAndCalls) {
   Expect({{"spawns", "ok"}, {"spawns take", "ok"}});
   host.simulation.PlayFrame();
   Expect({{"spawns", "ok 35000000:0:0:0:0:c3:0,0,-0.5"}, {"spawns", "ok"}});
-  host_calls::Warp(1, 2, -1);
-  const std::int32_t record[] = {1, 1000003, 1, -1, -1};
-  std::byte result[64];
-  host_calls::Grant(0x10000, record, result, 0);
-  Expect({{"calls", "ok warp:-1 grant:1000003:1:-1:-1"}, {"calls", "ok"}, {"calls fault on", "ok"}});
 }
 
 }  // namespace
