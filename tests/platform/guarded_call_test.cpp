@@ -105,16 +105,9 @@ TEST(GuardedCall, NestsWithCopiesAndCalls) {
   EXPECT_EQ(inner, expected);
 }
 
-HOST_FUNCTION bool CallGuarded(std::uintptr_t function) {
-  return GuardedCall(function, {});
-}
-
-TEST(GuardedCall, GivesTheCallerItsRegistersBack) {
-  EXPECT_EQ(ChangedRegisters(ADDRESS_OF(CallGuarded), ADDRESS_OF(KeepNothingAndReturn)), 0u);
-  EXPECT_EQ(ChangedRegisters(ADDRESS_OF(CallGuarded), ADDRESS_OF(KeepNothingAndFault)), 0u);
-}
-
-TEST(GuardedCall, GivesTheCallerItsArithmeticBack) {
+TEST(GuardedCall, GivesTheCallerItsRegistersAndArithmeticBack) {
+  EXPECT_EQ(ChangedRegisters(ADDRESS_OF(KeepNothingAndReturn)), 0u);
+  EXPECT_EQ(ChangedRegisters(ADDRESS_OF(KeepNothingAndFault)), 0u);
   std::fesetround(FE_UPWARD);  // not what a reset would give
   EXPECT_FALSE(GuardedCall(ADDRESS_OF(KeepNothingAndFault), {}));
   const int x87 = std::fegetround();

@@ -1,5 +1,11 @@
 #include "tests/platform/host_functions.h"
 
+#include "platform/memory.h"
+
+extern "C" HOST_FUNCTION void CallGuarded(std::uintptr_t function) {
+  static_cast<void>(platform::GuardedCall(function, {}));
+}
+
 // clang-format off: one instruction a line
 [[gnu::naked]] HOST_FUNCTION void KeepNothingAndReturn() {
   asm(R"(
@@ -42,7 +48,7 @@
   )");
 }
 
-[[gnu::naked]] HOST_FUNCTION std::uint64_t ChangedRegisters(std::uintptr_t, std::uintptr_t) {
+[[gnu::naked]] HOST_FUNCTION std::uint64_t ChangedRegisters(std::uintptr_t) {
   asm(R"(
         .intel_syntax noprefix
         .irp    register, rbx, rbp, rdi, rsi, r12, r13, r14, r15
@@ -52,8 +58,6 @@
         .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
         movaps  xmmword ptr [rsp + 32 + 16 * (\number - 6)], xmm\number
         .endr
-        mov     rax, rcx
-        mov     rcx, rdx
         mov     ebx, 0x11111111
         .irp    register, rbp, rdi, rsi, r12, r13, r14, r15
         lea     \register, [rbx + rbx]
@@ -61,7 +65,7 @@
         .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
         movq    xmm\number, rbp
         .endr
-        call    rax
+        call    CallGuarded
         mov     edx, 0x22222222
         lea     rax, [rbx + rbx]
         xor     rax, rdx

@@ -17,6 +17,6 @@ HOST_FUNCTION void KeepNothingAndReturn();
 // Overwrites everything: also what it must keep for its caller, the control words and the direction flag; then faults.
 HOST_FUNCTION void KeepNothingAndFault();
 
-// Fills every register that a called function must keep, calls the host function `call` with `function` and tells
-// whether all of them came back: 0, or the bits that differ.
-HOST_FUNCTION std::uint64_t ChangedRegisters(std::uintptr_t call, std::uintptr_t function);
+// Fills every register that a called function must keep, has the host function called under the guard and tells whether
+// all of them came back: 0, or the bits that differ.
+HOST_FUNCTION std::uint64_t ChangedRegisters(std::uintptr_t function);

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <asio.hpp>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -52,22 +50,16 @@ TEST_F(Sockets, SendGivesUpOnAPeerThatTakesNothing) {
 TEST_F(Sockets, ShutDownWakesAReceiver) {
   for (int round = 0; round < 50; ++round) {
     tcp::socket peer = Connect();
-    asio::write(peer, asio::buffer("go", 2));
-    platform::Received first = {};
-    platform::Received second = {};
-    std::promise<void> receiving;
-    std::thread receiver([&] {
-      std::array<char, 16> buffer;
-      first = platform::Receive(socket, buffer.data(), buffer.size());
-      receiving.set_value();
-      second = platform::Receive(socket, buffer.data(), buffer.size());
+    auto outcome = std::async(std::launch::async, [this] {
+      char byte = 0;
+      EXPECT_TRUE(platform::Send(socket, &byte, 1));  // tells that it is about to receive
+      return platform::Receive(socket, &byte, 1).outcome;
     });
-    receiving.get_future().wait();
+    char byte = 0;
+    asio::read(peer, asio::buffer(&byte, 1));
     // Before or while the receiver waits: the outcome is the same.
     platform::ShutDown(socket);
-    receiver.join();
-    EXPECT_EQ(first.outcome, ReceiveOutcome::Bytes);
-    EXPECT_EQ(second.outcome, ReceiveOutcome::Closed);
+    EXPECT_EQ(outcome.get(), ReceiveOutcome::Closed);
     EXPECT_FALSE(platform::Send(socket, "bytes", 5));
     platform::Close(socket);
     socket = SocketHandle::Invalid;

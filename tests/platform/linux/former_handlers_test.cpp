@@ -13,11 +13,7 @@ namespace {
 using platform::GuardedCall;
 using platform::GuardedCopy;
 
-class FormerHandlers : public testing::Test {
- protected:
-  // A fresh process for each death test: no guarded access has been made there yet.
-  FormerHandlers() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-};
+constexpr int kAsPromised = 0;  // an exit status
 
 HOST_FUNCTION void RaiseFloatingPointSignal() {
   raise(SIGFPE);
@@ -53,48 +49,29 @@ bool Blocked(int signal) {
   return sigismember(&blocked, signal) == 1;
 }
 
-void ExitWithMask(int signal, siginfo_t*, void*) {
-  _exit((Blocked(SIGUSR1) ? 2 : 0) + (Blocked(signal) ? 1 : 0));
+volatile int calls = 0;
+volatile int blockedInHandler = 0;
+int blockedWithoutGuards = 0;
+
+void Note(int signal, siginfo_t*, void*) {
+  calls = calls + 1;
+  blockedInHandler = (Blocked(SIGUSR1) ? 2 : 0) + (Blocked(signal) ? 1 : 0);
 }
 
 // What the system itself does is the measure: a thread sanitizer blocks more.
-int statusWithoutGuards = 0;
-
-bool Remember(int status) {
-  statusWithoutGuards = status;
-  return true;
+void InstallAndTrapWithoutGuards(int flags) {
+  Install(SIGTRAP, &Note, flags);
+  Trap();
+  blockedWithoutGuards = blockedInHandler;
 }
 
-bool IsAsWithoutGuards(int status) {
-  return status == statusWithoutGuards;
+void TrapAndCompareMasks() {
+  Trap();
+  _exit(calls == 2 && blockedInHandler == blockedWithoutGuards ? kAsPromised : 1);
 }
 
-TEST_F(FormerHandlers, SeeTheMaskThatTheyWouldSeeWithoutTheGuards) {
-  for (const int flags : {0, SA_NODEFER}) {
-    EXPECT_EXIT(
-        {
-          Install(SIGSEGV, &ExitWithMask, flags);
-          *nowhere = 1;
-        },
-        Remember, "");
-    EXPECT_EXIT(
-        {
-          Install(SIGSEGV, &ExitWithMask, flags);
-          UseGuards();
-          *nowhere = 1;
-        },
-        IsAsWithoutGuards, "");
-  }
-}
-
-volatile int calls = 0;
-
-void Count(int, siginfo_t*, void*) {
-  calls = calls + 1;
-}
-
-TEST_F(FormerHandlers, GetWhatIsNoFaultOfTheGuards) {
-  constexpr int kAsPromised = 0;
+TEST(FormerHandlers, GetWhatIsNoFaultOfTheGuards) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process each: no guarded access has been made there yet
   constexpr int kPlainHandlerCalled = 7;
   const struct {
     const char* what;
@@ -121,7 +98,7 @@ TEST_F(FormerHandlers, GetWhatIsNoFaultOfTheGuards) {
          *nowhere = 1;
        },
        -SIGSEGV},
-      {"one that wants a single call", [] { Install(SIGTRAP, &Count, static_cast<int>(SA_RESETHAND)); },
+      {"one that wants a single call", [] { Install(SIGTRAP, &Note, static_cast<int>(SA_RESETHAND)); },
        [] {
          Trap();
          if (calls != 1 || Blocked(SIGTRAP) || Blocked(SIGUSR1)) {
@@ -130,10 +107,14 @@ TEST_F(FormerHandlers, GetWhatIsNoFaultOfTheGuards) {
          Trap();
        },
        -SIGTRAP},
-      {"a signal sent during a guarded call", [] { Install(SIGFPE, &Count); },
+      {"the mask that there would be without the guards", [] { InstallAndTrapWithoutGuards(0); }, &TrapAndCompareMasks,
+       kAsPromised},
+      {"the mask of one that may nest", [] { InstallAndTrapWithoutGuards(SA_NODEFER); }, &TrapAndCompareMasks,
+       kAsPromised},
+      {"a signal sent during a guarded call", [] { Install(SIGFPE, &Note); },
        [] { _exit(GuardedCall(ADDRESS_OF(RaiseFloatingPointSignal), {}) && calls == 1 ? kAsPromised : 1); },
        kAsPromised},
-      {"another thread's fault during one", [] { Install(SIGTRAP, &Count); },
+      {"another thread's fault during one", [] { Install(SIGTRAP, &Note); },
        [] { _exit(GuardedCall(ADDRESS_OF(LetAnotherThreadTrap), {}) && calls == 1 ? kAsPromised : 1); }, kAsPromised},
   };
   for (const auto& each : cases) {

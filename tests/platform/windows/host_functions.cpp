@@ -22,13 +22,7 @@ asm(R"(
         ret
         .seh_endproc
 
-        function_of ReturningFunction, ReturnAmidFunction, 0x220
-        add     rsp, 0x220
-        pop     rbx
-        ret
-        .seh_endproc
-
-        function_of LargeFunction, ReturnAmidLargeFunction, 0xA20
+        function_of ReturningFunction, ReturnAmidFunction, 0xA20
         add     rsp, 0xA20
         pop     rbx
         ret

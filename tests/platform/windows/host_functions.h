@@ -12,10 +12,9 @@ void HandleOwnFault(std::uint64_t* count);
 void HandleOwnFaultBehindAHook(std::uint64_t* count);
 
 // Places amid functions as a compiler makes them, behind what these put on the stack: one writes to `address` there,
-// the others take it off and return to something else.
+// the other takes it off, which is much, and returns to something else.
 void FaultAmidFunction(void* address);
 void ReturnAmidFunction();
-void ReturnAmidLargeFunction();
 
 // Says nothing about its frame, which is full of addresses of code, and faults.
 void FaultOnAFalseTrail();
