@@ -146,25 +146,24 @@ class Wire(unittest.TestCase):
 
 @unittest.skipIf(PROGRAMS.is_windows, "Wine's console is no terminal of ours to type at")
 class AtATerminal(unittest.TestCase):
-    def talk(self, terminal, *turns):
-        for keys, shown in turns:
-            terminal.type(keys)
-            self.assertTrue(terminal.wait_for(shown), f"{shown} after {keys}: {terminal.shown}")
-
     def test_a_person_can_edit_complete_and_repeat_lines(self):
         terminal = Terminal([str(PROGRAMS.app)], NO_COLOR="")
         self.assertTrue(terminal.wait_for(b"kestrune> "))
         bridge = ScriptedBridge()
         self.assertTrue(terminal.wait_for(b"\x1b[32mthe bridge is connected\x1b[0m"))
-        self.talk(terminal, (b"sen\tgian\t", b"send giant"), (b"\t", b"gianthead"),
-                  (b"xy\x1b[D\x7f\x1b[3~ dur\t5", b"duration=5"), (b"\r", b"sent 1 (giant): start"))
+        for keys, shown in ((b"sen\tgian\t", b"send giant"), (b"\t", b"gianthead"),
+                            (b"xy\x1b[D\x7f\x1b[3~ dur\t5", b"duration=5"), (b"\r", b"sent 1 (giant): start"),
+                            (b"half", b"half")):
+            terminal.type(keys)
+            self.assertTrue(terminal.wait_for(shown), f"{shown} after {keys}: {terminal.shown}")
         self.assertEqual(bridge.message(), b'{"id":1,"type":1,"code":"giant","duration":5}')
-        self.talk(terminal, (b"half", b"half"))
         bridge.send(b'{"id":1, "status":3,"message":"not now"}\0')
         self.assertTrue(terminal.wait_for(b"\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m"))
         self.assertTrue(terminal.wait_for(b"kestrune> half"))
         terminal.type(b"\x03\x1b[A\r")
         self.assertEqual(bridge.message(), b'{"id":2,"type":1,"code":"giant","duration":5}')
+        # Between two lines the terminal takes this key for itself.
+        self.assertTrue(terminal.wait_for(b"sent 2 (giant): start") and terminal.wait_for(b"kestrune> "))
         terminal.type(b"\x04")
         self.assertEqual(terminal.wait(), 0)
         bridge.close()
@@ -172,7 +171,7 @@ class AtATerminal(unittest.TestCase):
     def test_colours_can_be_refused(self):
         for environment in ({"NO_COLOR": "1"}, {"TERM": "dumb"}):
             terminal = Terminal([str(PROGRAMS.app), "list"], **environment)
-            self.assertIsNone(terminal.wait_for(b"\x1b"))
+            self.assertFalse(terminal.wait_for(b"\x1b"))
             self.assertIn(b"spawni", terminal.shown)
             self.assertEqual(terminal.wait(), 0)
 

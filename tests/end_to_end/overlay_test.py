@@ -96,8 +96,6 @@ class OverlayTest(StageTest):
     def assert_shows(self, picture, x, y):
         self.assertTrue(wait_until(lambda: overlay_at(x, y) == picture), "the text looks otherwise")
 
-
-class OverlayPlace(OverlayTest):
     def test_it_tells_of_the_start_and_then_of_the_game(self):
         start, ready = pictures_of("DHKS bridge starting...", STATUS)
         self.start_game()
@@ -116,8 +114,6 @@ class OverlayPlace(OverlayTest):
             game.ask("window {} {} {} {}".format(*place))
             self.assert_overlay_in(*place)
 
-
-class OverlayManners(OverlayTest):
     def test_it_leaves_the_focus_the_keys_and_the_clicks_to_the_game(self):
         game = self.start_game()
         self.assert_overlay_in(100, 100, 800, 450)

@@ -21,17 +21,16 @@ class Terminal:
         os.write(self.screen, keys)
 
     def wait_for(self, text):
-        """Waits until `text` is shown; returns everything up to its end that has not been returned yet, or None when
-        nothing more comes."""
+        """Waits until `text` is shown and leaves only what comes behind it; False when nothing more comes."""
         while text not in self.shown:
             if not select.select([self.screen], [], [], PATIENCE)[0]:
-                return None
+                return False
             try:
                 self.shown += os.read(self.screen, 65536)
             except OSError:  # the program has ended
-                return None
-        before, _, self.shown = self.shown.partition(text)
-        return before + text
+                return False
+        self.shown = self.shown.partition(text)[2]
+        return True
 
     def wait(self):
         """The exit status of a program that ends by itself."""
