@@ -23,16 +23,9 @@ WHOLE_LINE = re.compile(BEGINNING + rb"(?:(?!" + BEGINNING + rb").)+\n|\n")
 
 # How far a host gets before its end. A game is ready 2 s after its start, so that comes less often than the others.
 MOMENTS = 3 * ("just started", "scanning", "connecting", "in a pass") + ("playing",)
-ENDS = ("quit", "end of input", "killed")
-
-
-def end(host, how):
-    if how == "quit":
-        host.write_line("quit")
-    elif how == "end of input":
-        host.end_input()
-    else:
-        host.process.kill()
+ENDS = {"quit": lambda host: host.write_line("quit"),
+        "end of input": lambda host: host.end_input(),
+        "killed": lambda host: host.process.kill()}
 
 
 class Life(search.Search):
@@ -58,10 +51,10 @@ class Life(search.Search):
     def play_round(self):
         self.stage.log.unlink(missing_ok=True)
         moment = MOMENTS[self.figures["lives"] % len(MOMENTS)]  # every moment, however few the lives
-        how = self.generator.choice(ENDS)
+        how = self.generator.choice(list(ENDS))
         with contextlib.closing(ScriptedApp()) as app, self.begin(moment, app) as host:
             time.sleep(self.generator.uniform(0, 0.1))  # whatever it does then, it ends in the middle of it
-            end(host, how)
+            ENDS[how](host)
             status = host.wait(PATIENCE)
         log = self.stage.log.read_bytes() if self.stage.log.exists() else b""
         lines = log.splitlines(keepends=True)

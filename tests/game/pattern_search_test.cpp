@@ -84,12 +84,6 @@ class PatternSearch : public testing::Test {
     return wanted;
   }
 
-  std::vector<Wanted> RandomPatterns(Code code) {
-    std::vector<Wanted> patterns(1 + Below(20));
-    std::ranges::generate(patterns, [&] { return RandomPattern(code); });
-    return patterns;
-  }
-
   // Every width that the processor has: none may be right by never being used here. Compared place by place, so that a
   // wrong one fails here instead of sending the search in circles.
   void ExpectSameCandidatesWithEveryWidth(Code code, const PatternFilter& filter, const game::Pattern& pattern) {
@@ -117,7 +111,8 @@ TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
   for (int round = 0; round < 100'000; ++round) {
     const Code code = RandomCode();
     const std::uint64_t address = 1 + Below(1000);
-    const std::vector<Wanted> patterns = RandomPatterns(code);
+    std::vector<Wanted> patterns(1 + Below(20));
+    std::ranges::generate(patterns, [&] { return RandomPattern(code); });
     std::vector<game::Sought> sought(patterns.size());
     std::ranges::transform(patterns, sought.begin(),
                            [](const Wanted& wanted) { return game::Sought{wanted.Pattern()}; });

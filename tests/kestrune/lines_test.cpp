@@ -13,15 +13,15 @@ namespace {
 
 // True when neither a terminal nor a reader of lines takes anything in `line` for more than text.
 bool IsOneHarmlessLine(const std::string& line) {
-  const bool anyControl = std::ranges::any_of(line, [](char byte) {
-    const auto value = static_cast<unsigned char>(byte);
-    return value < 0x20 || value == 0x7F;
-  });
-  bool anyControlBeyondAscii = false;
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    anyControlBeyondAscii |= line[i] == '\xC2' && static_cast<unsigned char>(line[i + 1]) < 0xA0;
+  unsigned char before = 0;
+  for (const char next : line) {
+    const auto byte = static_cast<unsigned char>(next);
+    if (byte < 0x20 || byte == 0x7F || (before == 0xC2 && byte < 0xA0)) {
+      return false;
+    }
+    before = byte;
   }
-  return !anyControl && !anyControlBeyondAscii;
+  return true;
 }
 
 bool IsPlainAscii(const std::string& line) {
