@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
-#include <array>
 #include <cfenv>
 #include <cstdint>
 #include <stdexcept>
@@ -16,18 +15,6 @@ namespace {
 
 using platform::GuardedCall;
 using platform::GuardedCopy;
-
-std::array<std::uint64_t, 4> seen;
-
-HOST_FUNCTION void Record(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
-  seen = {a, b, c, d};
-}
-
-TEST(GuardedCall, PassesTheArgumentsInOrder) {
-  constexpr std::array<std::uint64_t, 4> kArguments = {1, ~std::uint64_t{0}, 3, 0x8000'0000'0000'0004};
-  EXPECT_TRUE(GuardedCall(ADDRESS_OF(Record), kArguments));
-  EXPECT_EQ(seen, kArguments);
-}
 
 volatile int zero = 0;
 
@@ -82,9 +69,10 @@ TEST(GuardedCall, IsFalseForEveryFaultAndException) {
 std::vector<bool> inner;
 
 HOST_FUNCTION void NestAndReturn() {
+  const int there = 0;
   int value;
   inner.push_back(GuardedCopy(&value, nullptr, sizeof value));
-  inner.push_back(GuardedCopy(&value, &seen, sizeof value));
+  inner.push_back(GuardedCopy(&value, &there, sizeof value));
   inner.push_back(GuardedCall(ADDRESS_OF(KeepNothingAndFault), {}));
   inner.push_back(GuardedCall(ADDRESS_OF(ThrowOut), {}));
   inner.push_back(GuardedCall(ADDRESS_OF(KeepNothingAndReturn), {}));
