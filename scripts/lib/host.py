@@ -35,9 +35,6 @@ class Host(LineProcess):
     def get(self, name):
         return self.ask(f"get {name}")
 
-    def set(self, name, *values):
-        self.ask(f"set {name} {' '.join(map(str, values))}")
-
     def wait_for(self, name, values, seconds, meanwhile=lambda: None):
         """Waits until the host's value is `values` (texts); returns the last value seen. The host tells of no change by
         itself, so it is asked again and again."""

@@ -213,8 +213,9 @@ class Panel(unittest.TestCase):
 
         def rests():
             """How often its threads have waited; one that tries without a rest does not."""
-            threads = pathlib.Path(f"/proc/{process}/task").glob("*/status")
-            return sum(int(re.search(r"\nvoluntary_ctxt_switches:\s+(\d+)", thread.read_text())[1]) for thread in threads)
+            threads = [file.read_text() for file in pathlib.Path(f"/proc/{process}/task").glob("*/status")]
+            return sum(int(re.search(r"\nvoluntary_ctxt_switches:\s+(\d+)", thread)[1]) for thread in threads)
+
         for port in (PORT, self.port):
             self.enterContext(socket.create_connection(("127.0.0.1", port), PATIENCE))
         before = rests()
