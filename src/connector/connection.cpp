@@ -56,7 +56,7 @@ void Connector::EnsureConnected(const char* port) noexcept {
     LogEvent("[Kestrune] Connecting to Kestrune...\n");
     const std::lock_guard hold(connectionLock);
     connectTask = StartRepeating([this, port] {
-      static_cast<void>(Connect(port));
+      Connect(port);
       return false;
     });
   } catch (const std::exception& error) {
@@ -89,16 +89,15 @@ bool Connector::ClaimAttempt() {
   return true;
 }
 
-bool Connector::Connect(const char* port) noexcept {
+void Connector::Connect(const char* port) noexcept {
   try {
     if (OpenConnection(port)) {
-      return true;
+      return;
     }
   } catch (const std::exception& error) {
     LogConnectError(error);
   }
   AbandonAttempt();
-  return false;
 }
 
 bool Connector::OpenConnection(const char* port) {

@@ -25,8 +25,8 @@ class Connector {
   Connector& operator=(const Connector&) = delete;
 
   // Starts a connect attempt when the link is down and one is due: at once, but not within 2 s of a refused attempt.
-  // Closes a link whose receive or timer task has stopped. `port` is a decimal text that stays valid for ever. Never
-  // waits; worker thread (and once before it exists).
+  // Closes a link whose receive or timer task has stopped. `port` is a decimal text that stays valid for ever. Waits for
+  // nothing but a task that is just ending; worker thread (and once before it exists).
   void EnsureConnected(const char* port) noexcept;
 
   // True while the link is up. Any thread.
@@ -64,8 +64,9 @@ class Connector {
 
   // True when an attempt is due, which then counts as under way.
   bool ClaimAttempt();
-  // The connect task; true when the connection is up.
-  bool Connect(const char* port) noexcept;
+  // The connect task: brings a connection up, or gives the attempt up.
+  void Connect(const char* port) noexcept;
+  // False when there is none to be had.
   bool OpenConnection(const char* port);
   void NoteRefusal();
   void BringUp(const std::shared_ptr<StreamSocket>& opened);
