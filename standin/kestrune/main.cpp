@@ -8,7 +8,6 @@
 #include <variant>
 #include <vector>
 
-#include "platform/terminal.h"
 #include "standin/kestrune/code_list.h"
 #include "standin/kestrune/code_markdown.h"
 #include "standin/kestrune/journal.h"
@@ -19,6 +18,7 @@
 #include "standin/kestrune/peer.h"
 #include "standin/kestrune/printer.h"
 #include "standin/kestrune/session.h"
+#include "standin/kestrune/terminal.h"
 #include "standin/kestrune/typed_lines.h"
 #include "standin/kestrune/words.h"
 
@@ -36,7 +36,7 @@ LineSource LinesOf(std::istream& input) {
 
 // What a person types where one sits at a terminal, otherwise the lines of standard input.
 LineSource ConsoleLines(const Options& options, Printer& printer) {
-  if (options.json || !platform::InputIsTerminal() || !platform::EnableEscapes()) {
+  if (options.json || !InputIsTerminal() || !EnableEscapes()) {
     return LinesOf(std::cin);
   }
   return [typed = std::make_shared<TypedLines>(printer, CommandNames())] { return typed->Next(); };
@@ -73,7 +73,7 @@ int Talk(const Options& options, const LineSource& script, Printer& printer) {
 
 bool WantsColours() {
   const char* refusal = std::getenv("NO_COLOR");
-  return (refusal == nullptr || *refusal == '\0') && platform::EnableEscapes();
+  return (refusal == nullptr || *refusal == '\0') && EnableEscapes();
 }
 
 int RunMode(const Options& options, Printer& printer) {

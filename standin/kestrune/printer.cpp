@@ -3,10 +3,10 @@
 #include <iostream>
 #include <variant>
 
-#include "platform/terminal.h"
 #include "standin/kestrune/json_lines.h"
 #include "standin/kestrune/prompt_text.h"
 #include "standin/kestrune/readable_lines.h"
+#include "standin/kestrune/terminal.h"
 #include "standin/kestrune/words.h"
 
 namespace kestrune {
@@ -71,7 +71,7 @@ void Printer::ShowText(std::string_view text) {
 
 void Printer::ShowPrompt(std::string_view typed, std::size_t cursor) {
   const std::lock_guard guard(lock);
-  prompt = PromptText(typed, cursor, platform::TerminalColumns());
+  prompt = PromptText(typed, cursor, TerminalColumns());
   std::cout << *prompt << std::flush;
 }
 
@@ -82,7 +82,7 @@ void Printer::EndPrompt() {
 }
 
 void Printer::ShowChoices(const std::vector<std::string>& words) {
-  PutLine(ChoicesText(words, platform::TerminalColumns()));
+  PutLine(ChoicesText(words, TerminalColumns()));
 }
 
 void Printer::Put(const std::string& json, std::string_view line, Colour colour) {

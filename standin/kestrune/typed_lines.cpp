@@ -4,15 +4,15 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/terminal.h"
+#include "standin/kestrune/terminal.h"
 
 namespace kestrune {
 namespace {
 
 // The terminal hands over each key as it is pressed for as long as this lives.
 struct KeyMode {
-  KeyMode() { platform::BeginKeyInput(); }
-  ~KeyMode() { platform::EndKeyInput(); }
+  KeyMode() { BeginKeyInput(); }
+  ~KeyMode() { EndKeyInput(); }
   KeyMode(const KeyMode&) = delete;
   KeyMode& operator=(const KeyMode&) = delete;
 };
@@ -29,7 +29,7 @@ std::optional<std::string> TypedLines::Next() {
   Typing typing = TakeKeys();
   while (typing == Typing::GoesOn) {
     std::array<char, 256> bytes{};
-    const std::size_t size = platform::ReadKeys(bytes.data(), bytes.size());
+    const std::size_t size = ReadKeys(bytes.data(), bytes.size());
     if (size == 0) {
       typing = Typing::InputEnded;
       break;

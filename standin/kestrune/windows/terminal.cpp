@@ -1,11 +1,11 @@
-#include "platform/terminal.h"
+#include "standin/kestrune/terminal.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 
-namespace platform {
+namespace kestrune {
 namespace {
 
 constexpr std::size_t kUsualColumns = 80;
@@ -79,4 +79,4 @@ std::size_t ReadKeys(char* bytes, std::size_t size) noexcept {
   return stored > 0 ? static_cast<std::size_t>(stored) : 0;
 }
 
-}  // namespace platform
+}  // namespace kestrune

@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "standin/kestrune/terminal.h"
 
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace platform {
+namespace kestrune {
 namespace {
 
 constexpr std::size_t kUsualColumns = 80;
@@ -64,4 +64,4 @@ std::size_t ReadKeys(char* bytes, std::size_t size) noexcept {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-}  // namespace platform
+}  // namespace kestrune

@@ -1,9 +1,9 @@
-// The terminal that a person may sit at. For programs of ours; the bridge itself has no use for it.
+// The terminal that a person may sit at.
 #pragma once
 
 #include <cstddef>
 
-namespace platform {
+namespace kestrune {
 
 // True when standard input is a terminal. Any thread.
 bool InputIsTerminal() noexcept;
@@ -24,4 +24,4 @@ void EndKeyInput() noexcept;
 // sequences. Returns how many bytes were stored; 0 when the terminal is gone. One thread.
 std::size_t ReadKeys(char* bytes, std::size_t size) noexcept;
 
-}  // namespace platform
+}  // namespace kestrune
