@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
-
 // A pass this much longer than its normal length was a stall of the host, which is no play time.
 constexpr std::int64_t kLongestStepMs = 500;
 constexpr std::int64_t kStepOfStalledPassMs = 100;
@@ -30,7 +28,7 @@ State& TheState() {
 std::int32_t TakeStep() {
   State& state = TheState();
   const std::int64_t now = platform::SteadyNanoseconds();
-  const std::int64_t elapsedMs = (now - state.lastTick) / kNanosecondsPerMillisecond;
+  const std::int64_t elapsedMs = (now - state.lastTick) / platform::kNanosecondsPerMillisecond;
   state.lastTick = now;
   if (elapsedMs < 0) {
     return 0;

@@ -12,8 +12,7 @@
 namespace {
 
 constexpr char kHost[] = "127.0.0.1";
-constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
-constexpr std::int64_t kRetryDelayNanoseconds = 2'000 * kNanosecondsPerMillisecond;
+constexpr std::int64_t kRetryDelayNanoseconds = 2'000 * platform::kNanosecondsPerMillisecond;
 
 void LogEvent(std::string_view text) {
   constexpr int kWarning = 1;
@@ -37,7 +36,7 @@ Connector::Connector() : startTime(platform::SteadyNanoseconds()) {
 }
 
 std::int64_t Connector::ElapsedMs() const noexcept {
-  return (platform::SteadyNanoseconds() - startTime) / kNanosecondsPerMillisecond;
+  return (platform::SteadyNanoseconds() - startTime) / platform::kNanosecondsPerMillisecond;
 }
 
 bool Connector::IsConnected() const noexcept {

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+inline constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
+
 // Nanoseconds on a steady clock from an arbitrary start; never goes back. Any thread.
 std::int64_t SteadyNanoseconds() noexcept;
 

@@ -21,7 +21,7 @@ std::int64_t SteadyNanoseconds() noexcept {
 }
 
 std::uint64_t TickMilliseconds() noexcept {
-  return static_cast<std::uint64_t>(Nanoseconds(CLOCK_BOOTTIME) / 1'000'000);
+  return static_cast<std::uint64_t>(Nanoseconds(CLOCK_BOOTTIME) / kNanosecondsPerMillisecond);
 }
 
 std::int64_t WallSeconds() noexcept {
@@ -40,7 +40,7 @@ LocalTime LocalTimeNow() noexcept {
 }
 
 void SleepMilliseconds(unsigned milliseconds) noexcept {
-  const std::int64_t end = SteadyNanoseconds() + std::int64_t{milliseconds} * 1'000'000;
+  const std::int64_t end = SteadyNanoseconds() + std::int64_t{milliseconds} * kNanosecondsPerMillisecond;
   const timespec until = {end / kNanosecondsPerSecond, end % kNanosecondsPerSecond};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     // A signal ended the wait early.

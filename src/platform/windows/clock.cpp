@@ -8,7 +8,6 @@ namespace platform {
 namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 
 std::int64_t CountsPerSecond() noexcept {
   static const std::int64_t frequency = [] {
