@@ -31,7 +31,7 @@ constexpr HostAddress kRowOffset = 0x48;  // uint16: the first row, from the tab
 constexpr HostAddress kChainStart = 0x3D66198;  // from the module base
 constexpr HostAddress kChainSteps[] = {0x190, 0x60, 0x480, 0x10};
 
-constexpr std::uint64_t kWarningPeriod = 5000;  // milliseconds
+constexpr std::uint64_t kWarningPeriodMs = 5000;
 
 struct CameraState {
   int tableIndex = -1;            // where the table was last found; -1 when it was not
@@ -106,7 +106,7 @@ HostAddress fixed_chain_block() noexcept {
 
 void warn_of_no_camera(HostAddress rejectedBlock) noexcept {
   const std::uint64_t now = platform::TickMilliseconds();
-  if (now - camera.lastWarning < kWarningPeriod) {
+  if (now - camera.lastWarning < kWarningPeriodMs) {
     return;
   }
   camera.lastWarning = now;

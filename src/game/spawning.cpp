@@ -205,7 +205,7 @@ std::int32_t count_spirits() {
 bool spawn_allowed() noexcept {
   SpawnState& state = spawn_state();
   const auto sinceLast = static_cast<std::int64_t>(platform::TickMilliseconds() - state.lastSpawn);
-  if (sinceLast < kSpawnPeriod) {
+  if (sinceLast < kSpawnPeriodMs) {
     return false;
   }
   const std::lock_guard hold(state.lock);

@@ -10,7 +10,7 @@
 namespace game {
 
 // What holds a spawn back. Distances are in the host's units, metres.
-inline constexpr std::int64_t kSpawnPeriod = 500;         // milliseconds between two
+inline constexpr std::int64_t kSpawnPeriodMs = 500;       // between two
 inline constexpr std::size_t kMaxWaitingCompanions = 32;  // no spawn while so many wait
 inline constexpr float kCrowdRadius = 20;                 // of all families but the spirits'
 inline constexpr std::size_t kCrowd = 16;                 // so many characters within the radius are too many

@@ -73,7 +73,7 @@ struct ReasonOf {
   std::string operator()(const Spawn& effect) const {
     const bool isSpirit = effect.operation == &game::spawn_a;
     const float crowdRadius = isSpirit ? game::kSpiritRadius : game::kCrowdRadius;
-    std::string reason = Joined({"Another spawn less than ", std::to_string(game::kSpawnPeriod), " ms ago; ",
+    std::string reason = Joined({"Another spawn less than ", std::to_string(game::kSpawnPeriodMs), " ms ago; ",
                                  std::to_string(game::kMaxWaitingCompanions), " companions still to come; ",
                                  CountWithin(game::kCrowd, "characters", crowdRadius)});
     if (effect.operation == &game::spawn_b) {
