@@ -25,8 +25,8 @@ class Connector {
   Connector& operator=(const Connector&) = delete;
 
   // Starts a connect attempt when the link is down and one is due: at once, but not within 2 s of a refused attempt.
-  // Closes a link whose receive or timer task has stopped. `port` is a decimal text that stays valid for ever. Waits for
-  // nothing but a task that is just ending; worker thread (and once before it exists).
+  // Closes a link whose receive or timer task has stopped. `port` is a decimal text that stays valid for ever. Waits
+  // for nothing but a task that is just ending; worker thread (and once before it exists).
   void EnsureConnected(const char* port) noexcept;
 
   // True while the link is up. Any thread.
@@ -35,23 +35,23 @@ class Connector {
   // Whole milliseconds since construction. Any thread.
   [[nodiscard]] std::int64_t ElapsedMs() const noexcept;
 
-  // Send an answer; `message` may be empty, `timeRemaining` is in milliseconds. The answer is lost without a link, and
-  // when `message` is not UTF-8. Any thread.
+  // Send an answer; `message` may be empty, `timeRemaining` is in milliseconds. The answer is lost without a link, and,
+  // with a line in the log, without memory for it and when `message` is not UTF-8. Any thread.
   void Respond(std::uint32_t id, EffectStatus status, std::string_view message) noexcept;
   void Respond(std::uint32_t id, EffectStatus status, std::string_view message, std::int32_t timeRemaining) noexcept;
 
   // Reports the game's state (a GameState number); `requestId` is 0 when the app did not ask. Does nothing without a
-  // link. Any thread.
+  // link; without memory the report is lost, with a line in the log. Any thread.
   void SendGameUpdate(std::uint32_t requestId, std::int32_t state) noexcept;
 
-  // Takes the waiting command with the lowest id; it counts as in flight until ForgetCommand. Null when none waits.
-  // Worker thread.
+  // Takes the waiting command with the lowest id; it counts as in flight until ForgetCommand. Null when none waits,
+  // and, with a line in the log, without memory to note that it is in flight: then it goes on waiting. Worker thread.
   [[nodiscard]] std::shared_ptr<const Command> PopCommand() noexcept;
 
   // Number of waiting commands. Any thread.
   [[nodiscard]] std::int32_t PendingCount() const noexcept;
 
-  // Drops the command with this id, and a waiting one of the same id. Worker thread.
+  // Drops the command in flight with this id, and a waiting one of the same id. Worker thread.
   void ForgetCommand(std::uint32_t id) noexcept;
 
   // Takes the id of the last state request. False when there is none; `id` is then unchanged. Worker thread.

@@ -1,4 +1,5 @@
-// Every text the bridge sends, without the 0 byte that ends it on the wire. All functions are pure; any thread.
+// Every text the bridge sends, without the 0 byte that ends it on the wire. All functions are pure and throw
+// std::bad_alloc; any thread.
 #pragma once
 
 #include <cstdint>

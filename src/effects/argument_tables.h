@@ -29,7 +29,7 @@ struct ItemRow {
   std::uint32_t number;  // how it becomes an item id is the family's matter
 };
 
-// The row with this key, case-sensitive; null when there is none.
+// The row with this key, case-sensitive; null when there is none. Any thread.
 template <class Row>
 const Row* FindRow(std::span<const Row> table, std::string_view key) noexcept {
   for (const Row& row : table) {
@@ -40,7 +40,7 @@ const Row* FindRow(std::span<const Row> table, std::string_view key) noexcept {
   return nullptr;
 }
 
-// The keys of a table's rows, in order.
+// The keys of a table's rows, in order. Throws std::bad_alloc. Any thread.
 template <class Table>
 std::vector<std::string_view> KeysOf(const Table& table) {
   std::vector<std::string_view> keys;

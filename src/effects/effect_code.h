@@ -12,7 +12,7 @@ struct EffectCode {
   std::string_view level;
 };
 
-// The parts refer to `code`.
+// The parts refer to `code`. Any thread, as the next.
 [[nodiscard]] EffectCode SplitCode(std::string_view code) noexcept;
 
 // The number at the start of `level`, after white space and a sign; 0 when there are no digits. A number beyond 32 bits

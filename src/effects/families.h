@@ -43,7 +43,7 @@ struct FamilyRow {
   std::string_view summary;  // what it changes, for people
 };
 
-// Every family.
+// Every family. Any thread, as what follows.
 [[nodiscard]] std::span<const FamilyRow> Families() noexcept;
 
 // The family with this code, case-sensitive; null when there is none.
@@ -52,5 +52,5 @@ struct FamilyRow {
 // The family whose timed effect this whole code is; null when it is none.
 [[nodiscard]] const FamilyRow* FindTimedFamily(std::string_view code) noexcept;
 
-// The arguments that the family knows, in table order; empty for a family without arguments.
+// The arguments that the family knows, in table order; empty for a family without arguments. Throws std::bad_alloc.
 [[nodiscard]] std::vector<std::string_view> ArgumentKeys(const FamilyRow& family);

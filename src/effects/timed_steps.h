@@ -7,6 +7,6 @@
 // could not be made. A code that is not maintained writes nothing.
 bool ApplyTimedEffect(std::string_view code);
 
-// Puts back what was saved, or the neutral values. False when a step could not be made; whether
-// the others are then made all the same is the effect's matter.
+// Puts back what was saved, or the neutral values. False when a step could not be made; whether the others are then
+// made all the same is the effect's matter. A code that is not timed writes nothing.
 bool UndoTimedEffect(std::string_view code);

@@ -62,8 +62,11 @@ struct Position {
 [[nodiscard]] bool character_position(HostAddress character, Position& position) noexcept;
 [[nodiscard]] bool player_position(Position& position) noexcept;
 
-// False when it can't be read; `value` is then unchanged.
-[[nodiscard]] bool read_game_man_i32(std::int32_t& value) noexcept;  // the return grace id
+// The id of the grace kept for the player's return, 0 for none. False when it can't be read; `value` is then unchanged.
+[[nodiscard]] bool read_game_man_i32(std::int32_t& value) noexcept;
+
+// One byte of the event flags, `offset` bytes from their start. False when it can't be reached; `value` is then
+// unchanged.
 [[nodiscard]] bool read_flag_byte(std::int32_t offset, std::uint8_t& value) noexcept;
 [[nodiscard]] bool write_flag_byte(std::int32_t offset, std::uint8_t value) noexcept;
 
@@ -75,7 +78,7 @@ inline constexpr HostAddress kRunes = 0x6C;         // int32
 inline constexpr HostAddress kBodyType = 0xBE;      // byte, 0 or 1
 inline constexpr HostAddress kVoice = 0xC2;         // byte, 0 to 5
 inline constexpr HostAddress kWeaponSlots = 0x39C;  // 6 x int32
-inline constexpr HostAddress kArmourSlots = 972;    // 4 x int32
+inline constexpr HostAddress kArmourSlots = 0x3CC;  // 4 x int32
 inline constexpr HostAddress kSkinToggle = 0x774;   // int32
 inline constexpr HostAddress kHairToggle = 0x778;   // int32
 inline constexpr HostAddress kSkinColour = 0x81B;   // 3 bytes: red, green, blue

@@ -34,7 +34,7 @@ inline constexpr HostAddress kLegacyItemReference = 0x5AB639;
 // True once `init` has succeeded. Any thread.
 [[nodiscard]] bool is_initialised() noexcept;
 
-// What has been found. Worker thread.
+// What has been found. The thread that calls `init`; any, once that has succeeded.
 [[nodiscard]] const HostGlobals& host_globals() noexcept;
 
 // Forgets everything found, as at load. Worker thread.

@@ -29,7 +29,7 @@ using HostAddress = std::uint64_t;
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c,
                                 std::uint64_t d) noexcept;
 
-// A `T` at `address`; `value` is unchanged on false.
+// `read` of a `T`, but `value` is unchanged on false. Any thread.
 template <class T>
 [[nodiscard]] bool read_value(HostAddress address, T& value) noexcept {
   T copy;
@@ -40,7 +40,7 @@ template <class T>
   return true;
 }
 
-// Writes `value` at `address`.
+// `write` of a `T`. Any thread.
 template <class T>
 [[nodiscard]] bool write_value(HostAddress address, const T& value) noexcept {
   return write(address, &value, sizeof value);

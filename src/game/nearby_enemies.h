@@ -1,5 +1,6 @@
-// Effects on the hostile characters around the player. Each is true when at least one target was changed, false, with
-// nothing written, when none is near. `all` takes every target, otherwise one at random. Worker thread.
+// Effects on the hostile characters around the player. Each is true when at least one target was changed, false when
+// none is near, with nothing written, or none could be changed. `all` takes every target, otherwise one at random. Each
+// throws std::bad_alloc, with nothing written. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ inline constexpr float kBossKillRadius = 25;
 [[nodiscard]] bool damage_enemies(bool all);  // by a quarter of the maximum
 [[nodiscard]] bool heal_enemies(bool all);    // by a quarter of the maximum
 [[nodiscard]] bool full_heal_enemies(bool all);
-[[nodiscard]] bool set_enemy_speed(bool bosses, float factor);
+[[nodiscard]] bool set_enemy_speed(bool bosses, float factor);  // all of them; 1 is normal
 
 // Writes one character's HP. False when it can't be reached.
 [[nodiscard]] bool set_character_hp(HostAddress character, std::int32_t hp) noexcept;

@@ -20,7 +20,8 @@ inline constexpr std::int32_t kMaxSpirits = 6;  // within the spirits' radius
 
 // One per family; `key` names a row of the family's table. False when there is no such row, something above holds it
 // back, the host has not taken the last request, or any step of the request fails. The last step, which tells the host
-// of the request, is made even if one before has failed: it may then spawn something.
+// of the request, is made even if one before has failed: it may then spawn something. Throws std::bad_alloc, with
+// nothing written.
 [[nodiscard]] bool spawn_plain(std::string_view key);  // enemies, with their companions
 [[nodiscard]] bool spawn_c(std::string_view key);      // larger enemies
 [[nodiscard]] bool spawn_g(std::string_view key);      // great enemies

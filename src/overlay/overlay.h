@@ -7,7 +7,7 @@
 // log and the overlay. Once, from start-up, when the settings are loaded.
 void StartOverlay();
 
-// Replaces the text; null counts as empty. Any thread.
+// Replaces the text; null counts as empty. Throws std::bad_alloc, with the text as it was. Any thread.
 void SetOverlayText(const char* text);
 
 // A copy of the text, "DHKS bridge starting..." at first; empty when there is no memory for one. Any thread.

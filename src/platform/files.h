@@ -23,7 +23,7 @@ bool Append(FileHandle file, const void* bytes, std::size_t size) noexcept;
 // Closes `file`; `Invalid` is ignored. Any thread.
 void Close(FileHandle file) noexcept;
 
-// The bytes of the file at `path`; nothing when it can't be opened or read. Any thread.
+// The bytes of the file at `path`; nothing when it can't be opened or read. Throws std::bad_alloc. Any thread.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const Path& path);
 
 // Removes the file at `path`. False when there is none, or it can't be removed. Any thread.

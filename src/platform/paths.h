@@ -16,10 +16,10 @@ using PathView = std::basic_string_view<Path::value_type>;
 extern const PathView kPathSeparators;
 
 // `file` without its last part and the separators before it, but for the one that a path from the root begins with;
-// empty when it has only one part. Any thread.
+// empty when it has only one part. Throws std::bad_alloc. Any thread.
 Path ParentFolder(PathView file);
 
-// The path of `name`, which is ASCII, in `folder`. Any thread.
+// The path of `name`, which is ASCII, in `folder`. Throws std::bad_alloc. Any thread.
 Path PathIn(PathView folder, std::string_view name);
 
 // Names a loaded library: the handle that the system's load notification carries (Windows), an address inside the
