@@ -15,10 +15,10 @@ namespace {
 // A null module is the process's executable.
 Path ModuleFile(HMODULE module) noexcept {
   try {
-    constexpr DWORD kLongestPath = 32768;  // with its terminating zero
-    Path name(kLongestPath, L'\0');
-    const DWORD length = GetModuleFileNameW(module, name.data(), kLongestPath);
-    if (length >= kLongestPath) {
+    constexpr DWORD kMostUnits = 32768;  // of any path of the system, with its terminating zero
+    Path name(kMostUnits, L'\0');
+    const DWORD length = GetModuleFileNameW(module, name.data(), kMostUnits);
+    if (length >= kMostUnits) {
       return {};
     }
     name.resize(length);
