@@ -1,15 +1,14 @@
 #include "effects/appearance.h"
 
 #include <cstdint>
-#include <span>
 
 #include "effects/argument_tables.h"
 #include "game/chains.h"
+#include "support/keyed_rows.h"
 
 namespace {
 
 constexpr int kVoices = 6;
-constexpr std::span<const ColourRow> kColourTable{kColours};
 
 // Byte by byte, each attempted, so that as much of the colour shows as can be written.
 bool WriteColour(game::HostAddress address, const Colour& colour) noexcept {
@@ -57,7 +56,7 @@ DispatchResult VoiceStep::Start() const {
 }
 
 DispatchResult ColourChange::Start(const EffectRequest& request) const {
-  const ColourRow* row = FindRow(kColourTable, request.code.argument);
+  const ColourRow* row = FindRow(kColours, request.code.argument);
   if (row == nullptr) {
     return DispatchResult::UnknownCode;
   }
@@ -77,5 +76,5 @@ bool ColourChange::Undo() const {
 }
 
 std::vector<std::string_view> ColourChange::Keys() const {
-  return KeysOf(kColourTable);
+  return KeysOf(kColours);
 }

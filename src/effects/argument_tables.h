@@ -1,10 +1,8 @@
-// The arguments that effect codes may name, and the host's number for each. Rows only, scanned in order.
+// The arguments that effect codes may name, and the host's number for each. Rows only.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
-#include <vector>
 
 #include "effects/saved_values.h"
 
@@ -28,27 +26,6 @@ struct ItemRow {
   std::string_view key;
   std::uint32_t number;  // how it becomes an item id is the family's matter
 };
-
-// The row with this key, case-sensitive; null when there is none. Any thread.
-template <class Row>
-const Row* FindRow(std::span<const Row> table, std::string_view key) noexcept {
-  for (const Row& row : table) {
-    if (row.key == key) {
-      return &row;
-    }
-  }
-  return nullptr;
-}
-
-// The keys of a table's rows, in order. Throws std::bad_alloc. Any thread.
-template <class Table>
-std::vector<std::string_view> KeysOf(const Table& table) {
-  std::vector<std::string_view> keys;
-  for (const auto& row : table) {
-    keys.push_back(row.key);
-  }
-  return keys;
-}
 
 // clang-format off
 inline constexpr ColourRow kColours[] = {

@@ -1,6 +1,7 @@
 #include "effects/items.h"
 
 #include "game/item_grants.h"
+#include "support/keyed_rows.h"
 
 DispatchResult ItemGrant::Start(const EffectRequest& request) const {
   const ItemRow* row = FindRow(items, request.code.argument);

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "effects/argument_tables.h"
 #include "effects/effect.h"
+#include "support/keyed_rows.h"
 
 // One of the family operations of game/spawning.h, and the keys that it knows.
 struct Spawn {

@@ -4,6 +4,7 @@
 
 #include "game/chains.h"
 #include "game/host_functions.h"
+#include "support/keyed_rows.h"
 
 DispatchResult Warp::Start(const EffectRequest& request) const {
   const WarpRow* row = FindRow(graces, request.code.argument);

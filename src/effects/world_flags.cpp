@@ -1,19 +1,13 @@
 #include "effects/world_flags.h"
 
 #include <cstdint>
-#include <span>
 
 #include "effects/argument_tables.h"
 #include "game/chains.h"
-
-namespace {
-
-constexpr std::span<const BossFlagRow> kBossFlagTable{kBossFlags};
-
-}  // namespace
+#include "support/keyed_rows.h"
 
 DispatchResult BossDefeat::Start(const EffectRequest& request) const {
-  const BossFlagRow* row = FindRow(kBossFlagTable, request.code.argument);
+  const BossFlagRow* row = FindRow(kBossFlags, request.code.argument);
   if (row == nullptr) {
     return DispatchResult::UnknownCode;
   }
@@ -29,5 +23,5 @@ DispatchResult BossDefeat::Start(const EffectRequest& request) const {
 }
 
 std::vector<std::string_view> BossDefeat::Keys() const {
-  return KeysOf(kBossFlagTable);
+  return KeysOf(kBossFlags);
 }

@@ -14,6 +14,7 @@
 #include "game/spawn_request.h"
 #include "game/spawn_tables.h"
 #include "platform/clock.h"
+#include "support/keyed_rows.h"
 #include "support/no_destructor.h"
 
 namespace game {
@@ -54,13 +55,6 @@ std::size_t player_tier() noexcept {
   return static_cast<std::size_t>(std::clamp(level / 10, 0, static_cast<std::int32_t>(kTiers) - 1));
 }
 
-// The row with this key; null when there is none.
-template <class Row, std::size_t size>
-const Row* find_row(const Row (&table)[size], std::string_view key) noexcept {
-  const Row* const row = std::ranges::find(table, key, &Row::key);
-  return row == std::end(table) ? nullptr : row;
-}
-
 SpawnRequest request_for(std::uint32_t parameterId) noexcept {
   return {.parameterId = parameterId, .secondId = parameterId - parameterId % kSecondIdStep};
 }
@@ -74,7 +68,7 @@ bool is_crowded(float radius) {
 // What the row with this key asks for at the player's level; nothing when there is no such row.
 template <std::size_t size>
 std::optional<SpawnRequest> tiered_request(const TieredRow (&table)[size], std::string_view key) noexcept {
-  const TieredRow* const row = find_row(table, key);
+  const TieredRow* const row = FindRow(table, key);
   if (row == nullptr) {
     return std::nullopt;
   }
@@ -174,7 +168,7 @@ bool spawn_b(std::string_view key) {
 }
 
 bool spawn_a(std::string_view key) {
-  const SpiritRow* const row = find_row(kSpawnATable, key);
+  const SpiritRow* const row = FindRow(kSpawnATable, key);
   if (row == nullptr || is_crowded(kSpiritRadius) || count_spirits() >= kMaxSpirits) {
     return false;
   }
@@ -182,7 +176,7 @@ bool spawn_a(std::string_view key) {
 }
 
 bool spawn_i(std::string_view key) {
-  const InvaderRow* const row = find_row(kSpawnITable, key);
+  const InvaderRow* const row = FindRow(kSpawnITable, key);
   if (row == nullptr) {
     return false;
   }
