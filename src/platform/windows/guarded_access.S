@@ -1,6 +1,6 @@
 // The two routines that memory may fault under, each with an exception scope of its own: the system's handler for such
-// scopes takes what nothing further in has taken, if bridge_wants_exception (guarded_access.cpp) says so, and goes on at the
-// scope's landing.
+// scopes takes what nothing further in has taken, if bridge_wants_exception (guarded_access.cpp) says so, and goes on
+// at the scope's landing.
         .intel_syntax noprefix
         .text
 
@@ -29,8 +29,8 @@ copy_landing:
         .seh_endproc
 
 // bool bridge_guarded_call(std::uintptr_t function, const std::uint64_t* arguments, std::uintptr_t* frame)
-// A function that faults can't give back what it keeps for its caller, and code without unwind information gives no hint
-// where it lies; so this frame, whose address goes to `frame`, holds all of it: room for the function's register
+// A function that faults can't give back what it keeps for its caller, and code without unwind information gives no
+// hint where it lies; so this frame, whose address goes to `frame`, holds all of it: room for the function's register
 // arguments, a gap, the control words of SSE and x87, xmm6 to xmm15, and the general registers above. A function that
 // is entered amid its code takes more off the stack than it has put there: in the gap, which few functions' frames
 // exceed, it finds zeros, and returns to nowhere.
