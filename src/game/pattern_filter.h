@@ -21,9 +21,10 @@ struct PatternFilter {
   std::array<Table, kWidth> low = {};
   std::array<Table, kWidth> high = {};
 
+  // Has one of the buckets, 0 to 7, accept what may stand at the pattern's `run`.
   void Add(const Pattern& pattern, std::size_t bucket) noexcept;
 
-  // The buckets that accept the three bytes at `code`.
+  // The buckets that accept the three bytes at `code`. Any thread, once the patterns are in.
   [[nodiscard]] std::uint8_t Buckets(const std::uint8_t* code) const noexcept {
     unsigned buckets = 0xFF;
     for (std::size_t i = 0; i < kWidth; ++i) {

@@ -8,7 +8,7 @@
 
 namespace game {
 
-// One parameter id for each ten levels of the player.
+// One parameter id for each ten levels of the player, the last for all above.
 inline constexpr std::size_t kTiers = 10;
 
 struct TieredRow {
