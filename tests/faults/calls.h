@@ -15,12 +15,6 @@ inline constexpr std::string_view kNames[] = {"allocate", "file",    "read",    
                                               "receive",  "pages",   "protect", "copy",    "call"};
 inline constexpr std::size_t kKinds = std::size(kNames);
 
-// "read"_kind: a kind by its name, as its place among the names.
-consteval std::size_t operator""_kind(const char* name, std::size_t size) {
-  const auto* const found = std::ranges::find(kNames, std::string_view(name, size));
-  return found != std::end(kNames) ? static_cast<std::size_t>(found - kNames) : throw "there is no such kind";
-}
-
 // Which call fails: the `number`th of its kind (from 1; 0: none), and with `onwards` every later one.
 struct Fault {
   std::size_t kind = 0;
@@ -58,3 +52,10 @@ inline bool Fails(std::size_t kind) noexcept {
 }
 
 }  // namespace calls
+
+// "read"_kind: a kind by its name, as its place among the names.
+consteval std::size_t operator""_kind(const char* name, std::size_t size) {
+  const auto* const found = std::ranges::find(calls::kNames, std::string_view(name, size));
+  return found != std::end(calls::kNames) ? static_cast<std::size_t>(found - calls::kNames)
+                                          : throw "there is no such kind";
+}

@@ -23,7 +23,6 @@
 namespace {
 
 using calls::fault;
-using calls::operator""_kind;
 
 constexpr std::int64_t kSettleMs = 2000;
 constexpr std::uint32_t kGiant = 2;

@@ -25,7 +25,6 @@
 #include "tests/faults/turns.h"
 
 using calls::Fails;
-using calls::operator""_kind;
 
 namespace {
 
