@@ -41,6 +41,11 @@ class Package(unittest.TestCase):
             content = (self.folder / "release" / name).read_bytes()
             self.assertEqual(hashlib.sha256(content).hexdigest(), checksum)
 
+    def test_the_licenses_of_what_it_holds_go_along(self):
+        licenses = "".join(file.read_text("utf-8") for file in (self.unpacked / "licenses").iterdir())
+        for words in ("Permission is hereby granted", "Boost Software License", "GCC RUNTIME LIBRARY EXCEPTION"):
+            self.assertIn(words, licenses)
+
     def test_the_symbols_belong_to_the_library(self):
         """The debug link in the library names the file of symbols by its checksum."""
         symbols = self.release.replace(".zip", "-symbols.zip")
