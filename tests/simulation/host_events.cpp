@@ -1,9 +1,9 @@
 #include "tests/simulation/host_events.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -53,7 +53,7 @@ void TakeSpawnRequest(HostImage& host, Random&) {
 
 struct Change {
   AnyValue value;
-  std::vector<double> numbers;  // one of these
+  std::initializer_list<double> numbers;  // one of these
 };
 
 constexpr std::uint32_t kMostLikely = 6;
@@ -61,11 +61,11 @@ constexpr std::uint32_t kMostLikely = 6;
 struct Event {
   std::uint32_t likelihood;  // 1 to kMostLikely
   std::string_view what;
-  std::vector<Change> changes;  // each in one of the value's places
+  std::initializer_list<Change> changes;  // each in one of the value's places
   void (*act)(HostImage& host, Random& random) = [](HostImage&, Random&) {};
 };
 
-const Event kEvents[] = {
+constexpr Event kEvents[] = {
     {2, "a loading screen comes or goes", {}, [](HostImage& host, Random&) { host.SetLoading(!host.IsLoading()); }},
     {2, "the player dies", {{"hp"_value, {0, -1}}}},
     {4,
