@@ -83,13 +83,13 @@ void MakeCommands(benchmark::State& state) {
   for (auto iteration : state) {
     for (const std::string_view message : stream.Extract(chunk)) {
       const Request request(message);
-      std::int32_t type = 0;
-      std::int32_t id = 0;
-      if (!request.Number(Key::Type, type) || !request.Number(Key::Id, id)) {
+      const auto type = request.Number(Key::Type);
+      const auto id = request.Number(Key::Id);
+      if (!type || !id) {
         state.SkipWithError("a request without a type or an id");
         return;
       }
-      benchmark::DoNotOptimize(ReadCommand(request, static_cast<std::uint32_t>(id), type));
+      benchmark::DoNotOptimize(ReadCommand(request, static_cast<std::uint32_t>(*id), *type));
     }
   }
   Count(state, chunk.size());

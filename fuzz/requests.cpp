@@ -81,11 +81,9 @@ void RequireSameReading(const std::string& text) {
   for (const auto& [key, name, last] : kKeys) {
     const std::string value = plain::Value(text, name, last);
     Require(Unescaped(request.Value(key)) == value, "a key's value is read by the plain rule");
-    std::int32_t number = kUnread;
     const auto expected = plain::Number(value);
-    Require(request.Number(key, number) == expected.has_value() && number == expected.value_or(kUnread),
-            "a key's number is read by the plain rule");
-    number = kUnread;
+    Require(request.Number(key) == expected, "a key's number is read by the plain rule");
+    std::int32_t number = kUnread;
     Require(ParseInt(value, number) == expected.has_value() && number == expected.value_or(kUnread),
             "a number is read as by strtol");
   }

@@ -44,11 +44,8 @@ void LogSkippedMessage(std::string_view reason, std::string_view message) {
 }
 
 std::optional<std::uint32_t> ReadId(const Request& request) {
-  std::int32_t id = 0;
-  if (!request.Number(Key::Id, id) || id < 0) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(id);
+  const std::optional<std::int32_t> id = request.Number(Key::Id);
+  return id && *id >= 0 ? std::optional(static_cast<std::uint32_t>(*id)) : std::nullopt;
 }
 
 // The code as the log shows it: nothing when it is not UTF-8, which is no reason to drop the request.
@@ -75,12 +72,12 @@ void LogReceived(const Command& command) {
 
 void Connector::HandleMessage(StreamSocket& connection, std::string_view message) {
   const Request request(message);
-  std::int32_t type = 0;
-  if (!request.Number(Key::Type, type)) {
+  const std::optional<std::int32_t> type = request.Number(Key::Type);
+  if (!type) {
     LogSkippedMessage("invalid type", message);
     return;
   }
-  switch (type) {
+  switch (*type) {
     case 224:
     case 255:
       break;  // known, and nothing to do
@@ -94,7 +91,7 @@ void Connector::HandleMessage(StreamSocket& connection, std::string_view message
     case 1:
     case kStopRequest:
       if (const std::optional<std::uint32_t> id = ReadId(request)) {
-        HandleEffectRequest(ReadCommand(request, *id, type));
+        HandleEffectRequest(ReadCommand(request, *id, *type));
       } else {
         LogSkippedMessage("invalid id", message);
       }

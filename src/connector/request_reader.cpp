@@ -69,36 +69,30 @@ constexpr bool IsDigit(char byte) {
 constexpr auto kEndsMember = [](char byte) { return byte == ',' || byte == '}' || byte == ']'; };
 constexpr auto kEndsElement = [](char byte) { return byte == ',' || byte == ']'; };
 
-// A bare number between its colon and the byte that ends it, as nearly every number is; false for any other value.
-bool ReadPlainNumber(std::string_view text, std::int32_t& value) noexcept {
+// A bare number between its colon and the byte that ends it, as nearly every number is; nothing for any other value.
+std::optional<std::int32_t> ReadPlainNumber(std::string_view text) noexcept {
   constexpr std::size_t kSafeDigits = 9;  // so many fit, whatever they are
   std::int32_t number = 0;
   for (std::size_t digits = 0; digits < text.size(); ++digits) {
     const char byte = text[digits];
     if (!IsDigit(byte)) {
-      if (digits == 0 || !kEndsMember(byte)) {
-        return false;
-      }
-      value = number;
-      return true;
+      return digits > 0 && kEndsMember(byte) ? std::optional(number) : std::nullopt;
     }
     if (digits == kSafeDigits) {
-      return false;
+      return std::nullopt;
     }
     number = number * 10 + (byte - '0');
   }
-  return false;
+  return std::nullopt;
 }
 
 // `otherwise` when the key is missing or no number, or there is no memory to read an odd one.
 std::int32_t ReadNumber(const Request& request, Key key, std::int32_t otherwise) noexcept {
-  std::int32_t number = otherwise;
   try {
-    static_cast<void>(request.Number(key, number));
+    return request.Number(key).value_or(otherwise);
   } catch (const std::exception&) {
     return otherwise;
   }
-  return number;
 }
 
 // The part of a colour's code that names the colour; empty for any other code.
@@ -134,16 +128,18 @@ RawText Request::Value(Key key) const noexcept {
   return FindValue(text.substr(place), kEndsMember);
 }
 
-bool Request::Number(Key key, std::int32_t& value) const {
+std::optional<std::int32_t> Request::Number(Key key) const {
   const std::size_t place = places.Of(key);
   if (place == kNoPlace) {
-    return false;
+    return std::nullopt;
   }
-  return ReadPlainNumber(text.substr(place), value) || OddNumber(key, value);
+  const std::optional<std::int32_t> plain = ReadPlainNumber(text.substr(place));
+  return plain ? plain : OddNumber(key);
 }
 
-[[gnu::noinline]] bool Request::OddNumber(Key key, std::int32_t& value) const {
-  return ParseInt(Unescaped(Value(key)), value);
+[[gnu::noinline]] std::optional<std::int32_t> Request::OddNumber(Key key) const {
+  std::int32_t number = 0;
+  return ParseInt(Unescaped(Value(key)), number) ? std::optional(number) : std::nullopt;
 }
 
 RawText Request::Viewer() const noexcept {

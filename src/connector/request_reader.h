@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,9 @@ class Request {
   // trimmed. Empty when there is none.
   [[nodiscard]] RawText Value(Key key) const noexcept;
 
-  // `Value` without its escapes read by ParseInt, with its result. Throws std::bad_alloc, for odd values only.
-  [[nodiscard]] bool Number(Key key, std::int32_t& value) const;
+  // `Value` without its escapes as ParseInt reads it; nothing when that fails. Throws std::bad_alloc, for odd values
+  // only.
+  [[nodiscard]] std::optional<std::int32_t> Number(Key key) const;
 
   // The name of the viewer: the viewer's value, or else the first "name" in "viewers", taken as it stands. Empty when
   // none.
@@ -32,7 +34,7 @@ class Request {
   // The first "name" in "viewers", which are there.
   [[nodiscard]] RawText FirstName() const noexcept;
   // `Number` for any value, out of the way of the plain ones.
-  [[nodiscard]] bool OddNumber(Key key, std::int32_t& value) const;
+  [[nodiscard]] std::optional<std::int32_t> OddNumber(Key key) const;
 
   std::string_view text;
   KeyPlaces places;
