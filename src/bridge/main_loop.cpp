@@ -8,7 +8,7 @@
 
 #include "bridge/effect_requests.h"
 #include "bridge/game_state.h"
-#include "bridge/start.h"
+#include "bridge/port.h"
 #include "bridge/the_connector.h"
 #include "bridge/timed_effects.h"
 #include "game/game_link.h"

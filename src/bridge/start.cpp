@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "bridge/main_loop.h"
+#include "bridge/port.h"
 #include "bridge/the_connector.h"
 #include "overlay/overlay.h"
 #include "platform/threads.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bridge/main_loop.h"
-#include "bridge/start.h"
+#include "bridge/port.h"
 #include "bridge/the_connector.h"
 #include "game/game_link.h"
 #include "game/host_functions.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "bridge/start.h"
+#include "bridge/port.h"
 #include "platform/clock.h"
 #include "tests/fakes/clock.h"
 
