@@ -31,6 +31,15 @@ TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
   }
 }
 
+TEST_F(Catalogue, NothingIsAppliedWhereNothingCanBeReached) {
+  // These fill or empty nothing then, or change the host's code, which has a search of its own.
+  const std::set<std::string_view> always = {"nofocus", "allfocus", "nostamina", "allstamina", "hidden"};
+  game::forget_link();
+  for (const std::string& code : AllCodes()) {
+    EXPECT_EQ(DispatchEffect(code, 1) == DispatchResult::Applied, always.contains(code)) << code;
+  }
+}
+
 TEST_F(Catalogue, EveryLaterStepTellsWhetherItCouldBeMade) {
   // Where nothing can be written, these succeed all the same: they hold nothing, or the host's code; they give nothing
   // back, don't tell, or find the value as it should be.

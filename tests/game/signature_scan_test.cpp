@@ -78,15 +78,16 @@ TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
   const std::string longMask(longerThanAPage.size(), 'x');
   Put(kFirst - 1, outside);
   Put(kFirst + 5, early);
-  Put(kFirst + 10, longerThanAPage);
+  const std::size_t allButItsLastByteBeforePage5 = 5 * kPageSize + 1 - longerThanAPage.size();
+  Put(allButItsLastByteBeforePage5, longerThanAPage);
   Put(6 * kPageSize - 2, bytes);
   Put(kEnd - 2, outside);
   pages.SetProtection(0, Protection::ReadExecute, 7);
   std::atomic<bool> done = false;
   std::thread host([&] {
     while (!done) {
-      pages.SetProtection(2, Protection::NoAccess, 3);
-      pages.SetProtection(2, Protection::ReadExecute, 3);
+      pages.SetProtection(1, Protection::NoAccess, 2);
+      pages.SetProtection(1, Protection::ReadExecute, 2);
     }
   });
   for (int i = 0; i < 300; ++i) {
@@ -98,7 +99,7 @@ TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
     EXPECT_EQ(sought[0].hit, pages.AddressOf(6) - 2);
     EXPECT_EQ(sought[1].hit, image.base + 5);
     EXPECT_EQ(sought[2].hit, 0U);
-    EXPECT_EQ(sought[3].hit, image.base + 10);
+    EXPECT_EQ(sought[3].hit, pages.AddressOf(0) + allButItsLastByteBeforePage5);
   }
   done = true;
   host.join();

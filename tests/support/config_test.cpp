@@ -20,7 +20,7 @@ std::string Changes(const std::string& ini) {
   return changes;
 }
 
-// White space, values with "=" in them and bogus words are replayed from the fuzzer's inputs.
+// Values with "=" in them and bogus words are replayed from the fuzzer's inputs.
 TEST(Config, ReadsIniLines) {
   const struct {
     std::string ini;
@@ -28,6 +28,7 @@ TEST(Config, ReadsIniLines) {
   } cases[] = {
       {"", ""},
       {"Overlay = Yes", "overlay;"},
+      {" \t LogTcpMessages \t= off\t \r", "tcp off;"},
       {"LogTcpMessages=off\nLogConnectionEvents=off", "tcp off;events off;"},
       {"LogTcpMessages=no\nLogTcpMessages=\nLogConnectionEvents=no\nLogConnectionEvents=bogus", ""},
       {"Overlay=0\nOverlay=1", "overlay;"},
