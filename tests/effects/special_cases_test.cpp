@@ -80,18 +80,20 @@ TEST_F(SpecialCases, AShuffleKeepsTheSumAndLeavesNothingBelowOne) {
   auto& attributes = world.As<AttributeBlock>("attributes");
   attributes = {2, 1, 1, 1, 1, 1, 1, 1};
   EXPECT_EQ(DispatchEffect("statsrng", 1), Applied) << "one of two can be taken";
-  std::int32_t lowest = 4;
+  std::int32_t lowestOfLarge = 10;
+  std::int32_t lowestOfSmall = 4;
   bool moved = false;
   for (int round = 0; round < 200; ++round) {
     attributes = {10, 4, 3, 1, 1, 1, 1, 1};
     ASSERT_EQ(DispatchEffect("statsrng", 1), Applied);
     EXPECT_EQ(std::reduce(attributes.begin(), attributes.end()), 22);
     EXPECT_GE(*std::ranges::min_element(attributes), 1);
-    EXPECT_GE(attributes[0], 6);
-    lowest = std::min(lowest, attributes[1]);
+    lowestOfLarge = std::min(lowestOfLarge, attributes[0]);
+    lowestOfSmall = std::min(lowestOfSmall, attributes[1]);
     moved = moved || attributes[7] > 1;
   }
-  EXPECT_EQ(lowest, 1) << "all but one is taken from a small attribute";
+  EXPECT_EQ(lowestOfLarge, 6) << "at most 4 are taken";
+  EXPECT_EQ(lowestOfSmall, 1) << "all but one is taken from a small attribute";
   EXPECT_TRUE(moved);
 }
 
