@@ -43,6 +43,14 @@ class BridgeFixture : public testing::Test {
     link.EndAttempt(*one_thread::TakeStarted().at(0), platform::ConnectOutcome::Connected);
   }
 
+  // The app closes the link, and the receive task ends.
+  void LoseLink() {
+    link.app->Close();
+    while (link.receiver->Step()) {
+    }
+    link.app.reset();
+  }
+
   // Makes a pass `milliseconds` after the one before.
   static void Pass(std::int64_t milliseconds = 100) {
     fake_clock::Advance(milliseconds);
@@ -77,6 +85,15 @@ class BridgeFixture : public testing::Test {
       text.pop_back();
     }
     return texts;
+  }
+
+  // A pass, and the player's width at each of its sends.
+  std::vector<float> ScalesAtSendsOfPass() {
+    std::vector<float> scales;
+    link.app->AfterSends([&] { scales.push_back(Scale()); });
+    Pass();
+    link.app->AfterSends({});
+    return scales;
   }
 
   // A pass, and what was logged in it.

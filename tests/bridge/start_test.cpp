@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/main_loop.h"
+#include "bridge/the_connector.h"
 #include "overlay/overlay_thread.h"
 #include "platform/threads.h"
 #include "support/config.h"
@@ -17,6 +18,7 @@
 namespace {
 
 std::vector<void (*)()> startedThreads;
+Connector* connectorForTheWorker = nullptr;
 
 TEST(StartUp, ConnectsAndStartsTheOverlayAndTheWorker) {
   LoggedLines log;
@@ -24,6 +26,7 @@ TEST(StartUp, ConnectsAndStartsTheOverlayAndTheWorker) {
   one_thread::TakeStarted().at(0)->Step();
   EXPECT_EQ(fake_sockets::LastAddress(), "127.0.0.1:33942");
   EXPECT_EQ(startedThreads, (std::vector<void (*)()>{&OverlayThreadMain, &BridgeMain}));
+  EXPECT_NE(connectorForTheWorker, nullptr) << "it is there before the worker";
   EXPECT_TRUE(BridgeConfig::Overlay()) << "the settings of the file are in force";
   EXPECT_EQ(log.Take(), (std::vector<std::string>{"[INFO] Duskhollow Kestrune bridge starting (version 1.0.0)",
                                                   "[INFO] Duskhollow Kestrune bridge ready on port 33942"}));
@@ -35,6 +38,7 @@ namespace platform {
 
 bool StartDetached(void (*procedure)()) noexcept {
   startedThreads.push_back(procedure);
+  connectorForTheWorker = TheConnector();
   return true;
 }
 
