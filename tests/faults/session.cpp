@@ -133,11 +133,21 @@ class Session {
   [[nodiscard]] bool IsGiant() const { return world.As<float>("scale") != 1.0F; }
   [[nodiscard]] bool IsHidden() const { return !std::ranges::equal(standin::image::PatchedJump(), jump); }
 
+  // The next pass, 100 ms after the one before.
+  void CheckPeriod() {
+    AskForState(1);
+    Pass(99);
+    const bool isEarly = !answers[1].empty();
+    Pass(1);
+    if (isEarly || (fault.number == 0 && answers[1].empty())) {
+      Complain("passes are not 100 ms apart");
+    }
+  }
+
   void Play() {
     Pass();
     Pass(kSettleMs);
-    AskForState(1);
-    Pass();
+    CheckPeriod();
     Start(kGiant, "giant", 700);
     Start(kHidden, "hidden", 60000);
     Pass();
@@ -274,6 +284,9 @@ class Session {
                                                        : true;
     if (fault.number != 0 && !reason) {
       Complain("the log does not tell what failed");
+    }
+    if (worker && LogHas("bridge ready")) {
+      Complain("the log tells of a bridge that is ready without its worker");
     }
   }
 
