@@ -68,6 +68,17 @@ TEST_F(Catalogue, EveryLaterStepTellsWhetherItCouldBeMade) {
   }
 }
 
+TEST_F(Catalogue, WhatIsTimedIsToldByTheWholeCode) {
+  const struct {
+    std::string_view code;
+    bool timed;
+  } cases[] = {{"giant", true}, {"giant_", false},    {"giant_x", false}, {"hair", false},
+               {"hair_", true}, {"hair_red_x", true}, {"hairy", false},   {"heals", false}};
+  for (const auto& [code, timed] : cases) {
+    EXPECT_EQ(IsTimedEffect(code), timed) << code;
+  }
+}
+
 TEST_F(Catalogue, UpgradeMaterialsAreNumberedByKindAndDigit) {
   for (const std::span<const ItemRow> table :
        {std::span<const ItemRow>(kLowUpgrades), {kMiddleUpgrades}, {kHighUpgrades}}) {

@@ -1,11 +1,14 @@
-// Effects that are left to chance, or that find a player who is dead or a value that ends where nothing can be written.
+// Effects that are left to chance, or that find a player who is dead or half there, rare values, or values that end
+// where nothing can be written.
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "effects/appearance.h"
 #include "effects/catalogue.h"
 #include "effects/saved_values.h"
 #include "effects/timed_steps.h"
+#include "game/chains.h"
 #include "game/game_link.h"
 #include "tests/game/linked_host.h"
 #include "tests/platform/system.h"
@@ -32,12 +35,38 @@ TEST_F(SpecialCases, OneOfSeveralIsOne) {
   }
 }
 
+// The player's data elsewhere for a while: its byte `secondPage` begins the second of two pages, of which the first is
+// protected.
+class PlayerDataOnTwoPages {
+ public:
+  PlayerDataOnTwoPages(std::size_t secondPage, platform::Protection protection)
+      : data(pages.AddressOf(1) - secondPage) {
+    Poke(cell, data);
+    pages.SetProtection(0, protection);
+  }
+  ~PlayerDataOnTwoPages() { Poke(cell, original); }
+  PlayerDataOnTwoPages(const PlayerDataOnTwoPages&) = delete;
+  PlayerDataOnTwoPages& operator=(const PlayerDataOnTwoPages&) = delete;
+
+  template <class T>
+  T Read(std::size_t offset) const {
+    pages.SetProtection(0, platform::Protection::Read);
+    T value{};
+    EXPECT_TRUE(game::read_value(data + offset, value));
+    return value;
+  }
+
+ private:
+  const Pages pages{2};
+  const game::HostAddress data;
+  const game::HostAddress cell = game::read_ptr(game::host_globals().gdm) + 0x8;  // leads to the data
+  const game::HostAddress original = game::read_ptr(cell);
+};
+
 TEST_F(SpecialCases, AsMuchIsPaintedAsCanBeWritten) {
   constexpr std::size_t kColour = 0x81B;
-  const game::HostAddress cell = game::read_ptr(game::host_globals().gdm) + 0x8;  // leads to the player's data
-  const game::HostAddress data = game::read_ptr(cell);
   const struct {
-    std::size_t secondPage;  // in the player's data; the first page is protected
+    std::size_t secondPage;
     platform::Protection protection;
     DispatchResult result;
     Colour painted;
@@ -47,17 +76,63 @@ TEST_F(SpecialCases, AsMuchIsPaintedAsCanBeWritten) {
   };
   for (const auto& [secondPage, protection, result, painted] : cases) {
     SCOPED_TRACE(secondPage);
-    const Pages pages(2);
-    const game::HostAddress moved = pages.AddressOf(1) - secondPage;
-    ASSERT_TRUE(game::write_value(cell, moved));
-    pages.SetProtection(0, protection);
+    const PlayerDataOnTwoPages data(secondPage, protection);
     EXPECT_EQ(DispatchEffect("skin_red", 1), result);
-    pages.SetProtection(0, platform::Protection::Read);
-    Colour colour{};
-    EXPECT_TRUE(game::read(moved + kColour, colour.data(), colour.size()));
-    EXPECT_EQ(colour, painted);
+    EXPECT_EQ(data.Read<Colour>(kColour), painted);
   }
-  ASSERT_TRUE(game::write_value(cell, data));
+}
+
+TEST_F(SpecialCases, AsMuchIsTakenOffAsCanBe) {
+  constexpr std::size_t kArmour = 0x3CC;
+  constexpr std::size_t kWeapons = 0x39C;
+  const PlayerDataOnTwoPages armour(kArmour + 4, platform::Protection::Read);
+  EXPECT_EQ(DispatchEffect("noarmor", 1), Failed);
+  EXPECT_EQ((armour.Read<std::array<std::int32_t, 4>>(kArmour)), (std::array{0, 10100, -1, 10300}));
+  const PlayerDataOnTwoPages weapons(kWeapons + 8, platform::Protection::Read);
+  EXPECT_EQ(DispatchEffect("noweapon", 1), Failed);
+  EXPECT_EQ((weapons.Read<std::array<std::int32_t, 6>>(kWeapons)), (std::array{0, 0, 110000, 110000, 110000, 110000}));
+}
+
+TEST_F(SpecialCases, OfAFlagByteOnlyTheBitOfTheBossChanges) {
+  std::uint8_t& flags = world.Flag(1383481);
+  flags = 0b0101'0010;
+  EXPECT_EQ(DispatchEffect("killboss_tolvek", 1), Applied);
+  EXPECT_EQ(flags, 0b0111'0010);
+  EXPECT_EQ(DispatchEffect("reviveboss_tolvek", 1), Applied);
+  EXPECT_EQ(flags, 0b0101'0010);
+}
+
+TEST_F(SpecialCases, RareValuesAreTakenAsTheyAre) {
+  const struct {
+    std::string_view code, value;
+    std::string before, after;
+  } cases[] = {
+      {"skin_red", "skin_toggle", "2", "0"},  {"hair_red", "hair_toggle", "-1", "0"},
+      {"voice", "voice", "200", "3"},         {"ohko", "hp", "2", "1"},
+      {"runesups", "runes", "-1000", "-990"}, {"runedowns", "runes", "1500000000", "1499999990"},
+  };
+  for (const auto& [code, value, before, after] : cases) {
+    ASSERT_TRUE(world.Set(value, std::array{before}));
+    EXPECT_EQ(DispatchEffect(code, 1), Applied) << code;
+    EXPECT_EQ(world.Get(value), std::vector{after}) << code;
+  }
+}
+
+TEST_F(SpecialCases, OneHalfOfABodyIsEnough) {
+  const game::HostAddress scale = game::player_field(0x58);
+  const game::HostAddress proportions = game::read_ptr(game::host_globals().gdm) + 0x8;
+  for (const std::string_view code : {"giant", "sumo"}) {
+    for (const bool hasScale : {true, false}) {
+      for (const bool hasProportions : {true, false}) {
+        const game::HostAddress ways[] = {game::read_ptr(scale), game::read_ptr(proportions)};
+        Poke(scale, hasScale ? ways[0] : 0);
+        Poke(proportions, hasProportions ? ways[1] : 0);
+        EXPECT_EQ(DispatchEffect(code, 1), hasScale || hasProportions ? Applied : Failed) << code;
+        Poke(scale, ways[0]);
+        Poke(proportions, ways[1]);
+      }
+    }
+  }
 }
 
 TEST_F(SpecialCases, ADeadPlayerIsLeftAlone) {
@@ -70,31 +145,34 @@ TEST_F(SpecialCases, ADeadPlayerIsLeftAlone) {
     EXPECT_FALSE(ApplyTimedEffect(code)) << code;
   }
   EXPECT_FALSE(ApplyTimedEffect("fast"));
-  EXPECT_EQ(DispatchEffect("invul", 1), Failed);
-  EXPECT_TRUE(UndoTimedEffect("ohko"));
-  EXPECT_TRUE(std::ranges::equal(world.Bytes(), before));
+  for (const std::int32_t hp : {-1, 0}) {
+    world.As<std::int32_t>("hp") = hp;
+    EXPECT_EQ(DispatchEffect("invul", 1), Failed);
+    world.As<std::int32_t>("hp") = 0;
+    EXPECT_TRUE(UndoTimedEffect("ohko"));
+    EXPECT_TRUE(std::ranges::equal(world.Bytes(), before)) << hp;
+  }
 }
 
 // What it takes and deals out is chance; that it is fair is not.
-TEST_F(SpecialCases, AShuffleKeepsTheSumAndLeavesNothingBelowOne) {
+TEST_F(SpecialCases, AShuffleKeepsTheSumAndTakesWhatCanBeTaken) {
   auto& attributes = world.As<AttributeBlock>("attributes");
-  attributes = {2, 1, 1, 1, 1, 1, 1, 1};
-  EXPECT_EQ(DispatchEffect("statsrng", 1), Applied) << "one of two can be taken";
-  std::int32_t lowestOfLarge = 10;
-  std::int32_t lowestOfSmall = 4;
-  bool moved = false;
-  for (int round = 0; round < 200; ++round) {
-    attributes = {10, 4, 3, 1, 1, 1, 1, 1};
+  constexpr AttributeBlock kBefore = {10, 5, 4, 3, 2, 1, 0, -6};
+  AttributeBlock lowest = kBefore;
+  AttributeBlock highest = kBefore;
+  for (int round = 0; round < 500; ++round) {
+    attributes = kBefore;
     ASSERT_EQ(DispatchEffect("statsrng", 1), Applied);
-    EXPECT_EQ(std::reduce(attributes.begin(), attributes.end()), 22);
-    EXPECT_GE(*std::ranges::min_element(attributes), 1);
-    lowestOfLarge = std::min(lowestOfLarge, attributes[0]);
-    lowestOfSmall = std::min(lowestOfSmall, attributes[1]);
-    moved = moved || attributes[7] > 1;
+    EXPECT_EQ(std::reduce(attributes.begin(), attributes.end()), std::reduce(kBefore.begin(), kBefore.end()));
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      lowest[i] = std::min(lowest[i], attributes[i]);
+      highest[i] = std::max(highest[i], attributes[i]);
+    }
   }
-  EXPECT_EQ(lowestOfLarge, 6) << "at most 4 are taken";
-  EXPECT_EQ(lowestOfSmall, 1) << "all but one is taken from a small attribute";
-  EXPECT_TRUE(moved);
+  EXPECT_EQ(lowest, (AttributeBlock{6, 1, 1, 1, 1, 1, 0, -6})) << "2 to 4 are taken, of less than 5 all but one";
+  EXPECT_TRUE(std::ranges::equal(highest, kBefore, std::greater())) << "any may get some";
+  attributes = {1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(DispatchEffect("statsrng", 1), Failed) << "nothing can be taken";
 }
 
 }  // namespace
