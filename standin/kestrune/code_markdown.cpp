@@ -15,8 +15,8 @@ constexpr std::string_view kHead = R"(# Effect codes
 A request names a code; where arguments are listed, one of them follows the code after "_", as in `skin_teal`. A
 weapon's code may end with its upgrade level: `weapl_dagger_3`.
 
-- A *timed* code with a duration is written again while it lasts, pauses while the game can't be played, and is
-  undone at its end. Without a duration it is applied once. `stopall` and `clearState` undo all that run.
+- A *timed* code with a duration lasts that long, pauses while the game can't be played, and is undone at its end; most
+  are written again all the while. Without a duration it is applied once. `stopall` and `clearState` undo all that run.
 - A code that *waits* is refused while the player is in a safe area.
 - Every code is refused (`NotApplied`, "effect could not be applied") while the game is loading or not settled,
   while the player is dead or resting at a grace, and when the values it needs are not where they should be. What
