@@ -7,27 +7,29 @@
 namespace standin::image {
 namespace {
 
-constexpr CodeRow RowOf(const game::SignatureRow& row, std::size_t target) {
-  return {row.name, row.signature, row.resolution, target};
-}
+//  48 8B 05 dd dd dd dd     mov rax, [rip + displacement]
+constexpr Lead kLoad{3, 7};
+//  80 3D dd dd dd dd ii     cmp byte ptr [rip + displacement], immediate
+constexpr Lead kCompare{2, 7};
 
-constexpr CodeRow RowOf(std::string_view name, std::size_t target) {
-  return RowOf(*std::ranges::find(game::kSignatures, name, &game::SignatureRow::name), target);
+constexpr CodeRow RowOf(std::string_view name, Lead lead, std::size_t target) {
+  const auto& row = *std::ranges::find(game::kSignatures, name, &game::SignatureRow::name);
+  return {row.name, row.signature, lead, target};
 }
 
 constexpr CodeRow kRows[] = {
-    RowOf("wcm", kStatics + offsetof(Statics, wcm)),
-    RowOf("gdm", kStatics + offsetof(Statics, gdm)),
-    RowOf("gm", kStatics + offsetof(Statics, gm)),
-    RowOf("efm", kStatics + offsetof(Statics, efm)),
-    RowOf("lem", kStatics + offsetof(Statics, lem)),
-    RowOf("fa", kStatics + offsetof(Statics, fa)),
-    RowOf("cdf", kStatics + offsetof(Statics, switches)),
-    RowOf("csr", kStatics + offsetof(Statics, csr)),
-    RowOf("warp", kWarpThunk),
-    RowOf(game::kItemFunction, kGrantThunk),
-    RowOf(game::kItemReference, kStatics + offsetof(Statics, itemManager)),
-    {"patch", game::kHiddenPatch, {}, 0},
+    RowOf("wcm", kLoad, kStatics + offsetof(Statics, wcm)),
+    RowOf("gdm", kLoad, kStatics + offsetof(Statics, gdm)),
+    RowOf("gm", kLoad, kStatics + offsetof(Statics, gm)),
+    RowOf("efm", kLoad, kStatics + offsetof(Statics, efm)),
+    RowOf("lem", kLoad, kStatics + offsetof(Statics, lem)),
+    RowOf("fa", kLoad, kStatics + offsetof(Statics, fa)),
+    RowOf("cdf", kCompare, kStatics + offsetof(Statics, switches)),
+    RowOf("csr", kLoad, kStatics + offsetof(Statics, csr)),
+    RowOf("warp", {0, 2}, kWarpThunk),
+    {game::kItemFunction.name, game::kItemFunction.signature, {0, -0x52}, kGrantThunk},
+    {game::kItemReference.name, game::kItemReference.signature, kLoad, kStatics + offsetof(Statics, itemManager)},
+    {"patch", game::kHiddenPatch, {0, 0}, 0},
 };
 static_assert(std::size(kRows) == kCodeRowCount);
 
@@ -65,17 +67,16 @@ std::array<std::uint8_t, kSlotSize> SlotCode(std::size_t row, bool present) {
   if (!present) {
     return code;
   }
-  const auto& [name, signature, resolution, target] = kRows[row];
+  const auto& [name, signature, lead, target] = kRows[row];
   StoreSignature(signature, &code[kHit]);
   if (target == 0) {
     return code;
   }
-  const std::size_t reached = kHit + static_cast<std::size_t>(std::int64_t{resolution.length});
-  if (resolution.kind == game::Resolution::Kind::Offset) {
+  const std::size_t reached = kHit + static_cast<std::size_t>(lead.end);
+  if (lead.field == 0) {
     std::ranges::copy(NearJump(SlotOf(row) + reached, target), &code[reached]);
   } else {
-    const auto field = static_cast<std::size_t>(resolution.displacementOffset);
-    StoreDisplacement(&code[kHit + field], SlotOf(row) + reached, target);
+    StoreDisplacement(&code[kHit + static_cast<std::size_t>(lead.field)], SlotOf(row) + reached, target);
   }
   return code;
 }

@@ -7,7 +7,6 @@
 #include <span>
 #include <string_view>
 
-#include "game/game_link.h"
 #include "game/signatures.h"
 #include "platform/memory.h"
 #include "standin/duskhollow/image.h"
@@ -16,8 +15,8 @@ namespace standin::image {
 
 // Offsets from the module's base. The bridge knows three of them by number: the "legacy" build's grant function and its
 // reference to the item manager, and the root of the fixed camera chain.
-inline constexpr std::size_t kLegacyFunction = game::kLegacyItemFunction;
-inline constexpr std::size_t kLegacyReference = game::kLegacyItemReference;
+inline constexpr std::size_t kLegacyFunction = 0x5605B0;
+inline constexpr std::size_t kLegacyReference = 0x5AB639;
 inline constexpr std::size_t kCameraRoot = 0x3D66198;
 inline constexpr std::size_t kStatics = kCameraRoot - offsetof(Statics, cameraRoot);
 inline constexpr std::size_t kUnreadable = 0x1000000;
@@ -30,12 +29,19 @@ inline constexpr std::size_t kImageSize = 0x3E00000;
 inline constexpr std::size_t kWarpThunk = kThunks;
 inline constexpr std::size_t kGrantThunk = kThunks + 0x10;
 
+// Where a signature leads, counted from its first byte. Told by the code itself, so that a bridge that reads it
+// otherwise comes to another place.
+struct Lead {
+  std::ptrdiff_t field;  // the instruction's displacement; 0: there is none, and the function that is meant jumps
+  std::ptrdiff_t end;    // of the instruction, or the function's entry
+};
+
 // A row per signature: what its instruction refers to or its function jumps to, as an offset from the base; 0 for
 // nothing.
 struct CodeRow {
   std::string_view name;
   game::Signature signature;
-  game::Resolution resolution;
+  Lead lead;
   std::size_t target;
 };
 
