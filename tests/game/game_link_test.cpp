@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/signatures.h"
+#include "platform/memory.h"
 #include "standin/duskhollow/image.h"
 #include "tests/game/linked_host.h"
 
@@ -34,6 +35,14 @@ class GameLink : public LinkedHost {
   bool InitAfresh() {
     game::forget_link();
     return game::init();
+  }
+
+  // Whether the byte at the fixed offset `offset` of the older build can be read.
+  void SetReadable(HostAddress offset, bool readable) const {
+    using platform::Protection;
+    platform::NativeProtection previous;
+    ASSERT_TRUE(
+        platform::Protect(all.moduleBase + offset, 1, readable ? Protection::Read : Protection::NoAccess, previous));
   }
 
   const HostGlobals all = game::host_globals();
@@ -71,6 +80,41 @@ TEST_F(GameLink, KeepsWhatAnEarlierAttemptFoundAndSearchesNoLongerThanItMust) {
   EXPECT_EQ(log.Take(), std::vector{SummaryLine(all)});
   EXPECT_TRUE(game::init());
   EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(GameLink, TakesTheFixedItemOffsetsOnlyWhereBothCanBeRead) {
+  for (const HostAddress offset : {game::kLegacyItemFunction, game::kLegacyItemReference}) {
+    SetReadable(offset, true);
+    EXPECT_TRUE(InitAfresh());
+    EXPECT_EQ(log.Take(), std::vector{SummaryLine(all)}) << offset;
+    SetReadable(offset, false);
+  }
+}
+
+TEST_F(GameLink, KeepsOneItemVariantUntilTheOtherIsThereAsAWhole) {
+  SetReadable(game::kLegacyItemFunction, true);
+  SetReadable(game::kLegacyItemReference, true);
+  ASSERT_TRUE(image::Remove("efm"));
+  ASSERT_TRUE(image::Remove("item"));
+  HostGlobals legacy = all;
+  legacy.efm = 0;
+  legacy.item = all.moduleBase + 0x5605B0;
+  legacy.itemReference = all.moduleBase + 0x5AB639;
+  legacy.itemIsLegacy = true;
+  EXPECT_FALSE(InitAfresh());
+  EXPECT_EQ(log.Take(), std::vector{SummaryLine(legacy)});
+  EXPECT_EQ(game::host_globals().itemReference, legacy.itemReference);
+
+  SetReadable(game::kLegacyItemReference, false);
+  EXPECT_FALSE(game::init());
+  EXPECT_EQ(log.Take(), std::vector{SummaryLine(legacy)});
+  EXPECT_EQ(game::host_globals().itemReference, legacy.itemReference);
+
+  ASSERT_TRUE(image::Plant("item"));
+  ASSERT_TRUE(image::Plant("efm"));
+  EXPECT_TRUE(game::init());
+  EXPECT_EQ(log.Take(), std::vector{SummaryLine(all)});
+  EXPECT_EQ(game::host_globals().itemReference, all.itemReference);
 }
 
 TEST_F(GameLink, WaitsForTheImage) {
