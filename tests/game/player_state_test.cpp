@@ -21,6 +21,13 @@ constexpr std::int32_t kMarker = 9621;
 
 using PlayerState = LinkedHost;
 
+TEST_F(PlayerState, IsReadyWhateverTheScenesHighestBit) {
+  for (unsigned bit = 0; bit < 8; ++bit) {
+    world.As<std::uint8_t>("scene") = static_cast<std::uint8_t>(1U << bit);
+    EXPECT_EQ(game::is_ready(), bit == 7) << bit;
+  }
+}
+
 TEST_F(PlayerState, LooksAtTheFirst256SpecialEffects) {
   for (const std::size_t place : {0U, 255U, 256U}) {
     Ids ids(300, 17);
@@ -31,12 +38,22 @@ TEST_F(PlayerState, LooksAtTheFirst256SpecialEffects) {
 }
 
 TEST_F(PlayerState, LogsTheSafeAreaOnlyWhenItChanges) {
-  for (const Ids& ids : {Ids{1, 2}, {2}, {1, kMarker, 3}, {kMarker, 2}, {}}) {
+  for (const Ids& ids : {Ids{1, 2}, {2}, {1, kMarker, 3}, {kMarker, 2}, {}, {kMarker}}) {
     world.SetSpecialEffects(ids);
     EXPECT_EQ(game::in_safe_area(), std::ranges::count(ids, kMarker) == 1);
   }
   EXPECT_EQ(log.Take(),
             (Lines{"[INFO] safe area: left (speffects: 1,2)", "[INFO] safe area: entered (speffects: 1,9621,3)"}));
+}
+
+TEST_F(PlayerState, TakesTheSpecialEffectsUpToOneThatCantBeRead) {
+  world.SetSpecialEffects(Ids{kMarker, 2});
+  const game::HostAddress list = game::read_ptr(game::player_field(0x178)) + 0x8;
+  Poke(game::read_ptr(list) + 0x30, standin::image::UnreadableAddress());
+  EXPECT_TRUE(game::in_safe_area());
+  Poke(list, standin::image::UnreadableAddress());
+  EXPECT_FALSE(game::in_safe_area());
+  EXPECT_EQ(log.Take(), (Lines{"[INFO] safe area: entered (speffects: 9621)", "[INFO] safe area: left (speffects: )"}));
 }
 
 TEST_F(PlayerState, LogsTheFirst48SpecialEffects) {
