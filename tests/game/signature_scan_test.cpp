@@ -74,12 +74,16 @@ TEST_F(SignatureScan, LooksForTheFirstMatchInOneRegionOfCode) {
 TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
   const std::vector<std::uint8_t> early{0xE5, 0xF6, 0xE5};
   const std::vector<std::uint8_t> outside{0xE7, 0xF8, 0xE7};
+  const std::vector<std::uint8_t> torn{0xE9, 0xFA, 0xE9};  // by the pages between
   const std::vector<std::uint8_t> longerThanAPage(kPageSize + 100, 0x33);
   const std::string longMask(longerThanAPage.size(), 'x');
   Put(kFirst - 1, outside);
   Put(kFirst + 5, early);
   const std::size_t allButItsLastByteBeforePage5 = 5 * kPageSize + 1 - longerThanAPage.size();
   Put(allButItsLastByteBeforePage5, longerThanAPage);
+  Put(kPageSize - 1, std::span(torn).first(1));
+  Put(2 * kPageSize, std::span(torn).last(2));
+  Put(3 * kPageSize, std::span(torn).last(2));
   Put(6 * kPageSize - 2, bytes);
   Put(kEnd - 2, outside);
   pages.SetProtection(0, Protection::ReadExecute, 7);
@@ -91,15 +95,17 @@ TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
     }
   });
   for (int i = 0; i < 300; ++i) {
-    std::array<Sought, 4> sought = {{{pattern},
+    std::array<Sought, 5> sought = {{{pattern},
                                      {game::make_pattern(early.data(), "xxx")},
                                      {game::make_pattern(outside.data(), "xxx")},
-                                     {game::make_pattern(longerThanAPage.data(), longMask.c_str())}}};
+                                     {game::make_pattern(longerThanAPage.data(), longMask.c_str())},
+                                     {game::make_pattern(torn.data(), "xxx")}}};
     game::scan_all(image, sought);
     EXPECT_EQ(sought[0].hit, pages.AddressOf(6) - 2);
     EXPECT_EQ(sought[1].hit, image.base + 5);
     EXPECT_EQ(sought[2].hit, 0U);
     EXPECT_EQ(sought[3].hit, pages.AddressOf(0) + allButItsLastByteBeforePage5);
+    EXPECT_EQ(sought[4].hit, 0U);
   }
   done = true;
   host.join();
