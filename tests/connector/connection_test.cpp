@@ -94,4 +94,25 @@ TEST_F(Connection, GivesUpStartRequestsThatWaitLongerThanFifteenSeconds) {
   EXPECT_EQ(connector.ElapsedMs(), 15'001);
 }
 
+TEST_F(Connection, KeepsWhatWaitsThroughItsLoss) {
+  Attempt(ConnectOutcome::Connected);
+  Deliver(R"({"id":1,"type":0}{"id":2,"type":1}{"id":8,"type":253})");
+  ASSERT_EQ(connector.PopCommand()->id, 1U);
+  link.app->Close();
+  link.receiver->Step();
+  link.receiver->Step();
+  Attempt(ConnectOutcome::Connected);
+  std::uint32_t asked = 0;
+  EXPECT_TRUE(connector.TakeStateRequest(asked));
+  EXPECT_EQ(asked, 8U);
+  EXPECT_EQ(connector.PendingCount(), 1);
+  fake_clock::Advance(15'001);
+  link.timer->Step();
+  const auto givenUp = [](char id) { return std::string("{\"id\":") + id + ", \"status\":1}" + '\0'; };
+  EXPECT_EQ(link.app->TakeSends(), (Lines{givenUp('2'), givenUp('1')})) << "what the worker has not settled as well";
+  link.timer->Step();
+  EXPECT_EQ(link.app->TakeSends(), Lines{}) << "once each";
+  EXPECT_EQ(connector.PopCommand(), nullptr);
+}
+
 }  // namespace

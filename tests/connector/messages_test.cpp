@@ -80,4 +80,21 @@ TEST_F(Messages, ThatCannotBeLoggedAreNotSentThoughNothingWouldBeLogged) {
   EXPECT_EQ(log.Take(), (Lines{line, "", line, ""}));
 }
 
+TEST_F(Messages, ThatAreSkippedNeedNotBeUtf8WhenNothingIsLogged) {
+  fake_settings::inForce.logTcpMessages = false;
+  Deliver("{\"type\":3,\"code\":\"\xff\"}{\"type\":240,\"id\":5}");
+  EXPECT_EQ(link.app->TakeSends(), Lines{R"({"id":5,"type":241,"status":0})"s + '\0'});
+  EXPECT_EQ(log.Take(), Lines{});
+}
+
+TEST_F(Messages, WithoutALinkAnAnswerIsLoggedAndAGameUpdateIsNot) {
+  link.app->Close();
+  link.receiver->Step();
+  log.Take();
+  connector.Respond(1, EffectStatus::Success, "");
+  connector.SendGameUpdate(0, 1);
+  EXPECT_EQ(log.Take(), Lines{R"([VERB] Sending Response: {"id":1, "status":0})"});
+  EXPECT_EQ(link.app->TakeSends(), Lines{});
+}
+
 }  // namespace
