@@ -56,7 +56,8 @@ TEST_F(Connection, IsMadeAnewOnThePassAfterItsLoss) {
   Attempt(ConnectOutcome::Connected);
   for (const auto& [reason, loss] : cases) {
     log.Take();
-    loss(*link.app);
+    const auto lost = link.app;
+    loss(*lost);
     try {
       link.receiver->Step();
       link.receiver->Step();
@@ -64,6 +65,7 @@ TEST_F(Connection, IsMadeAnewOnThePassAfterItsLoss) {
       fake_settings::throws = false;
     }
     Attempt(ConnectOutcome::Connected);
+    EXPECT_TRUE(lost->broken) << "who still waits to send on it must return";
     EXPECT_EQ(log.Take(), (Lines{std::string("[WARN] [Kestrune] TCP disconnected (") + reason + ") \x14 will retry", "",
                                  kConnecting, "", kConnected, ""}));
   }

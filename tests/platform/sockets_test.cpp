@@ -38,13 +38,20 @@ TEST_F(Sockets, SendGivesUpOnAPeerThatTakesNothing) {
   tcp::socket peer = Connect();
   platform::LimitSends(socket, 50);
   const std::vector<char> piece(1 << 20);
-  int sent = 0;
+  std::size_t sent = 0;
   while (platform::Send(socket, piece.data(), piece.size())) {
-    ASSERT_LT(++sent, 1000) << "more than any system keeps for a peer";
+    ASSERT_LT(++sent, 1000U) << "more than any system keeps for a peer";
   }
   char byte;
   EXPECT_EQ(platform::Receive(socket, &byte, 1).outcome, ReceiveOutcome::Closed) << "the connection is over";
   EXPECT_FALSE(platform::Send(socket, "bytes", 5));
+  std::vector<char> taken(piece.size());
+  asio::error_code end;
+  std::size_t received = 0;
+  while (const std::size_t size = peer.read_some(asio::buffer(taken), end)) {
+    received += size;
+  }
+  EXPECT_GE(received, sent * piece.size()) << "what counts as sent has left whole";
 }
 
 TEST_F(Sockets, ShutDownWakesAReceiver) {

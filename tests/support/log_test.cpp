@@ -154,6 +154,12 @@ TEST_F(LogFile, LiesBesideTheLibraryOrElseInTheOtherPlaceOrNowhere) {
   }
 }
 
+TEST_F(LogFile, BeginsAnewEvenWhereTheLastRunCannotBeKept) {
+  fs::create_directories(PreviousOf(log) / "kept");  // no file can be put in its place
+  std::ofstream(log, std::ios::binary) << "the last run, longer than a header is: " << kHeader;
+  EXPECT_EQ(Logged([] {}), "");
+}
+
 // Levels, texts of all kinds and full lines are replayed from the fuzzer's inputs.
 TEST_F(LogFile, EndsAMessageWhereTheLineIsFullOrAByteIsZero) {
   const std::string message(5000, 'm');

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/files.h"
 #include "platform/memory.h"
 #include "tests/platform/host_functions.h"
 #include "tests/platform/system.h"
@@ -98,15 +97,6 @@ TEST(GuardedExceptions, AFaultThatTheFunctionHandlesIsItsOwn) {
       EXPECT_FALSE(GuardedCopy(&count, nullptr, sizeof count)) << "the next fault ends only what it is in";
     }
   }
-}
-
-TEST(WindowsFiles, NobodyElseMayWriteMeanwhile) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "bridge_one_writer_test.txt";
-  const platform::FileHandle file = platform::CreateOrTruncate(path);
-  ASSERT_NE(file, platform::FileHandle::Invalid);
-  EXPECT_EQ(platform::CreateOrTruncate(path), platform::FileHandle::Invalid);
-  platform::Close(file);
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+// Two hosts with the same library would otherwise cut each other's log off.
+TEST(WindowsFiles, NobodyElseMayDoMoreThanReadMeanwhile) {
+  const TemporaryFolder folder;
+  const platform::Path path = folder.Path() / "log";
+  const platform::FileHandle file = platform::CreateOrTruncate(path);
+  ASSERT_NE(file, platform::FileHandle::Invalid);
+  EXPECT_TRUE(platform::Append(file, "line", 4));
+  EXPECT_EQ(platform::CreateOrTruncate(path), platform::FileHandle::Invalid);
+  EXPECT_FALSE(platform::RenameFile(path, folder.Path() / "moved"));
+  EXPECT_FALSE(platform::RemoveFile(path));
+  EXPECT_EQ(platform::ReadWholeFile(path), "line");
+  platform::Close(file);
+  EXPECT_TRUE(platform::RemoveFile(path));
+}
+
+}  // namespace
