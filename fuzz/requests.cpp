@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,9 @@ void RequireSameCommand(const Request& request, const std::string& text) {
     Require(command->code == plain::Value(text, "code", false), "the code is read by the plain rule");
     Require(command->viewer == viewer, "the viewer is read by the plain rule");
     Require(command->parameters == parameters, "the parameters are read by the plain rule");
+    const auto number = [&](const char* key) { return plain::Number(plain::Value(text, key, false)); };
+    Require(command->duration == number("duration").value_or(0), "what is no duration counts as none");
+    Require(command->quantity == std::max(number("quantity").value_or(1), 1), "no quantity is less than one");
     Require((command->code.data()[command->code.size()] | command->viewer.data()[viewer.size()] |
              command->parameters.data()[parameters.size()]) == 0,
             "a 0 byte ends each text");
