@@ -19,8 +19,8 @@ inline constexpr std::size_t kPageSize = 4096;
 
 // Calls `function` with the 64-bit Windows calling convention and the four arguments (a function of fewer ignores the
 // rest). True when it returned; false when it raised a fault or an exception that it did not handle itself, in which
-// case its frames are gone, whether or not they were unwound; only on Linux, one that uses up or loses its stack ends the
-// process. Its return value is dropped. Any thread.
+// case its frames are gone, whether or not they were unwound; only on Linux, one that uses up or loses its stack ends
+// the process. Its return value is dropped. Any thread.
 [[nodiscard]] bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept;
 
 // A run of pages with the same state.
