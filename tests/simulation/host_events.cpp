@@ -26,15 +26,20 @@ void LetMemoryFail(HostImage& host, Random& random) {
 }
 
 void AddCharacters(HostImage& host, Random& random) {
-  constexpr std::uint8_t kTeams[] = {6, 7, 9, 33, 24, 47, 15, 65};
+  constexpr std::uint8_t kEnemies[] = {6, 9, 21, 23, 24, 25, 27, 48, 51, 65};
+  constexpr std::uint8_t kBosses[] = {7, 33};
+  constexpr std::uint8_t kOthers[] = {0, 15, 22, 26, 47};
   constexpr std::uint32_t kIds[] = {35000000, 121000000, 143551000, 47300000};
   constexpr float kDistances[] = {0, 3, 14, 15, 16, 20, 21, 25, 26, 30, 31, 80};
   const std::size_t before = host.world.CharacterCount();
   const std::uint32_t count = random.Chance(10) ? 17 : 1 + random.Below(3);
   for (std::uint32_t i = 0; i < count && host.world.CharacterCount() < 40; ++i) {
+    const std::uint8_t team = random.Chance(50)   ? random.Pick(kEnemies)
+                              : random.Chance(50) ? random.Pick(kBosses)
+                                                  : random.Pick(kOthers);
     const float x = host.Expected("position"_value) + random.Pick(kDistances);
-    host.world.AddCharacter(random.Pick(kIds), random.Pick(kTeams), static_cast<std::int32_t>(random.Below(120)), 100,
-                            x, host.Expected("position"_value, 1), host.Expected("position"_value, 2));
+    host.world.AddCharacter(random.Pick(kIds), team, static_cast<std::int32_t>(random.Below(120)), 100, x,
+                            host.Expected("position"_value, 1), host.Expected("position"_value, 2));
   }
   host.Adopt(before);
 }
