@@ -55,6 +55,27 @@ TEST_F(Spawning, IsRefusedWhile32CompanionsWait) {
   EXPECT_TRUE(SpawnLater(game::spawn_c, "worm"));
 }
 
+TEST_F(Spawning, OfASpiritNeedsRoomFartherOffThanAnyOther) {
+  const float* const player = &world.As<float>("position");
+  for (int i = 0; i < 16; ++i) {
+    world.AddCharacter(1, 15, 100, 100, player[0] + 25, player[1], player[2]);
+  }
+  EXPECT_FALSE(SpawnLater(game::spawn_a, "monk"));
+  EXPECT_TRUE(SpawnLater(game::spawn_c, "worm"));
+  EXPECT_TRUE(SpawnLater(game::spawn_a, "monk")) << "with nobody left";
+}
+
+TEST_F(Spawning, IsNotSoonerForADeath) {
+  EXPECT_TRUE(SpawnLater(game::spawn_c, "worm"));
+  world.As<std::int32_t>("hp") = 0;
+  game::spawn_upkeep();
+  world.As<std::int32_t>("hp") = 1000;
+  fake_clock::Advance(499);
+  EXPECT_FALSE(game::spawn_c("worm"));
+  fake_clock::Advance(1);
+  EXPECT_TRUE(game::spawn_c("worm"));
+}
+
 TEST_F(Spawning, RestoresAByteAsSoonAsItCan) {
   const Pages pages(1);
   *pages.At(0) = 1;
