@@ -5,8 +5,10 @@
 #include <limits>
 #include <string>
 
+#include "platform/memory.h"
 #include "standin/duskhollow/image.h"
 #include "tests/game/linked_host.h"
+#include "tests/platform/system.h"
 
 namespace {
 
@@ -46,6 +48,35 @@ TEST_F(NearbyEnemies, LoseAndGainAQuarterOfTheirMaximum) {
     EXPECT_EQ(effect(true), changed) << hp << '/' << maxHp;
     EXPECT_TRUE(Has(0, after)) << hp << '/' << maxHp << ": " << world.DescribeCharacter(0);
   }
+}
+
+TEST_F(NearbyEnemies, ChangeSidesOnceTheirTriggerIsSet) {
+  const game::HostAddress character = world.Character(Add(80, 100));
+  const game::HostAddress holder = game::read_ptr(character + 0x58);
+  std::uint8_t team = 0;
+  Poke(holder + 0xC8, standin::image::UnreadableAddress());
+  EXPECT_FALSE(game::charm_enemies(true));
+  ASSERT_TRUE(game::read_value(character + 0x6C, team));
+  EXPECT_EQ(team, 6);
+
+  // The trigger stays when the team can't be written.
+  const Pages pages(1);
+  Poke(holder + 0xC8, pages.AddressOf(0));
+  platform::NativeProtection previous;
+  ASSERT_TRUE(platform::Protect(character, 1, platform::Protection::Read, previous));
+  EXPECT_FALSE(game::charm_enemies(true));
+  ASSERT_TRUE(platform::Reprotect(character, 1, previous));
+  game::spawn_upkeep();
+  game::spawn_upkeep();
+  EXPECT_EQ(*(pages.At(0) + 0x24), 1);
+
+  EXPECT_TRUE(game::charm_enemies(true));
+  game::spawn_upkeep();
+  EXPECT_EQ(*(pages.At(0) + 0x24), 1);
+  game::spawn_upkeep();
+  EXPECT_EQ(*(pages.At(0) + 0x24), 0);
+  ASSERT_TRUE(game::read_value(character + 0x6C, team));
+  EXPECT_EQ(team, 15);
 }
 
 TEST_F(NearbyEnemies, CountAsChangedWhenAtLeastOneIs) {
