@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/chains.h"
 #include "standin/duskhollow/image.h"
@@ -19,6 +23,12 @@
 namespace {
 
 using game::HostAddress;
+
+std::string Hex(HostAddress address) {
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%" PRIX64, address);
+  return digits;
+}
 
 class CameraBlock : public LinkedHost {
  protected:
@@ -34,10 +44,8 @@ class CameraBlock : public LinkedHost {
 
 TEST_F(CameraBlock, FindsTheTablesRowAndLogsItOnce) {
   EXPECT_EQ(game::camera_block(), row);
-  const auto lines = log.Take();
-  ASSERT_EQ(lines.size(), 1U);
-  EXPECT_TRUE(lines[0].starts_with("[INFO] cam: LockCamParam at index 17 row="));
-  EXPECT_TRUE(lines[0].ends_with(" dist=3.800 height=1.450 fovy=48.000"));
+  EXPECT_EQ(log.Take(), std::vector{"[INFO] cam: LockCamParam at index 17 row=" + Hex(row) +
+                                    " dist=3.800 height=1.450 fovy=48.000"});
   const HostAddress tables = standin::image::Cells().csr;
   HideTables();
   EXPECT_EQ(game::lock_cam_row(), 0U);
@@ -95,6 +103,9 @@ TEST_F(CameraBlock, TakesTheFixedChainOnlyWhenThatLooksLikeACamera) {
     float low, high;
   } ranges[] = {{"fixed_camera_distance", 0.01F, 100}, {"fixed_camera_height", -50, 50}, {"fixed_camera_fov", 1, 360}};
   Poke(table + 0x48, std::uint16_t{0});  // the table has no row
+  EXPECT_EQ(game::lock_cam_row(), 0U);
+  EXPECT_EQ(log.Take(),
+            std::vector<std::string>{"[INFO] cam: LockCamParam at index 17 row=0 dist=0.000 height=0.000 fovy=0.000"});
   for (const auto& [value, low, high] : ranges) {
     auto& number = world.As<float>(value);
     const float usual = number;
@@ -111,23 +122,26 @@ TEST_F(CameraBlock, TakesTheFixedChainOnlyWhenThatLooksLikeACamera) {
 
 TEST_F(CameraBlock, WarnsAtMostEveryFiveSeconds) {
   HideTables();
-  world.Break("fixed_camera_distance");
+  world.As<float>("fixed_camera_distance") = 0.01F;
+  world.As<float>("fixed_camera_fov") = std::numeric_limits<float>::quiet_NaN();
   const auto warnings_after = [this](std::int64_t milliseconds) {
     fake_clock::Advance(milliseconds);
     EXPECT_FALSE(game::write_camera_float(game::kCameraDistance, 1));
     return log.Take();
   };
-  const auto rejected = warnings_after(0);
-  ASSERT_EQ(rejected.size(), 3U);
-  EXPECT_TRUE(rejected[0].starts_with("[WARN] cam: no valid camera block (csr_static="));
-  EXPECT_EQ(rejected[1], "[WARN] cam: csregman -> chain unresolved");
-  EXPECT_TRUE(rejected[2].starts_with("[WARN] cam: legacy_static -> blk="));
-  EXPECT_TRUE(rejected[2].ends_with(" dist=0.000 height=0.000 fovy=0.000 (rejected)"));
+  std::vector<std::string> expected = {
+      "[WARN] cam: no valid camera block (csr_static=" + Hex(game::host_globals().csr) + ")",
+      "[WARN] cam: csregman -> chain unresolved",
+      "[WARN] cam: legacy_static -> blk=" + Hex(fixed) + " dist=0.010 height=1.450 fovy=nan (rejected)"};
+  EXPECT_EQ(warnings_after(0), expected);
   EXPECT_TRUE(warnings_after(4999).empty());
+  world.Break("fixed_camera_distance");
+  expected[2] = "[WARN] cam: legacy_static -> blk=" + Hex(standin::image::UnreadableAddress()) +
+                " dist=0.000 height=0.000 fovy=0.000 (rejected)";
+  EXPECT_EQ(warnings_after(1), expected);
   standin::image::Cells().cameraRoot = 0;
-  const auto unresolved = warnings_after(1);
-  ASSERT_EQ(unresolved.size(), 3U);
-  EXPECT_EQ(unresolved[2], "[WARN] cam: legacy_static -> chain unresolved");
+  expected[2] = "[WARN] cam: legacy_static -> chain unresolved";
+  EXPECT_EQ(warnings_after(5000), expected);
 }
 
 }  // namespace
