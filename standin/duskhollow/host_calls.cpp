@@ -35,6 +35,8 @@ constexpr std::size_t kItemId = 0x04;
 constexpr std::size_t kQuantity = 0x08;
 constexpr std::size_t kThird = 0x0C;
 constexpr std::size_t kFourth = 0x10;
+constexpr std::size_t kRest = 0x14;
+constexpr std::size_t kRecordSize = 0x20;
 constexpr std::size_t kResultSize = 64;
 
 }  // namespace
@@ -47,12 +49,17 @@ __attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t
         .itemId = 0,
         .quantity = 0,
         .third = 0,
-        .fourth = 0});
+        .fourth = 0,
+        .blank = true});
 }
 
 __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, void* result, std::uint64_t fourth) {
   const auto* fields = static_cast<const std::byte*>(record);
-  std::fill_n(static_cast<std::byte*>(result), kResultSize, std::byte{0xFF});
+  auto* const answer = static_cast<std::byte*>(result);
+  const auto isZero = [](std::byte byte) { return byte == std::byte{0}; };
+  const bool blank =
+      std::all_of(fields + kRest, fields + kRecordSize, isZero) && std::all_of(answer, answer + kResultSize, isZero);
+  std::fill_n(answer, kResultSize, std::byte{0xFF});
   Note({.isWarp = false,
         .argument = 0,
         .context = {manager, fourth},
@@ -60,7 +67,8 @@ __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, vo
         .itemId = Load<std::uint32_t>(fields + kItemId),
         .quantity = Load<std::uint32_t>(fields + kQuantity),
         .third = Load<std::int32_t>(fields + kThird),
-        .fourth = Load<std::int32_t>(fields + kFourth)});
+        .fourth = Load<std::int32_t>(fields + kFourth),
+        .blank = blank});
 }
 
 std::vector<HostCall> Take() {

@@ -15,6 +15,7 @@ struct HostCall {
   std::uint64_t context[2];               // warp: the first two; grant: the item manager and the fourth argument
   std::uint32_t count, itemId, quantity;  // grant: how many kinds of item, which, how many of it
   std::int32_t third, fourth;             // grant: the record's last two fields
+  bool blank;                             // grant: the rest of the record and the result buffer hold zeros
 };
 
 namespace host_calls {

@@ -22,6 +22,7 @@ class ItemGrant : public LinkedHost {
     EXPECT_EQ(calls[0].context[0], manager);
     EXPECT_EQ(calls[0].context[1], 0U);
     EXPECT_EQ(calls[0].count, 1U);
+    EXPECT_TRUE(calls[0].blank);
   }
 };
 
