@@ -22,6 +22,9 @@ namespace {
 
 fuzz::WatchedHost* watchedHost = nullptr;
 
+constexpr std::size_t kSpawnBlockSize = 0x180;
+constexpr std::size_t kSpawnRequested = 0x44;  // byte in the block
+
 }  // namespace
 
 // The linker leads every call of game::write through here.
@@ -43,7 +46,6 @@ WatchedHost::WatchedHost()
     : cells(standin::image::Cells()), flags{standin::AddressOf(&host.world.Flag(0)), host.world.FlagCount()} {
   const auto hostBytes = host.world.Bytes();
   bytes.assign(hostBytes.begin(), hostBytes.end());
-  constexpr std::size_t kSpawnBlockSize = 0x180;
   values.push_back({host.world.SpawnBlock(), kSpawnBlockSize});
   for (const standin::ValueRow& row : standin::kValues) {
     values.push_back({standin::AddressOf(host.world.At(row.name)), row.count * standin::WidthOf(row.type)});
@@ -129,6 +131,10 @@ void WatchedHost::CountCharacters() {
 void WatchedHost::NoteWrite(std::uint64_t address, std::size_t size) {
   ++writes;
   const Range written{address, size};
+  const Range spawn{host.world.SpawnBlock(), kSpawnBlockSize};
+  const std::uint64_t requested = spawn.begin + kSpawnRequested;
+  Require(!spawn.Holds(written) || address == requested || *standin::BytesAt(requested) == std::byte{0},
+          "a spawn request is whole when the host may take it");
   if (std::ranges::any_of(values, [&](const Range& value) { return value.Holds(written); })) {
     return;
   }

@@ -23,7 +23,7 @@ class WatchedHost {
   void PlayFrame();
 
   // The bridge's writes since the last ForgetWrites. One outside the values, the flags, the spawn request and the
-  // characters ends the process.
+  // characters ends the process, as does one to a spawn request that the host may already take.
   [[nodiscard]] std::size_t Writes() const noexcept { return writes; }
   void ForgetWrites() noexcept { writes = 0; }
   void NoteWrite(std::uint64_t address, std::size_t size);
