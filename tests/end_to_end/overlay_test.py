@@ -69,6 +69,11 @@ class OverlayTextsTest(unittest.TestCase):
         self.assertEqual(two.crop(0, top + below, SIZE[0], height), line)
         self.assertEqual(many.crop(0, 0, SIZE[0], top + below + height), two.crop(0, 0, SIZE[0], top + below + height))
 
+    def test_a_text_stays_8_pixels_off_the_sides(self):
+        left, _, width, _ = pictures_of(" ".join("H" * 150))[0].bounds(TEXT)
+        self.assertIn(left, range(8, 11), "but for the space that a letter has around it")
+        self.assertIn(SIZE[0] - (left + width), range(8, 40), "but for what does not hold another word")
+
     @unittest.skipUnless(PROGRAMS.is_windows, "no other system asks all windows of a process to close")
     def test_it_stays_when_every_window_is_asked_to_close(self):
         with OverlayTexts() as overlay:
