@@ -10,7 +10,9 @@ namespace {
 // Offsets in the block.
 constexpr HostAddress kRequestByte = 0x44;
 constexpr HostAddress kFirstZero = 0x58;  // uint32
-constexpr HostAddress kPosition = 0xB0;
+constexpr HostAddress kX = 0xB0;  // float
+constexpr HostAddress kY = 0xB4;  // float
+constexpr HostAddress kZ = 0xB8;  // float
 constexpr HostAddress kParameterId = 0xF0;  // uint32
 constexpr HostAddress kSecondId = 0xF4;     // uint32
 constexpr HostAddress kValueB = 0xF8;       // uint32
@@ -44,7 +46,9 @@ bool write_spawn_request(HostAddress block, const SpawnRequest& request) noexcep
   written &= write_value(block + kSecondId, request.secondId);
   written &= write_value(block + kValueB, request.valueB);
   written &= write_value(block + kSecondZero, std::uint32_t{0});
-  written &= write_value(block + kPosition, position);
+  written &= write_value(block + kX, position.x);
+  written &= write_value(block + kY, position.y);
+  written &= write_value(block + kZ, position.z);
   // Last, since the host acts on it at once.
   written &= write_value(block + kRequestByte, std::uint8_t{1});
   return written;

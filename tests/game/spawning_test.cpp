@@ -42,6 +42,26 @@ TEST_F(Spawning, GoesOnAfterAWriteThatFailed) {
   EXPECT_EQ(id, 35000000U);
 }
 
+TEST_F(Spawning, WritesEachCoordinateByItself) {
+  constexpr std::size_t kAxes = 3;
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    world.As<float>("position", axis) = 1.5F + static_cast<float>(axis);
+  }
+  for (std::size_t readOnly = 0; readOnly < kAxes; ++readOnly) {
+    // The coordinates up to that one are on a page that can't be written, the others behind it.
+    const Pages pages(2);
+    const std::size_t firstWritable = 0xB0 + (readOnly + 1) * sizeof(float);
+    const HostAddress block = pages.AddressOf(1) - firstWritable;
+    pages.SetProtection(0, platform::Protection::Read);
+    EXPECT_FALSE(game::write_spawn_request(block, {.parameterId = 35000000}));
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      float written = 0;
+      EXPECT_TRUE(game::read_value(block + 0xB0 + axis * sizeof written, written));
+      EXPECT_EQ(written, axis > readOnly ? world.As<float>("position", axis) : 0) << readOnly << " " << axis;
+    }
+  }
+}
+
 TEST_F(Spawning, IsRefusedWhile32CompanionsWait) {
   for (int i = 0; i < 11; ++i) {
     EXPECT_TRUE(SpawnLater(game::spawn_plain, "rat")) << i;  // with three companions
