@@ -15,18 +15,18 @@ constexpr std::uint32_t kDisplacementSize = 4;
 
 // What the host's grant function reads.
 struct GrantRecord {
-  std::uint32_t count = 1;
-  std::uint32_t itemId = 0;
-  std::uint32_t quantity = 0;
-  std::int32_t third = 0;  // 0 or -1, by the variant
-  std::int32_t fourth = -1;
-  std::array<std::uint8_t, 12> rest{};
+  std::uint32_t count;
+  std::uint32_t itemId;
+  std::uint32_t quantity;
+  std::int32_t third;
+  std::int32_t fourth;
+  std::array<std::uint8_t, 12> rest;  // 0, and the host's from then on: never written
 };
 static_assert(offsetof(GrantRecord, fourth) == 0x10 && sizeof(GrantRecord) == 0x20);
 
 // The host may keep looking at both after the call returns.
 struct GrantBuffers {
-  GrantRecord record;
+  GrantRecord record{};
   std::array<std::uint8_t, 64> result{};  // for the host to write into
 };
 
@@ -42,15 +42,19 @@ HostAddress item_manager(const HostGlobals& globals) noexcept {
 
 bool grant_item(std::uint32_t itemId, std::uint32_t quantity) noexcept {
   const HostGlobals& globals = host_globals();
-  const HostAddress manager = item_manager(globals);
-  if (globals.item == 0 || manager < kLowestManager) {
+  if (globals.item == 0) {
     return false;
   }
-  buffers = {};
-  buffers.record.itemId = itemId;
-  buffers.record.quantity = quantity;
-  buffers.record.third = globals.itemIsLegacy ? 0 : -1;
-  return guarded_call(globals.item, manager, reinterpret_cast<HostAddress>(&buffers.record),
+  GrantRecord& record = buffers.record;
+  record.count = 1;
+  record.itemId = itemId;
+  record.quantity = quantity;
+  record.third = globals.itemIsLegacy ? 0 : -1;
+  record.fourth = -1;
+  buffers.result = {};
+  const HostAddress manager = item_manager(globals);
+  return manager >= kLowestManager &&
+         guarded_call(globals.item, manager, reinterpret_cast<HostAddress>(&record),
                       reinterpret_cast<HostAddress>(buffers.result.data()), 0);
 }
 

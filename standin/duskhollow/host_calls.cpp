@@ -50,7 +50,9 @@ __attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t
         .quantity = 0,
         .third = 0,
         .fourth = 0,
-        .blank = true});
+        .blank = true,
+        .record = 0,
+        .result = 0});
 }
 
 __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, void* result, std::uint64_t fourth) {
@@ -68,7 +70,9 @@ __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, vo
         .quantity = Load<std::uint32_t>(fields + kQuantity),
         .third = Load<std::int32_t>(fields + kThird),
         .fourth = Load<std::int32_t>(fields + kFourth),
-        .blank = blank});
+        .blank = blank,
+        .record = AddressOf(record),
+        .result = AddressOf(result)});
 }
 
 std::vector<HostCall> Take() {

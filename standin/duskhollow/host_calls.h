@@ -16,6 +16,7 @@ struct HostCall {
   std::uint32_t count, itemId, quantity;  // grant: how many kinds of item, which, how many of it
   std::int32_t third, fourth;             // grant: the record's last two fields
   bool blank;                             // grant: the rest of the record and the result buffer hold zeros
+  std::uint64_t record, result;           // grant: addresses of the record and of the result buffer
 };
 
 namespace host_calls {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include "game/game_link.h"
 #include "standin/duskhollow/image.h"
@@ -49,6 +51,31 @@ TEST_F(ItemGrant, FollowsTheLegacyDisplacementFromItsEnd) {
   const std::int32_t backwards = -8;
   ASSERT_TRUE(game::write_code(reference, &backwards, sizeof backwards));
   ExpectGrant(game::read_ptr(reference - 4));
+}
+
+TEST_F(ItemGrant, PreparesTheRecordBeforeItLooksForTheManager) {
+  EXPECT_TRUE(game::grant_item(7, 2));
+  const auto calls = world.TakeCalls();
+  ASSERT_EQ(calls.size(), 1U);
+  const auto [record, result] = std::pair(calls[0].record, calls[0].result);
+  Poke(record, std::uint32_t{9});
+  Poke(record + 0x10, std::uint32_t{9});
+  Poke(record + 0x14, std::uint32_t{0xAB});  // what the host keeps in the rest of the record is its own
+  Poke(result + 60, std::uint32_t{0xCD});
+  image::Cells().itemManager = 0;
+  EXPECT_FALSE(game::grant_item(8, 3));
+  std::array<std::uint32_t, 8> fields;
+  std::uint32_t answer = 0;
+  ASSERT_TRUE(game::read_value(record, fields) && game::read_value(result + 60, answer));
+  EXPECT_EQ(fields, (std::array<std::uint32_t, 8>{1, 8, 3, ~0U, ~0U, 0xAB, 0, 0}));
+  EXPECT_EQ(answer, 0U);
+
+  ASSERT_TRUE(image::Remove("item"));
+  Relink();
+  EXPECT_FALSE(game::grant_item(9, 4));
+  ASSERT_TRUE(game::read_value(record, fields));
+  EXPECT_EQ(fields[1], 8U) << "without the function nothing is prepared";
+  Poke(record + 0x14, std::uint32_t{0});
 }
 
 }  // namespace
