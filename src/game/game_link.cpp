@@ -5,7 +5,6 @@
 #include <atomic>
 #include <iterator>
 #include <mutex>
-#include <span>
 
 #include "game/module_image.h"
 #include "game/signature_scan.h"
@@ -47,35 +46,30 @@ Sought seek(const SignatureRow& row) noexcept {
   return {make_pattern(row.signature.bytes.data(), row.signature.mask.data())};
 }
 
-// What the row yields in the host's image; 0 when its signature is not there.
-HostAddress yielded(const Sought& sought, const SignatureRow& row) noexcept {
-  return sought.hit == 0 ? 0 : resolve(sought.hit, row.resolution);
-}
-
-// A miss keeps what an earlier attempt found.
+// A miss keeps what an earlier attempt found; a hit stores what it resolves to, 0 included.
 void search(const ModuleRange& range, HostGlobals& globals) noexcept {
   constexpr std::size_t kRows = std::size(kSignatures);
   std::array<Sought, kRows + 2> sought = {};
   std::ranges::transform(kSignatures, sought.begin(), &seek);
   sought[kRows] = seek(kItemFunction);
   sought[kRows + 1] = seek(kItemReference);
-
-  const HostAddress legacyFunction = range.base + kLegacyItemFunction;
-  const HostAddress legacyReference = range.base + kLegacyItemReference;
-  const bool legacy = is_readable(legacyFunction) && is_readable(legacyReference);
-  scan_all(range, std::span(sought).first(legacy ? kRows : sought.size()));
+  scan_all(range, sought);
 
   for (std::size_t i = 0; i < kRows; ++i) {
-    if (const HostAddress found = yielded(sought[i], kSignatures[i])) {
-      globals.*kSignatures[i].yields = found;
+    if (sought[i].hit != 0) {
+      globals.*kSignatures[i].yields = resolve(sought[i].hit, kSignatures[i].resolution);
     }
   }
-  const HostAddress function = legacy ? legacyFunction : yielded(sought[kRows], kItemFunction);
-  const HostAddress reference = legacy ? legacyReference : yielded(sought[kRows + 1], kItemReference);
-  if (function != 0 && reference != 0) {
-    globals.item = function;
-    globals.itemReference = reference;
-    globals.itemIsLegacy = legacy;
+  const HostAddress legacyFunction = range.base + kLegacyItemFunction;
+  const HostAddress legacyReference = range.base + kLegacyItemReference;
+  if (is_readable(legacyFunction) && is_readable(legacyReference)) {
+    globals.item = legacyFunction;
+    globals.itemReference = legacyReference;
+    globals.itemIsLegacy = true;
+  } else if (sought[kRows].hit != 0 && sought[kRows + 1].hit != 0) {
+    globals.item = resolve(sought[kRows].hit, kItemFunction.resolution);
+    globals.itemReference = resolve(sought[kRows + 1].hit, kItemReference.resolution);
+    globals.itemIsLegacy = false;
   }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +15,18 @@
 #include "standin/duskhollow/image.h"
 #include "tests/game/linked_host.h"
 
+// Linked in the place of platform::QueryPages.
+bool RealQueryPages(std::uintptr_t address, platform::PageRegion& region) noexcept __asm__("__real_" QUERY_PAGES);
+bool WrappedQueryPages(std::uintptr_t address, platform::PageRegion& region) noexcept __asm__("__wrap_" QUERY_PAGES);
+
 namespace {
 
 using game::HostAddress;
 using game::HostGlobals;
 namespace image = standin::image;
+
+// Called with the address before each step of a search from one region to the next, when set.
+std::function<void(std::uintptr_t address)> onNextRegion;
 
 std::string SummaryLine(const HostGlobals& found) {
   char line[256];
@@ -117,6 +126,40 @@ TEST_F(GameLink, KeepsOneItemVariantUntilTheOtherIsThereAsAWhole) {
   EXPECT_EQ(game::host_globals().itemReference, all.itemReference);
 }
 
+TEST_F(GameLink, ReadsTheFixedItemOffsetsAfterTheSearch) {
+  onNextRegion = [this](std::uintptr_t) {
+    SetReadable(game::kLegacyItemFunction, true);
+    SetReadable(game::kLegacyItemReference, true);
+  };
+  EXPECT_TRUE(InitAfresh());
+  EXPECT_TRUE(game::host_globals().itemIsLegacy);
+  onNextRegion = nullptr;
+  SetReadable(game::kLegacyItemFunction, false);
+  SetReadable(game::kLegacyItemReference, false);
+}
+
+TEST_F(GameLink, StoresWhateverAFoundSignatureResolvesTo) {
+  ASSERT_TRUE(image::Remove("efm"));
+  EXPECT_FALSE(InitAfresh());
+  log.Take();
+  // The code is found, and then can't be read any more, so that no displacement resolves.
+  const HostAddress code = standin::AddressOf(image::PatchedJump().data());
+  platform::NativeProtection executable = 0;
+  onNextRegion = [&](std::uintptr_t address) {
+    if (address > code && executable == 0) {
+      EXPECT_TRUE(platform::Protect(code, 1, platform::Protection::NoAccess, executable));
+    }
+  };
+  EXPECT_FALSE(game::init());
+  onNextRegion = nullptr;
+  HostGlobals unresolved;
+  unresolved.warp = all.warp;
+  unresolved.item = all.item;
+  EXPECT_EQ(log.Take(), std::vector{SummaryLine(unresolved)});
+  EXPECT_EQ(game::host_globals().itemReference, 0U);
+  EXPECT_TRUE(platform::Reprotect(code, 1, executable));
+}
+
 TEST_F(GameLink, WaitsForTheImage) {
   image::Withdraw();
   EXPECT_FALSE(InitAfresh());
@@ -131,3 +174,10 @@ TEST_F(GameLink, WaitsForTheImage) {
 }
 
 }  // namespace
+
+bool WrappedQueryPages(std::uintptr_t address, platform::PageRegion& region) noexcept {
+  if (onNextRegion) {
+    onNextRegion(address);
+  }
+  return RealQueryPages(address, region);
+}
