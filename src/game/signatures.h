@@ -40,7 +40,7 @@ inline constexpr SignatureRow kSignatures[] = {
     {"gdm",  Signature("48 8B 05 ?? ?? ?? ?? 48 85 C0 74 05 48 8B 40 58 C3 C3"),                                            kStaticLoad,                           &HostGlobals::gdm},
     {"gm",   Signature("48 8B 05 ?? ?? ?? ?? 80 B8 ?? ?? ?? ?? 0D 0F 94 C0 C3"),                                            kStaticLoad,                           &HostGlobals::gm},
     {"efm",  Signature("48 8B 3D ?? ?? ?? ?? 48 85 FF ?? ?? 32 C0 E9"),                                                     kStaticLoad,                           &HostGlobals::efm},
-    {"lem",  Signature("48 8B 0D ?? ?? ?? ?? 48 8B 49 08 ?? 48 8B D3 E8 8E 0F B6 C0 48"),                                   kStaticLoad,                           &HostGlobals::lem},
+    {"lem",  Signature("48 8B 0D ?? ?? ?? ?? 48 85 C9 74 ?? 48 8B 51 18 48 8B 49 08 E8"),                                   kStaticLoad,                           &HostGlobals::lem},
     {"cdf",  Signature("80 3D ?? ?? ?? ?? 00 0F 85 ?? ?? ?? ?? 32 C0 48"),                                                  kByteCompare,                          &HostGlobals::cdf},
     {"fa",   Signature("48 8B 0D ?? ?? ?? ?? 48 ?? ?? ?? 44 0F B6 61 ?? E8 ?? ?? ?? ?? 48 63 87 ?? ?? ?? ?? 48 ?? ?? ?? 48 85 C0"), kStaticLoad,                   &HostGlobals::fa},
     {"csr",  Signature("48 8B 0D ?? ?? ?? ?? 48 85 C9 74 0B 4C 8B C0 48 8B D7"),                                            kStaticLoad,                           &HostGlobals::csr},
