@@ -53,9 +53,8 @@ bool grant_item(std::uint32_t itemId, std::uint32_t quantity) noexcept {
   record.fourth = -1;
   buffers.result = {};
   const HostAddress manager = item_manager(globals);
-  return manager >= kLowestManager &&
-         guarded_call(globals.item, manager, reinterpret_cast<HostAddress>(&record),
-                      reinterpret_cast<HostAddress>(buffers.result.data()), 0);
+  return manager >= kLowestManager && guarded_call(globals.item, manager, reinterpret_cast<HostAddress>(&record),
+                                                   reinterpret_cast<HostAddress>(buffers.result.data()), 0);
 }
 
 }  // namespace game

@@ -9,10 +9,10 @@ namespace {
 
 // Offsets in the block.
 constexpr HostAddress kRequestByte = 0x44;
-constexpr HostAddress kFirstZero = 0x58;  // uint32
-constexpr HostAddress kX = 0xB0;  // float
-constexpr HostAddress kY = 0xB4;  // float
-constexpr HostAddress kZ = 0xB8;  // float
+constexpr HostAddress kFirstZero = 0x58;    // uint32
+constexpr HostAddress kX = 0xB0;            // float
+constexpr HostAddress kY = 0xB4;            // float
+constexpr HostAddress kZ = 0xB8;            // float
 constexpr HostAddress kParameterId = 0xF0;  // uint32
 constexpr HostAddress kSecondId = 0xF4;     // uint32
 constexpr HostAddress kValueB = 0xF8;       // uint32
