@@ -15,7 +15,7 @@
 #include "bridge/main_loop.h"
 #include "bridge/the_connector.h"
 #include "bridge/timed_effects.h"
-#include "effects/families.h"
+#include "effects/catalogue.h"
 #include "platform/clock.h"
 #include "standin/duskhollow/world.h"
 #include "support/log.h"
@@ -73,7 +73,7 @@ void Pass(benchmark::State& state) {
 void AnswerRequests(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   Stage& stage = TheStage();
-  Connector& connector = *TheConnector();
+  Connector& connector = *theConnector;
   RunEffects(0);
   std::string requests;
   for (std::size_t i = 0; i < count; ++i) {
@@ -102,15 +102,15 @@ void AnswerRequests(benchmark::State& state) {
 
 void Play() {
   Stage& stage = TheStage();
-  SetTheConnector(new Connector);
-  TheConnector()->EnsureConnected(stage.app.Port());
+  theConnector = new Connector;
+  theConnector->EnsureConnected(stage.app.Port());
   stage.app.Accept();
   std::thread([&stage] {
     for (;;) {
       stage.answers += static_cast<std::size_t>(std::ranges::count(stage.app.Receive(), '\0'));
     }
   }).detach();
-  while (!TheConnector()->IsConnected()) {
+  while (!theConnector->IsConnected()) {
     std::this_thread::yield();
   }
   constexpr unsigned kSettleMs = 2100;

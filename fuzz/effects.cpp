@@ -3,9 +3,7 @@
 #include <string_view>
 
 #include "effects/catalogue.h"
-#include "effects/families.h"
 #include "effects/saved_values.h"
-#include "effects/timed_steps.h"
 #include "fuzz/target.h"
 #include "fuzz/watched_host.h"
 #include "game/spawning.h"

@@ -68,7 +68,7 @@ void WatchedHost::Reset() {
   game::forget_camera();
   game::forget_spawns();
   game::forget_safe_area();
-  Saved() = {};
+  ForgetSavedValues();
   fake_clock::Advance(1000);
 }
 

@@ -9,7 +9,6 @@
 #include "bridge/the_connector.h"
 #include "bridge/timed_effects.h"
 #include "effects/catalogue.h"
-#include "effects/timed_steps.h"
 #include "game/game_link.h"
 #include "game/player_state.h"
 #include "support/log.h"
@@ -20,10 +19,10 @@ bool IsStopAll(std::string_view code) {
   return code == "stopall" || code == "clearState";
 }
 
-void StopAll(Connector& connector) {
+void StopAll() {
   for (const auto& [id, effect] : TimedEffects()) {
     UndoTimedEffect(effect.code);
-    connector.Respond(id, EffectStatus::Success, "");
+    theConnector->Respond(id, EffectStatus::Success, "");
   }
   TimedEffects().clear();
 }
@@ -55,33 +54,32 @@ TimedEffectTable::node_type MakeEntry(const Command& command) {
   return made.extract(made.begin());
 }
 
-void AnswerApplied(Connector& connector, const Command& command, TimedEffectTable::node_type entry) {
+void AnswerApplied(const Command& command, TimedEffectTable::node_type entry) {
   if (entry) {
     TimedEffects().erase(command.id);
     TimedEffects().insert(std::move(entry));
-    connector.Respond(command.id, EffectStatus::Success, "", command.duration);
+    theConnector->Respond(command.id, EffectStatus::Success, "", command.duration);
   } else {
-    connector.Respond(command.id, EffectStatus::Success, "");
+    theConnector->Respond(command.id, EffectStatus::Success, "");
   }
-  connector.ForgetCommand(command.id);
+  theConnector->ForgetCommand(command.id);
   Log::Write(LogLevel::Info, "effect %s: applied (id=%u dur=%d qty=%d)", command.code.data(), command.id,
              command.duration, command.quantity);
 }
 
-void AnswerUnknown(Connector& connector, const Command& command) {
-  connector.Respond(command.id, EffectStatus::Failure, "unknown effect");
-  connector.ForgetCommand(command.id);
+void AnswerUnknown(const Command& command) {
+  theConnector->Respond(command.id, EffectStatus::Failure, "unknown effect");
+  theConnector->ForgetCommand(command.id);
   Log::Write(LogLevel::Warn, "effect %s: unknown code", command.code.data());
 }
 
 }  // namespace
 
 bool StartEffect(const Command& command) {
-  Connector& connector = *TheConnector();
   if (IsStopAll(command.code)) {
-    StopAll(connector);
-    connector.Respond(command.id, EffectStatus::Success, "");
-    connector.ForgetCommand(command.id);
+    StopAll();
+    theConnector->Respond(command.id, EffectStatus::Success, "");
+    theConnector->ForgetCommand(command.id);
     return true;
   }
   if (!IsTimely(command)) {
@@ -90,10 +88,10 @@ bool StartEffect(const Command& command) {
   TimedEffectTable::node_type entry = MakeEntry(command);
   switch (DispatchEffect(command.code, std::max(command.quantity, 1))) {
     case DispatchResult::Applied:
-      AnswerApplied(connector, command, std::move(entry));
+      AnswerApplied(command, std::move(entry));
       return true;
     case DispatchResult::UnknownCode:
-      AnswerUnknown(connector, command);
+      AnswerUnknown(command);
       return true;
     case DispatchResult::Failed:
       return false;
@@ -102,7 +100,6 @@ bool StartEffect(const Command& command) {
 }
 
 bool StopEffect(const Command& command) {
-  Connector& connector = *TheConnector();
   const auto running = TimedEffects().find(command.id);
   if (running != TimedEffects().end()) {
     UndoTimedEffect(running->second.code);
@@ -110,7 +107,7 @@ bool StopEffect(const Command& command) {
   } else if (!command.code.empty()) {
     UndoTimedEffect(command.code);
   }
-  connector.Respond(command.id, EffectStatus::Success, "");
-  connector.ForgetCommand(command.id);
+  theConnector->Respond(command.id, EffectStatus::Success, "");
+  theConnector->ForgetCommand(command.id);
   return true;
 }

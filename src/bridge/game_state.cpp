@@ -10,11 +10,7 @@ namespace {
 
 constexpr std::int64_t kSettleNanoseconds = 2'000'000'000;
 
-struct State {
-  std::optional<std::int64_t> readySince;  // steady nanoseconds; none while the player is not ready
-};
-
-constinit State theState;
+constinit std::optional<std::int64_t> readySince;  // steady nanoseconds; none while the player is not ready
 
 GameState StateOfReadyPlayer() {
   if (!IsSettled()) {
@@ -52,10 +48,10 @@ bool IsSettled() noexcept {
     return false;
   }
   const std::int64_t now = platform::SteadyNanoseconds();
-  if (!theState.readySince) {
-    theState.readySince = now;
+  if (!readySince) {
+    readySince = now;
   }
-  return now - *theState.readySince >= kSettleNanoseconds;
+  return now - *readySince >= kSettleNanoseconds;
 }
 
 GameState ComputeGameState() noexcept {
@@ -74,5 +70,5 @@ GameState ComputeGameState() noexcept {
 }
 
 void ResetSettling() noexcept {
-  theState.readySince.reset();
+  readySince.reset();
 }

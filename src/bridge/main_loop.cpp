@@ -8,7 +8,6 @@
 
 #include "bridge/effect_requests.h"
 #include "bridge/game_state.h"
-#include "bridge/port.h"
 #include "bridge/the_connector.h"
 #include "bridge/timed_effects.h"
 #include "game/game_link.h"
@@ -23,11 +22,7 @@ namespace {
 
 constexpr unsigned kPassPauseMs = 100;
 
-struct State {
-  std::optional<GameState> lastReported;  // survives the loss of a connection
-};
-
-constinit State theState;
+constinit std::optional<GameState> lastReportedState;  // survives the loss of a connection
 
 void LinkToGame() {
   if (!game::is_initialised() && game::init()) {
@@ -46,15 +41,15 @@ void FeedOverlay(GameState state) {
   SetOverlayText(text.data());
 }
 
-void ReportState(Connector& connector, GameState state) {
+void ReportState(GameState state) {
   std::uint32_t requestId = 0;  // stays 0 when the app has not asked
-  const bool asked = connector.TakeStateRequest(requestId);
-  if (!asked && theState.lastReported == state) {
+  const bool asked = theConnector->TakeStateRequest(requestId);
+  if (!asked && lastReportedState == state) {
     return;
   }
-  theState.lastReported = state;
+  lastReportedState = state;
   const auto number = static_cast<std::int32_t>(state);
-  connector.SendGameUpdate(requestId, number);
+  theConnector->SendGameUpdate(requestId, number);
   Log::Write(LogLevel::Verb, "game state -> %d (request=%u)", number, requestId);
 }
 
@@ -68,34 +63,33 @@ bool CarryOut(const Command& command) noexcept {
   }
 }
 
-void CarryOutRequests(Connector& connector) {
-  while (connector.PendingCount() > 0) {
-    const std::shared_ptr<const Command> command = connector.PopCommand();
+void CarryOutRequests() {
+  while (theConnector->PendingCount() > 0) {
+    const std::shared_ptr<const Command> command = theConnector->PopCommand();
     if (!command) {
       return;
     }
     if (!CarryOut(*command)) {
-      connector.Respond(command->id, EffectStatus::NotApplied, "effect could not be applied");
-      connector.ForgetCommand(command->id);
+      theConnector->Respond(command->id, EffectStatus::NotApplied, "effect could not be applied");
+      theConnector->ForgetCommand(command->id);
     }
   }
 }
 
 void RunSteps() {
   LinkToGame();
-  Connector* const connector = TheConnector();
-  if (connector != nullptr) {
-    connector->EnsureConnected(kBridgePort);
+  if (theConnector != nullptr) {
+    theConnector->EnsureConnected(kBridgePort);
   }
   const GameState state = ComputeGameState();
-  if (connector != nullptr && connector->IsConnected()) {
+  if (theConnector != nullptr && theConnector->IsConnected()) {
     FeedOverlay(state);
-    ReportState(*connector, state);
+    ReportState(state);
   }
   TickTimedEffects(state);
   game::spawn_upkeep();
-  if (connector != nullptr && connector->IsConnected()) {
-    CarryOutRequests(*connector);
+  if (theConnector != nullptr && theConnector->IsConnected()) {
+    CarryOutRequests();
   }
 }
 
@@ -117,5 +111,5 @@ void BridgeMain() noexcept {
 }
 
 void ResetMainLoop() noexcept {
-  theState = {};
+  lastReportedState.reset();
 }

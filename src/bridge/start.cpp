@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "bridge/main_loop.h"
-#include "bridge/port.h"
 #include "bridge/the_connector.h"
 #include "overlay/overlay.h"
 #include "platform/threads.h"
@@ -17,9 +16,8 @@ void RunSteps() {
   BridgeConfig::Load();
   Log::Write(LogLevel::Info, "Duskhollow Kestrune bridge starting (version %s)", kBridgeVersion);
   StartOverlay();
-  auto* const connector = new Connector;
-  SetTheConnector(connector);
-  connector->EnsureConnected(kBridgePort);
+  theConnector = new Connector;
+  theConnector->EnsureConnected(kBridgePort);
   if (!platform::StartDetached(&BridgeMain)) {
     Log::Write(LogLevel::Error, "start-up: the worker thread can't be started");
     return;

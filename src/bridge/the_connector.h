@@ -1,10 +1,10 @@
-// The process's one connector.
+// The process's one connector, and the port that it connects to.
 #pragma once
 
 #include "connector/connector.h"
 
-// Null until start-up has created it. Any thread of the bridge: it is set before the worker exists.
-Connector* TheConnector() noexcept;
+// The port of the local machine on which the Kestrune app listens.
+inline constexpr char kBridgePort[] = "33942";
 
-// Called once, by start-up, before the worker exists.
-void SetTheConnector(Connector* connector) noexcept;
+// Null until start-up creates it, before the worker exists; never changed from then on. Any thread of the bridge.
+inline constinit Connector* theConnector = nullptr;

@@ -1,9 +1,7 @@
 #include "bridge/timed_effects.h"
 
-#include <vector>
-
 #include "bridge/the_connector.h"
-#include "effects/timed_steps.h"
+#include "effects/catalogue.h"
 #include "platform/clock.h"
 #include "support/log.h"
 #include "support/no_destructor.h"
@@ -36,52 +34,50 @@ std::int32_t TakeStep() {
   return static_cast<std::int32_t>(elapsedMs > kLongestStepMs ? kStepOfStalledPassMs : elapsedMs);
 }
 
-void Pause(Connector& connector, std::uint32_t id, TimedEffect& effect, GameState state) {
+void Pause(std::uint32_t id, TimedEffect& effect, GameState state) {
   effect.paused = true;
-  connector.Respond(id, EffectStatus::Paused, "", effect.remainingMs);
+  theConnector->Respond(id, EffectStatus::Paused, "", effect.remainingMs);
   Log::Write(LogLevel::Verb, "timed %u (%s): paused, state=%s (%d ms left)", id, effect.code.c_str(),
              GameStateName(state), effect.remainingMs);
 }
 
-void Resume(Connector& connector, std::uint32_t id, TimedEffect& effect) {
+void Resume(std::uint32_t id, TimedEffect& effect) {
   effect.paused = false;
-  connector.Respond(id, EffectStatus::Resumed, "", effect.remainingMs);
+  theConnector->Respond(id, EffectStatus::Resumed, "", effect.remainingMs);
   Log::Write(LogLevel::Verb, "timed %u (%s): resumed (%d ms left)", id, effect.code.c_str(), effect.remainingMs);
 }
 
-void PauseAll(Connector& connector, GameState state) {
+void Finish(std::uint32_t id, const TimedEffect& effect) {
+  Log::Write(LogLevel::Info, "timed %u (%s): finished", id, effect.code.c_str());
+  UndoTimedEffect(effect.code);
+  theConnector->Respond(id, EffectStatus::Finished, "");
+}
+
+void PauseAll(GameState state) {
   for (auto& [id, effect] : TimedEffects()) {
     if (!effect.paused) {
-      Pause(connector, id, effect, state);
+      Pause(id, effect, state);
     }
   }
 }
 
-// Returns the ids of the effects whose time is up.
-std::vector<std::uint32_t> RunAll(Connector& connector, std::int32_t step) {
-  std::vector<std::uint32_t> finished;
+// What has finished is undone after all effects have been applied.
+void RunAll(std::int32_t step) {
   for (auto& [id, effect] : TimedEffects()) {
     if (effect.paused) {
-      Resume(connector, id, effect);
+      Resume(id, effect);
     }
     ApplyTimedEffect(effect.code);
     effect.remainingMs -= step;
-    if (effect.remainingMs <= 0) {
-      finished.push_back(id);
+  }
+  std::erase_if(TimedEffects(), [](const auto& entry) {
+    const auto& [id, effect] = entry;
+    if (effect.remainingMs > 0) {
+      return false;
     }
-  }
-  return finished;
-}
-
-void Finish(Connector& connector, std::uint32_t id) {
-  const auto entry = TimedEffects().find(id);
-  if (entry == TimedEffects().end()) {
-    return;
-  }
-  Log::Write(LogLevel::Info, "timed %u (%s): finished", id, entry->second.code.c_str());
-  UndoTimedEffect(entry->second.code);
-  connector.Respond(id, EffectStatus::Finished, "");
-  TimedEffects().erase(entry);
+    Finish(id, effect);
+    return true;
+  });
 }
 
 }  // namespace
@@ -92,16 +88,13 @@ TimedEffectTable& TimedEffects() noexcept {
 
 void TickTimedEffects(GameState state) {
   const std::int32_t step = TakeStep();
-  Connector* const connector = TheConnector();
-  if (connector == nullptr || TimedEffects().empty()) {
+  if (theConnector == nullptr) {
     return;
   }
-  if (state != GameState::Ready && state != GameState::SafeArea) {
-    PauseAll(*connector, state);
-    return;
-  }
-  for (const std::uint32_t id : RunAll(*connector, step)) {
-    Finish(*connector, id);
+  if (state == GameState::Ready || state == GameState::SafeArea) {
+    RunAll(step);
+  } else {
+    PauseAll(state);
   }
 }
 

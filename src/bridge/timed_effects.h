@@ -20,8 +20,7 @@ using TimedEffectTable = std::map<std::uint32_t, TimedEffect>;
 TimedEffectTable& TimedEffects() noexcept;
 
 // Once a pass: counts the time down and keeps the effects applied while `state` lets them run, pauses and resumes them,
-// undoes and reports those whose time is up. Throws std::bad_alloc; what it has not come to waits for the next pass.
-// Worker thread.
+// undoes and reports those whose time is up. Worker thread.
 void TickTimedEffects(GameState state);
 
 // Empties the table and takes the time from now, as at load. Worker thread.

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
-#include "effects/argument_tables.h"
+#include "effects/saved_values.h"
 #include "game/chains.h"
 #include "support/keyed_rows.h"
 
 namespace {
+
+using namespace game::player_data_offset;
 
 constexpr int kVoices = 6;
 
@@ -14,7 +16,7 @@ constexpr int kVoices = 6;
 bool WriteColour(game::HostAddress address, const Colour& colour) noexcept {
   bool written = true;
   for (std::size_t i = 0; i < colour.size(); ++i) {
-    written = game::write_value(address + i, colour[i]) && written;
+    written = game::write_value(game::field(address, i), colour[i]) && written;
   }
   return written;
 }
@@ -26,19 +28,24 @@ void FlipToggle(game::HostAddress address) noexcept {
   }
 }
 
-// Writes the colour and flips the toggle. False when the colour could not be written; the toggle is then left alone.
-bool Paint(game::HostAddress colourAddress, game::HostAddress toggleAddress, const Colour& colour) noexcept {
-  if (!WriteColour(colourAddress, colour)) {
+// Writes the colour of the skin or the hair, and flips the toggle that has the host redraw it. False when the colour
+// could not be written; the toggle is then left alone.
+bool Paint(bool hair, const Colour& colour) noexcept {
+  if (!WriteColour(game::player_data(hair ? kHairColour : kSkinColour), colour)) {
     return false;
   }
-  FlipToggle(toggleAddress);
+  FlipToggle(game::player_data(hair ? kHairToggle : kSkinToggle));
   return true;
+}
+
+Colour& SavedColour(bool hair) noexcept {
+  return hair ? SavedHairColour : SavedSkinColour;
 }
 
 }  // namespace
 
 DispatchResult BodyTypeSwap::Start() const {
-  const game::HostAddress address = game::player_data(game::player_data_offset::kBodyType);
+  const game::HostAddress address = game::player_data(kBodyType);
   std::uint8_t type = 0;
   if (!game::read_value(address, type) || type > 1) {
     return DispatchResult::Failed;
@@ -47,7 +54,7 @@ DispatchResult BodyTypeSwap::Start() const {
 }
 
 DispatchResult VoiceStep::Start() const {
-  const game::HostAddress address = game::player_data(game::player_data_offset::kVoice);
+  const game::HostAddress address = game::player_data(kVoice);
   std::uint8_t voice = 0;
   if (!game::read_value(address, voice)) {
     return DispatchResult::Failed;
@@ -55,26 +62,41 @@ DispatchResult VoiceStep::Start() const {
   return AppliedIf(game::write_value(address, static_cast<std::uint8_t>((voice + 1) % kVoices)));
 }
 
-DispatchResult ColourChange::Start(const EffectRequest& request) const {
-  const ColourRow* row = FindRow(kColours, request.code.argument);
+DispatchResult SetColour::Start(const EffectRequest& request) const {
+  const ColourRow* row = FindRow(table, request.code.argument);
   if (row == nullptr) {
     return DispatchResult::UnknownCode;
   }
-  const game::HostAddress colourAddress = game::player_data(colour);
-  const game::HostAddress toggleAddress = game::player_data(toggle);
-  Colour& before = Saved().*saved;
-  if (toggleAddress == 0 || !game::read(colourAddress, before.data(), before.size())) {
+  Colour& before = SavedColour(hair);
+  if (!game::read(game::player_data(hair ? kHairColour : kSkinColour), before.data(), before.size())) {
     return DispatchResult::Failed;
   }
-  return AppliedIf(Paint(colourAddress, toggleAddress, row->colour));
+  return AppliedIf(Paint(hair, row->colour));
 }
 
-bool ColourChange::Undo() const {
-  const game::HostAddress colourAddress = game::player_data(colour);
-  const game::HostAddress toggleAddress = game::player_data(toggle);
-  return colourAddress != 0 && toggleAddress != 0 && Paint(colourAddress, toggleAddress, Saved().*saved);
+bool SetColour::Undo() const {
+  return Paint(hair, SavedColour(hair));
 }
 
-std::vector<std::string_view> ColourChange::Keys() const {
-  return KeysOf(kColours);
+DispatchResult Stripping::Start() const {
+  const game::HostAddress first = game::player_data(slots);
+  if (first == 0) {
+    return DispatchResult::Failed;
+  }
+  bool isBare = true;
+  for (std::size_t i = 0; i < bare.size(); ++i) {
+    std::int32_t item = 0;
+    if (!game::read_value(first + i * sizeof item, item)) {
+      return DispatchResult::Failed;
+    }
+    isBare = isBare && item == bare[i];
+  }
+  if (isBare) {
+    return DispatchResult::Failed;
+  }
+  bool written = true;
+  for (std::size_t i = 0; i < bare.size(); ++i) {
+    written = game::write_value(first + i * sizeof bare[i], bare[i]) && written;
+  }
+  return AppliedIf(written);
 }

@@ -1,12 +1,12 @@
-// How the player looks and sounds. Worker thread.
+// How the player looks, sounds and is dressed. Worker thread.
 #pragma once
 
-#include <string_view>
-#include <vector>
+#include <cstdint>
+#include <span>
 
+#include "effects/argument_tables.h"
 #include "effects/effect.h"
-#include "effects/saved_values.h"
-#include "game/host_memory.h"
+#include "game/chains.h"
 
 // The other of the two body types.
 struct BodyTypeSwap {
@@ -18,14 +18,22 @@ struct VoiceStep {
   DispatchResult Start() const;
 };
 
-// Skin or hair has the colour that the argument names; the undo puts the colour of the start back. The host redraws
-// when the toggle changes.
-struct ColourChange {
-  game::HostAddress colour;  // offsets of `game::player_data`
-  game::HostAddress toggle;
-  Colour SavedValues::*saved;
+// Skin or hair has the colour that the argument names; the undo puts the colour of the start back.
+struct SetColour {
+  bool hair;
+  std::span<const ColourRow> table = ColourTable;
 
   DispatchResult Start(const EffectRequest& request) const;
   bool Undo() const;
-  std::vector<std::string_view> Keys() const;
+};
+
+inline constexpr std::int32_t kBareArmour[] = {-1, 10100, -1, 10300};
+inline constexpr std::int32_t kBareHands[] = {110000, 110000, 110000, 110000, 110000, 110000};
+
+// The slots hold what a character without equipment has. Refused when they do already.
+struct Stripping {
+  game::HostAddress slots;  // offset of `game::player_data`
+  std::span<const std::int32_t> bare;
+
+  DispatchResult Start() const;
 };

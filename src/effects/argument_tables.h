@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "effects/saved_values.h"
@@ -21,14 +22,16 @@ struct WarpRow {
   std::string_view key;
   std::int32_t graceId;
 };
+using WarpTable = std::span<const WarpRow>;
 
 struct ItemRow {
   std::string_view key;
-  std::uint32_t number;  // how it becomes an item id is the family's matter
+  std::uint32_t number;  // the family says how it becomes an item id
 };
+using ItemTable = std::span<const ItemRow>;
 
 // clang-format off
-inline constexpr ColourRow kColours[] = {
+inline constexpr ColourRow ColourTable[] = {
     // key       red, green, blue
     {"green",  { 32,  255,    32}},
     {"blue",   { 32,   32,   255}},
@@ -41,7 +44,7 @@ inline constexpr ColourRow kColours[] = {
     {"gray",   {128,  128,   128}},
 };
 
-inline constexpr BossFlagRow kBossFlags[] = {
+inline constexpr BossFlagRow BossFlagTable[] = {
     // key          offset  bit
     {"tolvek",     1383481, 5},
     {"brashen",    1389100, 7},

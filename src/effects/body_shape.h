@@ -1,37 +1,31 @@
-// The shape of the player's body: its scale and its proportions. Both start on any player that can be reached; whether
-// the values could be written does not change the answer. Worker thread.
+// The shape of the player's body: its scale and its proportions. Worker thread.
 #pragma once
 
 #include <cstddef>
 
 #include "effects/effect.h"
+#include "game/chains.h"
 
-// Neighbours in the order width, height, depth.
-struct Axes {
-  std::size_t first, count;
+// Some of the neighbouring floats that make the body's scale or its proportions.
+struct BodyPart {
+  game::HostAddress (*floats)() noexcept;
+  std::size_t first, count;  // which of them a shape changes
+  std::size_t undone;        // how many its undo makes neutral, from the first on
+  float neutral;
 };
 
-inline constexpr Axes kAllAxes{0, 3};
-inline constexpr Axes kWidth{0, 1};
-inline constexpr Axes kHeight{1, 1};
-inline constexpr Axes kDepth{2, 1};
+inline constexpr BodyPart kAllAxes{&game::body_scale_ptr, 0, 3, 3, 1.0F};
+inline constexpr BodyPart kWidth{&game::body_scale_ptr, 0, 1, 3, 1.0F};
+inline constexpr BodyPart kHeight{&game::body_scale_ptr, 1, 1, 3, 1.0F};
+inline constexpr BodyPart kDepth{&game::body_scale_ptr, 2, 1, 3, 1.0F};
+// The neutral proportion is as good as none, but not 0.
+inline constexpr BodyPart kHeadOnly{&game::proportions_ptr, 0, 1, 1, 0.0004F};
+inline constexpr BodyPart kWholeBody{&game::proportions_ptr, 0, 7, 7, 0.0004F};
 
-// The body is `factor` times its normal size along these axes; the undo puts all three back.
-struct BodyScale {
-  Axes axes;
-  float factor;
-
-  DispatchResult Start() const;
-  bool Apply() const;
-  bool Undo() const;
-};
-
-inline constexpr std::size_t kHeadOnly = 1;
-inline constexpr std::size_t kWholeBody = 7;
-
-// The first `count` body proportions have this value; the first of them is the head's.
-struct BodyProportions {
-  std::size_t count;
+// A part of the body has this value. Starts on any player that can be reached: whether the value could be written does
+// not change the answer.
+struct BodyShape {
+  BodyPart part;
   float value;
 
   DispatchResult Start() const;

@@ -1,11 +1,12 @@
 #include "effects/camera.h"
 
-#include "effects/player_flags.h"
+#include "effects/motion.h"
 
 namespace {
 
 constexpr float kEyeHeight = 1.5F;
 constexpr float kEyeDistance = 0.1F;
+constexpr Invisibility kUnseen;
 
 bool Write(const CameraField& field, float value) noexcept {
   return game::write_camera_float(field.offset, value);
@@ -16,10 +17,6 @@ bool MoveToEyes() noexcept {
 }
 
 }  // namespace
-
-DispatchResult CameraSetting::Start() const {
-  return AppliedIf(Apply());
-}
 
 bool CameraSetting::Apply() const {
   return Write(field, value);
@@ -33,15 +30,15 @@ DispatchResult FirstPerson::Start() const {
   if (!MoveToEyes()) {
     return DispatchResult::Failed;
   }
-  (void)SetPlayerFlag(kDrawn, false);
+  (void)kUnseen.Apply();
   return DispatchResult::Applied;
 }
 
 bool FirstPerson::Apply() const {
-  return MoveToEyes() && SetPlayerFlag(kDrawn, false);
+  return MoveToEyes() && kUnseen.Apply();
 }
 
 bool FirstPerson::Undo() const {
   return Write(camera_field::kHeight, camera_field::kHeight.neutral) &&
-         Write(camera_field::kDistance, camera_field::kDistance.neutral) && SetPlayerFlag(kDrawn, true);
+         Write(camera_field::kDistance, camera_field::kDistance.neutral) && kUnseen.Undo();
 }

@@ -21,7 +21,6 @@ struct CameraSetting {
   CameraField field;
   float value;
 
-  DispatchResult Start() const;
   bool Apply() const;
   bool Undo() const;
 };

@@ -13,3 +13,7 @@ DispatchResult EnemyChange::Start() const {
 DispatchResult EnemySpeed::Start() const {
   return AppliedIf(game::set_enemy_speed(bosses, factor));
 }
+
+DispatchResult Spawn::Start(const EffectRequest& request) const {
+  return AppliedIf(operation(request.code.argument));
+}

@@ -1,11 +1,14 @@
-// Effects on the hostile characters around the player. Each is refused when none is near. Worker thread.
+// Effects on the characters around the player, and characters put next to the player. Worker thread.
 #pragma once
+
+#include <string_view>
+#include <vector>
 
 #include "effects/effect.h"
 
 enum class Targets { One, All };
 
-// Targets die; with `bosses`, only bosses are targets.
+// Targets die; with `bosses`, only bosses are targets. Refused, as the next two, when none is near.
 struct EnemyKill {
   Targets targets;
   bool bosses;
@@ -27,4 +30,13 @@ struct EnemySpeed {
   float factor;
 
   DispatchResult Start() const;
+};
+
+// One of the family operations of game/spawning.h, and the keys that it knows. A key that it does not know is a failure
+// like any other.
+struct Spawn {
+  bool (*operation)(std::string_view key);
+  std::vector<std::string_view> (*keys)();
+
+  DispatchResult Start(const EffectRequest& request) const;
 };

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "effects/player_flags.h"
 #include "game/chains.h"
 #include "game/host_functions.h"
 
@@ -26,16 +25,32 @@ void ResetAnimationHold() noexcept {
   }
 }
 
+struct PlayerFlag {
+  game::HostAddress offset;  // of the byte, for `game::player_field`
+  std::uint8_t bit;
+};
+
+constexpr PlayerFlag kNoGravity{game::kGravityFlag, 0x20};
+constexpr PlayerFlag kDrawn{game::kDrawFlag, 0x08};
+
+// Makes the bit `wanted`, writing only when it is not. False when the byte can't be reached, read or written.
+bool SetPlayerFlag(const PlayerFlag& flag, bool wanted) noexcept {
+  const game::HostAddress address = game::player_field(flag.offset);
+  std::uint8_t byte = 0;
+  if (!game::read_value(address, byte)) {
+    return false;
+  }
+  if (((byte & flag.bit) != 0) == wanted) {
+    return true;
+  }
+  return game::write_value(address, static_cast<std::uint8_t>(byte ^ flag.bit));
+}
+
 bool WriteSwitch(std::size_t index, std::uint8_t value) noexcept {
-  const game::HostAddress block = game::switch_block();
-  return block != 0 && game::write_value(block + index, value);
+  return game::write_value(game::field(game::switch_block(), index), value);
 }
 
 }  // namespace
-
-DispatchResult NoGravity::Start() const {
-  return AppliedIf(Apply());
-}
 
 bool NoGravity::Apply() const {
   ResetAnimationHold();
@@ -46,20 +61,12 @@ bool NoGravity::Undo() const {
   return SetPlayerFlag(kNoGravity, false);
 }
 
-DispatchResult Invisibility::Start() const {
-  return AppliedIf(Apply());
-}
-
 bool Invisibility::Apply() const {
   return SetPlayerFlag(kDrawn, false);
 }
 
 bool Invisibility::Undo() const {
   return SetPlayerFlag(kDrawn, true);
-}
-
-DispatchResult PlayerSpeed::Start() const {
-  return AppliedIf(Apply());
 }
 
 bool PlayerSpeed::Apply() const {
@@ -78,10 +85,6 @@ DispatchResult HiddenFromEnemies::Start() const {
 
 bool HiddenFromEnemies::Undo() const {
   return game::clear_hidden_patch();
-}
-
-DispatchResult HostSwitch::Start() const {
-  return AppliedIf(Apply());
 }
 
 bool HostSwitch::Apply() const {

@@ -7,14 +7,12 @@
 
 // No gravity while it lasts.
 struct NoGravity {
-  DispatchResult Start() const;
   bool Apply() const;
   bool Undo() const;
 };
 
 // The player is not drawn.
 struct Invisibility {
-  DispatchResult Start() const;
   bool Apply() const;
   bool Undo() const;
 };
@@ -23,7 +21,6 @@ struct Invisibility {
 struct PlayerSpeed {
   float factor;
 
-  DispatchResult Start() const;
   bool Apply() const;
   bool Undo() const;
 };
@@ -38,7 +35,6 @@ struct HiddenFromEnemies {
 struct HostSwitch {
   std::size_t index;
 
-  DispatchResult Start() const;
   bool Apply() const;
   bool Undo() const;
 };

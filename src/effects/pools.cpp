@@ -29,7 +29,7 @@ bool FillUp(Pool pool) noexcept {
 
 }  // namespace
 
-DispatchResult PoolChange::Start() const {
+DispatchResult AdjustPool::Start() const {
   const game::HostAddress address = CurrentAddress(pool);
   std::int32_t current = 0;
   std::int32_t maximum = 0;
@@ -56,8 +56,7 @@ DispatchResult Death::Start() const {
 }
 
 DispatchResult HpHold::Start() const {
-  std::int32_t& saved = Saved().savedHp;
-  if (!game::read(game::hp_ptr(), &saved, sizeof saved) || saved <= 0) {
+  if (!game::read(game::hp_ptr(), &SavedHp, sizeof SavedHp) || SavedHp <= 0) {
     return DispatchResult::Failed;
   }
   (void)Apply();
@@ -77,11 +76,10 @@ bool HpHold::Apply() const {
 }
 
 bool HpHold::Undo() const {
-  std::int32_t& saved = Saved().savedHp;
-  if (saved > 0) {
-    (void)game::write_value(game::hp_ptr(), saved);
+  if (SavedHp > 0) {
+    (void)game::write_value(game::hp_ptr(), SavedHp);
   }
-  saved = 0;
+  SavedHp = 0;
   return true;
 }
 
@@ -94,8 +92,4 @@ DispatchResult PoolHold::Start() const {
 
 bool PoolHold::Apply() const {
   return fill == Fill::Full ? FillUp(pool) : game::write_value(CurrentAddress(pool), std::int32_t{0});
-}
-
-bool PoolHold::Undo() const {
-  return true;
 }

@@ -11,7 +11,7 @@ enum class Direction { Up, Down };
 
 // Raises or lowers a pool by a part of its maximum. Refused when the pool is already at that end: its share of the
 // maximum is at least `threshold` on the way up, at most `threshold` on the way down.
-struct PoolChange {
+struct AdjustPool {
   Pool pool;
   Direction direction;
   std::int32_t divisor;  // the part is maximum / divisor; 0: all the way
@@ -39,12 +39,11 @@ struct HpHold {
 
 enum class Fill { Empty, Full };
 
-// FP or stamina stays empty or full. Nothing is given back.
+// FP or stamina stays empty or full. Nothing is given back, and starting it is never refused.
 struct PoolHold {
   Pool pool;
   Fill fill;
 
   DispatchResult Start() const;
   bool Apply() const;
-  bool Undo() const;
 };

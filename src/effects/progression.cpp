@@ -89,11 +89,10 @@ DispatchResult AttributeShuffle::Start() const {
 }
 
 DispatchResult AttributeShift::Start() const {
-  AttributeBlock& saved = Saved().savedStats;
-  if (!ReadAttributes(saved)) {
+  if (!ReadAttributes(SavedStats)) {
     return DispatchResult::Failed;
   }
-  AttributeBlock shifted = saved;
+  AttributeBlock shifted = SavedStats;
   for (std::int32_t& attribute : shifted) {
     attribute = WrappingAdd(attribute, by);
   }
@@ -105,9 +104,8 @@ bool AttributeShift::Undo() const {
   if (!ReadAttributes(attributes)) {
     return false;
   }
-  const AttributeBlock& saved = Saved().savedStats;
   for (std::size_t i = 0; i < attributes.size(); ++i) {
-    const std::int64_t difference = std::int64_t{attributes[i]} - saved[i];
+    const std::int64_t difference = std::int64_t{attributes[i]} - SavedStats[i];
     if ((by > 0 ? difference : -difference) > kShiftStillThere) {
       attributes[i] = WrappingAdd(attributes[i], -by);
     }

@@ -1,4 +1,5 @@
-// What starts of timed effects keep for their undo: one slot each, shared by every effect that uses it.
+// What the starts of timed effects save for their undo: one slot each, shared by every effect that uses it. Worker
+// thread.
 #pragma once
 
 #include <array>
@@ -7,12 +8,15 @@
 using Colour = std::array<std::uint8_t, 3>;          // red, green, blue
 using AttributeBlock = std::array<std::int32_t, 8>;  // in the host's order
 
-struct SavedValues {
-  std::int32_t savedHp = 0;  // 0: nothing to restore
-  Colour savedSkinColour{};
-  Colour savedHairColour{};
-  AttributeBlock savedStats{};
-};
+inline constinit std::int32_t SavedHp = 0;  // 0: nothing to restore
+inline constinit Colour SavedSkinColour{};
+inline constinit Colour SavedHairColour{};
+inline constinit AttributeBlock SavedStats{};
 
-// The slots. Worker thread.
-SavedValues& Saved() noexcept;
+// Clears all slots, as at load.
+inline void ForgetSavedValues() noexcept {
+  SavedHp = 0;
+  SavedSkinColour = {};
+  SavedHairColour = {};
+  SavedStats = {};
+}

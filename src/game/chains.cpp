@@ -67,10 +67,6 @@ HostAddress body_scale_ptr() noexcept {
   return field(step(player(), kShape), kBodyScale);
 }
 
-HostAddress player_modules() noexcept {
-  return step(player(), kModuleTable);
-}
-
 HostAddress module_of(HostAddress character, HostAddress module) noexcept {
   return step(step(character, kModuleTable), module);
 }
@@ -125,6 +121,10 @@ HostAddress spawn_block() noexcept {
 
 HostAddress player_data(HostAddress offset) noexcept {
   return field(step(read_ptr(host_globals().gdm), kPlayerData), offset);
+}
+
+HostAddress proportions_ptr() noexcept {
+  return player_data(player_data_offset::kProportions);
 }
 
 HostAddress game_data_field() noexcept {

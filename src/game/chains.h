@@ -19,7 +19,6 @@ namespace game {
 [[nodiscard]] HostAddress player() noexcept;       // player instance
 [[nodiscard]] HostAddress player_field(HostAddress offset) noexcept;
 [[nodiscard]] HostAddress body_scale_ptr() noexcept;  // three floats: width, height, depth
-[[nodiscard]] HostAddress player_modules() noexcept;  // module table
 [[nodiscard]] HostAddress module_field(HostAddress module, HostAddress field) noexcept;
 [[nodiscard]] HostAddress hp_ptr() noexcept;  // int32, as the next five
 [[nodiscard]] HostAddress max_hp_ptr() noexcept;
@@ -33,6 +32,7 @@ namespace game {
 [[nodiscard]] HostAddress player_character() noexcept;     // the character that gives the position
 [[nodiscard]] HostAddress spawn_block() noexcept;          // spawn request block
 [[nodiscard]] HostAddress player_data(HostAddress offset) noexcept;
+[[nodiscard]] HostAddress proportions_ptr() noexcept;  // seven floats, the first the head's size
 [[nodiscard]] HostAddress game_data_field() noexcept;  // int32: new-game-plus cycle
 [[nodiscard]] HostAddress event_flags() noexcept;      // one byte holds eight flags
 [[nodiscard]] HostAddress switch_block() noexcept;     // one byte a switch
@@ -83,7 +83,7 @@ inline constexpr HostAddress kSkinToggle = 0x774;   // int32
 inline constexpr HostAddress kHairToggle = 0x778;   // int32
 inline constexpr HostAddress kSkinColour = 0x81B;   // 3 bytes: red, green, blue
 inline constexpr HostAddress kHairColour = 0x85E;   // 3 bytes
-inline constexpr HostAddress kProportions = 0x890;  // 7 x float, the first the head's size
+inline constexpr HostAddress kProportions = 0x890;  // 7 x float
 }  // namespace player_data_offset
 
 // Offsets of `player_field`.

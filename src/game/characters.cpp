@@ -17,7 +17,7 @@ constexpr HostAddress kMaxCharacters = 512;
 
 struct CharacterLists {
   std::vector<HostAddress> working;
-  std::vector<NearbyCharacter> nearby;
+  std::vector<HostAddress> nearby;
 };
 
 CharacterLists& lists() noexcept {
@@ -69,37 +69,28 @@ void keep_ids(std::span<const std::uint32_t> ids) {
 }
 
 void select_nearby(float radius) {
-  std::vector<NearbyCharacter>& found = lists().nearby;
-  found.clear();
+  lists().nearby.clear();
   Position player;
   if (!player_position(player)) {
     return;
   }
   for (const HostAddress character : lists().working) {
     Position position;
-    if (!character_position(character, position)) {
-      continue;
-    }
-    const float distance = distance_between(position, player);
-    if (distance <= radius) {
-      found.push_back({character, distance});
+    if (character_position(character, position) && distance_between(position, player) <= radius) {
+      lists().nearby.push_back(character);
     }
   }
 }
 
 void keep_nearby() {
-  CharacterLists& all = lists();
-  all.working.clear();
-  for (const NearbyCharacter& target : all.nearby) {
-    all.working.push_back(target.character);
-  }
+  lists().working = lists().nearby;
 }
 
 bool pick_targets(bool all, std::span<const std::uint8_t> teams, float radius) {
   collect_characters();
   keep_teams(teams);
   select_nearby(radius);
-  std::vector<NearbyCharacter>& targets = lists().nearby;
+  std::vector<HostAddress>& targets = lists().nearby;
   if (!all && targets.size() >= 2) {
     targets = {targets[static_cast<std::size_t>(std::rand()) % targets.size()]};
   }
@@ -110,7 +101,7 @@ const std::vector<HostAddress>& characters() noexcept {
   return lists().working;
 }
 
-const std::vector<NearbyCharacter>& nearby() noexcept {
+const std::vector<HostAddress>& nearby() noexcept {
   return lists().nearby;
 }
 

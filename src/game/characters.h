@@ -11,19 +11,14 @@
 
 namespace game {
 
-struct NearbyCharacter {
-  HostAddress character;
-  float distance;  // to the player, in the host's units
-};
-
 // Offsets of a character, for the operations on it.
 inline constexpr HostAddress kCharacterId = 0x60;    // uint32: parameter id
 inline constexpr HostAddress kCharacterTeam = 0x6C;  // byte
 
 // Team bytes.
-inline constexpr std::uint8_t kEnemyTeams[] = {6, 9, 21, 23, 24, 25, 27, 48, 51, 65};
-inline constexpr std::uint8_t kBossTeams[] = {7, 33};
-inline constexpr std::uint8_t kHostileTeams[] = {6, 7, 9, 21, 23, 24, 25, 27, 33, 48, 51, 65};
+inline constexpr std::uint8_t EnemyTeams[] = {6, 9, 21, 23, 24, 25, 27, 48, 51, 65};
+inline constexpr std::uint8_t BossTeams[] = {7, 33};
+inline constexpr std::uint8_t HostileTeams[] = {6, 7, 9, 21, 23, 24, 25, 27, 33, 48, 51, 65};
 
 // Refills the working list from the host's character array: at most 512, and none from the first on that is 0 or can't
 // be read; none at all from an array that makes no sense. Empties the nearby list.
@@ -45,7 +40,7 @@ void keep_nearby();
 [[nodiscard]] bool pick_targets(bool all, std::span<const std::uint8_t> teams, float radius);
 
 [[nodiscard]] const std::vector<HostAddress>& characters() noexcept;
-[[nodiscard]] const std::vector<NearbyCharacter>& nearby() noexcept;
+[[nodiscard]] const std::vector<HostAddress>& nearby() noexcept;
 
 // Empties both lists.
 void clear_characters() noexcept;

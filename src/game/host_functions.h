@@ -9,6 +9,10 @@ namespace game {
 // true says only that it returned. Worker thread.
 [[nodiscard]] bool warp_to(std::int32_t graceId) noexcept;
 
+// Has the host grant `quantity` of an item; the id carries the host's category bits. False when the function or the
+// item manager is missing or the call faulted; true says only that it returned. Worker thread.
+[[nodiscard]] bool grant_item(std::uint32_t itemId, std::uint32_t quantity) noexcept;
+
 // Turns the host's sight check off by two no-operation instructions over its jump; true when it is off now. Worker
 // thread.
 [[nodiscard]] bool set_hidden_patch() noexcept;

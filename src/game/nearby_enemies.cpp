@@ -68,8 +68,8 @@ bool charm(HostAddress character) {
 template <class Change>
 bool change_nearby(const Change& change) {
   bool changed = false;
-  for (const NearbyCharacter& target : nearby()) {
-    changed = change(target.character) || changed;
+  for (const HostAddress character : nearby()) {
+    changed = change(character) || changed;
   }
   return changed;
 }
@@ -77,12 +77,12 @@ bool change_nearby(const Change& change) {
 }  // namespace
 
 bool kill_enemies(bool all, bool bosses) {
-  return (bosses ? pick_targets(all, kBossTeams, kBossKillRadius) : pick_targets(all, kEnemyTeams, kEnemyRadius)) &&
+  return (bosses ? pick_targets(all, BossTeams, kBossKillRadius) : pick_targets(all, EnemyTeams, kEnemyRadius)) &&
          change_nearby(kill);
 }
 
 bool charm_enemies(bool all) {
-  if (!pick_targets(all, kEnemyTeams, kEnemyRadius)) {
+  if (!pick_targets(all, EnemyTeams, kEnemyRadius)) {
     return false;
   }
   make_room_for_restores(nearby().size());
@@ -90,19 +90,19 @@ bool charm_enemies(bool all) {
 }
 
 bool damage_enemies(bool all) {
-  return pick_targets(all, kHostileTeams, kEnemyRadius) && change_nearby(damage);
+  return pick_targets(all, HostileTeams, kEnemyRadius) && change_nearby(damage);
 }
 
 bool heal_enemies(bool all) {
-  return pick_targets(all, kHostileTeams, kEnemyRadius) && change_nearby(heal);
+  return pick_targets(all, HostileTeams, kEnemyRadius) && change_nearby(heal);
 }
 
 bool full_heal_enemies(bool all) {
-  return pick_targets(all, kHostileTeams, kEnemyRadius) && change_nearby(full_heal);
+  return pick_targets(all, HostileTeams, kEnemyRadius) && change_nearby(full_heal);
 }
 
 bool set_enemy_speed(bool bosses, float factor) {
-  const std::span<const std::uint8_t> teams = bosses ? std::span<const std::uint8_t>(kBossTeams) : kEnemyTeams;
+  const std::span<const std::uint8_t> teams = bosses ? std::span<const std::uint8_t>(BossTeams) : EnemyTeams;
   return pick_targets(true, teams, kEnemyRadius) && change_nearby([factor](HostAddress character) {
            return write_value(field(module_of(character, character_module::kMotion), kAnimationSpeed), factor);
          });

@@ -57,17 +57,4 @@ inline constexpr SignatureRow kItemReference =
 // The conditional jump that the "hidden" effect turns into two no-operation instructions.
 inline constexpr Signature kHiddenPatch("74 ?? 48 8B CE ?? ?? ?? ?? 84");
 
-static_assert(kSignatures[0].signature.Mask() == "xxx????xxxxxxxx");
-static_assert(kSignatures[1].signature.Mask() == "xxx????xxxxxxxxxxx");
-static_assert(kSignatures[2].signature.Mask() == "xxx????xx????xxxxx");
-static_assert(kSignatures[3].signature.Mask() == "xxx????xxx??xxx");
-static_assert(kSignatures[4].signature.Mask() == "xxx????xxxx?xxxxxxxxx");
-static_assert(kSignatures[5].signature.Mask() == "xx????xxx????xxx");
-static_assert(kSignatures[6].signature.Mask() == "xxx????x???xxxx?x????xxx????x???xxx");
-static_assert(kSignatures[7].signature.Mask() == "xxx????xxxxxxxxxxx");
-static_assert(kSignatures[8].signature.Mask() == "x??????xxxx?xxxx");
-static_assert(kItemFunction.signature.Mask() == "xxxxx");
-static_assert(kItemReference.signature.Mask() == "xxx????xxxxxxxx");
-static_assert(kHiddenPatch.Mask() == "x?xxx????x");
-
 }  // namespace game

@@ -35,7 +35,7 @@ struct CompanionRow {
 };
 
 // clang-format off
-inline constexpr TieredRow kSpawnTable[] = {
+inline constexpr TieredRow SpawnTable[] = {
     // key            tier 0     1         2         3         4         5         6         7         8         9
     {"skeleton",     {35000000, 35100000, 35000030, 35000032, 35100020, 35000050, 35000034, 35100033, 35000172, 35000172}},
     {"basilisk",     {41500000, 41500000, 41500010, 41500012, 41500020, 41500030, 41500032, 41500040, 41500052, 41500052}},
@@ -51,7 +51,7 @@ inline constexpr TieredRow kSpawnTable[] = {
     {"archer",       {43900000, 43900010, 43900010, 43900020, 43900022, 43900030, 43900032, 43900032, 43900050, 43900050}},
 };
 
-inline constexpr TieredRow kSpawnCTable[] = {
+inline constexpr TieredRow SpawnCTable[] = {
     // key            tier 0     1         2         3         4         5         6         7         8         9
     {"sphere",       {33300000, 33300000, 33300040, 33300040, 33300065, 33300065, 33300062, 33300062, 33300042, 33300042}},
     {"runebear",     {46300000, 46300010, 46300912, 46300020, 46300240, 46300030, 46300032, 46300066, 46300072, 46300052}},
@@ -65,7 +65,7 @@ inline constexpr TieredRow kSpawnCTable[] = {
     {"lookout",      {45700000, 45700000, 45700010, 45700010, 45700020, 45700020, 45700034, 45700034, 45700065, 45700065}},
 };
 
-inline constexpr TieredRow kSpawnGTable[] = {
+inline constexpr TieredRow SpawnGTable[] = {
     // key            tier 0     1         2         3         4         5         6         7         8         9
     {"vorpenlings",  {31200000, 31200000, 31200010, 31200012, 31200020, 31200020, 31200032, 31200034, 31200050, 31200050}},
     {"tavreth",      {32500000, 32500000, 32500014, 32500014, 32500020, 32500020, 32500030, 32500030, 32500052, 32500052}},
@@ -76,7 +76,7 @@ inline constexpr TieredRow kSpawnGTable[] = {
     {"wolf",         {31810000, 31810000, 31810020, 31810020, 31810065, 31810065, 31810022, 31810022, 31810052, 31810052}},
 };
 
-inline constexpr TieredRow kSpawnBTable[] = {
+inline constexpr TieredRow SpawnBTable[] = {
     // key            tier 0     1         2         3         4         5         6         7         8         9
     {"tolvek",       {21300000, 21300000, 21300014, 21300014, 21300033, 21300033, 21300033, 21300534, 21300534, 21300534}},
     {"brashen",      {21700000, 21700000, 21700000, 21700012, 21700012, 21700030, 21700030, 21700030, 21700050, 21700050}},
@@ -89,7 +89,7 @@ inline constexpr TieredRow kSpawnBTable[] = {
     {"quirela",      {23600000, 23600000, 23600000, 23600020, 23600020, 23600020, 23600032, 23600032, 23600032, 23600062}},
 };
 
-inline constexpr SpiritRow kSpawnATable[] = {
+inline constexpr SpiritRow SpawnATable[] = {
     {"parvek",  143551000},
     {"kight",   121000000},
     {"brek",    143542000},
@@ -104,7 +104,7 @@ inline constexpr SpiritRow kSpawnATable[] = {
     {"sprout",  144810000},
 };
 
-inline constexpr InvaderRow kSpawnITable[] = {
+inline constexpr InvaderRow SpawnITable[] = {
     // key         id         value A  value B
     {"dung",      533230079, 23231,   1045520705},
     {"quorl",     543390000, 23390,     11100765},

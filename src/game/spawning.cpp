@@ -11,7 +11,6 @@
 #include "game/chains.h"
 #include "game/characters.h"
 #include "game/player_state.h"
-#include "game/spawn_request.h"
 #include "game/spawn_tables.h"
 #include "platform/clock.h"
 #include "support/keyed_rows.h"
@@ -20,12 +19,26 @@
 namespace game {
 namespace {
 
+// Offsets in the host's spawn request block.
+constexpr HostAddress kRequestByte = 0x44;
+constexpr HostAddress kFirstZero = 0x58;    // uint32
+constexpr HostAddress kX = 0xB0;            // float
+constexpr HostAddress kY = 0xB4;            // float
+constexpr HostAddress kZ = 0xB8;            // float
+constexpr HostAddress kParameterId = 0xF0;  // uint32
+constexpr HostAddress kSecondId = 0xF4;     // uint32
+constexpr HostAddress kValueB = 0xF8;       // uint32
+constexpr HostAddress kSecondZero = 0xFC;   // uint32
+constexpr HostAddress kModelName = 0x100;
+constexpr HostAddress kMode = 0x178;    // int32
+constexpr HostAddress kValueA = 0x17C;  // int32
+
 constexpr std::int32_t kInvaderMode = 1;
 constexpr std::uint32_t kSecondIdStep = 10000;
 
 constexpr auto kSpiritIds = [] {
-  std::array<std::uint32_t, std::size(kSpawnATable)> ids{};
-  std::ranges::transform(kSpawnATable, ids.begin(), &SpiritRow::id);
+  std::array<std::uint32_t, std::size(SpawnATable)> ids{};
+  std::ranges::transform(SpawnATable, ids.begin(), &SpiritRow::id);
   return ids;
 }();
 
@@ -45,6 +58,13 @@ struct SpawnState {
 SpawnState& spawn_state() noexcept {
   static NoDestructor<SpawnState> state;
   return *state;
+}
+
+// Six UTF-16 units: "c", four digits of the parameter id, a NUL. The first digit of a longer id goes beyond '9'.
+std::array<char16_t, 6> model_name(const SpawnRequest& request) noexcept {
+  const std::uint32_t shown = request.humanModel ? 0 : request.parameterId / 10000;
+  const auto digit = [](std::uint32_t value) { return static_cast<char16_t>((u'0' + value) & 0xFF); };
+  return {u'c', digit(shown / 1000), digit(shown / 100 % 10), digit(shown / 10 % 10), digit(shown % 10), u'\0'};
 }
 
 std::size_t player_tier() noexcept {
@@ -104,7 +124,7 @@ std::size_t count_bosses() {
   collect_characters();
   select_nearby(kCrowdRadius);
   keep_nearby();
-  keep_teams(kBossTeams);
+  keep_teams(BossTeams);
   return characters().size();
 }
 
@@ -145,8 +165,32 @@ void request_next_companion() {
 
 }  // namespace
 
+bool write_spawn_request(HostAddress block, const SpawnRequest& request) noexcept {
+  std::uint8_t waiting = 0;
+  Position position;
+  if (!read_value(field(block, kRequestByte), waiting) || waiting != 0 || !player_position(position)) {
+    return false;
+  }
+  bool written = write_value(block + kModelName, model_name(request));
+  written &= write_value(block + kMode, request.mode);
+  if (request.humanModel) {
+    written &= write_value(block + kValueA, request.valueA);
+  }
+  written &= write_value(block + kFirstZero, std::uint32_t{0});
+  written &= write_value(block + kParameterId, request.parameterId);
+  written &= write_value(block + kSecondId, request.secondId);
+  written &= write_value(block + kValueB, request.valueB);
+  written &= write_value(block + kSecondZero, std::uint32_t{0});
+  written &= write_value(block + kX, position.x);
+  written &= write_value(block + kY, position.y);
+  written &= write_value(block + kZ, position.z);
+  // Last, since the host acts on it at once.
+  written &= write_value(block + kRequestByte, std::uint8_t{1});
+  return written;
+}
+
 bool spawn_plain(std::string_view key) {
-  const auto request = tiered_request(kSpawnTable, key);
+  const auto request = tiered_request(SpawnTable, key);
   make_room_for_companions();
   if (!spawn(request)) {
     return false;
@@ -156,19 +200,19 @@ bool spawn_plain(std::string_view key) {
 }
 
 bool spawn_c(std::string_view key) {
-  return spawn(tiered_request(kSpawnCTable, key));
+  return spawn(tiered_request(SpawnCTable, key));
 }
 
 bool spawn_g(std::string_view key) {
-  return spawn(tiered_request(kSpawnGTable, key));
+  return spawn(tiered_request(SpawnGTable, key));
 }
 
 bool spawn_b(std::string_view key) {
-  return count_bosses() < kMaxBosses && spawn(tiered_request(kSpawnBTable, key));
+  return count_bosses() < kMaxBosses && spawn(tiered_request(SpawnBTable, key));
 }
 
 bool spawn_a(std::string_view key) {
-  const SpiritRow* const row = FindRow(kSpawnATable, key);
+  const SpiritRow* const row = FindRow(SpawnATable, key);
   if (row == nullptr || is_crowded(kSpiritRadius) || count_spirits() >= kMaxSpirits) {
     return false;
   }
@@ -176,7 +220,7 @@ bool spawn_a(std::string_view key) {
 }
 
 bool spawn_i(std::string_view key) {
-  const InvaderRow* const row = FindRow(kSpawnITable, key);
+  const InvaderRow* const row = FindRow(SpawnITable, key);
   if (row == nullptr) {
     return false;
   }

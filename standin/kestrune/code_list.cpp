@@ -1,7 +1,7 @@
 #include "standin/kestrune/code_list.h"
 
-#include "effects/effect_code.h"
-#include "effects/families.h"
+#include "effects/catalogue.h"
+#include "effects/effect.h"
 #include "standin/kestrune/effect_groups.h"
 #include "standin/kestrune/refusals.h"
 

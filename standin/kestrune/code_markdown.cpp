@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kHead = R"(# Effect codes
 
-<!-- Written by `kestrune list --markdown`; change src/effects/families.cpp and write it anew. -->
+<!-- Written by `kestrune list --markdown`; change src/effects/catalogue.cpp and write it anew. -->
 
 A request names a code; where arguments are listed, one of them follows the code after "_", as in `skin_teal`. A
 weapon's code may end with its upgrade level: `weapl_dagger_3`.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "effects/families.h"
+#include "effects/catalogue.h"
 #include "standin/kestrune/expectation.h"
 #include "standin/kestrune/protocol.h"
 #include "standin/kestrune/request_words.h"

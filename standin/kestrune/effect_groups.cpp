@@ -11,7 +11,7 @@ concept OneOf = (std::is_same_v<E, Others> || ...);
 
 // A type of effect without a group does not compile.
 struct Group {
-  template <OneOf<PoolChange, Death, HpHold, PoolHold> E>
+  template <OneOf<AdjustPool, Death, HpHold, PoolHold> E>
   std::string_view operator()(const E&) const {
     return "HP, FP and stamina";
   }
@@ -23,7 +23,7 @@ struct Group {
   std::string_view operator()(const E&) const {
     return "Motion, sight and switches";
   }
-  template <OneOf<BodyScale, BodyProportions> E>
+  template <OneOf<BodyShape> E>
   std::string_view operator()(const E&) const {
     return "Body shape";
   }
@@ -31,7 +31,7 @@ struct Group {
   std::string_view operator()(const E&) const {
     return "Camera";
   }
-  template <OneOf<BodyTypeSwap, VoiceStep, ColourChange> E>
+  template <OneOf<BodyTypeSwap, VoiceStep, SetColour> E>
   std::string_view operator()(const E&) const {
     return "Appearance";
   }

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "effects/families.h"
+#include "effects/catalogue.h"
 
 namespace kestrune {
 

@@ -42,7 +42,7 @@ std::string CountWithin(Count count, std::string_view whom, float radius) {
 
 // The numbers are those of the effects themselves, so that this stays true when they change.
 struct ReasonOf {
-  std::string operator()(const PoolChange& effect) const {
+  std::string operator()(const AdjustPool& effect) const {
     return Joined({Name(effect.pool), " is at ", Whole(effect.threshold * 100), " % of its maximum or ",
                    effect.direction == Direction::Up ? "more" : "less"});
   }

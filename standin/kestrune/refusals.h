@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "effects/families.h"
+#include "effects/catalogue.h"
 
 namespace kestrune {
 

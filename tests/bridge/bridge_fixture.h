@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bridge/main_loop.h"
-#include "bridge/port.h"
 #include "bridge/the_connector.h"
 #include "game/game_link.h"
 #include "game/host_functions.h"
@@ -29,7 +28,7 @@ class BridgeFixture : public testing::Test {
  protected:
   // Everything as at load, but that there is a connector.
   BridgeFixture() {
-    SetTheConnector(&link.connector);
+    theConnector = &link.connector;
     fake_sockets::Reset();
     one_thread::TakeStarted();
     game::forget_link();

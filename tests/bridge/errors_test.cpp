@@ -7,7 +7,6 @@
 #include "bridge/timed_effects.h"
 #include "connector/message_texts.h"
 #include "effects/catalogue.h"
-#include "effects/timed_steps.h"
 #include "tests/bridge/bridge_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@ inline void ForgetPasses() {
   game::forget_camera();
   game::forget_spawns();
   game::forget_safe_area();
-  Saved() = {};
+  ForgetSavedValues();
   ResetSettling();
   ResetTimedEffects();
   ResetMainLoop();

@@ -126,7 +126,7 @@ TEST_F(MainLoop, LeavesTheOverlayAloneUnlessLinkedAndConnected) {
 }
 
 TEST_F(MainLoop, RunsWithoutAConnector) {
-  SetTheConnector(nullptr);
+  theConnector = nullptr;
   TimedEffects()[1] = {"giant", 500};
   Pass();
   EXPECT_EQ(TimedEffects().at(1).remainingMs, 500);

@@ -38,7 +38,7 @@ namespace platform {
 
 bool StartDetached(void (*procedure)()) noexcept {
   startedThreads.push_back(procedure);
-  connectorForTheWorker = TheConnector();
+  connectorForTheWorker = theConnector;
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "effects/families.h"
+#include "effects/catalogue.h"
 
 inline std::vector<std::string> AllCodes() {
   std::vector<std::string> codes;

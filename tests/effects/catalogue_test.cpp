@@ -3,7 +3,6 @@
 #include <set>
 
 #include "effects/argument_tables.h"
-#include "effects/timed_steps.h"
 #include "game/chains.h"
 #include "platform/memory.h"
 #include "tests/effects/all_codes.h"

@@ -7,7 +7,6 @@
 #include "effects/appearance.h"
 #include "effects/catalogue.h"
 #include "effects/saved_values.h"
-#include "effects/timed_steps.h"
 #include "game/chains.h"
 #include "game/game_link.h"
 #include "tests/game/linked_host.h"

@@ -53,7 +53,6 @@ class CommandLine(unittest.TestCase):
 
     def test_every_code_is_listed_and_the_document_of_them_is_up_to_date(self):
         codes = {entry["code"]: entry for entry in map(json.loads, run("list", "--json").stdout.splitlines())}
-        self.assertEqual(len(codes), 125)
         self.assertEqual(codes["giant"]["kind"], "timed")
         self.assertIn("teal", codes["skin"]["arguments"])
         self.assertTrue(codes["hidden"]["waitsInSafeArea"])

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "bridge/port.h"
+#include "bridge/the_connector.h"
 #include "platform/clock.h"
 #include "tests/fakes/clock.h"
 

@@ -63,7 +63,6 @@ TEST_F(CharacterLists, CountAsNearInEveryDirection) {
   game::select_nearby(13);
   game::keep_nearby();
   EXPECT_EQ(game::characters(), expected);
-  EXPECT_EQ(game::nearby()[3].distance, 13);
   world.Break("position");
   game::select_nearby(13);
   EXPECT_TRUE(game::nearby().empty());

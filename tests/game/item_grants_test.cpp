@@ -1,4 +1,4 @@
-#include "game/item_grants.h"
+#include "game/host_functions.h"
 
 #include <gtest/gtest.h>
 

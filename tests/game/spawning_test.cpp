@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "game/chains.h"
-#include "game/spawn_request.h"
 #include "standin/duskhollow/image.h"
 #include "tests/fakes/clock.h"
 #include "tests/game/linked_host.h"

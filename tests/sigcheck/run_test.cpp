@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "effects/families.h"
+#include "effects/catalogue.h"
 #include "tests/sigcheck/host_build.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/sigcheck/wanted.h"

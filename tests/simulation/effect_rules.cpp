@@ -300,7 +300,7 @@ Outcome EffectRules::StartLook(const Ask& ask) {
     return OutcomeOf(host.Write("voice"_value, static_cast<std::uint8_t>((host.Expected("voice"_value) + 1) % 6)));
   }
   if (ask.family == "skin" || ask.family == "hair") {
-    const ColourRow* row = FindKey(kColours, ask.key);
+    const ColourRow* row = FindKey(ColourTable, ask.key);
     const bool hair = ask.family == "hair";
     if (row != nullptr && host.Reads(ColourOf(hair))) {
       std::copy_n(&host.Expected(ColourOf(hair)), 3, savedColour[hair ? 1 : 0].begin());

@@ -44,7 +44,7 @@ HostImage::HostImage(standin::World& host)
     }
   }
   watched.push_back({places[Index(Object::EffectNodes)], kEffectsListed * standin::kEffectNodeSize});
-  for (const BossFlagRow& boss : kBossFlags) {
+  for (const BossFlagRow& boss : BossFlagTable) {
     watched.push_back({places[Index(Object::FlagBytes)] + static_cast<std::size_t>(boss.offset), 1});
   }
   for (std::size_t i = 0; i < std::size(standin::kValues); ++i) {

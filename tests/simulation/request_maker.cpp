@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "effects/families.h"
+#include "effects/catalogue.h"
 #include "tests/effects/all_codes.h"
 
 namespace {

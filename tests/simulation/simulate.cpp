@@ -33,7 +33,7 @@ std::string Number(double number, int digits) {
 // state is the process's.
 class HistoryPlayer {
  public:
-  explicit HistoryPlayer(std::uint64_t drawnFrom) : seed(drawnFrom) { SetTheConnector(&link.connector); }
+  explicit HistoryPlayer(std::uint64_t drawnFrom) : seed(drawnFrom) { theConnector = &link.connector; }
 
   // A history that fails is played once more, thoroughly.
   Played Play(std::uint64_t number) {

@@ -59,10 +59,10 @@ struct TieredRows {
   std::string_view code;
   std::span<const game::TieredRow> rows;
 };
-constexpr TieredRows kTiered[] = {{"spawn", game::kSpawnTable},
-                                  {"spawnc", game::kSpawnCTable},
-                                  {"spawng", game::kSpawnGTable},
-                                  {"spawnb", game::kSpawnBTable}};
+constexpr TieredRows kTiered[] = {{"spawn", game::SpawnTable},
+                                  {"spawnc", game::SpawnCTable},
+                                  {"spawng", game::SpawnGTable},
+                                  {"spawnb", game::SpawnBTable}};
 
 }  // namespace
 
@@ -111,7 +111,7 @@ Outcome EffectRules::Call(std::string hostFunction) {
 }
 
 Outcome EffectRules::StartBoss(const Ask& ask) {
-  const BossFlagRow* row = FindKey(kBossFlags, ask.key);
+  const BossFlagRow* row = FindKey(BossFlagTable, ask.key);
   if (row == nullptr || (ask.family != "killboss" && ask.family != "reviveboss")) {
     return Unknown;
   }
@@ -181,7 +181,7 @@ Outcome EffectRules::StartSpawn(const Ask& ask) {
   };
   const auto isSpirit = [this](std::size_t i) {
     const auto id = host.OfCharacter<std::uint32_t>(i, character::kId);
-    return std::ranges::any_of(game::kSpawnATable, [id](const game::SpiritRow& row) { return row.id == id; });
+    return std::ranges::any_of(game::SpawnATable, [id](const game::SpiritRow& row) { return row.id == id; });
   };
   const auto isBoss = [this](std::size_t i) {
     return Has(kBosses, host.OfCharacter<std::uint8_t>(i, character::kTeam));
@@ -190,11 +190,11 @@ Outcome EffectRules::StartSpawn(const Ask& ask) {
   std::uint32_t id = 0;
   const game::InvaderRow* invader = nullptr;
   if (ask.family == "spawna") {
-    const game::SpiritRow* spirit = FindKey(game::kSpawnATable, ask.key);
+    const game::SpiritRow* spirit = FindKey(game::SpawnATable, ask.key);
     isPossible = isPossible && howMany(30, isSpirit) < 6 && Near(30).size() < 16;
     id = spirit != nullptr ? spirit->id : 0;
   } else if (ask.family == "spawni") {
-    invader = FindKey(game::kSpawnITable, ask.key);
+    invader = FindKey(game::SpawnITable, ask.key);
     id = invader != nullptr ? invader->id : 0;
   } else if (const TieredRows* tiered = Find(kTiered, ask.family)) {
     const game::TieredRow* row = FindKey(tiered->rows, ask.key);

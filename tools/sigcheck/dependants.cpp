@@ -6,7 +6,7 @@
 #include <span>
 #include <variant>
 
-#include "effects/families.h"
+#include "effects/catalogue.h"
 #include "tools/sigcheck/wanted.h"
 
 namespace sigcheck {

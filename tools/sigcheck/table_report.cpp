@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/families.h"
+#include "effects/catalogue.h"
 #include "tools/sigcheck/report.h"
 #include "tools/sigcheck/text.h"
 

@@ -1,5 +1,0 @@
-#include "effects/spawns.h"
-
-DispatchResult Spawn::Start(const EffectRequest& request) const {
-  return AppliedIf(operation(request.code.argument));
-}
