@@ -29,7 +29,8 @@ struct GrantRecord {
   std::int32_t fourth;
   std::array<std::uint8_t, 12> rest;  // 0, and the host's from then on: never written
 };
-static_assert(offsetof(GrantRecord, fourth) == 0x10 && sizeof(GrantRecord) == 0x20);
+static_assert(offsetof(GrantRecord, fourth) == 0x10 && sizeof(GrantRecord) == 0x20,
+              "keep the layout that the host's grant function reads");
 
 // The host may keep looking at both after the call returns.
 struct GrantBuffers {

@@ -21,7 +21,7 @@ struct Vitals {
   std::int32_t hp;
   std::int32_t maxHp;
 };
-static_assert(kMaxHp == kHp + sizeof(Vitals::hp));
+static_assert(kMaxHp == kHp + sizeof(Vitals::hp), "read the maximum by itself when it does not follow HP");
 
 // False when they can't be read or the maximum makes no sense.
 bool read_vitals(HostAddress character, Vitals& vitals) noexcept {
