@@ -13,7 +13,8 @@ ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # the key under which the inter
 
 # As root there is no sandbox to be had; the rest keeps the browser from talking to anyone but the page's server.
 OPTIONS = ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-dev-shm-usage",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync")
+           "--disable-background-networking", "--disable-component-update", "--disable-sync",
+           "--remote-debugging-pipe")  # a socket would need an entry for localhost in /etc/hosts
 
 
 class Browser:
