@@ -3,11 +3,11 @@
 
     pe_file.py DLL
 """
-import os
 import pathlib
 import re
-import subprocess
 import sys
+
+import pefile
 
 LARGEST_SIZE = 400 * 1024
 VERSION = "1.0.0"
@@ -39,29 +39,13 @@ FORBIDDEN_IN_RUNTIME = re.compile(
 # The system takes these from its own folder, whatever lies beside the host.
 LOADABLE_LIBRARIES = {"advapi32.dll", "msvcrt.dll"}
 OWN_NAME = "duskhollow_ks_tcp.dll"  # stands in the version resource
-DUMP = ("x86_64-w64-mingw32-objdump", "--private-headers", "--section-headers")
-# What the dump must say, and what is wrong when it does not.
-PROMISES = [
-    (r"^Magic\s+020b\s", "not a 64-bit image"),
-    (r"^\tDLL$", "not a DLL"),
-    (r"^\t+HIGH_ENTROPY_VA$", "HIGH_ENTROPY_VA is missing"),
-    (r"^\t+DYNAMIC_BASE$", "DYNAMIC_BASE is missing"),
-    (r"^\t+NX_COMPAT$", "NX_COMPAT is missing"),
-    (r"^Entry 5 \w+ 0*[1-9a-f]", "can't be moved to another address"),
-    (r"^Entry d 0+ 0+ ", "imports something only when it is called"),
-    (r"^\tDLL Name: KERNEL32.dll$", "imports that can't be read"),
-    (r"^Time/Date\s+Thu Jan  1 00:00:00 1970$", "the link's time is in it, so that no two links are equal"),
-]
 
 
-def imports(dump):
+def imports(library):
     """The DLLs it needs with a function each; a function without a name is its number."""
-    dll = None
-    for line in dump.splitlines():
-        if named := re.fullmatch(r"\tDLL Name: (.*)", line):
-            dll = named[1]
-        elif function := re.fullmatch(r"\t\w+\t +(\w+)  (\S+)", line):
-            yield dll, function[1].lstrip("0") if function[2] == "<none>" else function[2]
+    for dll in getattr(library, "DIRECTORY_ENTRY_IMPORT", ()):
+        for function in dll.imports:
+            yield dll.dll.decode("latin-1"), function.name.decode("latin-1") if function.name else str(function.ordinal)
 
 
 def may_import(dll, function):
@@ -70,10 +54,12 @@ def may_import(dll, function):
     return function in ALLOWED.get(dll, ())
 
 
-def exports(dump):
+def exports(library):
     """How many functions and names it exports."""
-    counts = re.findall(r"^Number in:\n\tExport Address Table\s+(\w+)\n\t\[.*\] Table\s+(\w+)$", dump, re.MULTILINE)
-    return max((int(count, 16) for pair in counts for count in pair), default=0)
+    if not hasattr(library, "DIRECTORY_ENTRY_EXPORT"):
+        return 0
+    directory = library.DIRECTORY_ENTRY_EXPORT.struct
+    return max(directory.NumberOfFunctions, directory.NumberOfNames)
 
 
 def library_names(content):
@@ -82,45 +68,48 @@ def library_names(content):
     return {text.decode("utf-16-le").lower() for text in texts}
 
 
-def version_text(content, key):
-    """The text under `key` in the version resource; None when it isn't there."""
-    found = re.search(key.encode("utf-16-le") + rb"(?:\0\0)+((?:[\x20-\x7e]\0)+)", content)
-    return found and found[1].decode("utf-16-le")
+def versions(library):
+    """The texts of the version resource by their names."""
+    texts = {}
+    for entry in sum(getattr(library, "FileInfo", []), []):
+        for table in getattr(entry, "StringTable", ()):
+            texts.update(table.entries)
+    return {name.decode("latin-1"): text.decode("latin-1") for name, text in texts.items()}
 
 
-def dump_of(library):
-    """What the linker's tool tells of that file."""
-    return subprocess.run([*DUMP, library], stdout=subprocess.PIPE, text=True, errors="replace", check=True,
-                          env={**os.environ, "LC_ALL": "C", "TZ": "UTC"}).stdout
-
-
-def complaints(dump, content):
-    """Every reason against shipping the library of these bytes, of which `dump` tells."""
-    found = [complaint for pattern, complaint in PROMISES if not re.search(pattern, dump, re.MULTILINE)]
-    if re.search(r"^\trelocations stripped$", dump, re.MULTILINE):
-        found.append("has lost what it takes to be moved")
-    if exports(dump) != 0:
-        found.append(f"exports {exports(dump)} names")
-    found += [f"imports {name} of {dll}" for dll, name in imports(dump) if not may_import(dll.lower(), name)]
-    for name in library_names(content) - LOADABLE_LIBRARIES - {OWN_NAME}:
-        found.append(f"may load {name}, wherever that lies")
-    for name, flags in re.findall(r"^ +\d+ (\S+) .*\n +(.*)$", dump, re.MULTILINE):
-        if "CODE" in flags and "READONLY" not in flags:
-            found.append(f"section {name} is writable and executable")
-    if b"stack smashing detected" not in content:
-        found.append("has no stack protector")
-    for key in ("FileVersion", "ProductVersion"):
-        text = version_text(content, key)
-        if text != VERSION:
-            found.append(f"{key} is {text}, not {VERSION}")
-    if len(content) > LARGEST_SIZE:
-        found.append(f"{len(content)} bytes are more than {LARGEST_SIZE}")
+def complaints(content):
+    """Every reason against shipping the library of these bytes."""
+    library = pefile.PE(data=content)
+    header, optional = library.FILE_HEADER, library.OPTIONAL_HEADER
+    directories = {directory.name.removeprefix("IMAGE_DIRECTORY_ENTRY_"): directory
+                   for directory in optional.DATA_DIRECTORY}
+    imported = list(imports(library))
+    found = [complaint for promise, complaint in (
+        (optional.Magic == pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS, "not a 64-bit image"),
+        (header.IMAGE_FILE_DLL, "not a DLL"),
+        (optional.IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA, "HIGH_ENTROPY_VA is missing"),
+        (optional.IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, "DYNAMIC_BASE is missing"),
+        (optional.IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "NX_COMPAT is missing"),
+        (not header.IMAGE_FILE_RELOCS_STRIPPED and directories["BASERELOC"].Size, "can't be moved to another address"),
+        (not directories["DELAY_IMPORT"].VirtualAddress, "imports something only when it is called"),
+        (any(dll.lower() == "kernel32.dll" for dll, _ in imported), "imports that can't be read"),
+        (header.TimeDateStamp == 0, "the link's time is in it, so that no two links are equal"),
+        (b"stack smashing detected" in content, "has no stack protector"),
+        (exports(library) == 0, f"exports {exports(library)} names"),
+        (len(content) <= LARGEST_SIZE, f"{len(content)} bytes are more than {LARGEST_SIZE}"),
+    ) if not promise]
+    found += [f"imports {name} of {dll}" for dll, name in imported if not may_import(dll.lower(), name)]
+    found += [f"may load {name}, wherever that lies"
+              for name in library_names(content) - LOADABLE_LIBRARIES - {OWN_NAME}]
+    found += [f"section {section.Name.rstrip(bytes(1)).decode('latin-1')} is writable and executable"
+              for section in library.sections if section.IMAGE_SCN_MEM_WRITE and section.IMAGE_SCN_MEM_EXECUTE]
+    found += [f"{key} is {versions(library).get(key)}, not {VERSION}" for key in ("FileVersion", "ProductVersion")
+              if versions(library).get(key) != VERSION]
     return found
 
 
 def main(arguments):
-    library = pathlib.Path(arguments[0])
-    found = complaints(dump_of(library), library.read_bytes())
+    found = complaints(pathlib.Path(arguments[0]).read_bytes())
     for complaint in found:
         print(complaint)
     print(f"{len(found)} complaints")
