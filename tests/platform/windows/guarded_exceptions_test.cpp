@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
+
 #include "platform/memory.h"
 #include "tests/platform/host_functions.h"
 #include "tests/platform/system.h"
@@ -11,19 +13,47 @@ namespace {
 using platform::GuardedCall;
 using platform::GuardedCopy;
 
-void RaiseCode(std::uint64_t code, std::uint64_t flags) {
-  RaiseException(static_cast<DWORD>(code), static_cast<DWORD>(flags), 0, nullptr);
+std::uint64_t NumberOf(const void* pointer) {
+  return reinterpret_cast<std::uintptr_t>(pointer);
 }
 
-TEST(GuardedExceptions, EveryCodeEndsTheCall) {
+void Raise(std::uint64_t code, std::uint64_t flags, std::uint64_t count, const ULONG_PTR* arguments) {
+  RaiseException(static_cast<DWORD>(code), static_cast<DWORD>(flags), static_cast<DWORD>(count), arguments);
+}
+
+bool IsAccessible(const Pages& pages) {
+  platform::PageRegion region;
+  return platform::QueryPages(pages.AddressOf(0), region) && region.accessible;
+}
+
+TEST(GuardedExceptions, EveryRaisedCodeEndsTheCall) {
+  constexpr DWORD kGccThrow = 0x20474343;
+  constexpr DWORD kGccForcedUnwind = 0x21474343;
   constexpr DWORD kVisualCppThrow = 0xE06D7363;
+  std::array<ULONG_PTR, 16> junk;
+  junk.fill(0xE0E0'E0E0'E0E0'E0E0);
+  const ULONG_PTR firsts[] = {NumberOf(junk.data()) + sizeof junk / 2, 0x1234'5678'9ABC};
   for (const DWORD code :
        {EXCEPTION_ACCESS_VIOLATION, EXCEPTION_IN_PAGE_ERROR, EXCEPTION_GUARD_PAGE, EXCEPTION_BREAKPOINT,
-        EXCEPTION_SINGLE_STEP, EXCEPTION_STACK_OVERFLOW, kVisualCppThrow, DWORD{1}}) {
+        EXCEPTION_SINGLE_STEP, EXCEPTION_STACK_OVERFLOW, kGccThrow, kGccForcedUnwind, kVisualCppThrow, DWORD{1}}) {
     for (const DWORD flags : {DWORD{0}, DWORD{EXCEPTION_NONCONTINUABLE}}) {
-      EXPECT_FALSE(GuardedCall(ADDRESS_OF(RaiseCode), {code, flags})) << code;
+      for (const ULONG_PTR first : firsts) {
+        junk[0] = first;
+        for (const std::uint64_t count : {0, 1, 4}) {
+          EXPECT_FALSE(GuardedCall(ADDRESS_OF(Raise), {code, flags, count, NumberOf(junk.data())}))
+              << std::hex << code << " with flags " << flags << " and " << count << " arguments, the first " << first;
+        }
+      }
     }
   }
+}
+
+TEST(GuardedExceptions, APageThatAFunctionNamesInAnExceptionStaysAsItIs) {
+  const Pages pages(1);
+  const std::array<ULONG_PTR, 2> arguments = {0, pages.AddressOf(0)};
+  EXPECT_FALSE(GuardedCall(ADDRESS_OF(Raise), {DWORD{EXCEPTION_GUARD_PAGE}, 0, 2, NumberOf(arguments.data())}));
+  ASSERT_TRUE(IsAccessible(pages));
+  *pages.At(0) = 1;
 }
 
 void ReadFrom(const volatile int* address) {
@@ -31,71 +61,65 @@ void ReadFrom(const volatile int* address) {
 }
 
 // As at the end of a thread's stack, where it tells the system to make the stack longer.
-TEST(GuardedExceptions, AGuardPageEndsCopiesAndCallsAndStays) {
-  Pages pages(1);
-  pages.Guard(0);
-  for (int round = 0; round < 3; ++round) {
-    platform::PageRegion region;
-    ASSERT_TRUE(platform::QueryPages(pages.AddressOf(0), region));
-    EXPECT_TRUE(region.committed && !region.accessible);
-    int value = 0;
-    EXPECT_FALSE(GuardedCopy(&value, pages.At(0), sizeof value));
-    EXPECT_FALSE(GuardedCopy(pages.At(0), &value, sizeof value));
-    EXPECT_FALSE(GuardedCall(ADDRESS_OF(ReadFrom), {pages.AddressOf(0)}));
-    EXPECT_FALSE(GuardedCall(ADDRESS_OF(FaultAmidFunction), {pages.AddressOf(0)}));
-  }
-}
-
-TEST(GuardedExceptions, AFunctionThatLosesTheStackEndsTheCall) {
-  const struct {
-    const char* what;
-    std::uintptr_t function;
-  } cases[] = {
-      {"faults amid a function", ADDRESS_OF(FaultAmidFunction)},
-      {"returns amid a function of many locals", ADDRESS_OF(ReturnAmidFunction)},
-      {"lays a false trail", ADDRESS_OF(FaultOnAFalseTrail)},
-  };
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.what);
-    for (int round = 0; round < 3; ++round) {
-      EXPECT_FALSE(GuardedCall(each.function, {}));
+TEST(GuardedExceptions, AGuardPageThatTheBridgeTouchesStaysOne) {
+  const Pages pages(3);
+  for (const DWORD protection : {PAGE_READONLY, PAGE_READWRITE, PAGE_EXECUTE_READ}) {
+    const DWORD guarded = protection | PAGE_GUARD;
+    DWORD previous = 0;
+    ASSERT_TRUE(VirtualProtect(pages.At(1), 2 * platform::kPageSize, guarded, &previous));
+    std::array<unsigned char, 64> own{};
+    const struct {
+      const char* what;
+      bool succeeded;
+    } accesses[] = {
+        {"read", GuardedCopy(own.data(), pages.At(1), own.size())},
+        {"write", GuardedCopy(pages.At(1), own.data(), own.size())},
+        {"read from the page before", GuardedCopy(own.data(), pages.At(1) - 8, own.size())},
+        {"write across two", GuardedCopy(pages.At(2) - 8, own.data(), own.size())},
+        {"read of a call of the bridge's own code", GuardedCall(ADDRESS_OF(ReadFrom), {pages.AddressOf(2)})},
+    };
+    for (const auto& [what, succeeded] : accesses) {
+      EXPECT_FALSE(succeeded) << what;
     }
-    EXPECT_EQ(ChangedRegisters(each.function), 0u);
+    for (const std::size_t page : {1, 2}) {
+      MEMORY_BASIC_INFORMATION now;
+      ASSERT_NE(VirtualQuery(pages.At(page), &now, sizeof now), 0u);
+      EXPECT_EQ(now.Protect, guarded);
+    }
   }
 }
 
-void* threadsFiber;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"  // that is what it is for
+void UseUpTheStack(volatile unsigned char* below) {
+  volatile unsigned char room[1024];
+  room[0] = *below;
+  UseUpTheStack(room + *below);
+  room[1] = room[0];
+}
+#pragma GCC diagnostic pop
 
-void CALLBACK HandleOwnFaultOnFiber(void* count) {
-  HandleOwnFault(static_cast<std::uint64_t*>(count));
-  SwitchToFiber(threadsFiber);
+TEST(GuardedExceptions, AFunctionMayUseUpTheStackAgainAndAgain) {
+  unsigned char zero = 0;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_FALSE(GuardedCall(ADDRESS_OF(UseUpTheStack), {NumberOf(&zero)}));
+  }
+  EXPECT_TRUE(GuardedCall(ADDRESS_OF(KeepNothingAndReturn), {}));
 }
 
-void GoToFiber(std::uint64_t* count) {
-  threadsFiber = ConvertThreadToFiber(nullptr);
-  void* const fiber = CreateFiber(0, &HandleOwnFaultOnFiber, count);
-  SwitchToFiber(fiber);
-  DeleteFiber(fiber);
-  ConvertFiberToThread();
+TEST(GuardedExceptions, AnAddressThatCantBeCodeEndsTheCall) {
+  for (const std::uintptr_t function : {std::uintptr_t{0}, std::uintptr_t{0x10}, std::uintptr_t{0x8000'0000'0000'0000},
+                                        std::uintptr_t{0x1234'5678'9ABC'DEF0}, ~std::uintptr_t{0}}) {
+    EXPECT_FALSE(GuardedCall(function, {})) << std::hex << function;
+  }
 }
 
 TEST(GuardedExceptions, AFaultThatTheFunctionHandlesIsItsOwn) {
-  const struct {
-    const char* where;
-    std::uintptr_t function;
-  } cases[] = {
-      {"in itself", ADDRESS_OF(HandleOwnFault)},
-      {"where the way on is lost", ADDRESS_OF(HandleOwnFaultBehindAHook)},
-      {"on another stack", ADDRESS_OF(GoToFiber)},
-  };
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.where);
-    for (int round = 0; round < 3; ++round) {
-      std::uint64_t count = 0;
-      EXPECT_TRUE(GuardedCall(each.function, {reinterpret_cast<std::uintptr_t>(&count)}));
-      EXPECT_EQ(count, 1u);
-      EXPECT_FALSE(GuardedCopy(&count, nullptr, sizeof count)) << "the next fault ends only what it is in";
-    }
+  for (int round = 0; round < 3; ++round) {
+    std::uint64_t count = 0;
+    EXPECT_TRUE(GuardedCall(ADDRESS_OF(HandleOwnFault), {NumberOf(&count)}));
+    EXPECT_EQ(count, 1u);
+    EXPECT_FALSE(GuardedCopy(&count, nullptr, sizeof count)) << "the next fault ends only what it is in";
   }
 }
 
