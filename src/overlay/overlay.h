@@ -1,14 +1,14 @@
-// The debug overlay: a small window over the game's that shows a text, when the user's settings ask for it.
+// The debug overlay: a small window over the game's that shows a text.
 #pragma once
 
 #include <string>
 
-// Starts the overlay's thread if the settings switch the overlay on. A thread that can't be started costs a line in the
-// log and the overlay. Once, from start-up, when the settings are loaded.
+// Starts the overlay's thread if the settings switch the overlay on. Logs an error if the thread can't be started. Once,
+// from start-up, after the settings are loaded. Does nothing on Linux.
 void StartOverlay();
 
-// Replaces the text; null counts as empty. Throws std::bad_alloc, with the text as it was. Any thread.
+// Replaces the text; null counts as empty. May throw std::bad_alloc and then keeps the old text. Any thread.
 void SetOverlayText(const char* text);
 
-// A copy of the text, "DHKS bridge starting..." at first; empty when there is no memory for one. Any thread.
-std::string OverlayText() noexcept;
+// Returns a copy of the text, "DHKS bridge starting..." at first. Empty if the copy can't be allocated. Any thread.
+std::string CopyOverlayText() noexcept;

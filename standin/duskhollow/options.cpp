@@ -82,7 +82,7 @@ bool ParseOptions(std::span<char* const> arguments, Options& options, std::strin
 std::string_view OptionsHelp() {
   return "  --library FILE          the bridge library to load\n"
          "  --still                 values change only by the console and the bridge\n"
-         "  --window                has a window, as the game does, for the bridge's overlay to lie in\n"
+         "  --window                opens a window for the bridge's overlay to follow; only on Windows\n"
          "  --without NAME,NAME...  these signatures are absent from the image\n"
          "  --late NAME:MS          this signature, or with \"image\" the whole image, appears after MS milliseconds\n"
          "  --variant tga|legacy    how items are granted; tga unless given\n"

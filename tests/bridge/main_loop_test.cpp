@@ -108,7 +108,7 @@ TEST_F(MainLoop, ShowsTheStateInTheOverlay) {
     world.emplace();
     enter(*world);
     Settle();
-    const std::string text = OverlayText();
+    const std::string text = CopyOverlayText();
     EXPECT_TRUE(text.starts_with("[KS] state=" + std::string(state) + " hp=")) << text;
     EXPECT_TRUE(text.ends_with(" (" + std::string(name) + ")")) << text;
   }
@@ -117,12 +117,12 @@ TEST_F(MainLoop, ShowsTheStateInTheOverlay) {
 TEST_F(MainLoop, LeavesTheOverlayAloneUnlessLinkedAndConnected) {
   SetOverlayText("as before");
   Pass();
-  EXPECT_EQ(OverlayText(), "as before") << "linked, but not connected";
+  EXPECT_EQ(CopyOverlayText(), "as before") << "linked, but not connected";
   standin::image::Withdraw();
   game::forget_link();
   Connect();
   Pass();
-  EXPECT_EQ(OverlayText(), "as before") << "connected, but not linked";
+  EXPECT_EQ(CopyOverlayText(), "as before") << "connected, but not linked";
 }
 
 TEST_F(MainLoop, RunsWithoutAConnector) {

@@ -23,7 +23,7 @@ ALLOWED = {
 MAY_INCLUDE_UPWARD = {"library_entry.cpp"}
 # Where a system may show.
 SYSTEM_FOLDERS = [
-    re.compile(r"src/platform/(windows|linux)/"),
+    re.compile(r"src/(platform|overlay)/(windows|linux)/"),
     re.compile(r"(standin|tests)/[^/]+/(windows|linux)/"),
     re.compile(r"tests/faults/"),  # makes the system's own calls fail
 ]

@@ -48,9 +48,8 @@ class Display:
         self.connection = display.Display(name)
         self.root = self.connection.screen().root
         self.environment = {"DISPLAY": name}
-        if os.environ.get("BRIDGE_EMULATOR"):
-            # The programs of one Wine prefix share a screen, or have none, as those of the other tests.
-            self.environment["WINEPREFIX"] = str(pathlib.Path(os.environ["BRIDGE_BUILD"]) / "wine_prefix_with_display")
+        # The programs of one Wine prefix share a screen, or have none, as those of the other tests.
+        self.environment["WINEPREFIX"] = str(pathlib.Path(os.environ["BRIDGE_BUILD"]) / "wine_prefix_with_display")
 
     def picture(self, x=0, y=0, width=WIDTH, height=HEIGHT):
         data = bytearray(self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data)
@@ -93,8 +92,7 @@ class Display:
         self.connection.sync()
 
     def close(self):
-        if "WINEPREFIX" in self.environment:
-            subprocess.run(["wineserver", "--kill"], env={**os.environ, **self.environment}, check=False)
+        subprocess.run(["wineserver", "--kill"], env={**os.environ, **self.environment}, check=False)
         self.connection.close()
         self.server.terminate()
         self.server.wait(PATIENCE)

@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 from display import Display, Picture
-from patience import PATIENCE, wait_until
+from patience import wait_until
 
 SCREEN = Display()
 os.environ.update(SCREEN.environment)  # before the stage, which starts the first program
@@ -19,7 +19,7 @@ TEXT = 0x8CEB8C
 GAME = 0x34445C
 SIZE = (430, 48)
 AT_FIRST = (10, 10)
-STATUS = "[KS] state=1 hp=1000/1000 scene=0x00 anim=0 safe=0 resting=0 (Ready)"
+STATUS = "[KS] state=1 hp={}/1000 scene=0x00 anim=0 safe=0 resting=0 (Ready)"
 
 
 def overlay_at(x, y):
@@ -30,7 +30,7 @@ class OverlayTexts(LineProcess):
     """The overlay alone, where it lies as long as there is no game window."""
 
     def __init__(self):
-        super().__init__(PROGRAMS.command(PROGRAMS.folder / f"overlay_texts{PROGRAMS.host.suffix}"))
+        super().__init__(PROGRAMS.command(next(PROGRAMS.folder.rglob("overlay_texts.exe"))))
         self.last = Picture([])
 
     def picture_of(self, text):
@@ -74,7 +74,6 @@ class OverlayTextsTest(unittest.TestCase):
         self.assertIn(left, range(8, 11), "but for the space that a letter has around it")
         self.assertIn(SIZE[0] - (left + width), range(8, 40), "but for what does not hold another word")
 
-    @unittest.skipUnless(PROGRAMS.is_windows, "no other system asks all windows of a process to close")
     def test_it_stays_when_every_window_is_asked_to_close(self):
         with OverlayTexts() as overlay:
             overlay.picture_of("before")
@@ -102,7 +101,7 @@ class OverlayTest(StageTest):
         self.assertTrue(wait_until(lambda: overlay_at(x, y) == picture), "the text looks otherwise")
 
     def test_it_tells_of_the_start_and_then_of_the_game(self):
-        start, ready = pictures_of("DHKS bridge starting...", STATUS)
+        start, ready = pictures_of("DHKS bridge starting...", STATUS.format(1000))
         self.start_game()
         self.assert_overlay_in(100, 100, 800, 450)
         self.assert_shows(start, 110, 110)
@@ -119,6 +118,19 @@ class OverlayTest(StageTest):
             game.ask("window {} {} {} {}".format(*place))
             self.assert_overlay_in(*place)
 
+    def test_it_stays_where_it_is_while_the_window_is_smaller_than_320_by_240(self):
+        pictures = pictures_of(*(STATUS.format(hp) for hp in (901, 902)))
+        game = self.start_game()
+        self.assert_overlay_in(100, 100, 800, 450)
+        app = self.start_app()
+        app.accept()
+        app.skip_until(READY)
+        for hp, picture, size in zip((901, 902), pictures, ("319 240", "320 239")):
+            game.ask(f"window 400 300 {size}")
+            # The overlay looks for the game's window each time before it draws.
+            game.ask(f"set hp {hp}")
+            self.assert_shows(picture, 110, 110)
+
     def test_it_leaves_the_focus_the_keys_and_the_clicks_to_the_game(self):
         game = self.start_game()
         self.assert_overlay_in(100, 100, 800, 450)
@@ -129,21 +141,6 @@ class OverlayTest(StageTest):
         SCREEN.press_key()
         self.assertTrue(wait_until(lambda: game.ask("window")[4:] == ["1", "1"]), game.ask("window"))
         self.assertEqual(SCREEN.focus(), window)
-
-    @unittest.skipIf(PROGRAMS.is_windows, "there is always a screen")
-    def test_the_bridge_does_without_a_screen(self):
-        self.start_both("--still", env={"DISPLAY": ":none"})
-
-    @unittest.skipIf(PROGRAMS.is_windows, "there is always a screen")
-    def test_a_screen_that_goes_away_leaves_the_game_alone(self):
-        screen = Display()
-        game = self.stage.start_host("--still", env=screen.environment)
-        self.assertTrue(wait_until(lambda: screen.window(*AT_FIRST, *SIZE)))
-        threads = f"/proc/{game.process.pid}/task"
-        before = len(os.listdir(threads))
-        screen.close()
-        self.assertTrue(wait_until(lambda: not game.is_running() or len(os.listdir(threads)) < before))
-        game.ask("names", PATIENCE)
 
 
 if __name__ == "__main__":

@@ -1,21 +1,18 @@
-// The overlay alone, with every line of the input for its text, so that a test can see how any text looks in it.
+// The overlay alone, with each line of the input as its text. The settings beside the program switch it on.
 
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "overlay/overlay.h"
-#include "overlay/overlay_thread.h"
-#include "platform/threads.h"
 
 int main() {
   bool started = false;
-  for (std::string line; std::getline(std::cin, line);) {
+  for (std::string line; std::getline(std::cin, line); started = true) {
     SetOverlayText(line.c_str());
-    if (!started && !platform::StartDetached(&OverlayThreadMain)) {
-      return EXIT_FAILURE;
+    if (!started) {
+      StartOverlay();
     }
-    started = true;
   }
   return EXIT_SUCCESS;
 }

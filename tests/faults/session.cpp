@@ -276,10 +276,9 @@ class Session {
 
   // Where the rules give a failure a line of its own, it is there.
   void CheckReason() {
-    const bool overlay = LogHas("[ERROR] start-up: the overlay thread can't be started");
     const bool worker = LogHas("[ERROR] start-up: the worker thread can't be started");
     const bool task = LogHas("Connect error: Resource temporarily unavailable");
-    const bool reason = fault.kind == "thread"_kind    ? overlay || worker || task
+    const bool reason = fault.kind == "thread"_kind    ? worker || task
                         : fault.kind == "receive"_kind ? LogHas("TCP disconnected (recv failed)")
                                                        : true;
     if (fault.number != 0 && !reason) {

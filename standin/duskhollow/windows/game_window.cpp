@@ -6,8 +6,6 @@
 #include <future>
 #include <thread>
 
-#include "standin/duskhollow/game_window_look.h"
-
 namespace standin {
 namespace {
 
@@ -19,7 +17,9 @@ struct State {
 
 constinit State theState;
 
+constexpr char kName[] = "Duskhollow";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr WindowArea kAtFirst = {100, 100, 800, 450};
 
 LRESULT CALLBACK Answer(HWND window, UINT message, WPARAM wide, LPARAM length) {
   switch (message) {
@@ -47,13 +47,13 @@ HWND MakeWindow() {
   description.lpfnWndProc = &Answer;
   description.hInstance = GetModuleHandleA(nullptr);
   description.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  description.hbrBackground = CreateSolidBrush(RGB(kWindowColour[0], kWindowColour[1], kWindowColour[2]));
-  description.lpszClassName = kWindowName;
+  description.hbrBackground = CreateSolidBrush(RGB(52, 68, 92));
+  description.lpszClassName = kName;
   if (RegisterClassA(&description) == 0) {
     return nullptr;
   }
-  const RECT frame = WithFrame(kWindowAtFirst);
-  return CreateWindowExA(0, kWindowName, kWindowName, kStyle | WS_VISIBLE, frame.left, frame.top,
+  const RECT frame = WithFrame(kAtFirst);
+  return CreateWindowExA(0, kName, kName, kStyle | WS_VISIBLE, frame.left, frame.top,
                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, description.hInstance,
                          nullptr);
 }
