@@ -3,8 +3,8 @@
 
 #include <string>
 
-// Starts the overlay's thread if the settings switch the overlay on. Logs an error if the thread can't be started. Once,
-// from start-up, after the settings are loaded. Does nothing on Linux.
+// Starts the overlay's thread if the settings switch the overlay on. Logs an error if the thread can't be started.
+// Once, from start-up, after the settings are loaded. Does nothing on Linux.
 void StartOverlay();
 
 // Replaces the text; null counts as empty. May throw std::bad_alloc and then keeps the old text. Any thread.

@@ -53,9 +53,8 @@ HWND MakeWindow() {
     return nullptr;
   }
   const RECT frame = WithFrame(kAtFirst);
-  return CreateWindowExA(0, kName, kName, kStyle | WS_VISIBLE, frame.left, frame.top,
-                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, description.hInstance,
-                         nullptr);
+  return CreateWindowExA(0, kName, kName, kStyle | WS_VISIBLE, frame.left, frame.top, frame.right - frame.left,
+                         frame.bottom - frame.top, nullptr, nullptr, description.hInstance, nullptr);
 }
 
 // `ready` gets 0, or the system's reason why there is no window.
