@@ -121,8 +121,13 @@ SYSTEM_CALL int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(arguments, mode_t) : 0;
   va_end(arguments);
-  const bool ofPages = std::string_view(path) == "/proc/self/maps";
-  return Unless(ofPages ? "pages"_kind : "file"_kind, EMFILE, [&] { return next(path, flags, mode); });
+  return Unless("file"_kind, EMFILE, [&] { return next(path, flags, mode); });
+}
+
+// Only the list of pages is read in this way.
+SYSTEM_CALL std::FILE* fopen(const char* path, const char* mode) {
+  static const auto next = Next<std::FILE*(const char*, const char*)>("fopen");
+  return Fails("pages"_kind) ? nullptr : next(path, mode);
 }
 
 SYSTEM_CALL int dladdr(const void* address, Dl_info* information) noexcept {

@@ -1,17 +1,16 @@
 #include "platform/clock.h"
 
-#include <cerrno>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace platform {
 namespace {
 
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-
 std::int64_t Nanoseconds(clockid_t clock) noexcept {
   timespec now = {};
   clock_gettime(clock, &now);
-  return std::int64_t{now.tv_sec} * kNanosecondsPerSecond + now.tv_nsec;
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
 }  // namespace
@@ -40,11 +39,7 @@ LocalTime LocalTimeNow() noexcept {
 }
 
 void SleepMilliseconds(unsigned milliseconds) noexcept {
-  const std::int64_t end = SteadyNanoseconds() + std::int64_t{milliseconds} * kNanosecondsPerMillisecond;
-  const timespec until = {end / kNanosecondsPerSecond, end % kNanosecondsPerSecond};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    // A signal ended the wait early.
-  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace platform

@@ -4,21 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace platform {
 namespace {
-
-// What `call` answers, made again as long as signals interrupt it.
-template <class Call>
-auto Uninterrupted(const Call& call) {
-  auto result = call();
-  while (result < 0 && errno == EINTR) {
-    result = call();
-  }
-  return result;
-}
 
 struct Descriptor {
   int number;
@@ -34,18 +23,17 @@ struct Descriptor {
 
 FileHandle CreateOrTruncate(const Path& path) noexcept {
   constexpr mode_t kEveryoneMayRead = 0644;
-  const int file = Uninterrupted(
-      [&] { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, kEveryoneMayRead); });
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, kEveryoneMayRead);
   return file < 0 ? FileHandle::Invalid : FileHandle{file};
 }
 
 bool Append(FileHandle file, const void* bytes, std::size_t size) noexcept {
-  const ssize_t written = Uninterrupted([&] { return write(static_cast<int>(file), bytes, size); });
+  const ssize_t written = write(static_cast<int>(file), bytes, size);
   return written >= 0 && static_cast<std::size_t>(written) == size;
 }
 
 std::optional<std::string> ReadWholeFile(const Path& path) {
-  const Descriptor file{Uninterrupted([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC); })};
+  const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.number < 0) {
     return std::nullopt;
   }
@@ -53,7 +41,7 @@ std::optional<std::string> ReadWholeFile(const Path& path) {
   char piece[4096];
   ssize_t size;
   do {
-    size = Uninterrupted([&] { return read(file.number, piece, sizeof piece); });
+    size = read(file.number, piece, sizeof piece);
     if (size < 0) {
       return std::nullopt;
     }

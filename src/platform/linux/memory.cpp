@@ -1,15 +1,10 @@
 #include "platform/memory.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
-#include <string_view>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -17,98 +12,50 @@ namespace {
 // The highest address that a process may map, and one page more that stays free.
 constexpr std::uintptr_t kUserRangeEnd = 0x7FFF'FFFF'F000;
 
-// One line of the system's list of mappings, which is in order of address.
 struct Mapping {
   std::uintptr_t begin;
   std::uintptr_t end;
   int protection;  // PROT_* bits
 };
 
-// Reads "begin-end rwxp ...".
-bool ParseMapping(std::string_view line, Mapping& mapping) noexcept {
-  const char* const end = line.data() + line.size();
-  const auto first = std::from_chars(line.data(), end, mapping.begin, 16);
-  if (first.ec != std::errc{} || first.ptr == end || *first.ptr != '-') {
+// The first mapping that ends above `address`; an empty one at the end of the user's range if there is none. False if
+// the system's list, which is in order of address, can't be read.
+bool FindMapping(std::uintptr_t address, Mapping& mapping) noexcept {
+  std::FILE* const list = std::fopen("/proc/self/maps", "re");
+  if (list == nullptr) {
     return false;
   }
-  const auto second = std::from_chars(first.ptr + 1, end, mapping.end, 16);
-  constexpr std::ptrdiff_t kPermissionsAndSpace = 4;
-  if (second.ec != std::errc{} || end - second.ptr < kPermissionsAndSpace) {
-    return false;
+  char permissions[5] = {};
+  int fields;
+  do {
+    // NOLINTNEXTLINE(cert-err34-c): the kernel writes no number that is too large
+    fields = std::fscanf(list, "%lx-%lx %4s%*[^\n]", &mapping.begin, &mapping.end, permissions);
+  } while (fields == 3 && mapping.end <= address);
+  std::fclose(list);
+  mapping.protection = (permissions[0] == 'r' ? PROT_READ : 0) | (permissions[1] == 'w' ? PROT_WRITE : 0) |
+                       (permissions[2] == 'x' ? PROT_EXEC : 0);
+  if (fields != 3) {
+    mapping = {kUserRangeEnd, kUserRangeEnd, PROT_NONE};
   }
-  mapping.protection = (second.ptr[1] == 'r' ? PROT_READ : 0) | (second.ptr[2] == 'w' ? PROT_WRITE : 0) |
-                       (second.ptr[3] == 'x' ? PROT_EXEC : 0);
   return true;
 }
-
-// Reads the list of mappings line by line into a buffer of its own: the memory asked about may belong to a heap in any
-// state.
-class MappingList {
- public:
-  MappingList() noexcept : file(open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
-  ~MappingList() {
-    if (file >= 0) {
-      close(file);
-    }
-  }
-  MappingList(const MappingList&) = delete;
-  MappingList& operator=(const MappingList&) = delete;
-
-  // The next mapping; false at the end of the list.
-  bool Next(Mapping& mapping) noexcept {
-    for (;;) {
-      const std::string_view waiting(buffer + read, filled - read);
-      if (const std::size_t lineEnd = waiting.find('\n'); lineEnd != std::string_view::npos) {
-        read += lineEnd + 1;
-        return ParseMapping(waiting.substr(0, lineEnd), mapping);
-      }
-      if (!Refill()) {
-        return false;
-      }
-    }
-  }
-
- private:
-  bool Refill() noexcept {
-    std::memmove(buffer, buffer + read, filled - read);
-    filled -= read;
-    read = 0;
-    ssize_t size;
-    do {
-      size = ::read(file, buffer + filled, sizeof buffer - filled);
-    } while (size < 0 && errno == EINTR);
-    if (size <= 0) {
-      return false;
-    }
-    filled += static_cast<std::size_t>(size);
-    return true;
-  }
-
-  int file;
-  std::size_t read = 0;
-  std::size_t filled = 0;
-  char buffer[8192];  // a line holds a path of at most 4096 bytes
-};
 
 std::uintptr_t PageOf(std::uintptr_t address) noexcept {
   return address & ~std::uintptr_t{kPageSize - 1};
 }
 
 // Whether every page from `begin` to `end` is mapped; `protection` receives the first one's.
-bool AllMapped(std::uintptr_t begin, std::uintptr_t end, NativeProtection& protection) noexcept {
-  MappingList list;
-  Mapping mapping = {};
-  std::uintptr_t reached = begin;
-  while (reached < end && list.Next(mapping) && mapping.begin <= reached) {
-    if (mapping.end <= reached) {
-      continue;
+bool AreMapped(std::uintptr_t begin, std::uintptr_t end, NativeProtection& protection) noexcept {
+  Mapping mapping;
+  for (std::uintptr_t reached = begin; reached < end; reached = mapping.end) {
+    if (!FindMapping(reached, mapping) || mapping.begin > reached) {
+      return false;
     }
     if (reached == begin) {
       protection = static_cast<NativeProtection>(mapping.protection);
     }
-    reached = mapping.end;
   }
-  return reached >= end;
+  return true;
 }
 
 void* At(std::uintptr_t address) noexcept {
@@ -125,46 +72,21 @@ bool PagesOf(std::uintptr_t address, std::size_t size, std::uintptr_t& begin, st
   return true;
 }
 
-bool SetProtection(std::uintptr_t begin, std::uintptr_t end, int bits) noexcept {
-  return mprotect(At(begin), end - begin, bits) == 0;
-}
-
-int BitsOf(Protection protection) noexcept {
-  switch (protection) {
-    case Protection::NoAccess:
-      return PROT_NONE;
-    case Protection::Read:
-      return PROT_READ;
-    case Protection::ReadWrite:
-      return PROT_READ | PROT_WRITE;
-    case Protection::ReadExecute:
-      return PROT_READ | PROT_EXEC;
-    case Protection::ReadWriteExecute:
-      return PROT_READ | PROT_WRITE | PROT_EXEC;
-  }
-  return PROT_NONE;
-}
+// By Protection.
+constexpr int kNativeProtections[] = {PROT_NONE, PROT_READ, PROT_READ | PROT_WRITE, PROT_READ | PROT_EXEC,
+                                      PROT_READ | PROT_WRITE | PROT_EXEC};
 
 }  // namespace
 
 bool QueryPages(std::uintptr_t address, PageRegion& region) noexcept {
-  if (address >= kUserRangeEnd) {
+  Mapping mapping;
+  if (address >= kUserRangeEnd || !FindMapping(address, mapping)) {
     return false;
   }
-  MappingList list;
-  Mapping mapping = {};
-  bool found;
-  do {
-    found = list.Next(mapping);
-  } while (found && mapping.end <= address);
-  if (mapping.end == 0) {
-    return false;  // the list can't be read
-  }
-  const bool committed = found && mapping.begin <= address;
-  const std::uintptr_t freeEnd = found ? std::min(mapping.begin, kUserRangeEnd) : kUserRangeEnd;
+  const bool committed = mapping.begin <= address;
   const int protection = committed ? mapping.protection : PROT_NONE;
   region.base = PageOf(address);
-  region.size = (committed ? mapping.end : freeEnd) - region.base;
+  region.size = (committed ? mapping.end : std::min(mapping.begin, kUserRangeEnd)) - region.base;
   region.committed = committed;
   region.accessible = protection != PROT_NONE;
   region.executable = (protection & PROT_EXEC) != 0;
@@ -175,14 +97,14 @@ bool Protect(std::uintptr_t address, std::size_t size, Protection wanted, Native
   std::uintptr_t begin;
   std::uintptr_t end;
   // The system would change the pages before the first unmapped one and only then complain.
-  return PagesOf(address, size, begin, end) && AllMapped(begin, end, previous) &&
-         SetProtection(begin, end, BitsOf(wanted));
+  return PagesOf(address, size, begin, end) && AreMapped(begin, end, previous) &&
+         mprotect(At(begin), end - begin, kNativeProtections[static_cast<std::size_t>(wanted)]) == 0;
 }
 
 bool Reprotect(std::uintptr_t address, std::size_t size, NativeProtection protection) noexcept {
   std::uintptr_t begin;
   std::uintptr_t end;
-  return PagesOf(address, size, begin, end) && SetProtection(begin, end, static_cast<int>(protection));
+  return PagesOf(address, size, begin, end) && mprotect(At(begin), end - begin, static_cast<int>(protection)) == 0;
 }
 
 void FlushCode(std::uintptr_t address, std::size_t size) noexcept {

@@ -3,7 +3,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -16,26 +15,6 @@ namespace {
 
 int Descriptor(SocketHandle socket) noexcept {
   return static_cast<int>(socket);
-}
-
-// A connect that a signal interrupts goes on by itself; its outcome is known once the socket can be written.
-bool FinishInterruptedConnect(int descriptor) noexcept {
-  pollfd writable = {descriptor, POLLOUT, 0};
-  while (poll(&writable, 1, -1) < 0) {
-    if (errno != EINTR) {
-      return false;
-    }
-  }
-  int error = 0;
-  socklen_t size = sizeof error;
-  return getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-}
-
-bool ConnectTo(int descriptor, const addrinfo& address) noexcept {
-  if (connect(descriptor, address.ai_addr, address.ai_addrlen) == 0) {
-    return true;
-  }
-  return errno == EINTR && FinishInterruptedConnect(descriptor);
 }
 
 }  // namespace
@@ -58,7 +37,7 @@ ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& s
   if (descriptor < 0) {
     return ConnectOutcome::NoSocket;
   }
-  if (!ConnectTo(descriptor, *found)) {
+  if (connect(descriptor, found->ai_addr, found->ai_addrlen) != 0) {
     close(descriptor);
     return ConnectOutcome::Refused;
   }

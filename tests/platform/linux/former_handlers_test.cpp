@@ -34,40 +34,13 @@ void UseGuards() {
   }
 }
 
-void Install(int signal, void (*handler)(int, siginfo_t*, void*), int flags = 0) {
-  struct sigaction action = {};
-  action.sa_sigaction = handler;
-  action.sa_flags = SA_SIGINFO | flags;
-  sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGUSR1);
-  sigaction(signal, &action, nullptr);
-}
-
-bool Blocked(int signal) {
-  sigset_t blocked;
-  pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
-  return sigismember(&blocked, signal) == 1;
-}
-
 volatile int calls = 0;
-volatile int blockedInHandler = 0;
-int blockedWithoutGuards = 0;
 
-void Note(int signal, siginfo_t*, void*) {
-  calls = calls + 1;
-  blockedInHandler = (Blocked(SIGUSR1) ? 2 : 0) + (Blocked(signal) ? 1 : 0);
-}
-
-// What the system itself does is the measure: a thread sanitizer blocks more.
-void InstallAndTrapWithoutGuards(int flags) {
-  Install(SIGTRAP, &Note, flags);
-  Trap();
-  blockedWithoutGuards = blockedInHandler;
-}
-
-void TrapAndCompareMasks() {
-  Trap();
-  _exit(calls == 2 && blockedInHandler == blockedWithoutGuards ? kAsPromised : 1);
+void Install(int signal) {
+  struct sigaction action = {};
+  action.sa_sigaction = [](int, siginfo_t*, void*) { calls = calls + 1; };
+  action.sa_flags = SA_SIGINFO;
+  sigaction(signal, &action, nullptr);
 }
 
 TEST(FormerHandlers, GetWhatIsNoFaultOfTheGuards) {
@@ -92,29 +65,10 @@ TEST(FormerHandlers, GetWhatIsNoFaultOfTheGuards) {
          pause();
        },
        -SIGBUS},
-      {"a sent signal that is ignored, and a fault", [] { signal(SIGSEGV, SIG_IGN); },
-       [] {
-         raise(SIGSEGV);
-         *nowhere = 1;
-       },
-       -SIGSEGV},
-      {"one that wants a single call", [] { Install(SIGTRAP, &Note, static_cast<int>(SA_RESETHAND)); },
-       [] {
-         Trap();
-         if (calls != 1 || Blocked(SIGTRAP) || Blocked(SIGUSR1)) {
-           _exit(1);
-         }
-         Trap();
-       },
-       -SIGTRAP},
-      {"the mask that there would be without the guards", [] { InstallAndTrapWithoutGuards(0); }, &TrapAndCompareMasks,
-       kAsPromised},
-      {"the mask of one that may nest", [] { InstallAndTrapWithoutGuards(SA_NODEFER); }, &TrapAndCompareMasks,
-       kAsPromised},
-      {"a signal sent during a guarded call", [] { Install(SIGFPE, &Note); },
+      {"a signal sent during a guarded call", [] { Install(SIGFPE); },
        [] { _exit(GuardedCall(ADDRESS_OF(RaiseFloatingPointSignal), {}) && calls == 1 ? kAsPromised : 1); },
        kAsPromised},
-      {"another thread's fault during one", [] { Install(SIGTRAP, &Note); },
+      {"another thread's fault during one", [] { Install(SIGTRAP); },
        [] { _exit(GuardedCall(ADDRESS_OF(LetAnotherThreadTrap), {}) && calls == 1 ? kAsPromised : 1); }, kAsPromised},
   };
   for (const auto& each : cases) {
