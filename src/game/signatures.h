@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/game_link.h"
+#include "game/host_globals.h"
 #include "game/signature.h"
 
 namespace game {
