@@ -31,24 +31,12 @@ std::size_t plain::next_run(const std::uint8_t* code, std::size_t from, std::siz
 }
 
 std::size_t next_pair(const std::uint8_t* code, std::size_t from, std::size_t end, const Pattern& pattern) noexcept {
-  if (avx512::is_available()) {
-    return avx512::next_pair(code, from, end, pattern);
-  }
-  if (avx2::is_available()) {
-    return avx2::next_pair(code, from, end, pattern);
-  }
-  return sse::is_available() ? sse::next_pair(code, from, end, pattern) : plain::next_pair(code, from, end, pattern);
+  return avx2::is_available() ? avx2::next_pair(code, from, end, pattern) : plain::next_pair(code, from, end, pattern);
 }
 
 std::size_t next_run(const std::uint8_t* code, std::size_t from, std::size_t end,
                      const PatternFilter& filter) noexcept {
-  if (avx512::is_available()) {
-    return avx512::next_run(code, from, end, filter);
-  }
-  if (avx2::is_available()) {
-    return avx2::next_run(code, from, end, filter);
-  }
-  return sse::is_available() ? sse::next_run(code, from, end, filter) : plain::next_run(code, from, end, filter);
+  return avx2::is_available() ? avx2::next_run(code, from, end, filter) : plain::next_run(code, from, end, filter);
 }
 
 }  // namespace game

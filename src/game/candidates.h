@@ -1,4 +1,4 @@
-// The inner loops of the search: the next place that is worth comparing. One plain way and three with vectors,
+// The inner loops of the search: the next place that is worth comparing. A plain path and one for AVX2,
 // which give the same places.
 #pragma once
 
@@ -27,31 +27,13 @@ namespace plain {
                                    const PatternFilter& filter) noexcept;
 }  // namespace plain
 
-namespace avx512 {
-// Whether the processor and the system have it; the others must not be called where not.
-[[nodiscard]] bool is_available() noexcept;
-[[nodiscard]] std::size_t next_pair(const std::uint8_t* code, std::size_t from, std::size_t end,
-                                    const Pattern& pattern) noexcept;
-[[nodiscard]] std::size_t next_run(const std::uint8_t* code, std::size_t from, std::size_t end,
-                                   const PatternFilter& filter) noexcept;
-}  // namespace avx512
-
 namespace avx2 {
-// As for avx512.
+// True if the processor and the system have AVX2; the others must not be called otherwise.
 [[nodiscard]] bool is_available() noexcept;
 [[nodiscard]] std::size_t next_pair(const std::uint8_t* code, std::size_t from, std::size_t end,
                                     const Pattern& pattern) noexcept;
 [[nodiscard]] std::size_t next_run(const std::uint8_t* code, std::size_t from, std::size_t end,
                                    const PatternFilter& filter) noexcept;
 }  // namespace avx2
-
-namespace sse {
-// As for avx512.
-[[nodiscard]] bool is_available() noexcept;
-[[nodiscard]] std::size_t next_pair(const std::uint8_t* code, std::size_t from, std::size_t end,
-                                    const Pattern& pattern) noexcept;
-[[nodiscard]] std::size_t next_run(const std::uint8_t* code, std::size_t from, std::size_t end,
-                                   const PatternFilter& filter) noexcept;
-}  // namespace sse
 
 }  // namespace game

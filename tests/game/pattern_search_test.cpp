@@ -36,18 +36,6 @@ std::optional<std::size_t> FirstMatch(Code code, const Wanted& wanted) {
   return match == code.end() ? std::nullopt : std::optional(static_cast<std::size_t>(match - code.begin()));
 }
 
-struct Width {
-  const char* name;
-  decltype(&game::sse::is_available) is_available;
-  decltype(&game::plain::next_pair) next_pair;
-  decltype(&game::plain::next_run) next_run;
-};
-constexpr Width kWidths[] = {
-    {"AVX-512", &game::avx512::is_available, &game::avx512::next_pair, &game::avx512::next_run},
-    {"AVX2", &game::avx2::is_available, &game::avx2::next_pair, &game::avx2::next_run},
-    {"SSE", &game::sse::is_available, &game::sse::next_pair, &game::sse::next_run},
-};
-
 // Random code between two pages that can't be read, and patterns that have a good chance to be in it.
 class PatternSearch : public testing::Test {
  protected:
@@ -84,20 +72,17 @@ class PatternSearch : public testing::Test {
     return wanted;
   }
 
-  // Every width that the processor has: none may be right by never being used here. Compared place by place, so that a
-  // wrong one fails here instead of sending the search in circles.
-  void ExpectSameCandidatesWithEveryWidth(Code code, const PatternFilter& filter, const game::Pattern& pattern) {
+  // Compared place by place, so that a wrong one fails here instead of sending the search in circles.
+  void ExpectSameCandidatesWithAvx2(Code code, const PatternFilter& filter, const game::Pattern& pattern) {
     const std::size_t runs = code.size() - std::min(code.size(), PatternFilter::kWidth - 1);
     const std::size_t fromRun = Below(runs + 1);
     const std::size_t nextRun = game::plain::next_run(code.data(), fromRun, runs, filter);
     const std::size_t starts = code.size() - std::min(code.size(), pattern.length - 1);
     const std::size_t fromStart = Below(starts + 1);
     const std::size_t nextPair = game::plain::next_pair(code.data(), fromStart, starts, pattern);
-    for (const Width& width : kWidths) {
-      if (width.is_available()) {
-        ASSERT_EQ(width.next_run(code.data(), fromRun, runs, filter), nextRun) << width.name;
-        ASSERT_EQ(width.next_pair(code.data(), fromStart, starts, pattern), nextPair) << width.name;
-      }
+    if (game::avx2::is_available()) {
+      ASSERT_EQ(game::avx2::next_run(code.data(), fromRun, runs, filter), nextRun);
+      ASSERT_EQ(game::avx2::next_pair(code.data(), fromStart, starts, pattern), nextPair);
     }
   }
 
@@ -117,7 +102,7 @@ TEST_F(PatternSearch, AgreesWithTheByteByByteRule) {
     std::ranges::transform(patterns, sought.begin(),
                            [](const Wanted& wanted) { return game::Sought{wanted.Pattern()}; });
     const PatternFilter filter = game::make_filter(sought);
-    ASSERT_NO_FATAL_FAILURE(ExpectSameCandidatesWithEveryWidth(code, filter, sought[0].pattern)) << "round " << round;
+    ASSERT_NO_FATAL_FAILURE(ExpectSameCandidatesWithAvx2(code, filter, sought[0].pattern)) << "round " << round;
     game::find_matches(code.data(), code.size(), address, filter, sought);
     for (std::size_t i = 0; i < patterns.size(); ++i) {
       const auto expected = FirstMatch(code, patterns[i]);
