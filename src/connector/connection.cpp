@@ -54,7 +54,7 @@ void Connector::EnsureConnected(const char* port) noexcept {
     }
     LogEvent("[Kestrune] Connecting to Kestrune...\n");
     const std::lock_guard hold(connectionLock);
-    connectTask = StartRepeating([this, port] {
+    connectTask = Launch([this, port] {
       Connect(port);
       return false;
     });
@@ -145,9 +145,18 @@ std::future<void> Connector::StartTask(std::future<void>& task, bool& running, b
       throw;
     }
   };
-  std::future<void> ended = std::exchange(task, StartRepeating(watched));
+  std::future<void> ended = std::exchange(task, Launch(watched));
   running = true;
   return ended;
+}
+
+std::future<void> Connector::Launch(std::function<bool()> step) {
+  try {
+    return StartRepeating(std::move(step));
+  } catch (...) {
+    lastConnectFailure = platform::SteadyNanoseconds();
+    throw;
+  }
 }
 
 // Whatever connection the attempt has made goes with it.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -24,7 +25,8 @@ class Connector {
   Connector(const Connector&) = delete;
   Connector& operator=(const Connector&) = delete;
 
-  // Starts a connect attempt when the link is down and one is due: at once, but not within 2 s of a refused attempt.
+  // Starts a connect attempt when the link is down and one is due: at once, but not within 2 s of a refused attempt
+  // or of a task that could not be started.
   // Closes a link whose receive or timer task has stopped. `port` is a decimal text that stays valid for ever. Waits
   // for nothing but a task that is just ending; worker thread (and once before it exists).
   void EnsureConnected(const char* port) noexcept;
@@ -74,6 +76,8 @@ class Connector {
   // Repeats `step` as a task unless it runs already; `connectionLock` is held. What it returns is the future of the
   // task that ended before, which must be destroyed without the lock.
   std::future<void> StartTask(std::future<void>& task, bool& running, bool (Connector::*step)());
+  // Starts a task; `connectionLock` is held. Failing counts as a refused attempt, so that the next one waits.
+  std::future<void> Launch(std::function<bool()> step);
   // Closes `connection` and logs why, if it is still the current one.
   void Disconnect(const std::shared_ptr<StreamSocket>& connection, const char* reason);
   std::shared_ptr<StreamSocket> CurrentConnection() const;

@@ -40,6 +40,39 @@ TEST_F(Connection, SurvivesAPackNameThatIsNotUtf8) {
   EXPECT_TRUE(connector.IsConnected());
 }
 
+TEST_F(Connection, WaitsWhenATaskCannotBeStarted) {
+  const Lines failed = {kConnecting, "", "[VERB] Connect error: " + std::string(one_thread::OutOfThreads().what()), ""};
+  const auto attemptWithoutThreads = [this] {
+    one_thread::outOfThreads = true;
+    connector.EnsureConnected(kPort);
+  };
+  const auto attemptWithOneThread = [this] {
+    connector.EnsureConnected(kPort);
+    const auto attempt = one_thread::TakeStarted().at(0);
+    one_thread::outOfThreads = true;
+    fake_sockets::AnswerConnects(ConnectOutcome::Connected);
+    attempt->Step();
+  };
+  attemptWithoutThreads();
+  EXPECT_EQ(log.Take(), failed);
+  for (int ms = 0; ms < 2000; ms += 100) {
+    connector.EnsureConnected(kPort);
+    EXPECT_EQ(log.Take(), Lines{}) << ms << " ms after the failure";
+    fake_clock::Advance(100);
+  }
+  one_thread::outOfThreads = false;
+  attemptWithOneThread();
+  EXPECT_EQ(log.Take(), (Lines{kConnecting, "", kConnected, "", failed[2], ""}));
+  EXPECT_FALSE(connector.IsConnected());
+  fake_clock::Advance(1999);
+  connector.EnsureConnected(kPort);
+  EXPECT_EQ(log.Take(), Lines{});
+  fake_clock::Advance(1);
+  one_thread::outOfThreads = false;
+  Attempt(ConnectOutcome::Connected);
+  EXPECT_TRUE(connector.IsConnected());
+}
+
 TEST_F(Connection, IsMadeAnewOnThePassAfterItsLoss) {
   struct {
     const char* reason;

@@ -5,9 +5,14 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace one_thread {
+
+// While set, the system has no thread to give.
+inline bool outOfThreads = false;
+std::system_error OutOfThreads();
 
 class Task {
  public:
