@@ -1,5 +1,8 @@
 #include "connector/stream_socket.h"
 
+#include "support/config.h"
+#include "support/log.h"
+
 namespace {
 
 // As long as a request may wait for its answer: an app that has not read a byte in that time is as good as gone, and
@@ -26,7 +29,15 @@ platform::Received StreamSocket::Receive(void* buffer, std::size_t capacity) noe
 
 void StreamSocket::Send(std::string_view message) {
   const std::lock_guard hold(sendLock);
-  platform::Send(handle, message.data(), message.size());
+  if (platform::Send(handle, message.data(), message.size()) != platform::SendOutcome::TimedOut) {
+    return;
+  }
+  // Logged first: as soon as the connection is shut down, the receive task logs that it was closed.
+  if (BridgeConfig::LogConnectionEvents()) {
+    Log::Write(LogLevel::Warn, "[Kestrune] The app stopped reading: nothing could be sent for %u s",
+               kSendLimitMs / 1000);
+  }
+  ShutDown();
 }
 
 void StreamSocket::ShutDown() noexcept {

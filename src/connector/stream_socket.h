@@ -22,8 +22,8 @@ class StreamSocket {
   // Waits for bytes, at most `capacity` of them. Receive task.
   [[nodiscard]] platform::Received Receive(void* buffer, std::size_t capacity) noexcept;
 
-  // Sends `message` in one piece, whoever else sends; it is lost when the connection is broken. Waits for an app that
-  // does not read, but not longer than a request may wait: that ends the connection. Any thread.
+  // Sends `message` in one piece, whoever else sends; it is lost when the connection is broken. Blocks while the app
+  // does not read. When no byte leaves for 15 s, logs that and ends the connection. Any thread.
   void Send(std::string_view message);
 
   // Ends the connection; a thread blocked in `Receive` or `Send` returns. Any thread.
@@ -31,5 +31,5 @@ class StreamSocket {
 
  private:
   platform::SocketHandle handle = platform::SocketHandle::Invalid;
-  std::mutex sendLock;  // taken last: nothing is locked under it
+  std::mutex sendLock;  // only the log mutex is locked under it
 };

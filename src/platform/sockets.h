@@ -42,10 +42,15 @@ struct Received {
 // send.
 void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept;
 
-// Sends all `size` bytes, waiting while the peer's window is full. False when the connection is broken, or when the
-// peer has taken not one byte for the time limit: the connection is then shut down, since the bytes may be cut off
-// within a message. A part may have left. Raises no signal. One thread per socket at a time, beside a receiving one.
-bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept;
+enum class SendOutcome {
+  Sent,      // all bytes have left
+  TimedOut,  // the peer took no byte for the time limit
+  Broken,    // the connection is broken
+};
+
+// Sends all `size` bytes, waiting while the peer's window is full. Unless `Sent`, a part may have left: after `TimedOut`
+// the caller must shut the connection down. Raises no signal. One thread per socket at a time, beside a receiving one.
+SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept;
 
 // Ends the connection in both directions; a thread blocked in `Receive` on it returns. The handle stays taken until
 // `Close`, so a reader can't meet a newer connection under the same number. Any thread.

@@ -40,6 +40,25 @@ TEST_F(Connection, SurvivesAPackNameThatIsNotUtf8) {
   EXPECT_TRUE(connector.IsConnected());
 }
 
+TEST_F(Connection, NamesTheAppThatStoppedReading) {
+  const std::string stopped = "[WARN] [Kestrune] The app stopped reading: nothing could be sent for 15 s";
+  for (const bool logged : {true, false}) {
+    fake_settings::inForce.logConnectionEvents = logged;
+    Attempt(ConnectOutcome::Connected);
+    log.Take();
+    link.app->stopsReading = true;
+    connector.Respond(1, EffectStatus::Success, "");
+    connector.Respond(2, EffectStatus::Success, "");
+    link.receiver->Step();
+    link.receiver->Step();
+    Lines lines = log.Take();
+    std::erase_if(lines, [](const std::string& line) { return line.find("Sending Response") != std::string::npos; });
+    EXPECT_EQ(lines, logged ? (Lines{stopped, "[WARN] [Kestrune] TCP disconnected (recv failed) \x14 will retry", ""})
+                            : Lines{});
+    EXPECT_EQ(link.app->TakeSends(), Lines{}) << "a message in pieces would follow";
+  }
+}
+
 TEST_F(Connection, WaitsWhenATaskCannotBeStarted) {
   const Lines failed = {kConnecting, "", "[VERB] Connect error: " + std::string(one_thread::OutOfThreads().what()), ""};
   const auto attemptWithoutThreads = [this] {

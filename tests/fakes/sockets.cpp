@@ -91,16 +91,19 @@ void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept {
   PeerOf(socket).sendLimitMs = milliseconds;
 }
 
-bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
+SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   Peer& peer = PeerOf(socket);
   if (peer.broken) {
-    return false;
+    return SendOutcome::Broken;
+  }
+  if (peer.stopsReading) {
+    return SendOutcome::TimedOut;
   }
   peer.sends.emplace_back(static_cast<const char*>(bytes), size);
   if (const std::function<void()> action = peer.afterSends) {
     action();  // which may set another
   }
-  return true;
+  return SendOutcome::Sent;
 }
 
 void ShutDown(SocketHandle socket) noexcept {

@@ -12,6 +12,7 @@ namespace {
 using asio::ip::tcp;
 using platform::ConnectOutcome;
 using platform::ReceiveOutcome;
+using platform::SendOutcome;
 using platform::SocketHandle;
 
 // A listener on this machine, on a port that the system chose.
@@ -34,17 +35,18 @@ class Sockets : public testing::Test {
   SocketHandle socket = SocketHandle::Invalid;
 };
 
-TEST_F(Sockets, SendGivesUpOnAPeerThatTakesNothing) {
+TEST_F(Sockets, SendTimesOutOnAPeerThatTakesNothing) {
   tcp::socket peer = Connect();
   platform::LimitSends(socket, 50);
   const std::vector<char> piece(1 << 20);
   std::size_t sent = 0;
-  while (platform::Send(socket, piece.data(), piece.size())) {
+  SendOutcome outcome = SendOutcome::Sent;
+  while ((outcome = platform::Send(socket, piece.data(), piece.size())) == SendOutcome::Sent) {
     ASSERT_LT(++sent, 1000U) << "more than any system keeps for a peer";
   }
-  char byte;
-  EXPECT_EQ(platform::Receive(socket, &byte, 1).outcome, ReceiveOutcome::Closed) << "the connection is over";
-  EXPECT_FALSE(platform::Send(socket, "bytes", 5));
+  EXPECT_EQ(outcome, SendOutcome::TimedOut);
+  platform::ShutDown(socket);
+  EXPECT_EQ(platform::Send(socket, "bytes", 5), SendOutcome::Broken);
   std::vector<char> taken(piece.size());
   asio::error_code end;
   std::size_t received = 0;
@@ -59,7 +61,7 @@ TEST_F(Sockets, ShutDownWakesAReceiver) {
     tcp::socket peer = Connect();
     auto outcome = std::async(std::launch::async, [this] {
       char byte = 0;
-      EXPECT_TRUE(platform::Send(socket, &byte, 1));  // tells that it is about to receive
+      EXPECT_EQ(platform::Send(socket, &byte, 1), SendOutcome::Sent);  // tells that it is about to receive
       return platform::Receive(socket, &byte, 1).outcome;
     });
     char byte = 0;
@@ -67,7 +69,7 @@ TEST_F(Sockets, ShutDownWakesAReceiver) {
     // Before or while the receiver waits: the outcome is the same.
     platform::ShutDown(socket);
     EXPECT_EQ(outcome.get(), ReceiveOutcome::Closed);
-    EXPECT_FALSE(platform::Send(socket, "bytes", 5));
+    EXPECT_EQ(platform::Send(socket, "bytes", 5), SendOutcome::Broken);
     platform::Close(socket);
     socket = SocketHandle::Invalid;
   }

@@ -66,7 +66,7 @@ void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept {
   setsockopt(Descriptor(socket), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
-bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
+SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   const char* next = static_cast<const char*>(bytes);
   while (size > 0) {
     const ssize_t sent = send(Descriptor(socket), next, size, MSG_NOSIGNAL);
@@ -74,15 +74,12 @@ bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
       if (errno == EINTR) {
         continue;
       }
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        ShutDown(socket);
-      }
-      return false;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? SendOutcome::TimedOut : SendOutcome::Broken;
     }
     next += sent;
     size -= static_cast<std::size_t>(sent);
   }
-  return true;
+  return SendOutcome::Sent;
 }
 
 void ShutDown(SocketHandle socket) noexcept {

@@ -122,20 +122,17 @@ void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept {
   setsockopt(ConnectionOf(socket).socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit);
 }
 
-bool Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
+SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   const char* next = static_cast<const char*>(bytes);
   while (size > 0) {
     const int sent = send(ConnectionOf(socket).socket, next, CountOf(size), 0);
     if (sent < 0) {
-      if (WSAGetLastError() == WSAETIMEDOUT) {
-        ShutDown(socket);
-      }
-      return false;
+      return WSAGetLastError() == WSAETIMEDOUT ? SendOutcome::TimedOut : SendOutcome::Broken;
     }
     next += sent;
     size -= static_cast<std::size_t>(sent);
   }
-  return true;
+  return SendOutcome::Sent;
 }
 
 void ShutDown(SocketHandle socket) noexcept {
