@@ -1,14 +1,16 @@
 // The app's end of a connection over loopback.
 #pragma once
 
-#include <asio.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include <boost/asio.hpp>  // after <utility>, which it uses
 
 class LoopbackApp {
  public:
   LoopbackApp()
-      : acceptor(context, {asio::ip::address_v4::loopback(), 0}),
+      : acceptor(context, {boost::asio::ip::address_v4::loopback(), 0}),
         port(std::to_string(acceptor.local_endpoint().port())),
         socket(context) {}
 
@@ -18,21 +20,21 @@ class LoopbackApp {
   // Waits for the next connection, in place of the one before. What is sent leaves at once.
   void Accept() {
     socket = acceptor.accept();
-    socket.set_option(asio::ip::tcp::no_delay(true));
+    socket.set_option(boost::asio::ip::tcp::no_delay(true));
   }
 
-  void Send(std::string_view bytes) { asio::write(socket, asio::buffer(bytes)); }
+  void Send(std::string_view bytes) { boost::asio::write(socket, boost::asio::buffer(bytes)); }
 
   // Waits for at least one byte; valid until the next call.
-  std::string_view Receive() { return {buffer, socket.receive(asio::buffer(buffer))}; }
+  std::string_view Receive() { return {buffer, socket.receive(boost::asio::buffer(buffer))}; }
 
   // Waits for exactly this many bytes.
-  void Receive(std::size_t size) { asio::read(socket, asio::buffer(buffer, size)); }
+  void Receive(std::size_t size) { boost::asio::read(socket, boost::asio::buffer(buffer, size)); }
 
  private:
-  asio::io_context context;
-  asio::ip::tcp::acceptor acceptor;
+  boost::asio::io_context context;
+  boost::asio::ip::tcp::acceptor acceptor;
   std::string port;
-  asio::ip::tcp::socket socket;
+  boost::asio::ip::tcp::socket socket;
   char buffer[65536];
 };

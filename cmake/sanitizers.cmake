@@ -6,7 +6,7 @@ if(BRIDGE_SANITIZERS)
   if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
-  # ThreadSanitizer can't see the fences of asio, which only the stand-in app and the tests' listeners use.
+  # ThreadSanitizer can't see the fences of Boost.Asio, which only the stand-in app and the tests' listeners use.
   if(BRIDGE_SANITIZERS MATCHES thread AND CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_compile_options(-Wno-tsan)
   endif()

@@ -12,7 +12,6 @@ constexpr Target kTargets[] = {
     {"app_texts", &ReadAppTexts},
     {"effects", &RunEffects},
     {"executable", &ReadExecutable},
-    {"http", &ReadHttp},
     {"keys", &ReadKeys},
     {"log", &WriteLog},
     {"requests", &ReadRequests},

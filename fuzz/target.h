@@ -21,7 +21,6 @@ struct Target {
 void Require(bool holds, std::string_view promise);
 
 void ReadKeys(std::string_view input);          // what a terminal sends: the first byte says how it is cut
-void ReadHttp(std::string_view input);          // the head of a request to the panel
 void ReadRequests(std::string_view input);      // what the app sends: the first byte says how it is cut
 void ReadSettingsText(std::string_view input);  // an ini file
 void ReadExecutable(std::string_view input);    // a file for sigcheck

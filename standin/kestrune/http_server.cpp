@@ -1,153 +1,262 @@
 #include "standin/kestrune/http_server.h"
 
+#include <fmt/format.h>
+
 #include <cstddef>
 #include <deque>
+#include <set>
+#include <sstream>
+#include <string_view>
+#include <thread>
 #include <utility>
 
-#include "standin/kestrune/listening.h"
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "standin/kestrune/listener.h"
 
 namespace kestrune {
 namespace {
 
-constexpr std::size_t kLongestHead = std::size_t{16} << 10;
-constexpr std::size_t kLongestBody = std::size_t{64} << 10;
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using asio::ip::tcp;
+using boost::system::error_code;
+using Parser = http::request_parser<http::string_body>;
+using Message = Parser::value_type;
+
+constexpr std::uint32_t kLongestHead = std::uint32_t{16} << 10;
+constexpr std::uint32_t kLongestBody = std::uint32_t{64} << 10;
 // A browser that has stopped reading must not fill the memory.
 constexpr std::size_t kMostUnsent = std::size_t{32} << 20;
-constexpr std::string_view kHeadEnd = "\r\n\r\n";
 
-}  // namespace
+struct Connection {
+  explicit Connection(tcp::socket accepted) : socket(std::move(accepted)) {
+    parser.header_limit(kLongestHead);
+    parser.body_limit(kLongestBody);
+  }
 
-struct HttpServer::Connection {
-  explicit Connection(asio::ip::tcp::socket accepted) : socket(std::move(accepted)) {}
-
-  asio::ip::tcp::socket socket;
-  std::string received;
+  tcp::socket socket;
+  boost::beast::flat_buffer received{kLongestHead + kLongestBody};
+  Parser parser;
   std::deque<std::string> unsent;  // the first one is being sent
   std::size_t unsentBytes = 0;
   bool isStream = false;
 };
 
-HttpServer::HttpServer(std::function<HttpReply(const HttpRequest&)> requestHandler)
-    : handler(std::move(requestHandler)) {}
+using Shared = std::shared_ptr<Connection>;
 
-void HttpServer::Stop() {
-  context.stop();
-  if (thread.joinable()) {
-    thread.join();
-  }
+template <class Text>
+std::string Copy(const Text& text) {
+  return {text.data(), text.size()};
 }
 
-std::string HttpServer::Listen(std::uint16_t wantedPort) {
-  std::string problem = ListenOnLoopback(acceptor, wantedPort);
-  if (problem.empty()) {
-    port = acceptor.local_endpoint().port();
-    AcceptAll(acceptor, acceptPause,
-              [this](asio::ip::tcp::socket socket) { ReadHead(std::make_shared<Connection>(std::move(socket))); });
-    thread = std::thread([this] { context.run(); });
+// The field's value; empty when it is missing or there more than once.
+std::string OnlyValue(const Message& request, http::field field) {
+  return request.count(field) == 1 ? Copy(request[field]) : std::string();
+}
+
+bool IsOurAddress(std::string_view address, std::string_view scheme, std::uint16_t port) {
+  return address == fmt::format("{}127.0.0.1:{}", scheme, port) ||
+         address == fmt::format("{}localhost:{}", scheme, port);
+}
+
+// The page itself, opened on this machine, may use the panel. Other pages that a browser shows may not, whatever name
+// they give this machine. The reason is empty for who may.
+HttpReply Refusal(const Message& request, std::uint16_t port) {
+  if (!IsOurAddress(OnlyValue(request, http::field::host), "", port)) {
+    return {.status = 403, .body = "refused: the Host is not this panel's address on this machine\n"};
   }
-  return problem;
+  if (request.count(http::field::origin) > 0 &&
+      !IsOurAddress(OnlyValue(request, http::field::origin), "http://", port)) {
+    return {.status = 403, .body = "refused: the Origin is another page\n"};
+  }
+  // A form on another page can't send this type without asking first.
+  const std::string type = OnlyValue(request, http::field::content_type);
+  if (request.method() == http::verb::post && type.substr(0, type.find(';')) != "application/json") {
+    return {.status = 415, .body = "refused: a command comes as application/json\n"};
+  }
+  return {};
+}
+
+// What to say to a request that can't be read; false when its sender is gone.
+bool ExplainFailure(const error_code& error, HttpReply& reply) {
+  if (error == http::error::header_limit || error == http::error::body_limit || error == http::error::buffer_overflow) {
+    reply = {.status = 413, .body = "the request is too long\n"};
+    return true;
+  }
+  reply = {.status = 400, .body = "the request is not understood\n"};
+  return error.category() == make_error_code(http::error::bad_method).category() &&
+         error != http::error::end_of_stream && error != http::error::partial_message;
+}
+
+// The bytes of a reply. A browser keeps nothing, and the page can load nothing from elsewhere.
+std::string ReplyText(const HttpReply& reply) {
+  http::response<http::string_body> response(static_cast<http::status>(reply.status), 11, reply.body);
+  response.set(http::field::connection, "close");
+  response.set(http::field::content_type, reply.type);
+  response.set(http::field::cache_control, "no-store");
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set("Referrer-Policy", "no-referrer");
+  response.set("Content-Security-Policy",
+               "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; img-src data:; "
+               "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+  if (!reply.isStream) {
+    response.prepare_payload();
+  }
+  std::ostringstream text;
+  text << response;
+  return text.str();
+}
+
+}  // namespace
+
+class HttpServer::Network {
+ public:
+  explicit Network(std::function<HttpReply(const HttpRequest&)> requestHandler) : handler(std::move(requestHandler)) {}
+
+  std::string Listen(std::uint16_t wantedPort) {
+    std::string problem = listener.Open(wantedPort);
+    if (problem.empty()) {
+      port = listener.Port();
+      thread = std::thread([this] { context.run(); });
+    }
+    return problem;
+  }
+
+  void Stop() {
+    context.stop();
+    if (thread.joinable()) {
+      thread.join();
+    }
+  }
+
+  [[nodiscard]] std::uint16_t Port() const { return port; }
+
+  void Post(std::function<void()> work) { asio::post(context, std::move(work)); }
+
+  // The rest is for the thread.
+
+  void SendToStreams(const std::string& text) {
+    const std::set<Shared> receivers = streams;
+    for (const Shared& stream : receivers) {
+      Send(stream, text);
+    }
+  }
+
+ private:
+  void Read(const Shared& connection) {
+    http::async_read(connection->socket, connection->received, connection->parser,
+                     [this, connection](error_code error, std::size_t) {
+                       HttpReply reply;
+                       if (!error) {
+                         Answer(connection, ReplyTo(connection->parser.get()));
+                       } else if (ExplainFailure(error, reply)) {
+                         Answer(connection, reply);
+                       } else {
+                         Close(connection);
+                       }
+                     });
+  }
+
+  HttpReply ReplyTo(const Message& request) {
+    HttpReply refusal = Refusal(request, port);
+    return refusal.body.empty() ? handler({Copy(request.method_string()), Copy(request.target()), request.body()})
+                                : refusal;
+  }
+
+  void Answer(const Shared& connection, const HttpReply& reply) {
+    if (reply.isStream) {
+      connection->isStream = true;
+      streams.insert(connection);
+      AwaitEnd(connection);
+    }
+    Send(connection, ReplyText(reply));
+  }
+
+  void Send(const Shared& connection, std::string text) {
+    connection->unsentBytes += text.size();
+    if (connection->unsentBytes > kMostUnsent) {
+      return Close(connection);
+    }
+    connection->unsent.push_back(std::move(text));
+    if (connection->unsent.size() == 1) {
+      SendNext(connection);
+    }
+  }
+
+  void SendNext(const Shared& connection) {
+    asio::async_write(connection->socket, asio::buffer(connection->unsent.front()),
+                      [this, connection](error_code error, std::size_t size) {
+                        if (error) {
+                          return Close(connection);
+                        }
+                        connection->unsentBytes -= size;
+                        connection->unsent.pop_front();
+                        if (!connection->unsent.empty()) {
+                          SendNext(connection);
+                        } else if (!connection->isStream) {
+                          Close(connection);
+                        }
+                      });
+  }
+
+  // A stream's browser sends nothing more; what is read is its end.
+  void AwaitEnd(const Shared& connection) {
+    connection->received.clear();
+    connection->socket.async_read_some(connection->received.prepare(1),
+                                       [this, connection](error_code error, std::size_t) {
+                                         if (error) {
+                                           Close(connection);
+                                         } else {
+                                           AwaitEnd(connection);
+                                         }
+                                       });
+  }
+
+  void Close(const Shared& connection) {
+    streams.erase(connection);
+    error_code ignored;
+    connection->socket.shutdown(tcp::socket::shutdown_both, ignored);
+    connection->socket.close(ignored);
+  }
+
+  const std::function<HttpReply(const HttpRequest&)> handler;
+  std::uint16_t port = 0;
+
+  // The rest belongs to the thread, once it runs.
+  asio::io_context context{1};
+  Listener listener{context, [this](tcp::socket socket) { Read(std::make_shared<Connection>(std::move(socket))); }};
+  std::set<Shared> streams;
+  std::thread thread;
+};
+
+HttpServer::HttpServer(std::function<HttpReply(const HttpRequest&)> handler)
+    : network(std::make_unique<Network>(std::move(handler))) {}
+
+HttpServer::~HttpServer() {
+  Stop();
+}
+
+std::string HttpServer::Listen(std::uint16_t port) {
+  return network->Listen(port);
+}
+
+void HttpServer::Stop() {
+  network->Stop();
+}
+
+std::uint16_t HttpServer::Port() const {
+  return network->Port();
 }
 
 void HttpServer::Post(std::function<void()> work) {
-  asio::post(context, std::move(work));
+  network->Post(std::move(work));
 }
 
 void HttpServer::SendToStreams(const std::string& text) {
-  const std::set<Shared> receivers = streams;
-  for (const Shared& stream : receivers) {
-    Send(stream, text);
-  }
-}
-
-void HttpServer::ReadHead(const Shared& connection) {
-  asio::async_read_until(connection->socket, asio::dynamic_buffer(connection->received, kLongestHead), kHeadEnd,
-                         [this, connection](asio::error_code error, std::size_t size) {
-                           if (error == asio::error::not_found) {
-                             return Answer(connection, {.status = 413, .body = "the request is too long\n"});
-                           }
-                           if (error) {
-                             return Close(connection);
-                           }
-                           const std::string_view head(connection->received.data(), size - kHeadEnd.size());
-                           auto request = ReadRequestHead(head);
-                           const auto length = request ? BodyLength(*request) : std::nullopt;
-                           connection->received.erase(0, size);
-                           if (!length) {
-                             return Answer(connection, {.status = 400, .body = "the request is not understood\n"});
-                           }
-                           ReadBody(connection, std::move(*request), *length);
-                         });
-}
-
-void HttpServer::ReadBody(const Shared& connection, HttpRequest request, std::size_t length) {
-  if (length > kLongestBody) {
-    return Answer(connection, {.status = 413, .body = "the request is too long\n"});
-  }
-  const std::size_t missing = length > connection->received.size() ? length - connection->received.size() : 0;
-  asio::async_read(connection->socket, asio::dynamic_buffer(connection->received), asio::transfer_exactly(missing),
-                   [this, connection, length, read = std::move(request)](asio::error_code error, std::size_t) mutable {
-                     if (error) {
-                       return Close(connection);
-                     }
-                     read.body = connection->received.substr(0, length);
-                     Answer(connection, handler(read));
-                   });
-}
-
-void HttpServer::Answer(const Shared& connection, const HttpReply& reply) {
-  if (reply.isStream) {
-    connection->isStream = true;
-    streams.insert(connection);
-    AwaitEnd(connection);
-  }
-  Send(connection, ReplyText(reply));
-}
-
-void HttpServer::Send(const Shared& connection, std::string text) {
-  connection->unsentBytes += text.size();
-  if (connection->unsentBytes > kMostUnsent) {
-    return Close(connection);
-  }
-  connection->unsent.push_back(std::move(text));
-  if (connection->unsent.size() == 1) {
-    SendNext(connection);
-  }
-}
-
-void HttpServer::SendNext(const Shared& connection) {
-  asio::async_write(connection->socket, asio::buffer(connection->unsent.front()),
-                    [this, connection](asio::error_code error, std::size_t size) {
-                      if (error) {
-                        return Close(connection);
-                      }
-                      connection->unsentBytes -= size;
-                      connection->unsent.pop_front();
-                      if (!connection->unsent.empty()) {
-                        SendNext(connection);
-                      } else if (!connection->isStream) {
-                        Close(connection);
-                      }
-                    });
-}
-
-// A stream's browser sends nothing more; what is read is its end.
-void HttpServer::AwaitEnd(const Shared& connection) {
-  connection->received.resize(1);
-  connection->socket.async_read_some(asio::buffer(connection->received),
-                                     [this, connection](asio::error_code error, std::size_t) {
-                                       if (error) {
-                                         Close(connection);
-                                       } else {
-                                         AwaitEnd(connection);
-                                       }
-                                     });
-}
-
-void HttpServer::Close(const Shared& connection) {
-  streams.erase(connection);
-  asio::error_code ignored;
-  connection->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-  connection->socket.close(ignored);
+  network->SendToStreams(text);
 }
 
 }  // namespace kestrune

@@ -33,7 +33,7 @@ SOURCES = {".h", ".cpp", ".c", ".S", ".inc", ".rc"}
 STANDARD_HEADER = re.compile(r"[a-z_]+")  # of the language: all others have a point or a folder
 PROCESSOR_HEADERS = {"emmintrin.h", "immintrin.h", "smmintrin.h", "tmmintrin.h", "xmmintrin.h"}
 # Only beside src/.
-LIBRARY_HEADERS = {"asio.hpp", "benchmark/benchmark.h", "gtest/gtest.h", "gtest/gtest-spi.h", "hs/hs.h",
+LIBRARY_HEADERS = {"benchmark/benchmark.h", "fmt/format.h", "gtest/gtest.h", "gtest/gtest-spi.h", "hs/hs.h",
                    "nlohmann/json.hpp", "rapidjson/document.h", "simdjson.h", "spdlog/fmt/fmt.h",
                    "spdlog/sinks/basic_file_sink.h", "spdlog/spdlog.h"}
 
@@ -65,7 +65,7 @@ def system_header_complaint(path, included):
     """Why the file at `path` may not include <`included`>; None when it may."""
     if STANDARD_HEADER.fullmatch(included) or included in PROCESSOR_HEADERS:
         return None
-    if included in LIBRARY_HEADERS or included.startswith("asio/"):
+    if included in LIBRARY_HEADERS or included.startswith("boost/"):
         return "a library that src/ does without" if path.parts[0] == "src" else None
     return "a system header"
 

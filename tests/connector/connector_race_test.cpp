@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <asio.hpp>
+#include <boost/asio.hpp>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -12,6 +12,7 @@
 
 namespace {
 
+namespace asio = boost::asio;
 using asio::ip::tcp;
 
 constexpr char kEchoRequest[] = R"({"type":240,"id":7})";

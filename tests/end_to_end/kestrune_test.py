@@ -190,6 +190,44 @@ class Panel(unittest.TestCase):
     def command(self, body):
         return self.ask("POST", "/command", body, **{"Content-Type": "application/json"})
 
+    def status_of(self, *lines):
+        """The status of the reply to a request of these lines; HOST in them is the panel's address, PORT its port."""
+        text = "\r\n".join((*lines, "", "")).replace("HOST", "127.0.0.1:PORT").replace("PORT", str(self.port))
+        with socket.create_connection(("127.0.0.1", self.port), PATIENCE) as connection:
+            connection.sendall(text.encode())
+            return int(connection.makefile("r").readline().split()[1])
+
+    def test_only_the_page_itself_and_commands_as_json_are_let_in(self):
+        for lines, status in (
+                (("GET / HTTP/1.1", "hOSt: HOST"), 200),
+                (("GET / HTTP/1.0", "host:HOST"), 200),
+                (("GET / HTTP/1.1", "Host: localhost:PORT", "Origin: http://localhost:PORT"), 200),
+                (("GET / HTTP/1.1", "Accept: */*"), 403),
+                (("GET / HTTP/1.1", "Host: 127.0.0.1:1"), 403),
+                (("GET / HTTP/1.1", "Host: HOST0"), 403),
+                (("GET / HTTP/1.1", "Host: HOST", "Host: me.example:PORT"), 403),
+                (("GET / HTTP/1.1", "Host: HOST", "Origin: http://127.0.0.1:1"), 403),
+                (("GET / HTTP/1.1", "Host: HOST", "Origin: https://HOST"), 403),
+                (("GET / HTTP/1.1", "Host: HOST", "Origin:"), 403),
+                (("GET / HTTP/1.1", "Host: HOST", "Origin: http://HOST", "Origin: http://HOST"), 403),
+                (("POST /command HTTP/1.1", "Host: HOST"), 415),
+                (("POST /command HTTP/1.1", "Host: HOST", "Content-Type: application/jsonx"), 415),
+                (("POST / HTTP/1.1", "Host: HOST", "Content-Type: application/json; charset=utf-8"), 405)):
+            with self.subTest(lines=lines):
+                self.assertEqual(self.status_of(*lines), status)
+
+    def test_what_is_no_request_or_too_long_is_refused(self):
+        for lines, status in (
+                (("GET",), 400), (("GET / HTTP/2",), 400), (("GET  HTTP/1.1",), 400),
+                (("GET / HTTP/1.1", "no colon"), 400), (("GET / HTTP/1.1", "Host : blank"), 400),
+                (("POST / HTTP/1.1", "Content-Length: -1"), 400), (("POST / HTTP/1.1", "Content-Length: 1x"), 400),
+                (("POST / HTTP/1.1", "Content-Length: 1", "Content-Length: 2"), 400),
+                (("POST / HTTP/1.1", "Content-Length: 99999999999"), 413),
+                (("POST / HTTP/1.1", "Content-Length: 65537"), 413),
+                (("GET / HTTP/1.1", "Host: HOST", "X: " + 20000 * "x"), 413)):
+            with self.subTest(lines=lines):
+                self.assertEqual(self.status_of(*lines), status)
+
     def test_strangers_are_refused(self):
         body = '{"line":"send giant"}'
         for method, target, fields, status, reason in (

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <asio.hpp>
+#include <boost/asio.hpp>
 #include <future>
 #include <string>
 #include <vector>
 
 namespace {
 
+namespace asio = boost::asio;
 using asio::ip::tcp;
 using platform::ConnectOutcome;
 using platform::ReceiveOutcome;
@@ -48,7 +49,7 @@ TEST_F(Sockets, SendTimesOutOnAPeerThatTakesNothing) {
   platform::ShutDown(socket);
   EXPECT_EQ(platform::Send(socket, "bytes", 5), SendOutcome::Broken);
   std::vector<char> taken(piece.size());
-  asio::error_code end;
+  boost::system::error_code end;
   std::size_t received = 0;
   while (const std::size_t size = peer.read_some(asio::buffer(taken), end)) {
     received += size;
