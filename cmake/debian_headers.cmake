@@ -2,9 +2,9 @@
 # that a cross build sees these headers and nothing else of the machine's own /usr/include.
 set(debian_headers ${CMAKE_BINARY_DIR}/debian_headers)
 file(MAKE_DIRECTORY ${debian_headers})
-foreach(header boost fmt nlohmann)
+foreach(header boost CLI fmt nlohmann)
   if(NOT EXISTS /usr/include/${header})
-    message(FATAL_ERROR "/usr/include/${header} is missing: install libboost-dev, libfmt-dev and nlohmann-json3-dev")
+    message(FATAL_ERROR "/usr/include/${header} is missing: install libboost-dev, libcli11-dev, libfmt-dev and nlohmann-json3-dev")
   endif()
   file(CREATE_LINK /usr/include/${header} ${debian_headers}/${header} SYMBOLIC)
 endforeach()
@@ -24,6 +24,9 @@ endif()
 add_library(fmt INTERFACE)
 target_include_directories(fmt SYSTEM INTERFACE ${debian_headers})
 target_compile_definitions(fmt INTERFACE FMT_HEADER_ONLY)
+
+add_library(cli11 INTERFACE)
+target_include_directories(cli11 SYSTEM INTERFACE ${debian_headers})
 
 add_library(nlohmann_json INTERFACE)
 target_include_directories(nlohmann_json SYSTEM INTERFACE ${debian_headers})

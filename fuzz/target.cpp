@@ -9,13 +9,8 @@ namespace fuzz {
 namespace {
 
 constexpr Target kTargets[] = {
-    {"app_texts", &ReadAppTexts},
-    {"effects", &RunEffects},
-    {"executable", &ReadExecutable},
-    {"keys", &ReadKeys},
-    {"log", &WriteLog},
-    {"requests", &ReadRequests},
-    {"settings", &ReadSettingsText},
+    {"app_texts", &ReadAppTexts}, {"effects", &RunEffects},    {"executable", &ReadExecutable}, {"keys", &ReadKeys},
+    {"log", &WriteLog},           {"requests", &ReadRequests}, {"settings", &ReadSettingsText},
 };
 
 }  // namespace

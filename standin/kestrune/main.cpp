@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "standin/kestrune/code_list.h"
 #include "standin/kestrune/code_markdown.h"
@@ -77,10 +76,6 @@ bool WantsColours() {
 }
 
 int RunMode(const Options& options, Printer& printer) {
-  if (options.mode == Mode::Help) {
-    std::cout << UsageText();
-    return kExitDone;
-  }
   if (options.mode == Mode::ListCodes && options.markdown) {
     std::cout << CodesAsMarkdown();
     return kExitDone;
@@ -100,19 +95,15 @@ int RunMode(const Options& options, Printer& printer) {
   return Talk(options, LinesOf(script), printer);
 }
 
-int Run(const std::vector<std::string>& arguments) {
-  const auto options = ReadOptions(arguments);
-  if (const auto* misuse = std::get_if<Misuse>(&options)) {
-    std::cerr << "kestrune: " << misuse->problem << "; try kestrune --help\n";
-    return kExitMisused;
-  }
-  Printer printer(std::get<Options>(options).json, WantsColours());
-  return RunMode(std::get<Options>(options), printer);
-}
-
 }  // namespace
 }  // namespace kestrune
 
 int main(int count, char** arguments) {
-  return kestrune::Run({arguments + 1, arguments + count});
+  const auto read = kestrune::ReadOptions(count, arguments);
+  const auto* options = std::get_if<kestrune::Options>(&read);
+  if (options == nullptr) {
+    return std::get<int>(read);
+  }
+  kestrune::Printer printer(options->json, kestrune::WantsColours());
+  return kestrune::RunMode(*options, printer);
 }

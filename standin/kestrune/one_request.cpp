@@ -1,5 +1,7 @@
 #include "standin/kestrune/one_request.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <variant>
 
@@ -26,17 +28,40 @@ std::optional<Answer> NextAnswer(Journal& journal, std::uint32_t id, std::chrono
   return std::get<Answer>(*event);
 }
 
+bool HasLoaded(const Event& event) {
+  const auto* update = std::get_if<StateUpdate>(&event);
+  return update != nullptr && update->state != kUnknown && update->state != kLoading;
+}
+
+// A game that has just started would refuse every effect. Asks for its state, since the bridge only reports changes.
+void AwaitLoadedGame(const Options& options, Peer& peer, Journal& journal, Printer& printer) {
+  const Request question{.id = options.request.id == kHighestId ? 1 : options.request.id + 1, .type = kState};
+  printer.ShowSent(question);
+  peer.Send(RequestText(question));
+  const auto isState = [](const Event& event) {
+    return std::holds_alternative<StateUpdate>(event) || std::holds_alternative<Disconnected>(event);
+  };
+  const auto first = journal.Await(isState, options.readyLimit);
+  if (!first || HasLoaded(*first) || std::holds_alternative<Disconnected>(*first)) {
+    return;
+  }
+  printer.ShowText(fmt::format("the game is still loading; waiting for it, {} s at most (--now does not wait)",
+                               options.readyLimit.count() / 1000));
+  journal.Await([](const Event& event) { return HasLoaded(event) || std::holds_alternative<Disconnected>(event); },
+                options.readyLimit);
+}
+
 }  // namespace
 
 int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer& printer) {
-  Request request = options.request;
-  if (request.id == 0) {
-    request.id = 1;
-  }
+  const Request& request = options.request;
   const auto isConnected = [](const Event& event) { return std::holds_alternative<Connected>(event); };
-  if (!journal.Await(isConnected, options.patience)) {
+  if (!journal.Await(isConnected, options.connectLimit)) {
     printer.ShowProblem("no bridge has connected; is the game running with it?");
     return kExitMisused;
+  }
+  if (options.readyLimit.count() > 0) {
+    AwaitLoadedGame(options, peer, journal, printer);
   }
   printer.ShowSent(request);
   std::optional<Answer> answer;

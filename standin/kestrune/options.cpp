@@ -1,46 +1,14 @@
 #include "standin/kestrune/options.h"
 
-#include <optional>
-#include <string_view>
-#include <utility>
-#include <vector>
+#include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "standin/kestrune/session.h"
-#include "standin/kestrune/words.h"
 
 namespace kestrune {
 namespace {
 
-constexpr std::string_view kUsage =
-    "The Kestrune app's stand-in: takes the bridge's connection, sends it requests, shows its answers.\n"
-    "\n"
-    "  kestrune [OPTION...]               carry out commands from standard input\n"
-    "  kestrune run FILE [OPTION...]      carry out a script, up to the first command that fails\n"
-    "  kestrune send CODE [OPTION...]     send one effect and show what becomes of it\n"
-    "  kestrune list [OPTION...]          show the effect codes; with --markdown as docs/effects.md\n"
-    "  kestrune panel [OPTION...]         serve a page to start effects at and to watch the bridge\n"
-    "\n"
-    "Options:\n"
-    "  --port N          listen on this port of 127.0.0.1 (33942)\n"
-    "  --json            write one JSON object a line (below)\n"
-    "  --help            show this\n"
-    "of panel:\n"
-    "  --panel-port N    serve the page on this port of 127.0.0.1 (33943; 0: any)\n"
-    "and of send:\n"
-    "  --duration MS     how long a timed effect lasts\n"
-    "  --quantity N      how much of it\n"
-    "  --viewer NAME     who asks for it\n"
-    "  --id N            the request's id (1)\n"
-    "  --wait MS         how long to wait for the bridge to connect (10000)\n"
-    "  --no-follow       end with the first answer; do not wait for a timed effect to end\n"
-    "\n"
-    "Exit status: 0 done (send: applied), 1 refused, failed or not as expected, 2 not understood, port in use,\n"
-    "no bridge.\n"
-    "\n"
-    "Commands:\n";
-
-constexpr std::string_view kJsonHelp =
-    "\n"
+constexpr char kJsonHelp[] =
     "With --json every line of standard output is an object whose \"event\" is one of\n"
     "  listening     port\n"
     "  panel         address\n"
@@ -57,131 +25,67 @@ constexpr std::string_view kJsonHelp =
     "                arguments (what may follow the code after \"_\"), takesLevel, summary, refusedWhen\n"
     "  error         message; it goes to standard error as well\n";
 
-struct Reader {
-  std::span<const std::string> rest;
-  Options options;
-  std::vector<std::string> requestWords;
-  std::string problem;  // of the first argument that can't be taken; empty so far
-
-  // The value of the option just read; empty, with a problem, when there is none.
-  std::string TakeValue(const std::string& option) {
-    if (rest.empty()) {
-      problem = Joined({option, " needs a value"});
-      return {};
-    }
-    std::string value = rest[0];
-    rest = rest.subspan(1);
-    return value;
-  }
-
-  template <class Number>
-  Number TakeNumber(const std::string& option) {
-    const std::string value = TakeValue(option);
-    const auto number = ReadNumber<Number>(value);
-    if (!number && problem.empty()) {
-      problem = Joined({option, " does not take '", value, "'"});
-    }
-    return number.value_or(Number{});
-  }
-
-  void TakeMode() {
-    if (rest.empty() || rest[0].starts_with("-")) {
-      return;
-    }
-    const std::string mode = rest[0];
-    rest = rest.subspan(1);
-    if (mode == "list") {
-      options.mode = Mode::ListCodes;
-    } else if (mode == "run") {
-      options.mode = Mode::RunScript;
-    } else if (mode == "panel") {
-      options.mode = Mode::Panel;
-    } else if (mode == "send") {
-      options.mode = Mode::SendOne;
-    } else {
-      problem = Joined({"unknown command '", mode, "'"});
-    }
-  }
-
-  bool TakeSendOption(const std::string& option) {
-    if (options.mode != Mode::SendOne) {
-      return false;
-    }
-    if (option == "--duration" || option == "--quantity" || option == "--viewer" || option == "--id") {
-      requestWords.push_back(Joined({option.substr(2), "=", TakeValue(option)}));
-    } else if (option == "--wait") {
-      options.patience = std::chrono::milliseconds(TakeNumber<std::uint32_t>(option));
-    } else if (option == "--no-follow") {
-      options.follow = false;
-    } else {
-      return false;
-    }
-    return true;
-  }
-
-  void TakeOption() {
-    const std::string option = rest[0];
-    rest = rest.subspan(1);
-    if (option == "--json") {
-      options.json = true;
-    } else if (option == "--markdown" && options.mode == Mode::ListCodes) {
-      options.markdown = true;
-    } else if (option == "--port") {
-      options.port = TakeNumber<std::uint16_t>(option);
-      if (options.port == 0 && problem.empty()) {
-        problem = "--port does not take 0";
-      }
-    } else if (option == "--panel-port" && options.mode == Mode::Panel) {
-      options.panelPort = TakeNumber<std::uint16_t>(option);
-    } else if (!TakeSendOption(option)) {
-      TakeOperand(option);
-    }
-  }
-
-  void TakeOperand(const std::string& word) {
-    if (options.mode == Mode::RunScript && options.script.empty() && !word.starts_with("-")) {
-      options.script = word;
-    } else if (options.mode == Mode::SendOne && options.request.code.empty() && !word.starts_with("-")) {
-      options.request.code = word;
-    } else {
-      problem = Joined({word.starts_with("-") ? "unknown option '" : "unexpected '", word, "'"});
-    }
-  }
-};
+constexpr char kStatusHelp[] =
+    "Exit status: 0 done (send: applied), 1 refused, failed or not as expected, 2 not understood, port in use,\n"
+    "no bridge.\n";
 
 }  // namespace
 
-std::variant<Options, Misuse> ReadOptions(std::span<const std::string> arguments) {
-  for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h") {
-      return Options{.mode = Mode::Help};
-    }
-  }
-  Reader reader;
-  reader.rest = arguments;
-  reader.TakeMode();
-  while (reader.problem.empty() && !reader.rest.empty()) {
-    reader.TakeOption();
-  }
-  if (!reader.problem.empty()) {
-    return Misuse{reader.problem};
-  }
-  if (reader.options.mode == Mode::RunScript && reader.options.script.empty()) {
-    return Misuse{"run needs a script"};
-  }
-  if (reader.options.mode == Mode::SendOne) {
-    reader.requestWords.insert(reader.requestWords.begin(), reader.options.request.code);
-    auto request = ReadSendWords(reader.requestWords);
-    if (auto* misuse = std::get_if<Misuse>(&request)) {
-      return std::move(*misuse);
-    }
-    reader.options.request = std::get<Request>(std::move(request));
-  }
-  return reader.options;
-}
+std::variant<Options, int> ReadOptions(int count, const char* const* arguments) {
+  Options options;
+  CLI::App app(
+      "The Kestrune app's stand-in: takes the bridge's connection, sends it requests, shows its answers.\n"
+      "Without a subcommand it carries out commands from standard input.",
+      "kestrune");
+  app.fallthrough();
+  app.require_subcommand(0, 1);
+  app.add_option("--port", options.port, "listen on this port of 127.0.0.1 (33942)")->check(CLI::Range(1, 65535));
+  app.add_flag("--json", options.json, "write one JSON object a line (below)");
 
-std::string UsageText() {
-  return std::string(kUsage) + CommandHelp() + std::string(kJsonHelp);
+  CLI::App& run = *app.add_subcommand("run", "carry out a script, up to the first command that fails");
+  run.add_option("FILE", options.script, "the script")->required();
+
+  CLI::App& send = *app.add_subcommand("send", "send one effect and show what becomes of it");
+  Request& request = options.request;
+  send.add_option("CODE", request.code, "the effect's code")->required();
+  send.add_option("--duration", request.duration, "how long a timed effect lasts, in milliseconds");
+  send.add_option("--quantity", request.quantity, "how much of it");
+  send.add_option("--viewer", request.viewer, "who asks for it");
+  send.add_option("--id", request.id, "the request's id (1)")->check(CLI::Range(std::uint32_t{1}, kHighestId));
+  auto connectLimit = static_cast<std::uint32_t>(options.connectLimit.count());
+  send.add_option("--wait", connectLimit, "how long to wait for the bridge to connect, in milliseconds (10000)");
+  bool now = false;
+  send.add_flag("--now", now, "do not wait for the game to have loaded; at most 15 s otherwise");
+  bool once = false;
+  send.add_flag("--no-follow", once, "end with the first answer; do not wait for a timed effect to end");
+
+  CLI::App& list = *app.add_subcommand("list", "show the effect codes");
+  list.add_flag("--markdown", options.markdown, "as docs/effects.md");
+
+  CLI::App& panel = *app.add_subcommand("panel", "serve a page to start effects at and to watch the bridge");
+  panel.add_option("--panel-port", options.panelPort, "serve the page on this port of 127.0.0.1 (33943; 0: any)");
+
+  app.footer(std::string(kStatusHelp) + "\nCommands:\n" + CommandHelp() + "\n" + kJsonHelp);
+  try {
+    app.parse(count, arguments);
+  } catch (const CLI::Success& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& misuse) {
+    std::cerr << "kestrune: " << misuse.what() << "; try kestrune --help\n";
+    return kExitMisused;
+  }
+  options.connectLimit = std::chrono::milliseconds(connectLimit);
+  options.follow = !once;
+  if (now) {
+    options.readyLimit = {};
+  }
+  for (const auto& [subcommand, mode] : {std::pair(&run, Mode::RunScript), std::pair(&send, Mode::SendOne),
+                                         std::pair(&list, Mode::ListCodes), std::pair(&panel, Mode::Panel)}) {
+    if (subcommand->parsed()) {
+      options.mode = mode;
+    }
+  }
+  return options;
 }
 
 }  // namespace kestrune

@@ -3,33 +3,32 @@
 
 #include <chrono>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <variant>
 
 #include "standin/kestrune/peer.h"
-#include "standin/kestrune/request_words.h"
+#include "standin/kestrune/protocol.h"
 
 namespace kestrune {
 
-enum class Mode { Console, RunScript, SendOne, ListCodes, Panel, Help };
+enum class Mode { Console, RunScript, SendOne, ListCodes, Panel };
 
 struct Options {
   Mode mode = Mode::Console;
   std::uint16_t port = kAppPort;
   std::uint16_t panelPort = 33943;  // Panel; 0: one that the system picks
   bool json = false;
-  bool markdown = false;                      // ListCodes
-  std::string script{};                       // RunScript: the file
-  Request request{};                          // SendOne
-  std::chrono::milliseconds patience{10000};  // SendOne: for the bridge to connect
-  bool follow = true;                         // SendOne: a timed effect, until it ends
+  bool markdown = false;     // ListCodes
+  std::string script{};      // RunScript: the file
+  Request request{.id = 1};  // SendOne
+  // SendOne: how long to wait for the bridge to connect, and for the game to have loaded.
+  std::chrono::milliseconds connectLimit{10000};
+  std::chrono::milliseconds readyLimit{15000};
+  bool follow = true;  // SendOne: a timed effect, until it ends
 };
 
-// Reads the arguments after the program's name.
-std::variant<Options, Misuse> ReadOptions(std::span<const std::string> arguments);
-
-// The whole of --help.
-std::string UsageText();
+// Reads the command line. When it asks for help or is not understood, that has been shown, and the exit status is
+// returned.
+std::variant<Options, int> ReadOptions(int count, const char* const* arguments);
 
 }  // namespace kestrune

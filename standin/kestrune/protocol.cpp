@@ -23,7 +23,7 @@ constexpr NamedNumber kStatuses[] = {
 };
 
 constexpr NamedNumber kStates[] = {
-    {0, "Unknown"}, {1, "Ready"}, {-6, "Loading"}, {-9, "SafeArea"}, {-12, "Dead"}, {-13, "Resting"},
+    {kUnknown, "Unknown"}, {1, "Ready"}, {kLoading, "Loading"}, {-9, "SafeArea"}, {-12, "Dead"}, {-13, "Resting"},
 };
 
 constexpr std::int32_t kEchoReply = 241;

@@ -18,6 +18,9 @@ inline constexpr std::int32_t kStop = 2;
 inline constexpr std::int32_t kEcho = 240;
 inline constexpr std::int32_t kState = 253;
 
+inline constexpr std::int32_t kUnknown = 0;
+inline constexpr std::int32_t kLoading = -6;
+
 inline constexpr std::int32_t kSuccess = 0;
 inline constexpr std::int32_t kFailure = 1;
 inline constexpr std::int32_t kNotApplied = 3;

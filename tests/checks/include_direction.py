@@ -33,7 +33,7 @@ SOURCES = {".h", ".cpp", ".c", ".S", ".inc", ".rc"}
 STANDARD_HEADER = re.compile(r"[a-z_]+")  # of the language: all others have a point or a folder
 PROCESSOR_HEADERS = {"emmintrin.h", "immintrin.h", "smmintrin.h", "tmmintrin.h", "xmmintrin.h"}
 # Only beside src/.
-LIBRARY_HEADERS = {"benchmark/benchmark.h", "fmt/format.h", "gtest/gtest.h", "gtest/gtest-spi.h", "hs/hs.h",
+LIBRARY_HEADERS = {"CLI/CLI.hpp", "benchmark/benchmark.h", "fmt/format.h", "gtest/gtest.h", "gtest/gtest-spi.h", "hs/hs.h",
                    "nlohmann/json.hpp", "rapidjson/document.h", "simdjson.h", "spdlog/fmt/fmt.h",
                    "spdlog/sinks/basic_file_sink.h", "spdlog/spdlog.h"}
 

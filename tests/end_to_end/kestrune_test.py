@@ -30,20 +30,29 @@ def run(*arguments, commands=""):
 class CommandLine(unittest.TestCase):
     def test_what_is_not_understood_is_told(self):
         for arguments, problem in (
-                (("dance",), "unknown command 'dance'"),
-                (("--loud",), "unknown option '--loud'"),
-                (("send",), "send needs a code"),
-                (("send", "giant", "--duration"), "--duration needs a value"),
-                (("send", "giant", "--duration", "1.5"), "not '1.5'"),
-                (("send", "giant", "--id", "0"), "not '0'"),
-                (("send", "giant", "tiny"), "unexpected 'tiny'"),
-                (("--port", "65536"), "--port does not take '65536'"),
-                (("list", "--panel-port", "1"), "unknown option '--panel-port'"),
+                (("dance",), "not expected: dance"),
+                (("--loud",), "not expected: --loud"),
+                (("send",), "CODE is required"),
+                (("send", "giant", "--duration"), "--duration: "),
+                (("send", "giant", "--duration", "1.5"), "--duration = 1.5"),
+                (("send", "giant", "--id", "0"), "Value 0 not in range"),
+                (("send", "giant", "tiny"), "not expected: tiny"),
+                (("--port", "65536"), "--port: Value 65536 not in range"),
+                (("list", "--panel-port", "1"), "--panel-port; try kestrune --help"),
                 (("run", "no-such-script"), "can't read no-such-script")):
             with self.subTest(arguments=arguments):
                 result = run(*arguments)
                 self.assertIn(problem, result.stderr)
                 self.assertEqual((result.returncode, result.stdout), (2, ""))
+
+    def test_help_goes_to_standard_output(self):
+        for arguments, words in ((("--help",), ("--port", "panel", "expect [none]", "statusNumber", "Exit status")),
+                                 (("send", "--help"), ("CODE", "--duration", "--no-follow", "--now"))):
+            with self.subTest(arguments=arguments):
+                result = run(*arguments)
+                for word in words:
+                    self.assertIn(word, result.stdout)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
 
     def test_a_port_in_use_is_told(self):
         with socket.create_server(("127.0.0.1", PORT)):
@@ -307,6 +316,17 @@ class WithTheBridge(StageTest):
                 self.assertEqual(result.returncode, status, result.stdout)
                 self.assertIn(problem, result.stderr)
                 self.assertIn("stopped at line 2 of", result.stderr)
+
+    def test_one_effect_waits_for_a_game_that_loads_unless_told_not_to(self):
+        self.assertEqual(self.run_script("expect state=Ready within=30000").returncode, 0)
+        self.host.ask("load on")
+        result = run("send", "giant", "--now", "--wait", "30000")
+        self.assertIn("NotApplied", result.stdout)
+        with App(PROGRAMS, "send", "giant", "--duration", "400", "--wait", "30000") as app:
+            self.assertTrue(app.take(PATIENCE, event="state", state="Loading"))
+            self.host.ask("load off")
+            self.assertEqual(app.take(PATIENCE, event="answer")["status"], "Success")
+            self.assertEqual(app.wait(PATIENCE), 0)
 
     def test_one_effect_can_be_sent(self):
         result = self.run_script("expect state=Ready within=30000")
