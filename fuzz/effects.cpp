@@ -40,7 +40,7 @@ void Play(WatchedHost& host, std::string_view line) {
     game::spawn_upkeep();
     host.PlayFrame();
   } else {
-    host.Answer(line);
+    static_cast<void>(host.Answer(line));
   }
 }
 

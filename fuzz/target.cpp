@@ -1,8 +1,6 @@
 #include "fuzz/target.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <iostream>
 #include <iterator>
 
 namespace fuzz {
@@ -22,13 +20,6 @@ std::span<const Target> Targets() noexcept {
 const Target* FindTarget(std::string_view name) noexcept {
   const auto* target = std::ranges::find(kTargets, name, &Target::name);
   return target == std::end(kTargets) ? nullptr : target;
-}
-
-void Require(bool holds, std::string_view promise) {
-  if (!holds) {
-    std::cerr << "broken promise: " << promise << std::endl;
-    std::abort();
-  }
 }
 
 }  // namespace fuzz

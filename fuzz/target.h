@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "fuzz/require.h"
+
 namespace fuzz {
 
 struct Target {
@@ -16,9 +18,6 @@ struct Target {
 
 // The target of this name; null when there is none.
 [[nodiscard]] const Target* FindTarget(std::string_view name) noexcept;
-
-// Ends the process, telling the promise, unless it holds.
-void Require(bool holds, std::string_view promise);
 
 void ReadKeys(std::string_view input);          // what a terminal sends: the first byte says how it is cut
 void ReadRequests(std::string_view input);      // what the app sends: the first byte says how it is cut

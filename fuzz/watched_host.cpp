@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "effects/saved_values.h"
-#include "fuzz/target.h"
+#include "fuzz/require.h"
 #include "game/camera_block.h"
 #include "game/game_link.h"
 #include "game/host_functions.h"
@@ -108,15 +108,16 @@ void WatchedHost::Restore(const Range& range) {
   }
 }
 
-void WatchedHost::Answer(std::string_view line) {
+std::string WatchedHost::Answer(std::string_view line) {
   constexpr std::string_view kFarReaching[] = {"break", "fault", "flag", "speffects"};
   isChangedAnywhere = isChangedAnywhere || std::ranges::any_of(kFarReaching, [&](std::string_view word) {
                         return line.find(word) != line.npos;
                       });
-  const std::string answer = standin::AnswerTo(line, host);
+  std::string answer = standin::AnswerTo(line, host);
   Require((answer.starts_with("ok") || answer.starts_with("error ")) && answer.find('\n') == std::string::npos,
           "every line is answered by one line");
   CountCharacters();
+  return answer;
 }
 
 void WatchedHost::PlayFrame() {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,9 +19,10 @@ class WatchedHost {
   // Everything as at load, in the host and in the bridge; the link stays.
   void Reset();
 
-  // A line of the console, and a frame of the host's own.
-  void Answer(std::string_view line);
+  // Answers a line of the console; plays a frame of the host's own.
+  std::string Answer(std::string_view line);
   void PlayFrame();
+  [[nodiscard]] const standin::World& World() const noexcept { return host.world; }
 
   // The bridge's writes since the last ForgetWrites. One outside the values, the flags, the spawn request and the
   // characters ends the process, as does one to a spawn request that the host may already take.
