@@ -1,15 +1,18 @@
-// What the bridge answers, and when, told anew and as plainly as can be.
+// What the bridge answers, when, and which effects it starts, holds and ends, told anew and as plainly as can be. What
+// an effect does is not told: whether one could be started, and what became of the player, comes from the calls made.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bridge/timed_effects.h"
-#include "tests/simulation/effect_rules.h"
+#include "effects/catalogue.h"
+#include "tests/simulation/simulated_host.h"
 
 struct Request {
   std::uint32_t id = 0;
@@ -30,8 +33,7 @@ struct Arrival {
 
 class BridgeRules {
  public:
-  BridgeRules(HostImage& image, EffectRules& effectRules, std::int64_t now)
-      : host(image), effects(effectRules), lastTick(now) {}
+  explicit BridgeRules(std::int64_t now) : lastTick(now) {}
 
   void Receive(Request request) { waiting[request.id] = std::move(request); }
   void ReceiveStateRequest(std::uint32_t id) { stateRequest = id; }
@@ -52,9 +54,14 @@ class BridgeRules {
   // Makes a request come in during the next pass, if so much is sent then.
   void Expect(Arrival next) { arrival = std::move(next); }
 
-  // What a pass at `now` nanoseconds sends over a link that is up.
-  Texts Pass(std::int64_t now, bool connected) {
-    const std::int32_t state = State(now);
+  // What a pass at `now` nanoseconds sends over a link that is up. `before` is the player before it; throws where
+  // `effectCalls` are not those that it makes.
+  Texts Pass(std::int64_t now, bool connected, bool linked, const PlayerState& before,
+             std::vector<EffectCall> effectCalls) {
+    player = before;
+    calls = std::move(effectCalls);
+    nextCall = 0;
+    const std::int32_t state = State(now, linked);
     if (connected && (stateRequest || reported != state)) {
       const std::string id = std::to_string(stateRequest.value_or(0));
       Send("{\"id\":" + id + ",\"type\":253,\"state\":" + std::to_string(state) + "}");
@@ -62,7 +69,6 @@ class BridgeRules {
       stateRequest.reset();
     }
     Tick(now, state);
-    effects.Upkeep();
     while (connected && !waiting.empty()) {
       const Request request = std::move(waiting.begin()->second);
       waiting.erase(waiting.begin());
@@ -70,6 +76,9 @@ class BridgeRules {
       waiting.erase(request.id);  // what came in under the id meanwhile is forgotten with it
     }
     arrival.reset();
+    if (nextCall != calls.size()) {
+      throw std::runtime_error("an effect too many: " + calls[nextCall].text);
+    }
     return std::exchange(sent, {});
   }
 
@@ -98,15 +107,25 @@ class BridgeRules {
     }
   }
 
-  std::int32_t State(std::int64_t now) {
-    if (!host.IsLinked()) {
+  // Expects the call, and returns its result.
+  DispatchResult Call(const std::string& text) {
+    if (nextCall == calls.size() || calls[nextCall].text != text) {
+      throw std::runtime_error((nextCall == calls.size() ? "no effect" : calls[nextCall].text) +
+                               "\n  expected: " + text);
+    }
+    player = calls[nextCall].after;
+    return calls[nextCall++].result;
+  }
+
+  std::int32_t State(std::int64_t now, bool linked) {
+    if (!linked) {
       return kUnknown;
     }
-    if (!effects.IsReady()) {
+    if (!player.isReady) {
       readySince.reset();
-      return !host.Reads("hp"_value) ? kLoading : effects.IsAlive() ? kUnknown : kDead;
+      return !player.hpReads ? kLoading : player.isAlive ? kUnknown : kDead;
     }
-    return !Settles(now) ? kLoading : IsResting() ? kResting : IsSafe() ? kSafeArea : kReady;
+    return !Settles(now) ? kLoading : player.isResting ? kResting : player.isSafe ? kSafeArea : kReady;
   }
 
   // Of a player who is ready: a request before this one may have brought that about.
@@ -116,14 +135,6 @@ class BridgeRules {
     }
     return now - *readySince >= 2'000'000'000;
   }
-
-  bool IsResting() const {
-    const auto animation = host.Expected("animation"_value);
-    return host.Reads("animation"_value) && animation >= 68000 && animation <= 68099;
-  }
-
-  // The marker is reached through the player, like this flag.
-  bool IsSafe() const { return host.inSafeArea && host.Reads("draw_flag"_value); }
 
   void Tick(std::int64_t now, std::int32_t state) {
     const std::int64_t elapsed = (now - lastTick) / 1'000'000;
@@ -141,14 +152,14 @@ class BridgeRules {
     }
     std::vector<std::uint32_t> ended;
     for (auto& [id, effect] : running) {
-      effects.Apply(effect.code);
+      Call("hold " + effect.code);
       effect.remainingMs -= step;
       if (effect.remainingMs <= 0) {
         ended.push_back(id);
       }
     }
     for (const std::uint32_t id : ended) {
-      effects.Undo(running.at(id).code);
+      Call("end " + running.at(id).code);
       running.erase(id);
       Send(Answer(id, 8));
     }
@@ -158,7 +169,7 @@ class BridgeRules {
     const std::string& code = request.code;
     if (code == "stopall" || code == "clearState") {
       for (const auto& [id, effect] : running) {
-        effects.Undo(effect.code);
+        Call("end " + effect.code);
         Send(Answer(id, 0));
       }
       running.clear();
@@ -166,13 +177,14 @@ class BridgeRules {
       return;
     }
     const bool timely =
-        effects.IsReady() && Settles(now) && !IsResting() && !(EffectRules::WaitsInSafeArea(code) && IsSafe());
-    const Outcome outcome = timely ? effects.Start(code, request.quantity, now / 1'000'000) : Outcome::Failed;
-    if (outcome == Outcome::Failed) {
+        player.isReady && Settles(now) && !player.isResting && !(IsBlockedInSafeArea(code) && player.isSafe);
+    const DispatchResult result =
+        timely ? Call("start " + std::to_string(request.quantity) + " " + code) : DispatchResult::Failed;
+    if (result == DispatchResult::Failed) {
       Send(Answer(request.id, 3, Because("effect could not be applied")));
-    } else if (outcome == Outcome::Unknown) {
+    } else if (result == DispatchResult::UnknownCode) {
       Send(Answer(request.id, 1, Because("unknown effect")));
-    } else if (request.duration > 0 && EffectRules::IsTimed(code)) {
+    } else if (request.duration > 0 && IsTimedEffect(code)) {
       running[request.id] = {code, request.duration};
       Send(Answer(request.id, 0, Left(request.duration)));
     } else {
@@ -182,13 +194,14 @@ class BridgeRules {
 
   void Stop(const Request& request) {
     const auto entry = running.find(request.id);
-    effects.Undo(entry == running.end() ? request.code : entry->second.code);
+    Call("end " + (entry == running.end() ? request.code : entry->second.code));
     running.erase(request.id);
     Send(Answer(request.id, 0));
   }
 
-  HostImage& host;
-  EffectRules& effects;
+  PlayerState player{};
+  std::vector<EffectCall> calls;  // of this pass
+  std::size_t nextCall = 0;
   std::map<std::uint32_t, Request> waiting;
   std::optional<std::uint32_t> stateRequest;
   std::optional<Arrival> arrival;

@@ -18,8 +18,6 @@
 #include "tests/fakes/clock.h"
 #include "tests/fakes/one_thread.h"
 #include "tests/simulation/bridge_rules.h"
-#include "tests/simulation/effect_rules.h"
-#include "tests/simulation/host_events.h"
 #include "tests/simulation/random.h"
 #include "tests/simulation/request_maker.h"
 
@@ -71,16 +69,15 @@ void ExpectEqual(const std::string& what, const Texts& actual, const Texts& expe
 
 class History {
  public:
-  History(HostImage& image, AppLink& toApp, std::uint64_t seed, bool isThorough)
-      : host(image),
+  History(SimulatedHost& simulated, AppLink& toApp, std::uint64_t seed, bool isThorough)
+      : host(simulated),
         link(toApp),
         random(seed),
         thorough(isThorough),
         now(platform::SteadyNanoseconds()),
         start(now),
         nextTimer(now + kTimerPeriod),
-        effects(host),
-        rules(host, effects, now) {}
+        rules(now) {}
 
   Played Play() {
     try {
@@ -111,14 +108,10 @@ class History {
 
   void PlayToItsEnd() {
     StartAfresh();
-    for (std::uint32_t left = 50 + random.Below(151); left > 0 && !isOver; --left) {
+    for (std::uint32_t left = 50 + random.Below(151); left > 0; --left) {
       Step();
     }
-    if (isOver) {
-      return;
-    }
-    Stall();                                        // whatever the bridge still holds of a request is answered by now
-    host.Check(thorough || random.Below(32) == 0);  // the event flags are many
+    Stall();  // whatever the bridge still holds of a request is answered by now
   }
 
   // One history in 32 begins before the host has unpacked what the bridge looks for.
@@ -139,7 +132,7 @@ class History {
   void Step() {
     PassTime();
     if (random.Chance(20)) {
-      const std::string_view event = ActAsHost(host, random);
+      const std::string_view event = host.Act(random);
       Note([&] { return std::string(event); });
     }
     if (random.Chance(4)) {
@@ -283,15 +276,15 @@ class History {
     if (link.app && random.Chance(10)) {
       ArriveDuringPass();
     }
+    const PlayerState before = host.State();
     RunPass();
     if (link.app) {
       link.app->AfterSends({});
     }
     Note([&] { return "pass " + std::to_string(played.passes); });
-    const Texts expected = rules.Pass(now, link.app != nullptr);
-    isOver = effects.IsUndecided();
-    if (!isOver) {
-      Check(expected);
+    ExpectSent("in the pass", rules.Pass(now, link.app != nullptr, host.IsLinked(), before, host.TakeCalls()));
+    if (!std::ranges::equal(TimedEffects(), rules.Running(), AreEqual)) {
+      throw Broken("these run: " + Shown(TimedEffects()) + "\n  expected: " + Shown(rules.Running()));
     }
     ExpectAttempt(attempts);
   }
@@ -316,21 +309,6 @@ class History {
     rules.Expect(std::move(arrival));
   }
 
-  void Check(const Texts& expected) {
-    ExpectSent("in the pass", expected);
-    if (!std::ranges::equal(TimedEffects(), rules.Running(), AreEqual)) {
-      throw Broken("these run: " + Shown(TimedEffects()) + "\n  expected: " + Shown(rules.Running()));
-    }
-    Texts calls;
-    for (const standin::HostCall& call : host.world.TakeCalls()) {
-      calls.push_back(call.isWarp ? "warp " + std::to_string(call.argument)
-                                  : "grant " + std::to_string(call.itemId) + " x" + std::to_string(call.quantity));
-    }
-    ExpectEqual("the host's functions were called", calls, effects.TakeCalls());
-    effects.SettleChances();
-    host.Check(thorough);
-  }
-
   void ExpectSent(const char* when, const Texts& expected) {
     Texts texts = link.app ? link.app->TakeSends() : Texts();
     for (std::string& text : texts) {
@@ -343,17 +321,15 @@ class History {
     ExpectEqual("sent " + std::string(when), texts, link.app ? expected : Texts());
   }
 
-  HostImage& host;
+  SimulatedHost& host;
   AppLink& link;
   Random random;
   const bool thorough;
   std::int64_t now;  // in nanoseconds, as all times here
   const std::int64_t start;
   std::int64_t nextTimer;
-  EffectRules effects;
   BridgeRules rules;
   int passesToLink = 0;
-  bool isOver = false;  // what comes next can't be told
   platform::ConnectOutcome answer = platform::ConnectOutcome::Connected;
   std::optional<std::int64_t> refusedAt;
   std::string tail;  // of a message whose beginning has been received
@@ -366,6 +342,6 @@ class History {
 
 }  // namespace
 
-Played PlayHistory(HostImage& host, AppLink& link, std::uint64_t seed, bool isThorough) {
+Played PlayHistory(SimulatedHost& host, AppLink& link, std::uint64_t seed, bool isThorough) {
   return History(host, link, seed, isThorough).Play();
 }

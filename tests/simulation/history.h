@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/fakes/app_link.h"
-#include "tests/simulation/host_image.h"
+#include "tests/simulation/simulated_host.h"
 
 struct Played {
   std::string failure;  // empty when the bridge kept to the rules; else what, where, and what happened before
@@ -16,6 +16,5 @@ struct Played {
   double seconds = 0;  // on the bridge's clock
 };
 
-// A thorough one looks at all of the host after each pass, not only now and then in the end, and writes its events
-// down.
-Played PlayHistory(HostImage& host, AppLink& link, std::uint64_t seed, bool isThorough);
+// A thorough one writes its events down.
+Played PlayHistory(SimulatedHost& host, AppLink& link, std::uint64_t seed, bool isThorough);

@@ -1,6 +1,7 @@
 // Plays histories of 50 to 200 passes, each drawn from the seed and its number, on a clock of its own, and compares the
 // bridge with the rules after every pass: as many as it is told to, as go into a time, or only the one with a number.
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,18 +11,23 @@
 
 #include "bridge/the_connector.h"
 #include "game/game_link.h"
-#include "game/host_functions.h"
-#include "standin/duskhollow/world.h"
 #include "tests/bridge/fresh_bridge.h"
 #include "tests/connector/new_connector.h"
 #include "tests/fakes/app_link.h"
 #include "tests/search_program.h"
 #include "tests/simulation/history.h"
-#include "tests/simulation/host_image.h"
+#include "tests/simulation/simulated_host.h"
 
 namespace {
 
 constexpr std::size_t kMostFailures = 3;
+
+// A write of the bridge to where it must not ends the process.
+unsigned long long playedSeed = 0;
+unsigned long long playedHistory = 0;
+void NameHistory(int) {
+  std::fprintf(stderr, "seed %llu, history %llu\n", playedSeed, playedHistory);
+}
 
 std::string Number(double number, int digits) {
   std::array<char, 32> text;
@@ -52,13 +58,13 @@ class HistoryPlayer {
   Played PlayOnce(std::uint64_t own, bool thorough) {
     Prepare(own);
     Played played = PlayHistory(host, link, own, thorough);
-    host.Reset(!played.failure.empty());
     return played;
   }
 
   // Everything in the bridge as at load, but that the app is connected and the bridge linked.
   void Prepare(std::uint64_t own) {
-    if (!game::clear_hidden_patch() || (!game::is_initialised() && !game::init())) {
+    host.Reset();
+    if (!game::is_initialised() && !game::init()) {
       throw std::runtime_error("the bridge does not link to the host");
     }
     link.Reset();
@@ -68,8 +74,7 @@ class HistoryPlayer {
 
   const std::uint64_t seed;
   AppLink link{NewConnector(), {}, {}, {}};
-  standin::World world;
-  HostImage host{world};
+  SimulatedHost host;
 };
 
 }  // namespace
@@ -81,11 +86,14 @@ int main(int count, char** arguments) {
   const std::uint64_t first = only.value_or(0);
   const std::uint64_t end =
       only ? first + 1 : options.Number("--histories").value_or(options.Has("--seconds") ? UINT64_MAX : 1000);
+  playedSeed = options.Seed();
+  std::signal(SIGABRT, &NameHistory);
   HistoryPlayer player(options.Seed());
   Played sum;
   std::vector<std::string> failures;
   std::uint64_t number = first;
   for (; number < end && failures.size() < kMostFailures && options.IsTimeLeft(); ++number) {
+    playedHistory = number;
     const Played one = player.Play(number);
     sum.passes += one.passes;
     sum.requests += one.requests;
