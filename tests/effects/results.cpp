@@ -118,6 +118,8 @@ class Player {
         }
       } else if (TakePrefix(text, "wait ")) {
         fake_clock::Advance(NumberIn(text));
+      } else if (TakePrefix(text, "end ")) {
+        static_cast<void>(UndoTimedEffect(text));
       } else if (text == "passes") {
         results.push_back(PlayPasses());
       } else {
