@@ -1,12 +1,16 @@
+// Effects that meet memory which can not be reached or written. What they do otherwise is in results.txt.
 #include "effects/catalogue.h"
 
+#include <array>
 #include <set>
 
-#include "effects/argument_tables.h"
+#include "effects/saved_values.h"
 #include "game/chains.h"
+#include "game/game_link.h"
 #include "platform/memory.h"
 #include "tests/effects/all_codes.h"
 #include "tests/game/linked_host.h"
+#include "tests/platform/system.h"
 
 namespace {
 
@@ -67,27 +71,62 @@ TEST_F(Catalogue, EveryLaterStepTellsWhetherItCouldBeMade) {
   }
 }
 
-TEST_F(Catalogue, WhatIsTimedIsToldByTheWholeCode) {
+// The player's data elsewhere for a while: its byte `secondPage` begins the second of two pages, of which the first is
+// protected.
+class PlayerDataOnTwoPages {
+ public:
+  PlayerDataOnTwoPages(std::size_t secondPage, platform::Protection protection)
+      : data(pages.AddressOf(1) - secondPage) {
+    Poke(cell, data);
+    pages.SetProtection(0, protection);
+  }
+  ~PlayerDataOnTwoPages() { Poke(cell, original); }
+  PlayerDataOnTwoPages(const PlayerDataOnTwoPages&) = delete;
+  PlayerDataOnTwoPages& operator=(const PlayerDataOnTwoPages&) = delete;
+
+  template <class T>
+  T Read(std::size_t offset) const {
+    pages.SetProtection(0, platform::Protection::Read);
+    T value{};
+    EXPECT_TRUE(game::read_value(data + offset, value));
+    return value;
+  }
+
+ private:
+  const Pages pages{2};
+  const game::HostAddress data;
+  const game::HostAddress cell = game::read_ptr(game::host_globals().gdm) + 0x8;  // leads to the data
+  const game::HostAddress original = game::read_ptr(cell);
+};
+
+TEST_F(Catalogue, AsMuchIsPaintedAsCanBeWritten) {
+  constexpr std::size_t kColour = 0x81B;
   const struct {
-    std::string_view code;
-    bool timed;
-  } cases[] = {{"giant", true}, {"giant_", false},    {"giant_x", false}, {"hair", false},
-               {"hair_", true}, {"hair_red_x", true}, {"hairy", false},   {"heals", false}};
-  for (const auto& [code, timed] : cases) {
-    EXPECT_EQ(IsTimedEffect(code), timed) << code;
+    std::size_t secondPage;
+    platform::Protection protection;
+    DispatchResult result;
+    Colour painted;
+  } cases[] = {
+      {kColour + 1, platform::Protection::Read, DispatchResult::Failed, {0, 32, 32}},
+      {kColour, platform::Protection::NoAccess, DispatchResult::Applied, {255, 32, 32}},  // without the toggle
+  };
+  for (const auto& [secondPage, protection, result, painted] : cases) {
+    SCOPED_TRACE(secondPage);
+    const PlayerDataOnTwoPages data(secondPage, protection);
+    EXPECT_EQ(DispatchEffect("skin_red", 1), result);
+    EXPECT_EQ(data.Read<Colour>(kColour), painted);
   }
 }
 
-TEST_F(Catalogue, UpgradeMaterialsAreNumberedByKindAndDigit) {
-  for (const std::span<const ItemRow> table :
-       {std::span<const ItemRow>(kLowUpgrades), {kMiddleUpgrades}, {kHighUpgrades}}) {
-    for (const ItemRow& row : table) {
-      const std::string_view kind = row.key.substr(0, row.key.size() - 1);
-      const std::uint32_t first = kind == "s" ? 10100 : kind == "ss" ? 10160 : kind == "gg" ? 10900 : 10910;
-      const std::uint32_t digit = static_cast<std::uint32_t>(row.key.back() - '0');
-      EXPECT_EQ(row.number, row.key == "ss9" ? 10200 : first + digit - 1) << row.key;
-    }
-  }
+TEST_F(Catalogue, AsMuchIsTakenOffAsCanBe) {
+  constexpr std::size_t kArmour = 0x3CC;
+  constexpr std::size_t kWeapons = 0x39C;
+  const PlayerDataOnTwoPages armour(kArmour + 4, platform::Protection::Read);
+  EXPECT_EQ(DispatchEffect("noarmor", 1), DispatchResult::Failed);
+  EXPECT_EQ((armour.Read<std::array<std::int32_t, 4>>(kArmour)), (std::array{0, 10100, -1, 10300}));
+  const PlayerDataOnTwoPages weapons(kWeapons + 8, platform::Protection::Read);
+  EXPECT_EQ(DispatchEffect("noweapon", 1), DispatchResult::Failed);
+  EXPECT_EQ((weapons.Read<std::array<std::int32_t, 6>>(kWeapons)), (std::array{0, 0, 110000, 110000, 110000, 110000}));
 }
 
 }  // namespace
