@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "effects/catalogue.h"
-#include "effects/timed_steps.h"
 #include "fuzz/watched_host.h"
 #include "game/spawning.h"
 #include "standin/duskhollow/cells.h"
