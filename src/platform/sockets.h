@@ -48,8 +48,9 @@ enum class SendOutcome {
   Broken,    // the connection is broken
 };
 
-// Sends all `size` bytes, waiting while the peer's window is full. Unless `Sent`, a part may have left: after `TimedOut`
-// the caller must shut the connection down. Raises no signal. One thread per socket at a time, beside a receiving one.
+// Sends all `size` bytes, waiting while the peer's window is full. Unless `Sent`, a part may have left: after
+// `TimedOut` the caller must shut the connection down. Raises no signal. One thread per socket at a time, beside a
+// receiving one.
 SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept;
 
 // Ends the connection in both directions; a thread blocked in `Receive` on it returns. The handle stays taken until

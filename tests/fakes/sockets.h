@@ -32,7 +32,7 @@ struct Peer {
   std::string incoming;  // pushed and not received yet
   std::vector<std::string> sends;
   std::function<void()> afterSends;
-  unsigned sendLimitMs = 0;  // how long the bridge would have its sends wait; 0: for ever
+  unsigned sendLimitMs = 0;   // how long the bridge would have its sends wait; 0: for ever
   bool stopsReading = false;  // every send waits until its time limit
   bool closed = false;
   bool broken = false;
