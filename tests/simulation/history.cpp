@@ -254,7 +254,7 @@ class History {
   }
 
   void Take(const Message& message, Texts& echoes) {
-    if (message.kind == Message::Kind::Effect) {
+    if (message.kind == Message::Kind::StartOrStop) {
       Request request = message.request;
       request.receivedMs = NowMs();
       lastIds.push_back(request.id);
@@ -292,7 +292,7 @@ class History {
   // What the app sends right after an answer, the receive task may have queued before the worker goes on.
   void ArriveDuringPass() {
     const Message message = MakeMessage(random, lastIds);
-    if (!tail.empty() || message.kind != Message::Kind::Effect) {
+    if (!tail.empty() || message.kind != Message::Kind::StartOrStop) {
       return;
     }
     Arrival arrival{1 + random.Below(4), message.request};

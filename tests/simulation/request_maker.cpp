@@ -59,7 +59,7 @@ std::string AnyCode(Random& random) {
 
 Message AnyEffect(Random& random, const std::vector<std::uint32_t>& running) {
   Message message;
-  message.kind = Message::Kind::Effect;
+  message.kind = Message::Kind::StartOrStop;
   Request& request = message.request;
   constexpr std::uint32_t kFarIds[] = {0, 1'000'000, static_cast<std::uint32_t>(kLongest)};
   request.id = random.Chance(5) ? random.Pick(kFarIds) : 1 + random.Below(40);
@@ -90,7 +90,7 @@ Message AnyEffect(Random& random, const std::vector<std::uint32_t>& running) {
   if (random.Chance(15)) {
     constexpr std::string_view kViewers[] = {"ann", "} {", "a\"b", "\xC3\xA9", "\xFF"};
     const std::string_view viewer = random.Pick(kViewers);
-    message.kind = viewer == "\xFF" ? Message::Kind::Upsetting : Message::Kind::Effect;
+    message.kind = viewer == "\xFF" ? Message::Kind::Upsetting : Message::Kind::StartOrStop;
     members.push_back("\"viewer\":" + Quoted(viewer));
   }
   members.push_back(Number(random, "type", request.stops ? 2 : random.Below(2)));

@@ -10,7 +10,7 @@
 
 struct Message {
   enum class Kind {
-    Effect,
+    StartOrStop,
     State,
     Echo,
     Nothing,    // known or unreadable, and without an answer
