@@ -21,7 +21,7 @@ extern const char bridge_guarded_copy_landing[];
 
 namespace {
 
-using HostFunction = void [[gnu::ms_abi]] (std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t);
+using HostFunction = __attribute__((ms_abi)) void (*)(std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t);
 
 // The thread's innermost open call. The handler reads it, so it must need no allocation at first use.
 [[gnu::tls_model("initial-exec")]] thread_local constinit sigjmp_buf* volatile innermostCall = nullptr;
@@ -49,11 +49,14 @@ void HandOn(int signal, siginfo_t* information, void* context) noexcept {
 }
 
 void OnFault(int signal, siginfo_t* information, void* context) {
-  greg_t& instruction = static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP];
+  ucontext_t& interrupted = *static_cast<ucontext_t*>(context);
+  greg_t& instruction = interrupted.uc_mcontext.gregs[REG_RIP];
   const bool raisedByTheProcessor = information->si_code > 0;
   if (raisedByTheProcessor && IsInCopyRoutine(instruction)) {
     instruction = reinterpret_cast<greg_t>(bridge_guarded_copy_landing);
   } else if (sigjmp_buf* const call = innermostCall; raisedByTheProcessor && call != nullptr) {
+    // The jump skips the return that would unblock what is blocked in a handler, under a sanitizer every signal.
+    pthread_sigmask(SIG_SETMASK, &interrupted.uc_sigmask, nullptr);
     siglongjmp(*call, 1);
   } else {
     HandOn(signal, information, context);
@@ -83,13 +86,14 @@ void EnsureHandlers() noexcept {
 }
 
 // Returns false for a fault. An exception passes through.
-bool CallUnlessItFaults(HostFunction* function, const std::array<std::uint64_t, 4>& arguments) {
+bool CallUnlessItFaults(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) {
   sigjmp_buf call;
   if (sigsetjmp(call, 0) != 0) {
     return false;
   }
   innermostCall = &call;
-  function(arguments[0], arguments[1], arguments[2], arguments[3]);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the host's functions are known as numbers
+  reinterpret_cast<HostFunction>(function)(arguments[0], arguments[1], arguments[2], arguments[3]);
   return true;
 }
 
@@ -108,9 +112,7 @@ bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& ar
   std::fegetenv(&arithmetic);
   bool returned = false;
   try {
-    returned = CallUnlessItFaults(reinterpret_cast<HostFunction*>(
-                                      function),  // NOLINT(performance-no-int-to-ptr): the host's functions are numbers
-                                  arguments);
+    returned = CallUnlessItFaults(function, arguments);
   } catch (...) {
   }
   innermostCall = outer;
