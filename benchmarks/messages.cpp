@@ -68,7 +68,7 @@ void Cut(benchmark::State& state) {
   const std::string chunk = AllInOneChunk();
   MessageStream stream;
   for (auto iteration : state) {
-    if (stream.Extract(chunk).size() != Requests().size()) {
+    if (stream.ExtractMessages(chunk).size() != Requests().size()) {
       state.SkipWithError("not every message was cut out");
       break;
     }
@@ -81,15 +81,15 @@ void MakeCommands(benchmark::State& state) {
   const std::string chunk = AllInOneChunk();
   MessageStream stream;
   for (auto iteration : state) {
-    for (const std::string_view message : stream.Extract(chunk)) {
+    for (const std::string& message : stream.ExtractMessages(chunk)) {
       const Request request(message);
-      const auto type = request.Number(Key::Type);
-      const auto id = request.Number(Key::Id);
-      if (!type || !id) {
+      std::int32_t type = 0;
+      std::int32_t id = 0;
+      if (!ParseInt(JsonValue(request, Key::Type, true), type) || !ParseInt(JsonValue(request, Key::Id, true), id)) {
         state.SkipWithError("a request without a type or an id");
         return;
       }
-      benchmark::DoNotOptimize(ReadCommand(request, static_cast<std::uint32_t>(*id), *type));
+      benchmark::DoNotOptimize(ReadCommand(request, static_cast<std::uint32_t>(id), type));
     }
   }
   Count(state, chunk.size());
@@ -155,7 +155,10 @@ void FindKeysBySimdjson(benchmark::State& state) {
 }
 
 std::shared_ptr<const Command> CommandOf(const Views& views) {
-  const auto command = MakeCommand({views.code}, {views.viewer}, {views.parameter});
+  const auto command = std::make_shared<Command>();
+  command->code = views.code;
+  command->viewer = views.viewer;
+  command->parameters = views.parameter;
   command->id = static_cast<std::uint32_t>(views.id);
   command->type = static_cast<std::int32_t>(views.type);
   command->duration = static_cast<std::int32_t>(views.duration);
@@ -224,8 +227,9 @@ void TakePieces(benchmark::State& state, const Take& take) {
 }
 
 void TakePartialObject(benchmark::State& state) {
-  TakePieces<MessageStream>(
-      state, [](MessageStream& stream, std::string_view piece) { benchmark::DoNotOptimize(stream.Extract(piece)); });
+  TakePieces<MessageStream>(state, [](MessageStream& stream, std::string_view piece) {
+    benchmark::DoNotOptimize(stream.ExtractMessages(piece));
+  });
 }
 
 // What memory takes that is new: the bytes are kept and not looked at.

@@ -31,16 +31,16 @@ void RequireBridgeUnderstands(const kestrune::Request& sent) {
   const std::string text = kestrune::RequestText(sent);
   const std::string sentBytes = text + '\0';
   MessageStream stream;
-  const auto messages = stream.Extract(sentBytes);
+  const auto messages = stream.ExtractMessages(sentBytes);
   Require(messages.size() == 1 && messages[0] == text, "a request is one message");
   const Request read(text);
-  Require(read.Value(Key::Id).bytes == std::to_string(sent.id), "the bridge reads the id that was sent");
-  Require(read.Value(Key::Type).bytes == std::to_string(sent.type), "the bridge reads the type");
-  Require(read.Value(Key::Duration).bytes == NumberText(sent.duration), "the bridge reads the duration");
-  Require(read.Value(Key::Quantity).bytes == NumberText(sent.quantity), "the bridge reads the quantity");
+  Require(JsonValue(read, Key::Id, true) == std::to_string(sent.id), "the bridge reads the id that was sent");
+  Require(JsonValue(read, Key::Type, true) == std::to_string(sent.type), "the bridge reads the type");
+  Require(JsonValue(read, Key::Duration) == NumberText(sent.duration), "the bridge reads the duration");
+  Require(JsonValue(read, Key::Quantity) == NumberText(sent.quantity), "the bridge reads the quantity");
   if (IsPlainText(sent.code) && IsPlainText(sent.viewer)) {
-    Require(Unescaped(read.Value(Key::Code)) == sent.code, "the bridge reads the code");
-    Require(Unescaped(read.Viewer()) == sent.viewer, "the bridge reads the viewer");
+    Require(JsonValue(read, Key::Code) == sent.code, "the bridge reads the code");
+    Require(ReadViewer(read) == sent.viewer, "the bridge reads the viewer");
   }
 }
 

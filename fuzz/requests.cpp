@@ -25,8 +25,7 @@ Messages CutTogether(const std::vector<std::string_view>& pieces) {
   for (const std::string_view piece : pieces) {
     // In memory of its own, so that reading beyond it is noticed.
     const std::vector<char> own(piece.begin(), piece.end());
-    const auto extracted = stream.Extract({own.data(), own.size()});
-    const Messages messages(extracted.begin(), extracted.end());
+    const Messages messages = stream.ExtractMessages({own.data(), own.size()});
     Require(messages == plain.Extract(piece), "the bytes are cut into messages by the plain rule");
     all.insert(all.end(), messages.begin(), messages.end());
   }
@@ -72,9 +71,6 @@ void RequireSameCommand(const Request& request, const std::string& text) {
     const auto number = [&](const char* key) { return plain::Number(plain::Value(text, key, false)); };
     Require(command->duration == number("duration").value_or(0), "what is no duration counts as none");
     Require(command->quantity == std::max(number("quantity").value_or(1), 1), "no quantity is less than one");
-    Require((command->code.data()[command->code.size()] | command->viewer.data()[viewer.size()] |
-             command->parameters.data()[parameters.size()]) == 0,
-            "a 0 byte ends each text");
   }
 }
 
@@ -84,9 +80,8 @@ void RequireSameReading(const std::string& text) {
   const Request request({own.data(), own.size()});
   for (const auto& [key, name, last] : kKeys) {
     const std::string value = plain::Value(text, name, last);
-    Require(Unescaped(request.Value(key)) == value, "a key's value is read by the plain rule");
+    Require(JsonValue(request, key, last) == value, "a key's value is read by the plain rule");
     const auto expected = plain::Number(value);
-    Require(request.Number(key) == expected, "a key's number is read by the plain rule");
     std::int32_t number = kUnread;
     Require(ParseInt(value, number) == expected.has_value() && number == expected.value_or(kUnread),
             "a number is read as by strtol");

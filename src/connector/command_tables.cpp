@@ -63,7 +63,7 @@ bool Connector::TakeStateRequest(std::uint32_t& id) noexcept {
   return true;
 }
 
-bool Connector::ExpireOnce() {
+bool Connector::RunTimer() {
   platform::SleepMilliseconds(kTimerPeriodMs);
   try {
     const std::lock_guard hold(lock);

@@ -127,8 +127,8 @@ void Connector::BringUp(const std::shared_ptr<StreamSocket>& opened) {
   const std::lock_guard hold(connectionLock);
   socket = opened;
   lastConnectFailure = 0;
-  endedReceiveTask = StartTask(receiveTask, receiving, &Connector::ReceiveOnce);
-  endedTimerTask = StartTask(timerTask, timerRunning, &Connector::ExpireOnce);
+  endedReceiveTask = StartTask(receiveTask, receiving, &Connector::Run);
+  endedTimerTask = StartTask(timerTask, timerRunning, &Connector::RunTimer);
   connecting = false;
 }
 

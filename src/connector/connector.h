@@ -84,10 +84,10 @@ class Connector {
   // The current connection, if a task that belongs to it has stopped.
   std::shared_ptr<StreamSocket> ConnectionWithoutTask() const;
 
-  // The receive task (receiving.cpp, messages.cpp).
+  // The receive task (messages.cpp).
 
-  // One step: receives once, and handles what has come. False, and the task ends, when there is no connection.
-  bool ReceiveOnce();
+  // One step: receives once and handles what arrived. False, which ends the task, when there is no connection.
+  bool Run();
   // The connection to receive on; with none, the task no longer counts as running.
   std::shared_ptr<StreamSocket> ConnectionToReceive();
   // Returns the reason when the connection is lost, else null.
@@ -95,20 +95,22 @@ class Connector {
   void HandleChunk(StreamSocket& connection, std::string_view received);
   void HandleMessage(StreamSocket& connection, std::string_view message);
   void HandleEffectRequest(std::shared_ptr<Command> command);
+  static void LogSkippedMessage(std::string_view reason, std::string_view message);
 
   // Sending (messages.cpp).
 
   void SendResponse(std::string text);
   // Send `text` and the 0 byte that ends it; without a connection it is lost.
   void Send(std::string text);
+  static void SendEchoReply(StreamSocket& connection, std::uint32_t id);
   static void Send(StreamSocket& connection, std::string text);
 
   // The tables and the timer task (command_tables.cpp).
 
   void QueueCommand(std::shared_ptr<const Command> command);
   void RecordStateRequest(std::uint32_t id);
-  // One step: waits half a second, and gives up what has waited too long. Always true.
-  bool ExpireOnce();
+  // One step: waits half a second, then expires requests that have waited too long. Always true.
+  bool RunTimer();
   // Answers and removes the start requests of `table` that have waited too long at `now`; `lock` is held.
   void ExpireCommands(CommandTable& table, std::int64_t now);
 

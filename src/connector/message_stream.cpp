@@ -3,122 +3,77 @@
 #include <new>
 #include <utility>
 
-#include "connector/byte_search.h"
-
-namespace {
-
-// Keeps the memory of messages of common sizes, and gives back that of a huge one.
-void Clear(std::string& bytes) noexcept {
-  constexpr std::size_t kKept = std::size_t{64} << 10;
-  if (bytes.capacity() > kKept) {
-    bytes = std::string();
-  } else {
-    bytes.clear();
-  }
-}
-
-}  // namespace
-
-std::span<const std::string_view> MessageStream::Extract(std::string_view received) {
-  DropReturned();
+std::vector<std::string> MessageStream::ExtractMessages(std::string_view received) {
+  std::vector<std::string> messages;
   try {
-    Cut(received);
+    CutAtZeros(received, messages);
+    CutObjects(messages);
   } catch (const std::bad_alloc&) {
-    *this = MessageStream();  // what it holds no longer fits together
+    *this = MessageStream();  // bytes are missing: what waits would be joined with the wrong ones
     throw;
   }
   return messages;
 }
 
-void MessageStream::Cut(std::string_view received) {
-  CutAtZeros(received);
-  if (buffer.empty()) {
-    // Nothing waits: the objects are found where they lie, and only what is incomplete is copied.
-    buffer = received.substr(CutObjects(received));
-  } else {
-    buffer.append(received);
-    returned = CutObjects(buffer);
-  }
-}
-
-void MessageStream::DropReturned() noexcept {
-  messages.clear();
-  Clear(joined);
-  if (returned == buffer.size()) {
-    Clear(buffer);
-  } else {
-    buffer.erase(0, returned);
-  }
-  returned = 0;
-}
-
-void MessageStream::CutAtZeros(std::string_view& received) {
-  // What is in the buffer already holds no 0 byte.
-  for (std::size_t end = received.find('\0'); end != std::string_view::npos; end = received.find('\0')) {
-    std::string_view message = received.substr(0, end);
+void MessageStream::CutAtZeros(std::string_view received, std::vector<std::string>& messages) {
+  for (std::size_t end; (end = received.find('\0')) != std::string_view::npos; received.remove_prefix(end + 1)) {
+    buffer.append(received.substr(0, end));
     if (!buffer.empty()) {
-      buffer.append(message);
-      std::swap(joined, buffer);
-      message = joined;
-      scanned = 0;
-      scan = {};
-    }
-    received.remove_prefix(end + 1);
-    if (!message.empty()) {
-      messages.push_back(message);
+      messages.push_back(std::move(buffer));
+      *this = MessageStream();
     }
   }
+  buffer.append(received);
 }
 
-std::size_t MessageStream::CutObjects(std::string_view waiting) {
-  std::size_t start = 0;  // of the bytes that stay
+void MessageStream::CutObjects(std::vector<std::string>& messages) {
+  std::size_t start = 0;  // of the bytes to keep
   for (;;) {
-    if (scan.depth == 0) {
-      const std::size_t brace = waiting.find('{', scanned);
-      if (brace == std::string_view::npos) {
-        scanned = waiting.size();
+    if (depth == 0) {
+      const std::size_t brace = buffer.find('{', scanned);
+      if (brace == std::string::npos) {
+        scanned = buffer.size();
         break;
       }
-      // What stands before an object belongs to no message, even if the object is still incomplete.
+      // The bytes before an object belong to no message, even while the object is incomplete.
       start = scanned = brace;
     }
-    if (!ScanToObjectEnd(waiting)) {
+    if (!ScanToObjectEnd()) {
       break;
     }
-    messages.push_back(waiting.substr(start, scanned - start));
+    messages.emplace_back(buffer, start, scanned - start);
     start = scanned;
   }
+  if (start == buffer.size()) {
+    buffer = {};  // also releases the memory of a huge object
+  } else {
+    buffer.erase(0, start);
+  }
   scanned -= start;
-  return start;
 }
 
-bool MessageStream::ScanToObjectEnd(std::string_view waiting) noexcept {
-  const std::string_view rest = waiting.substr(scanned);
-  ObjectScan state = scan;
-  const std::size_t end =
-      byte_search::FindMark(rest, [&](std::size_t place) { return state.Take(rest[place], place); });
-  const bool closed = end != std::string_view::npos;
-  const std::size_t taken = closed ? end + 1 : rest.size();
-  state.escaped = state.escaped == taken ? 0 : std::string_view::npos;
-  scan = state;
-  scanned += taken;
-  return closed;
-}
-
-bool MessageStream::ObjectScan::Take(char mark, std::size_t place) noexcept {
-  const bool isEscaped = place == escaped;
-  if (mark == '\\') {
-    escaped = isEscaped ? std::string_view::npos : place + 1;
-  } else if (mark == '"') {
-    if (!isEscaped) {
-      insideString = !insideString;
+bool MessageStream::ScanToObjectEnd() noexcept {
+  while (scanned < buffer.size()) {
+    if (insideString) {
+      scanned = buffer.find('"', scanned);
+      if (scanned == std::string::npos) {
+        scanned = buffer.size();
+        return false;
+      }
     }
-  } else if (!insideString) {
-    if (mark == '{') {
+    const std::size_t at = scanned++;
+    if (buffer[at] == '"') {
+      insideString ^= !IsEscaped(at);
+    } else if (buffer[at] == '{') {
       ++depth;
-    } else {
-      return --depth == 0;
+    } else if (buffer[at] == '}' && --depth == 0) {
+      return true;
     }
   }
   return false;
+}
+
+bool MessageStream::IsEscaped(std::size_t quote) const noexcept {
+  const std::size_t before = buffer.find_last_not_of('\\', quote - 1);  // at the latest the object's brace
+  return (quote - before) % 2 == 0;
 }

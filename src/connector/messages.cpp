@@ -1,3 +1,4 @@
+#include <array>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -30,21 +31,18 @@ void LogSending(std::u16string_view what, std::string_view text) {
   }
 }
 
-void LogSkippedMessage(std::string_view reason, std::string_view message) {
-  constexpr std::size_t kExcerptBytes = 160;
-  if (!BridgeConfig::LogTcpMessages()) {
-    return;
-  }
-  std::string line("[Kestrune] Skipped TCP message (");
-  line.append(reason).append("): ").append(message.substr(0, kExcerptBytes));
-  if (message.size() > kExcerptBytes) {
-    line.append("...");
-  }
-  Log::WriteWide(kTrafficKind, ToUtf16(line));
+void LogRunError(const std::exception& error) noexcept {
+  Log::Write(LogLevel::Verb, "Run error: %s", error.what());
+}
+
+// The value of "type" or "id": the last occurrence counts.
+std::optional<std::int32_t> ReadLastNumber(const Request& request, Key key) {
+  std::int32_t number = 0;
+  return ParseInt(JsonValue(request, key, true), number) ? std::optional(number) : std::nullopt;
 }
 
 std::optional<std::uint32_t> ReadId(const Request& request) {
-  const std::optional<std::int32_t> id = request.Number(Key::Id);
+  const std::optional<std::int32_t> id = ReadLastNumber(request, Key::Id);
   return id && *id >= 0 ? std::optional(static_cast<std::uint32_t>(*id)) : std::nullopt;
 }
 
@@ -70,9 +68,60 @@ void LogReceived(const Command& command) {
 
 }  // namespace
 
+bool Connector::Run() {
+  const auto connection = ConnectionToReceive();
+  if (!connection) {
+    return false;
+  }
+  if (const char* const reason = ReceiveFrom(*connection)) {
+    try {
+      Disconnect(connection, reason);
+    } catch (const std::exception& error) {
+      LogRunError(error);  // the link is down; only its log line is missing
+    }
+  }
+  return true;
+}
+
+// One lock decides both whether the task ends and whether a newer connection needs a task: no connection is left
+// without one, and none gets two.
+std::shared_ptr<StreamSocket> Connector::ConnectionToReceive() {
+  const std::lock_guard hold(connectionLock);
+  receiving = socket != nullptr;
+  return socket;
+}
+
+const char* Connector::ReceiveFrom(StreamSocket& connection) {
+  std::array<char, 8192> buffer;  // not zeroed: that would take longer than reading a message into it
+  const platform::Received received = connection.Receive(buffer.data(), buffer.size());
+  switch (received.outcome) {
+    case platform::ReceiveOutcome::Bytes:
+      HandleChunk(connection, {buffer.data(), received.size});
+      break;
+    case platform::ReceiveOutcome::WouldBlock:
+      break;
+    case platform::ReceiveOutcome::Closed:
+      return "connection closed";
+    case platform::ReceiveOutcome::Failed:
+      return "recv failed";
+  }
+  return nullptr;
+}
+
+// An error costs the rest of the chunk, not the connection.
+void Connector::HandleChunk(StreamSocket& connection, std::string_view received) {
+  try {
+    for (const std::string& message : receiveBuffer.ExtractMessages(received)) {
+      HandleMessage(connection, message);
+    }
+  } catch (const std::exception& error) {
+    LogRunError(error);
+  }
+}
+
 void Connector::HandleMessage(StreamSocket& connection, std::string_view message) {
   const Request request(message);
-  const std::optional<std::int32_t> type = request.Number(Key::Type);
+  const std::optional<std::int32_t> type = ReadLastNumber(request, Key::Type);
   if (!type) {
     LogSkippedMessage("invalid type", message);
     return;
@@ -82,7 +131,7 @@ void Connector::HandleMessage(StreamSocket& connection, std::string_view message
     case 255:
       break;  // known, and nothing to do
     case kEchoRequest:
-      Send(connection, EchoReplyText(ReadId(request).value_or(0)));
+      SendEchoReply(connection, ReadId(request).value_or(0));
       break;
     case kStateRequest:
       RecordStateRequest(ReadId(request).value_or(0));
@@ -104,11 +153,28 @@ void Connector::HandleMessage(StreamSocket& connection, std::string_view message
 void Connector::HandleEffectRequest(std::shared_ptr<Command> command) {
   LogReceived(*command);
   if (command->type == kStopRequest && command->code.empty()) {
-    command->code = "stopall";
+    command->code = "stopall";  // never acted on: StopEffect undoes nothing for it; the protocol defines it so
   }
   LogTraffic(u"Adding command to queue");
   command->receivedAtMs = ElapsedMs();
   QueueCommand(std::move(command));
+}
+
+void Connector::LogSkippedMessage(std::string_view reason, std::string_view message) {
+  constexpr std::size_t kExcerptBytes = 160;
+  if (!BridgeConfig::LogTcpMessages()) {
+    return;
+  }
+  std::string line("[Kestrune] Skipped TCP message (");
+  line.append(reason).append("): ").append(message.substr(0, kExcerptBytes));
+  if (message.size() > kExcerptBytes) {
+    line.append("...");
+  }
+  Log::WriteWide(kTrafficKind, ToUtf16(line));
+}
+
+void Connector::SendEchoReply(StreamSocket& connection, std::uint32_t id) {
+  Send(connection, EchoReplyText(id));
 }
 
 void Connector::Respond(std::uint32_t id, EffectStatus status, std::string_view message) noexcept {

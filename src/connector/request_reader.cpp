@@ -3,179 +3,138 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <iterator>
 #include <system_error>
 
-#include "connector/blanks.h"
-#include "connector/byte_search.h"
 #include "support/utf.h"
 
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+constexpr std::string_view kBlanks = " \t\r\n";
 constexpr std::size_t kNone = std::string_view::npos;
 
-// The text behind the first `pattern`; without one, false and `text` is unchanged. The pattern is looked for by its
-// colon, which is rarer than the quote that it begins with.
-bool SkipPast(std::string_view pattern, std::string_view& text) {
-  const std::size_t before = pattern.find(':');
-  for (std::size_t colon = before; (colon = text.find(':', colon)) != kNone; ++colon) {
-    if (text.substr(colon - before).starts_with(pattern)) {
-      text.remove_prefix(colon - before + pattern.size());
-      return true;
+// In the order of `Key`.
+constexpr std::string_view kNames[] = {"type", "id", "code", "duration", "quantity", "viewer", "parameters"};
+
+std::string_view SkipBlanks(std::string_view text) noexcept {
+  return text.substr(std::min(text.find_first_not_of(kBlanks), text.size()));
+}
+
+std::string_view TrimEnd(std::string_view text) noexcept {
+  return text.substr(0, text.find_last_not_of(kBlanks) + 1);
+}
+
+// The text after the first `pattern`; empty without one.
+std::string_view After(std::string_view pattern, std::string_view text) noexcept {
+  const std::size_t found = text.find(pattern);
+  return found == kNone ? std::string_view() : text.substr(found + pattern.size());
+}
+
+bool OpensMember(std::string_view before) noexcept {
+  const std::string_view nearest = TrimEnd(before);
+  return nearest.ends_with('{') || nearest.ends_with(',');
+}
+
+// The string whose opening quote is right before `text`, to its closing quote or the end of the text. A backslash is
+// dropped before the byte that it escapes.
+std::string ReadString(std::string_view text) {
+  std::string value;
+  for (std::size_t i = 0; i < text.size() && text[i] != '"'; ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      ++i;
     }
+    value.push_back(text[i]);
   }
-  return false;
+  return value;
 }
 
-// A string that holds an escape, or that is not closed, to the quote that closes it or the end of the text.
-[[gnu::noinline]] RawText FindEscapedString(std::string_view text) noexcept {
-  std::size_t end = 0;
-  while (end < text.size() && text[end] != '"') {
-    end += text[end] == '\\' && end + 1 < text.size() ? 2 : 1;
-  }
-  return {text.substr(0, end), text.size(), true};
-}
-
-// The string whose opening quote stands right before `text`.
-RawText FindString(std::string_view text) noexcept {
-  const std::size_t end = byte_search::FindStringEnd(text);
-  if (end == kNone || text[end] != '"') {
-    return FindEscapedString(text);
-  }
-  return {{text.data(), end}, text.size()};
-}
-
-// The string that starts after blanks; empty when no quote is there.
-RawText FindQuoted(std::string_view text) noexcept {
+// The string, or else the bytes up to one of `ends`, trimmed.
+std::string ReadValue(std::string_view text, std::string_view ends) {
   text = SkipBlanks(text);
-  return text.starts_with('"') ? FindString(text.substr(1)) : RawText();
+  return text.starts_with('"') ? ReadString(text.substr(1))
+                               : std::string(TrimEnd(text.substr(0, text.find_first_of(ends))));
 }
 
-// The string, or else the bytes up to a byte that `ends` a bare value, trimmed.
-template <class Ends>
-RawText FindValue(std::string_view text, const Ends& ends) noexcept {
-  text = SkipBlanks(text);
-  if (text.starts_with('"')) {
-    return FindString(text.substr(1));
+// The first element of "parameters"; empty when none.
+std::string ReadListedParameter(const Request& request) {
+  const std::size_t offset = request.keys[static_cast<std::size_t>(Key::Parameters)].first;
+  if (offset == kNone) {
+    return {};
   }
-  const auto end = std::find_if(text.begin(), text.end(), ends);
-  return {TrimEnd({text.begin(), end}), text.size()};
-}
-
-constexpr bool IsDigit(char byte) {
-  return byte >= '0' && byte <= '9';
-}
-
-constexpr auto kEndsMember = [](char byte) { return byte == ',' || byte == '}' || byte == ']'; };
-constexpr auto kEndsElement = [](char byte) { return byte == ',' || byte == ']'; };
-
-// A bare number between its colon and the byte that ends it, as nearly every number is; nothing for any other value.
-std::optional<std::int32_t> ReadPlainNumber(std::string_view text) noexcept {
-  constexpr std::size_t kSafeDigits = 9;  // so many fit, whatever they are
-  std::int32_t number = 0;
-  for (std::size_t digits = 0; digits < text.size(); ++digits) {
-    const char byte = text[digits];
-    if (!IsDigit(byte)) {
-      return digits > 0 && kEndsMember(byte) ? std::optional(number) : std::nullopt;
-    }
-    if (digits == kSafeDigits) {
-      return std::nullopt;
-    }
-    number = number * 10 + (byte - '0');
+  const std::string_view list = SkipBlanks(request.text.substr(offset));
+  if (list.starts_with('[')) {
+    return ReadValue(list.substr(1), ",]");
   }
-  return std::nullopt;
+  return list.starts_with('{') ? ReadQuoted(After("\"value\":", list), 0) : std::string();
 }
 
-// `otherwise` when the key is missing or no number, or there is no memory to read an odd one.
+// `otherwise` when the key is missing or no number, or there is no memory to read it.
 std::int32_t ReadNumber(const Request& request, Key key, std::int32_t otherwise) noexcept {
   try {
-    return request.Number(key).value_or(otherwise);
+    std::int32_t number = 0;
+    return ParseInt(JsonValue(request, key), number) ? number : otherwise;
   } catch (const std::exception&) {
     return otherwise;
   }
 }
 
-// The part of a colour's code that names the colour; empty for any other code.
-std::string_view ColourOf(std::string_view code) noexcept {
-  if (!(code.starts_with("ccolorstore") || code.starts_with("colorstore"))) {
-    return "";
-  }
-  const std::size_t underscore = code.find('_');
-  return underscore == kNone ? "" : code.substr(underscore + 1);
-}
-
-// Throws what RequireUtf8 throws for the text as it is `written`. Nearly always that is how it stands in the message,
-// where it can be read at once: what has just been written would have to be waited for.
-void RequireUtf8AsWritten(const RawText& text, std::string_view written) {
-  RequireUtf8(text.hasEscapes ? written : text.bytes);
-}
-
 }  // namespace
 
-std::string Unescaped(const RawText& text) {
-  std::string unescaped(text.bytes);
-  if (text.hasEscapes) {
-    unescaped.resize(static_cast<std::size_t>(Unescape(text.bytes, unescaped.data()) - unescaped.data()));
+Request::Request(std::string_view message) noexcept : text(message) {
+  for (std::size_t colon = 0; (colon = text.find(':', colon)) != kNone; ++colon) {
+    if (colon < 2 || text[colon - 1] != '"') {
+      continue;
+    }
+    const std::size_t quote = text.rfind('"', colon - 2);
+    if (quote == kNone) {
+      continue;
+    }
+    const auto* const name = std::ranges::find(kNames, text.substr(quote + 1, colon - quote - 2));
+    if (name == std::end(kNames)) {
+      continue;
+    }
+    const auto key = static_cast<std::size_t>(name - kNames);
+    if (key == static_cast<std::size_t>(Key::Parameters) || OpensMember(text.substr(0, quote))) {
+      keys[key].last = colon + 1;
+      keys[key].first = std::min(keys[key].first, colon + 1);
+    }
   }
-  return unescaped;
 }
 
-RawText Request::Value(Key key) const noexcept {
-  const std::size_t place = places.Of(key);
-  if (place == kNoPlace) {
-    return {};
-  }
-  return FindValue(text.substr(place), kEndsMember);
+std::string JsonValue(const Request& request, Key key, bool lastMatch) {
+  const Request::Occurrences& found = request.keys[static_cast<std::size_t>(key)];
+  const std::size_t offset = lastMatch ? found.last : found.first;
+  return offset == kNone ? std::string() : ReadValue(request.text.substr(offset), ",}]");
 }
 
-std::optional<std::int32_t> Request::Number(Key key) const {
-  const std::size_t place = places.Of(key);
-  if (place == kNoPlace) {
-    return std::nullopt;
-  }
-  const std::optional<std::int32_t> plain = ReadPlainNumber(text.substr(place));
-  return plain ? plain : OddNumber(key);
+std::string ReadQuoted(std::string_view text, std::size_t position) {
+  text = SkipBlanks(text.substr(position));
+  return text.starts_with('"') ? ReadString(text.substr(1)) : std::string();
 }
 
-[[gnu::noinline]] std::optional<std::int32_t> Request::OddNumber(Key key) const {
-  std::int32_t number = 0;
-  return ParseInt(Unescaped(Value(key)), number) ? std::optional(number) : std::nullopt;
-}
-
-RawText Request::Viewer() const noexcept {
-  RawText viewer = Value(Key::Viewer);
-  if (viewer.bytes.empty() && places.Of(Key::Viewers) != kNoPlace) {
-    viewer = FirstName();
+std::string ReadViewer(const Request& request) {
+  std::string viewer = JsonValue(request, Key::Viewer);
+  if (viewer.empty()) {
+    const std::string_view name = After("\"name\":\"", After("\"viewers\":[", request.text));
+    const std::size_t end = name.find('"');
+    viewer = end == kNone ? std::string_view() : name.substr(0, end);
   }
   return viewer;
 }
 
-[[gnu::noinline]] RawText Request::FirstName() const noexcept {
-  std::string_view name = text.substr(places.Of(Key::Viewers));
-  if (!SkipPast("\"name\":\"", name)) {
-    return {};
+std::string ReadParameters(const Request& request) {
+  const std::string listed = ReadListedParameter(request);
+  if (!listed.empty()) {
+    return listed;
   }
-  const std::size_t end = name.find('"');
-  return end == kNone ? RawText() : RawText{name.substr(0, end), name.size()};
-}
-
-RawText Request::FirstParameter() const noexcept {
-  const std::size_t parameters = places.Of(Key::Parameters);
-  if (parameters == kNoPlace) {
-    return {};
-  }
-  std::string_view list = SkipBlanks(text.substr(parameters));
-  if (list.starts_with('[')) {
-    return FindValue(list.substr(1), kEndsElement);
-  }
-  if (list.starts_with('{') && SkipPast("\"value\":", list)) {
-    return FindQuoted(list);
-  }
-  return {};
+  const std::string code = JsonValue(request, Key::Code);
+  const std::size_t underscore = code.find('_');
+  const bool isColour = code.starts_with("ccolorstore") || code.starts_with("colorstore");
+  return isColour && underscore != kNone ? code.substr(underscore + 1) : std::string();
 }
 
 bool ParseInt(std::string_view text, std::int32_t& value) noexcept {
-  const std::size_t start = text.find_first_not_of(kWhiteSpace);
+  const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
   if (start == kNone) {
     return false;
   }
@@ -196,18 +155,13 @@ bool ParseInt(std::string_view text, std::int32_t& value) noexcept {
   return true;
 }
 
-// A call costs as much as what most of the functions do: they are all taken in.
-[[gnu::flatten]] std::shared_ptr<Command> ReadCommand(const Request& request, std::uint32_t id, std::int32_t type) {
-  const RawText viewer = request.Viewer();
-  const RawText parameter = request.FirstParameter();
-  std::shared_ptr<Command> command = MakeCommand(request.Value(Key::Code), viewer, parameter);
-  RequireUtf8AsWritten(viewer, command->viewer);
-  if (!parameter.bytes.empty()) {
-    RequireUtf8AsWritten(parameter, command->parameters);
-  } else {
-    command->parameters = ColourOf(command->code);
-    RequireUtf8(command->parameters);
-  }
+std::shared_ptr<Command> ReadCommand(const Request& request, std::uint32_t id, std::int32_t type) {
+  auto command = std::make_shared<Command>();
+  command->code = JsonValue(request, Key::Code);
+  command->viewer = ReadViewer(request);
+  RequireUtf8(command->viewer);
+  command->parameters = ReadParameters(request);
+  RequireUtf8(command->parameters);
   command->id = id;
   command->type = type;
   command->duration = ReadNumber(request, Key::Duration, 0);

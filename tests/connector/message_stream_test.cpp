@@ -4,20 +4,21 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Looking at the whole buffer again with each piece would take many minutes here. By what rule messages are cut out,
-// the fuzzer of requests tells.
+// Scanning the whole buffer again with each piece would take many minutes here. The fuzzer of requests checks the rules
+// by which messages are cut.
 TEST(MessageStream, TakesALargeObjectInSmallPieces) {
   constexpr std::size_t kPiece = 8192;
   const std::string object = "{\"" + std::string(64 << 20, '}') + "\"}";
   MessageStream stream;
   std::vector<std::string> messages;
   for (std::size_t start = 0; start < object.size(); start += kPiece) {
-    for (const std::string_view message : stream.Extract(std::string_view(object).substr(start, kPiece))) {
-      messages.emplace_back(message);
+    for (std::string& message : stream.ExtractMessages(std::string_view(object).substr(start, kPiece))) {
+      messages.push_back(std::move(message));
     }
   }
   ASSERT_EQ(messages.size(), 1u);
