@@ -1,5 +1,6 @@
 #include "tests/simulation/simulated_host.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
 
