@@ -18,9 +18,9 @@ inline constexpr std::size_t kPageSize = 4096;
 [[nodiscard]] bool GuardedCopy(void* destination, const void* source, std::size_t size) noexcept;
 
 // Calls `function` with the 64-bit Windows calling convention and the four arguments (a function of fewer ignores the
-// rest). True when it returned; false when it raised a fault or an exception that it did not handle itself, in which
-// case its frames are gone, whether or not they were unwound; only on Linux, one that uses up or loses its stack ends
-// the process. Its return value is dropped. Any thread.
+// rest). True when it returned; false when a fault or an exception left it. Its return value is dropped. What is not
+// survived is in docs/decisions/0001: code that loses its way on the stack, on Linux also one that uses it up. Any
+// thread.
 [[nodiscard]] bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept;
 
 // A run of pages with the same state.

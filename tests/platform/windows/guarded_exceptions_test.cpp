@@ -89,10 +89,11 @@ TEST(GuardedExceptions, AGuardPageThatTheBridgeTouchesStaysOne) {
   }
 }
 
+// Its frames are so large that the system still has room above the stack's end when the end is met: some leave a page.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winfinite-recursion"  // that is what it is for
 void UseUpTheStack(volatile unsigned char* below) {
-  volatile unsigned char room[1024];
+  volatile unsigned char room[64 << 10];
   room[0] = *below;
   UseUpTheStack(room + *below);
   room[1] = room[0];
