@@ -1,12 +1,49 @@
 #include "game/host_memory.h"
 
+#include <array>
+#include <atomic>
+
 #include "platform/memory.h"
+#include "support/log.h"
 
 namespace game {
 namespace {
 
 void* pointer_to(HostAddress address) noexcept {
   return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): the host's addresses are numbers
+}
+
+// Writes with the protection of the pages from `begin` to `end` lifted, each restored to its own: neighbours may
+// differ. Nothing is written unless all of them could be changed.
+bool write_unprotected(HostAddress begin, HostAddress end, HostAddress address, const void* source,
+                       std::size_t size) noexcept {
+  if (begin >= end) {
+    return write(address, source, size);
+  }
+  platform::NativeProtection previous;
+  if (!platform::Protect(begin, 1, platform::Protection::ReadWriteExecute, previous)) {
+    return false;
+  }
+  const HostAddress nextPage = begin - begin % platform::kPageSize + platform::kPageSize;
+  const bool written = write_unprotected(nextPage, end, address, source, size);
+  platform::Reprotect(begin, 1, previous);
+  return written;
+}
+
+// True for an address that was not reported before. The bridge calls two host functions; addresses beyond the room
+// here are never new.
+bool is_new_mid_function_address(HostAddress function) noexcept {
+  static constinit std::array<std::atomic<HostAddress>, 4> reported{};
+  for (std::atomic<HostAddress>& slot : reported) {
+    HostAddress earlier = 0;
+    if (slot.compare_exchange_strong(earlier, function)) {
+      return true;
+    }
+    if (earlier == function) {
+      return false;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -34,12 +71,8 @@ bool write_code(HostAddress address, const void* source, std::size_t size) noexc
   if (address == 0 || source == nullptr || size == 0) {
     return false;
   }
-  platform::NativeProtection previous;
-  if (!platform::Protect(address, size, platform::Protection::ReadWriteExecute, previous)) {
-    return false;
-  }
-  const bool written = write(address, source, size);
-  platform::Reprotect(address, size, previous);
+  const HostAddress end = address + size;
+  const bool written = end > address && write_unprotected(address, end, address, source, size);
   if (written) {
     platform::FlushCode(address, size);
   }
@@ -51,7 +84,17 @@ bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::u
 }
 
 bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) noexcept {
-  return function != 0 && platform::GuardedCall(function, {a, b, c, d});
+  if (function == 0) {
+    return false;
+  }
+  if (platform::IsMidFunction(function)) {
+    if (is_new_mid_function_address(function)) {
+      Log::Write(LogLevel::Warn, "game::guarded_call: %llX is in the middle of a function; not called",
+                 static_cast<unsigned long long>(function));
+    }
+    return false;
+  }
+  return platform::GuardedCall(function, {a, b, c, d});
 }
 
 }  // namespace game

@@ -19,12 +19,13 @@ using HostAddress = std::uint64_t;
 // The 8 bytes at `address`, one step of a pointer chain; 0 when they can't be read. Any thread.
 [[nodiscard]] HostAddress read_ptr(HostAddress address) noexcept;
 
-// `write` for code: lifts the pages' protection meanwhile, puts back what the first of them had, and makes the new code
-// the one that runs. False, and nothing written, when the protection can't be changed. Any thread.
+// `write` for code: lifts the pages' protection for the write, puts back what each of them had, and makes the new code
+// the one that runs. False, and nothing written, when a protection can't be changed. Any thread.
 [[nodiscard]] bool write_code(HostAddress address, const void* source, std::size_t size) noexcept;
 
 // Calls a host function with the 64-bit Windows calling convention; its return value is dropped. True when it returned,
-// false when `function` is 0 or the call faulted. Any thread.
+// false when `function` is 0, the call faulted, or `function` is in the middle of a function, as the result of an
+// outdated signature is: it is then not called, and one line per address is logged. Any thread.
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept;
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c,
                                 std::uint64_t d) noexcept;

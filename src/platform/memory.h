@@ -23,6 +23,11 @@ inline constexpr std::size_t kPageSize = 4096;
 // thread.
 [[nodiscard]] bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept;
 
+// True when `address` is inside a function of the system's table of functions, but not its first byte. False for code
+// without an entry, such as small functions without a frame. Always false on Linux, which has no such table. Any
+// thread.
+[[nodiscard]] bool IsMidFunction(std::uintptr_t address) noexcept;
+
 // A run of pages with the same state.
 struct PageRegion {
   std::uintptr_t base;  // first byte of the page that holds the address asked for

@@ -59,15 +59,16 @@ class GameLink : public LinkedHost {
 
 // Where a call goes depends on where the code around it comes to lie, which no signature may rely on.
 TEST(Signatures, LeaveTheDistancesOfCallsOpen) {
-  std::vector<game::Signature> signatures = {game::kItemFunction.signature, game::kItemReference.signature,
-                                             game::kHiddenPatch};
+  // Pointers: a copy could put a signature's bytes into the code of this program, which other tests search.
+  std::vector<const game::Signature*> signatures = {&game::kItemFunction.signature, &game::kItemReference.signature,
+                                                    &game::kHiddenPatch};
   for (const game::SignatureRow& row : game::kSignatures) {
-    signatures.push_back(row.signature);
+    signatures.push_back(&row.signature);
   }
-  for (const game::Signature& signature : signatures) {
-    for (std::size_t i = 0; i + 1 < signature.length; ++i) {
-      const bool isCall = signature.mask[i] == 'x' && signature.bytes[i] == 0xE8;
-      EXPECT_FALSE(isCall && signature.mask[i + 1] == 'x') << signature.Mask() << " at " << i;
+  for (const game::Signature* signature : signatures) {
+    for (std::size_t i = 0; i + 1 < signature->length; ++i) {
+      const bool isCall = signature->mask[i] == 'x' && signature->bytes[i] == 0xE8;
+      EXPECT_FALSE(isCall && signature->mask[i + 1] == 'x') << signature->Mask() << " at " << i;
     }
   }
 }

@@ -44,9 +44,22 @@ TEST(HostMemory, WritesCodeAndLeavesEveryProtectionAsItWas) {
     EXPECT_FALSE(game::write_code(acrossTwoPages, unreadable, code.size()));
     EXPECT_EQ(ProtectionsOf(pages), before) << "after a write that failed, " << static_cast<int>(protection);
   }
+  pages.SetProtection(0, Protection::Read);  // two pages that are protected differently
+  const auto before = ProtectionsOf(pages);
+  EXPECT_NE(before[0], before[1]);
+  EXPECT_TRUE(game::write_code(acrossTwoPages, code.data(), code.size()));
+  EXPECT_EQ(ProtectionsOf(pages), before);
+  pages.SetProtection(0, Protection::ReadExecute);
   EXPECT_TRUE(game::guarded_call(acrossTwoPages, 0, 0, 0));
   EXPECT_FALSE(game::write(acrossTwoPages, code.data(), code.size()));
   EXPECT_FALSE(game::write_code(0x10, code.data(), code.size()));
+  EXPECT_FALSE(game::write_code(acrossTwoPages, code.data(), ~std::size_t{0}));
+  pages.Remove(1);
+  EXPECT_FALSE(game::write_code(acrossTwoPages, code.data(), code.size()));
+  std::array<std::uint8_t, 2> written{};
+  EXPECT_TRUE(game::read(acrossTwoPages, written.data(), written.size()));
+  EXPECT_EQ(written, (std::array<std::uint8_t, 2>{0x90, 0x90}));
+  EXPECT_FALSE(game::write(acrossTwoPages, code.data(), 1)) << "a refusal leaves the protection as it was";
 }
 
 }  // namespace

@@ -68,6 +68,34 @@ TEST(Check, CountsEveryMatchAndListsTheFirst) {
   EXPECT_EQ(row.places.back().rva, HostBuild::kMoreCode + 0x100 + 14 * 5);
 }
 
+// The bridge calls these two and refuses to call the middle of a function.
+TEST(Check, RefusesACalledFunctionThatIsTheMiddleOfAnother) {
+  const struct {
+    const char* what;
+    std::string_view name;
+    std::int32_t begin, end;  // of an entry of the table of functions, from what the signature leads to
+    bool chained;
+    Verdict verdict;
+  } cases[] = {
+      {"a function's first byte", "item", 0, 1, false, Verdict::Found},
+      {"a function's second byte", "item", -1, 1, false, Verdict::Misplaced},
+      {"a function's last byte", "warp", -0x10, 1, false, Verdict::Misplaced},
+      {"behind a function", "warp", -0x10, 0, false, Verdict::Found},
+      {"in front of one", "warp", 1, 0x10, false, Verdict::Found},
+      {"a function's later part", "warp", 0, 1, true, Verdict::Misplaced},
+      {"a place that is not called", "patch", -1, 1, false, Verdict::Found},
+  };
+  for (const auto& [what, name, begin, end, chained, verdict] : cases) {
+    SCOPED_TRACE(what);
+    HostBuild build;
+    const auto target = static_cast<std::int32_t>(ResultOf(Check(build.Image()), name).places.at(0).leadsTo.value());
+    build.AddFunctionTable(
+        {{0x10, 0x20},
+         {static_cast<std::uint32_t>(target + begin), static_cast<std::uint32_t>(target + end), chained}});
+    EXPECT_EQ(CheckOne(build, name).verdict, verdict);
+  }
+}
+
 // The bridge takes the fixed offsets wherever both can be read, right or wrong.
 TEST(Check, JudgesTheItemVariantThatTheBridgeTakes) {
   constexpr std::uint32_t kVariable = HostBuild::kData + 0x40;

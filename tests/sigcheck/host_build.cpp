@@ -34,6 +34,7 @@ std::vector<std::uint8_t> Build(const std::vector<SectionRow>& sections, std::ve
   put(kNtHeaders + 0x3C, std::uint32_t{0x200});
   put(kNtHeaders + 0x50, imageSize);
   put(kNtHeaders + 0x54, kHeadersSize);
+  put(kNtHeaders + 0x84, std::uint32_t{16});
   std::size_t header = kSectionTable;
   for (const SectionRow& section : sections) {
     std::ranges::copy(section.name, &bytes[header]);
@@ -64,6 +65,7 @@ sigcheck::MappedImage Map(const std::vector<std::uint8_t>& bytes) {
 namespace {
 
 constexpr std::uint8_t kNoOperation = 0x90;
+constexpr std::uint32_t kFunctions = HostBuild::kMoreCode + 0x1000;  // the system's table of them
 constexpr std::uint32_t kSlot = 0x100;  // each signature has one, far enough apart for the entry before it
 
 const sigcheck::Wanted& RowOf(std::string_view name) {
@@ -106,6 +108,28 @@ void HostBuild::Damage(std::string_view name, std::uint32_t byte) {
 void HostBuild::PutDisplacement(std::uint32_t rva, std::uint32_t target, std::uint32_t end) {
   const std::uint32_t displacement = target - end;
   std::memcpy(&image.at(rva), &displacement, sizeof displacement);
+}
+
+void HostBuild::AddFunctionTable(const std::vector<Function>& functions) {
+  constexpr std::uint32_t kUnwinding = kFunctions + 0x800;
+  image[kUnwinding] = 1;
+  image[kUnwinding + 4] = 1 | 4 << 3;
+  std::uint32_t entry = kFunctions;
+  for (const Function& function : functions) {
+    const std::uint32_t fields[] = {function.begin, function.end, kUnwinding + (function.chained ? 4 : 0)};
+    std::memcpy(&image.at(entry), fields, sizeof fields);
+    entry += sizeof fields;
+  }
+  functionTableSize = entry - kFunctions;
+}
+
+std::vector<std::uint8_t> HostBuild::File() const {
+  std::vector<std::uint8_t> file = pe::Build(sections, image);
+  if (functionTableSize != 0) {
+    const std::uint32_t directory[] = {kFunctions, functionTableSize};
+    std::memcpy(&file[pe::kFunctionTable], directory, sizeof directory);
+  }
+  return file;
 }
 
 void HostBuild::AddLegacyItems(std::uint32_t target, std::uint32_t referencePages) {

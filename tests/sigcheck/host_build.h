@@ -27,6 +27,7 @@ struct SectionRow {
 
 // Places in a built file.
 inline constexpr std::size_t kNtHeaders = 0x80;
+inline constexpr std::size_t kFunctionTable = kNtHeaders + 0xA0;  // of the directory: RVA and size
 inline constexpr std::size_t kSectionTable = kNtHeaders + 0x18 + 0xF0;
 inline constexpr std::uint32_t kHeadersSize = 0x400;  // the first stored section follows
 
@@ -61,7 +62,14 @@ class HostBuild {
   // leads to `target`.
   void AddLegacyItems(std::uint32_t target, std::uint32_t referencePages);
 
-  std::vector<std::uint8_t> File() const { return pe::Build(sections, image); }
+  // Has the system's table of functions, which is there once, hold these.
+  struct Function {
+    std::uint32_t begin, end;  // RVAs
+    bool chained = false;      // a later part of another function
+  };
+  void AddFunctionTable(const std::vector<Function>& functions);
+
+  std::vector<std::uint8_t> File() const;
   sigcheck::MappedImage Image() const { return pe::Map(File()); }
 
  private:
@@ -71,4 +79,5 @@ class HostBuild {
 
   std::vector<std::uint8_t> image;
   std::vector<pe::SectionRow> sections;
+  std::uint32_t functionTableSize = 0;
 };

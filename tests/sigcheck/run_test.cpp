@@ -46,6 +46,8 @@ TEST_F(RunSigcheck, ShowsInATableWhatIsWrong) {
   broken.Damage("cdf");
   broken.Damage("lem", 2);
   broken.Plant("warp", HostBuild::kMoreCode + 0x100, 0);
+  HostBuild middle;
+  middle.AddFunctionTable({{HostBuild::kCode, HostBuild::kMoreCode}});
   const struct {
     std::vector<std::uint8_t> file;
     int status;
@@ -57,6 +59,7 @@ TEST_F(RunSigcheck, ShowsInATableWhatIsWrong) {
        {"cdf is missing; needed by infarrows, infitems", "lem is missing; needed by return, warpe, warpl",
         "near it: 0x1500 (file 0x900), leads to 0x5020 in .data; differs in 1: +2 is 0C, not 0D",
         "warp is ambiguous; needed by return, warpe, warpl", "match: 0x3100 (file 0x2500), leads to 0x3102 in .text2"}},
+      {middle.File(), 1, {"item is misplaced", "in .text, in the middle of a function, which can't be right"}},
       {pe::Build({{".text", 0x1000, 0x1000, {}, pe::kCode}}), 1, {"unpacked only after start"}},
   };
   for (const auto& each : cases) {
@@ -66,7 +69,7 @@ TEST_F(RunSigcheck, ShowsInATableWhatIsWrong) {
     for (const std::string& line : each.lines) {
       EXPECT_NE(table.out.find(line), std::string::npos) << line << "\nin " << table.out;
     }
-    EXPECT_EQ(table.out.find("unpacked") != std::string::npos, &each == &cases[2]);
+    EXPECT_EQ(table.out.find("unpacked") != std::string::npos, &each == &cases[3]);
   }
 }
 
@@ -94,16 +97,16 @@ TEST_F(RunSigcheck, WritesTheDocumentedJson) {
   ASSERT_EQ(json["signatures"].size(), sigcheck::AllWanted().size());
   EXPECT_EQ(json["signatures"][0]["effects"].size(), Families().size());
   EXPECT_EQ(json["signatures"][5], Json::parse(R"({"name": "cdf", "verdict": "found", "used": true, "matches": 1,
-      "places": [{"rva": 5632, "fileOffset": 2560, "leadsTo": 20520, "section": ".data", "sensible": true}],
+      "places": [{"rva": 5632, "fileOffset": 2560, "leadsTo": 20520, "section": ".data", "midFunction": false, "sensible": true}],
       "candidates": [], "effects": ["infarrows", "infitems"], "fallBack": false})"));
   const Json& csr = json["signatures"][7];
   EXPECT_EQ(csr["verdict"], "missing");
   EXPECT_EQ(csr["fallBack"], true);
   EXPECT_EQ(csr["candidates"][0], Json::parse(R"({"rva": 6144, "fileOffset": 3072, "leadsTo": 20536,
-      "section": ".data", "sensible": true, "differences": [{"offset": 2, "wanted": 13, "found": 12}]})"));
+      "section": ".data", "midFunction": false, "sensible": true, "differences": [{"offset": 2, "wanted": 13, "found": 12}]})"));
   EXPECT_EQ(json["items"], Json::parse(R"({"variant": "tga", "holds": true,
-      "legacyFunction": {"rva": 5637552, "fileOffset": null, "leadsTo": 5637552, "section": null, "sensible": false},
-      "legacyReference": {"rva": 5944889, "fileOffset": null, "leadsTo": null, "section": null, "sensible": false}})"));
+      "legacyFunction": {"rva": 5637552, "fileOffset": null, "leadsTo": 5637552, "section": null, "midFunction": false, "sensible": false},
+      "legacyReference": {"rva": 5944889, "fileOffset": null, "leadsTo": null, "section": null, "midFunction": false, "sensible": false}})"));
 }
 
 TEST_F(RunSigcheck, RefusesWhatItCantUseInOneLine) {

@@ -17,7 +17,8 @@ bool IsSensible(const Section* section, Target target) {
   if (section == nullptr) {
     return false;
   }
-  return target == Target::Code ? section->executable : section->readable && section->writable && !section->executable;
+  return target == Target::Variable ? section->readable && section->writable && !section->executable
+                                    : section->executable;
 }
 
 std::optional<std::int64_t> Resolve(const MappedImage& image, std::uint32_t rva, const game::Resolution& resolution) {
@@ -36,7 +37,8 @@ Place Look(const MappedImage& image, std::uint32_t rva, const game::Resolution& 
   place.leadsTo = Resolve(image, rva, resolution);
   const Section* section = place.leadsTo ? image.SectionAt(*place.leadsTo) : nullptr;
   place.section = section == nullptr ? "" : section->name;
-  place.sensible = IsSensible(section, target);
+  place.midFunction = place.leadsTo && image.IsMidFunction(*place.leadsTo);
+  place.sensible = IsSensible(section, target) && !(target == Target::Function && place.midFunction);
   return place;
 }
 
@@ -104,7 +106,7 @@ bool IsItemSignature(const SignatureResult& result) {
 
 ItemResult CheckItems(const MappedImage& image, const std::vector<SignatureResult>& signatures) {
   ItemResult items;
-  items.legacyFunction = Look(image, game::kLegacyItemFunction, kLegacyFunction, Target::Code);
+  items.legacyFunction = Look(image, game::kLegacyItemFunction, kLegacyFunction, Target::Function);
   items.legacyReference = Look(image, game::kLegacyItemReference, kLegacyReference, Target::Variable);
   items.legacyReference.sensible &= IsSensible(image.SectionAt(game::kLegacyItemReference), Target::Code);
   items.legacy = image.IsAccessible(game::kLegacyItemFunction) && image.IsAccessible(game::kLegacyItemReference);

@@ -21,7 +21,8 @@ struct Place {
   std::optional<std::uint32_t> fileOffset;  // none: zeros that the file does not hold
   std::optional<std::int64_t> leadsTo;      // an RVA, which may lie outside the image; none: can't be read
   std::string section;                      // that `leadsTo` lies in; empty: in none
-  bool sensible = false;                    // a variable lies in writable data, code in executable pages
+  bool midFunction = false;                 // `leadsTo` is inside a function, but not at its first byte
+  bool sensible = false;  // a variable is in writable data, code in executable pages, a function at its start
 };
 
 // One byte of a signature and what the code has in its place.

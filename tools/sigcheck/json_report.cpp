@@ -32,6 +32,7 @@ Json ToJson(const Place& place) {
           {"fileOffset", OrNull(place.fileOffset)},
           {"leadsTo", OrNull(place.leadsTo)},
           {"section", place.section.empty() ? Json(nullptr) : Json(place.section)},
+          {"midFunction", place.midFunction},
           {"sensible", place.sensible}};
 }
 

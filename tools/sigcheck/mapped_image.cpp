@@ -6,7 +6,10 @@
 namespace sigcheck {
 
 MappedImage::MappedImage(const PeFile& file)
-    : bytes(file.ImageSize()), headersSize(file.HeadersSize()), sections(file.Sections()) {
+    : bytes(file.ImageSize()),
+      headersSize(file.HeadersSize()),
+      sections(file.Sections()),
+      functionTable(file.FunctionTable()) {
   const std::span<const std::uint8_t> stored = file.Bytes();
   std::ranges::copy(stored.first(headersSize), bytes.begin());
   for (const Section& section : sections) {
@@ -44,6 +47,26 @@ std::optional<std::uint32_t> MappedImage::FileOffsetOf(std::int64_t rva) const n
     return into < section->storedSize ? std::optional(section->fileOffset + into) : std::nullopt;
   }
   return rva >= 0 && rva < headersSize ? std::optional(static_cast<std::uint32_t>(rva)) : std::nullopt;
+}
+
+bool MappedImage::IsMidFunction(std::int64_t rva) const noexcept {
+  constexpr std::uint32_t kEntrySize = 12;  // begin, end and unwind information, each an RVA
+  for (std::uint32_t offset = 0; offset + kEntrySize <= functionTable.size; offset += kEntrySize) {
+    const std::int64_t entry = std::int64_t{functionTable.rva} + offset;
+    const auto begin = NumberAt(entry);
+    const auto end = NumberAt(entry + 4);
+    const auto unwinding = NumberAt(entry + 8);
+    if (!begin || !end || !unwinding) {
+      return false;
+    }
+    if (rva >= *begin && rva < *end) {
+      // A function in several parts has an entry for each. Those of the later parts are chained to the one before.
+      constexpr std::int32_t kChained = 4 << 3;
+      const auto versionAndFlags = NumberAt(*unwinding);
+      return rva != *begin || (versionAndFlags && (*versionAndFlags & kChained) != 0);
+    }
+  }
+  return false;
 }
 
 std::vector<CodeRegion> MappedImage::CodeRegions() const {

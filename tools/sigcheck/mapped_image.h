@@ -28,6 +28,9 @@ class MappedImage {
   [[nodiscard]] std::optional<std::int32_t> NumberAt(std::int64_t rva) const noexcept;  // none: not inside the image
   [[nodiscard]] std::optional<std::uint32_t> FileOffsetOf(std::int64_t rva) const noexcept;  // none: not in the file
 
+  // Inside a function of the system's table, but not at its first byte; false for code that has no entry.
+  [[nodiscard]] bool IsMidFunction(std::int64_t rva) const noexcept;
+
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept { return bytes; }
   [[nodiscard]] const std::vector<Section>& Sections() const noexcept { return sections; }
 
@@ -38,6 +41,7 @@ class MappedImage {
   std::vector<std::uint8_t> bytes;
   std::uint32_t headersSize;
   std::vector<Section> sections;
+  Range functionTable;
 };
 
 }  // namespace sigcheck

@@ -29,6 +29,8 @@ constexpr std::size_t kSectionAlignment = 0x38;     // uint32
 constexpr std::size_t kImageSize = 0x50;            // uint32
 constexpr std::size_t kHeadersSize = 0x54;          // uint32
 constexpr std::size_t kLeastOptionalHeader = 0x70;  // bytes of its part that is always there
+constexpr std::size_t kDirectoryCount = 0x84;       // uint32
+constexpr std::size_t kFunctionTable = 0xA0;        // the fourth directory: two uint32, RVA and size
 
 // From the start of a section's header.
 constexpr std::size_t kSectionHeaderSize = 40;
@@ -131,6 +133,10 @@ class PeReader {
     const auto alignment = Load<std::uint32_t>(ntHeaders + kSectionAlignment);
     if (alignment == 0 || alignment % platform::kPageSize != 0) {
       return Joined("its sections do not lie on pages of their own (alignment ", Hex(alignment), ")");
+    }
+    const std::size_t headersEnd = kOptionalHeader + Load<std::uint16_t>(ntHeaders + kOptionalHeaderSize);
+    if (Load<std::uint32_t>(ntHeaders + kDirectoryCount) > 3 && kFunctionTable + sizeof(Range) <= headersEnd) {
+      file.functionTable = Load<Range>(ntHeaders + kFunctionTable);
     }
     return {};
   }

@@ -25,6 +25,12 @@ struct Section {
   bool executable = false;
 };
 
+// A part of the image.
+struct Range {
+  std::uint32_t rva = 0;
+  std::uint32_t size = 0;  // bytes
+};
+
 class PeFile {
  public:
   // The largest image that is read, far above any build of the host: a header that lies can't ask for more.
@@ -44,6 +50,9 @@ class PeFile {
   // By rising address; none overlaps another or the headers.
   [[nodiscard]] const std::vector<Section>& Sections() const noexcept { return sections; }
 
+  // The system's table of functions as the header gives it, unchecked; empty when there is none.
+  [[nodiscard]] Range FunctionTable() const noexcept { return functionTable; }
+
  private:
   friend class PeReader;
 
@@ -51,6 +60,7 @@ class PeFile {
   std::uint32_t imageSize = 0;
   std::uint32_t headersSize = 0;
   std::vector<Section> sections;
+  Range functionTable;
 };
 
 }  // namespace sigcheck

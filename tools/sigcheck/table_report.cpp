@@ -43,7 +43,8 @@ std::string LeadsToText(const Place& place) {
   }
   const std::int64_t rva = *place.leadsTo;
   return Joined(rva < 0 ? "-" : "", Hex(static_cast<std::uint64_t>(std::abs(rva))),
-                place.section.empty() ? " in no section" : " in ", place.section);
+                place.section.empty() ? " in no section" : " in ", place.section,
+                place.midFunction ? ", in the middle of a function" : "");
 }
 
 std::string WithCommas(const std::vector<std::string_view>& words) {

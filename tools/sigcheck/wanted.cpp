@@ -10,10 +10,10 @@ namespace {
 
 constexpr game::Resolution kItself{game::Resolution::Kind::Offset, 0, 0};
 
-// A row that follows an instruction's displacement yields a variable; one that counts from the hit, code.
+// A row that follows an instruction's displacement yields a variable; one that counts from the hit, a function.
 constexpr Wanted FromRow(const game::SignatureRow& row) {
   const bool follows = row.resolution.kind == game::Resolution::Kind::RipRelative;
-  return {row.name, row.signature, row.resolution, follows ? Target::Variable : Target::Code};
+  return {row.name, row.signature, row.resolution, follows ? Target::Variable : Target::Function};
 }
 
 constexpr std::size_t kRowCount = std::size(game::kSignatures);

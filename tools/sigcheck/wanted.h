@@ -11,7 +11,8 @@ namespace sigcheck {
 
 enum class Target {
   Variable,  // of the host: readable, writable, no code
-  Code,      // a function or an instruction
+  Code,      // an instruction
+  Function,  // code that the bridge calls: not the middle of a function
 };
 
 struct Wanted {

@@ -78,6 +78,10 @@ constexpr int kNativeProtections[] = {PROT_NONE, PROT_READ, PROT_READ | PROT_WRI
 
 }  // namespace
 
+bool IsMidFunction(std::uintptr_t /*address*/) noexcept {
+  return false;
+}
+
 bool QueryPages(std::uintptr_t address, PageRegion& region) noexcept {
   Mapping mapping;
   if (address >= kUserRangeEnd || !FindMapping(address, mapping)) {

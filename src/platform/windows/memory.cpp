@@ -27,6 +27,21 @@ bool Change(std::uintptr_t address, std::size_t size, DWORD protection, DWORD& p
 
 }  // namespace
 
+bool IsMidFunction(std::uintptr_t address) noexcept {
+  DWORD64 image = 0;
+  const RUNTIME_FUNCTION* const entry = RtlLookupFunctionEntry(address, &image, nullptr);
+  if (entry == nullptr) {
+    return false;
+  }
+  if (image + entry->BeginAddress != address) {
+    return true;
+  }
+  // A function in several parts has an entry for each. Those of the later parts are chained to the one before.
+  std::uint8_t versionAndFlags = 0;
+  return GuardedCopy(&versionAndFlags, reinterpret_cast<const void*>(image + entry->UnwindData), 1) &&
+         (versionAndFlags >> 3 & UNW_FLAG_CHAININFO) != 0;
+}
+
 bool QueryPages(std::uintptr_t address, PageRegion& region) noexcept {
   MEMORY_BASIC_INFORMATION run;
   if (VirtualQuery(reinterpret_cast<const void*>(address), &run, sizeof run) != sizeof run) {
