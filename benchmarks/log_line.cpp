@@ -1,22 +1,17 @@
 // A line of the log beside a bare write of the same bytes, from one thread and from two.
 #include <benchmark/benchmark.h>
-#include <spdlog/fmt/fmt.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/files.h"
 #include "support/log.h"
-#include "support/log_places.h"
-#include "support/plain_format.h"
 
 namespace {
 
@@ -103,34 +98,6 @@ void WriteBySpdlog(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The formatting that a line needs, without a lock, a stamp or a write.
-[[gnu::noipa]] char* Format(char* out, char* end, const char* format, ...) {
-  std::va_list arguments;
-  va_start(arguments, format);
-  out = FormatPlain(out, end, format, arguments);
-  va_end(arguments);
-  return out;
-}
-
-void FormatOnly(benchmark::State& state) {
-  char line[1024];
-  for (auto iteration : state) {
-    benchmark::DoNotOptimize(Format(line, std::end(line), kFormat, 4711U, kCode, kState, 29900));
-    benchmark::ClobberMemory();
-  }
-}
-
-void FormatOnlyByFmt(benchmark::State& state) {
-  char line[1024];
-  for (auto iteration : state) {
-    benchmark::DoNotOptimize(fmt::format_to_n(line, sizeof line, "timed {} ({}): paused, state={} ({} ms left)", 4711U,
-                                              kCode, kState, 29900));
-    benchmark::ClobberMemory();
-  }
-}
-
-BENCHMARK(FormatOnly)->Name("format");
-BENCHMARK(FormatOnlyByFmt)->Name("format/fmt");
 BENCHMARK(WriteBare)->Name("write")->ThreadRange(1, 2)->UseRealTime();
 BENCHMARK(WriteLog)->Name("log")->ThreadRange(1, 2)->UseRealTime();
 BENCHMARK(WriteBySpdlog)->Name("spdlog")->ThreadRange(1, 2)->UseRealTime();

@@ -19,7 +19,6 @@
 #include "platform/clock.h"
 #include "standin/duskhollow/world.h"
 #include "support/log.h"
-#include "support/log_places.h"
 
 namespace {
 

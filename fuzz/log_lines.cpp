@@ -6,7 +6,6 @@
 #include "fuzz/target.h"
 #include "platform/paths.h"
 #include "support/log.h"
-#include "support/log_places.h"
 #include "support/version.h"
 #include "tests/support/temporary_folder.h"
 
@@ -38,7 +37,7 @@ std::string WriteEntry(unsigned kind, const std::string& message) {
         wide.push_back(static_cast<char16_t>(0x1200 | static_cast<unsigned char>(byte)));
       }
       const int wideKind = static_cast<int>(kind / 3 % 3);
-      Log::WriteWide(wideKind, wide);
+      Log::WriteWide(static_cast<LogKind>(wideKind), wide);
       return ExpectedLine(wideKind == 1 ? "WARN" : "VERB", message);
     }
   }

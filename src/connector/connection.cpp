@@ -15,9 +15,8 @@ constexpr char kHost[] = "127.0.0.1";
 constexpr std::int64_t kRetryDelayNanoseconds = 2'000 * platform::kNanosecondsPerMillisecond;
 
 void LogEvent(std::string_view text) {
-  constexpr int kWarning = 1;
   if (BridgeConfig::LogConnectionEvents()) {
-    Log::WriteWide(kWarning, ToUtf16(text));
+    Log::WriteWide(LogKind::Connection, ToUtf16(text));
   }
 }
 

@@ -15,11 +15,9 @@ namespace {
 constexpr std::int32_t kEchoRequest = 240;
 constexpr std::int32_t kStateRequest = 253;
 
-constexpr int kTrafficKind = 0;
-
 void LogTraffic(std::u16string_view line) {
   if (BridgeConfig::LogTcpMessages()) {
-    Log::WriteWide(kTrafficKind, line);
+    Log::WriteWide(LogKind::Traffic, line);
   }
 }
 
@@ -27,7 +25,7 @@ void LogTraffic(std::u16string_view line) {
 void LogSending(std::u16string_view what, std::string_view text) {
   RequireUtf8(text);
   if (BridgeConfig::LogTcpMessages()) {
-    Log::WriteWide(kTrafficKind, std::u16string(what).append(ToUtf16(text)));
+    Log::WriteWide(LogKind::Traffic, std::u16string(what).append(ToUtf16(text)));
   }
 }
 
@@ -63,7 +61,7 @@ void LogReceived(const Command& command) {
   if (!command.parameters.empty()) {
     line.append(u" (params: ").append(ToUtf16(command.parameters)).append(u")");
   }
-  Log::WriteWide(kTrafficKind, line);
+  Log::WriteWide(LogKind::Traffic, line);
 }
 
 }  // namespace
@@ -170,7 +168,7 @@ void Connector::LogSkippedMessage(std::string_view reason, std::string_view mess
   if (message.size() > kExcerptBytes) {
     line.append("...");
   }
-  Log::WriteWide(kTrafficKind, ToUtf16(line));
+  Log::WriteWide(LogKind::Traffic, ToUtf16(line));
 }
 
 void Connector::SendEchoReply(StreamSocket& connection, std::uint32_t id) {

@@ -10,10 +10,8 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "support/log_places.h"
 #include "support/no_destructor.h"
 #include "support/path_limit.h"
-#include "support/plain_format.h"
 #include "support/version.h"
 
 namespace {
@@ -29,8 +27,8 @@ struct State {
   std::mutex lock;
   platform::FileHandle file = platform::FileHandle::Invalid;
 
-  // The line being made; it goes on beginning with the stamp of the one before, which serves all lines of its second:
-  // asking a system for the local time takes longer than making the rest of the line.
+  // The line being built. It keeps the time stamp of the line before, which serves all lines of the same second: asking
+  // the system for the local time takes longer than the rest of the line.
   std::array<char, kLineBuffer> line = {};
   std::int64_t stampSecond = 0;
   std::size_t stampLength = 0;  // 0: none yet
@@ -41,7 +39,7 @@ State& TheState() {
   return *state;
 }
 
-std::string_view Tag(LogLevel level) {
+const char* Tag(LogLevel level) {
   switch (level) {
     case LogLevel::Info:
       return "INFO";
@@ -101,41 +99,28 @@ bool StampLine(State& state) {
   return state.stampLength != 0;
 }
 
-char* Put(std::string_view text, char* out) {
-  return std::copy(text.begin(), text.end(), out);
-}
-
-// Makes the line up to its message, and returns where that begins; null on failure. The caller holds the lock.
-char* BeginLine(State& state, LogLevel level) {
-  return StampLine(state) ? Put("] ", Put(Tag(level), state.line.data() + state.stampLength)) : nullptr;
-}
-
-// Formats a message of any kind up to `end`; returns its end.
-[[gnu::format(printf, 3, 0)]] char* FormatByLibrary(char* out, const char* end, const char* format,
-                                                    std::va_list arguments) {
-  const auto room = static_cast<std::size_t>(end - out);
-  const int length = std::vsnprintf(out, room + 1, format, arguments);
-  return out + std::min(static_cast<std::size_t>(std::max(length, 0)), room);
-}
-
-// Appends the line, whose message ends at `end`, to the open log. The caller holds the lock.
-void EndLine(State& state, char* end) {
-  *end++ = '\n';
-  platform::Append(state.file, state.line.data(), static_cast<std::size_t>(end - state.line.data()));
-}
-
-// A line takes a microsecond, less than it takes to be put to sleep and woken: the lock is worth a short wait.
-std::unique_lock<std::mutex> Lock(std::mutex& mutex) {
-  constexpr int kTries = 100;
-  std::unique_lock hold(mutex, std::try_to_lock);
-  for (int i = 0; i < kTries && !hold.owns_lock(); ++i) {
-    __builtin_ia32_pause();
-    static_cast<void>(hold.try_lock());
+// Builds the line and appends it to the open log; the caller holds the lock. A message that can't be formatted counts
+// as empty.
+[[gnu::format(printf, 3, 0)]] void AppendLine(State& state, LogLevel level, const char* format,
+                                              std::va_list arguments) {
+  if (!StampLine(state)) {
+    return;
   }
-  if (!hold.owns_lock()) {
-    hold.lock();
-  }
-  return hold;
+  std::size_t length = state.stampLength;
+  const auto put = [&](int formatted) {
+    length = std::min(length + static_cast<std::size_t>(std::max(formatted, 0)), kLongestLine);
+  };
+  put(std::snprintf(state.line.data() + length, state.line.size() - length, "%s] ", Tag(level)));
+  put(std::vsnprintf(state.line.data() + length, state.line.size() - length, format, arguments));
+  state.line[length++] = '\n';
+  platform::Append(state.file, state.line.data(), length);
+}
+
+[[gnu::format(printf, 3, 4)]] void AppendLine(State& state, LogLevel level, const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  AppendLine(state, level, format, arguments);
+  va_end(arguments);
 }
 
 }  // namespace
@@ -159,9 +144,7 @@ void OpenIn(const platform::Path& libraryFile, FolderQuery localData) noexcept {
   if (state.file == platform::FileHandle::Invalid) {
     return;
   }
-  if (char* const message = BeginLine(state, LogLevel::Info); message != nullptr) {
-    EndLine(state, Put(kBridgeVersion, Put("duskhollow-ks-tcp version ", message)));
-  }
+  AppendLine(state, LogLevel::Info, "duskhollow-ks-tcp version %s", kBridgeVersion);
 }
 
 void Open(platform::ModuleHandle module) noexcept {
@@ -170,34 +153,23 @@ void Open(platform::ModuleHandle module) noexcept {
 
 void Write(LogLevel level, const char* format, ...) noexcept {
   State& state = TheState();
-  const auto hold = Lock(state.lock);
+  const std::lock_guard hold(state.lock);
   if (state.file == platform::FileHandle::Invalid) {
     return;
   }
-  char* const message = BeginLine(state, level);
-  if (message == nullptr) {
-    return;
-  }
-  char* const limit = state.line.data() + kLongestLine;
   std::va_list arguments;
   va_start(arguments, format);
-  char* end = FormatPlain(message, limit, format, arguments);
+  AppendLine(state, level, format, arguments);
   va_end(arguments);
-  if (end == nullptr) {
-    va_start(arguments, format);
-    end = FormatByLibrary(message, limit, format, arguments);
-    va_end(arguments);
-  }
-  EndLine(state, end);
 }
 
-void WriteWide(int kind, std::u16string_view text) noexcept {
+void WriteWide(LogKind kind, std::u16string_view text) noexcept {
   std::array<char, kLineBuffer> narrow;  // as long as any line: what does not fit would be cut anyway
   const std::size_t length = std::min(text.size(), narrow.size() - 1);
   std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), narrow.begin(),
                  [](char16_t unit) { return static_cast<char>(unit & 0xFF); });
   narrow[length] = '\0';
-  Write(kind == 1 ? LogLevel::Warn : LogLevel::Verb, "%s", narrow.data());
+  Write(kind == LogKind::Connection ? LogLevel::Warn : LogLevel::Verb, "%s", narrow.data());
 }
 
 void Close() noexcept {

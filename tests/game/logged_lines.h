@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "support/log.h"
-#include "support/log_places.h"
 #include "tests/support/temporary_folder.h"
 
 class LoggedLines {

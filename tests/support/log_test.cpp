@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,9 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/memory.h"
-#include "support/log_places.h"
-#include "support/plain_format.h"
 #include "tests/fakes/clock.h"
 #include "tests/support/temporary_folder.h"
 
@@ -164,8 +158,8 @@ TEST_F(LogFile, BeginsAnewEvenWhereTheLastRunCannotBeKept) {
 TEST_F(LogFile, EndsAMessageWhereTheLineIsFullOrAByteIsZero) {
   const std::string message(5000, 'm');
   const std::string text = Logged([&] {
-    Log::Write(LogLevel::Info, "%.5000s", message.c_str());  // formatted by the C library
-    Log::WriteWide(2, u"cut at\u0100this");
+    Log::Write(LogLevel::Info, "%.5000s", message.c_str());
+    Log::WriteWide(LogKind::Traffic, u"cut at\u0100this");
   });
   EXPECT_EQ(text, (kInfo + message).substr(0, 1022) + "\n[2024-02-29 23:05:09] [VERB] cut at\n");
 }
@@ -182,59 +176,18 @@ TEST_F(LogFile, StampsEachLineWithItsOwnSecond) {
   EXPECT_EQ(text, expected);
 }
 
-// Formats in as much room as `room`, and compares with what the C library makes of it unless the formatter leaves it to
-// that.
-[[gnu::format(printf, 3, 4)]] void ExpectFormatted(bool isPlain, std::size_t room, const char* format, ...) {
-  std::vector<char> plain(room + 1, '.');
-  std::vector<char> general(room + 1);
-  std::va_list arguments;
-  va_start(arguments, format);
-  const char* const end = FormatPlain(plain.data(), plain.data() + room, format, arguments);
-  va_end(arguments);
-  va_start(arguments, format);
-  std::vsnprintf(general.data(), general.size(), format, arguments);
-  va_end(arguments);
-  EXPECT_EQ(end != nullptr, isPlain) << format;
-  EXPECT_EQ(plain.back(), '.') << "nothing is stored beyond the room";
-  if (end != nullptr) {
-    EXPECT_EQ(std::string(static_cast<const char*>(plain.data()), end), general.data()) << format << " in " << room;
-  }
-}
-
-TEST(PlainFormat, FormatsAsTheCLibraryDoesOrLeavesItToIt) {
-  constexpr int kLowest = std::numeric_limits<int>::min();
-  constexpr int kHighest = std::numeric_limits<int>::max();
-  const char* volatile none = nullptr;  // nothing the compiler can warn of
-  for (std::size_t room = 0; room < 40; ++room) {
-    ExpectFormatted(true, room, "%s", "");
-    ExpectFormatted(true, room, "no conversion");
-    ExpectFormatted(true, room, "%s is %d %%, not %u", "that", -3, 4000000000U);
-    ExpectFormatted(true, room, "%d%d%d%u", kLowest, 0, kHighest, 0U);
-    ExpectFormatted(true, room, "%%%s%%", "100");
-  }
-  ExpectFormatted(false, 99, "%5d", 1);
-  ExpectFormatted(false, 99, "%.3f", 1.0);
-  ExpectFormatted(false, 99, "a %llX", 1ULL);
-  ExpectFormatted(false, 99, "%.2s", "text");
-  ExpectFormatted(false, 99, "%d %c", 1, 'c');
-  ExpectFormatted(false, 99, "%s", none);
-}
-
-TEST(PlainFormat, ReadsNothingBeyondThePageThatATextEndsIn) {
-  constexpr std::size_t kPage = platform::kPageSize;
-  alignas(kPage) static char pages[2 * kPage] = {};
-  const auto beyond = reinterpret_cast<std::uintptr_t>(pages + kPage);
-  platform::NativeProtection before;
-  ASSERT_TRUE(platform::Protect(beyond, kPage, platform::Protection::NoAccess, before));
-  for (char* text = pages + kPage - 1; text > pages + kPage - 40; *--text = 'x') {
-    ExpectFormatted(true, 99, "%s", text);
-  }
-  platform::Reprotect(beyond, kPage, before);
+// Every conversion that the bridge's lines use: a system's own formatter might differ.
+TEST_F(LogFile, FormatsByTheRulesOfC) {
+  const std::string text = Logged([] {
+    Log::Write(LogLevel::Info, "%s %d %u %% %5d %.3f %llX %.2s %c", "that", std::numeric_limits<int>::min(),
+               4000000000U, 7, 0.5, 0x123456789ABCDEFULL, "cut", '!');
+  });
+  EXPECT_EQ(text, std::string(kInfo) + "that -2147483648 4000000000 %     7 0.500 123456789ABCDEF cu !\n");
 }
 
 TEST_F(LogFile, IsSilentBeforeOpeningAndAfterClosingAndOpensOnce) {
   Log::Write(LogLevel::Info, "too early");
-  Log::WriteWide(1, u"too early");
+  Log::WriteWide(LogKind::Connection, u"too early");
   Log::Close();
   const auto write = [&] {
     Open({});
