@@ -23,10 +23,7 @@ void LogTraffic(std::u16string_view line) {
 
 // A text that can't be logged is refused, whether or not it would be logged.
 void LogSending(std::u16string_view what, std::string_view text) {
-  RequireUtf8(text);
-  if (BridgeConfig::LogTcpMessages()) {
-    Log::WriteWide(LogKind::Traffic, std::u16string(what).append(ToUtf16(text)));
-  }
+  LogTraffic(std::u16string(what).append(ToUtf16(text)));
 }
 
 void LogRunError(const std::exception& error) noexcept {

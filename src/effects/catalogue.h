@@ -45,6 +45,9 @@ struct FamilyRow {
   std::string_view summary;  // what it changes, for people
 };
 
+// The parts of `code`, which they refer to. Any thread.
+[[nodiscard]] EffectCode SplitCode(std::string_view code) noexcept;
+
 // Every family. Any thread, as the next two.
 [[nodiscard]] std::span<const FamilyRow> Families() noexcept;
 

@@ -24,9 +24,6 @@ struct EffectRequest {
   std::int32_t quantity;  // at least 1
 };
 
-// The parts refer to `code`. Any thread.
-[[nodiscard]] EffectCode SplitCode(std::string_view code) noexcept;
-
 // The result of an effect that knows its family and argument.
 constexpr DispatchResult AppliedIf(bool done) noexcept {
   return done ? DispatchResult::Applied : DispatchResult::Failed;

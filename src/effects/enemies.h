@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effects/effect.h"
+#include "game/nearby_enemies.h"
 
 enum class Targets { One, All };
 
@@ -13,7 +14,7 @@ struct EnemyKill {
   Targets targets;
   bool bosses;
 
-  DispatchResult Start() const;
+  DispatchResult Start() const { return AppliedIf(game::kill_enemies(targets == Targets::All, bosses)); }
 };
 
 // One of the operations of game/nearby_enemies.h that take nothing but whether all are targets.
@@ -21,7 +22,7 @@ struct EnemyChange {
   bool (*operation)(bool all);
   Targets targets;
 
-  DispatchResult Start() const;
+  DispatchResult Start() const { return AppliedIf(operation(targets == Targets::All)); }
 };
 
 // All enemies, or all bosses, move `factor` times as fast.
@@ -29,7 +30,7 @@ struct EnemySpeed {
   bool bosses;
   float factor;
 
-  DispatchResult Start() const;
+  DispatchResult Start() const { return AppliedIf(game::set_enemy_speed(bosses, factor)); }
 };
 
 // One of the family operations of game/spawning.h, and the keys that it knows. A key that it does not know is a failure
@@ -38,5 +39,5 @@ struct Spawn {
   bool (*operation)(std::string_view key);
   std::vector<std::string_view> (*keys)();
 
-  DispatchResult Start(const EffectRequest& request) const;
+  DispatchResult Start(const EffectRequest& request) const { return AppliedIf(operation(request.code.argument)); }
 };

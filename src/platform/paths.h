@@ -22,6 +22,15 @@ Path ParentFolder(PathView file);
 // The path of `name`, which is ASCII, in `folder`. Throws std::bad_alloc. Any thread.
 Path PathIn(PathView folder, std::string_view name);
 
+// The classic limit of Windows paths, without the NUL that ends them. A longer path counts as one that can't be had.
+inline constexpr std::size_t kLongestPath = 259;
+
+// True when `file` is not empty and has at most kLongestPath units (UTF-16 units on Windows, bytes elsewhere). Any
+// thread.
+inline bool IsUsablePath(PathView file) noexcept {
+  return !file.empty() && file.size() <= kLongestPath;
+}
+
 // Names a loaded library: the handle that the system's load notification carries (Windows), an address inside the
 // library (Linux). Null names none.
 using ModuleHandle = const void*;

@@ -7,7 +7,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "support/no_destructor.h"
-#include "support/path_limit.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ void ApplyLine(BridgeSettings& settings, std::string_view line) {
 
 BridgeSettings ReadSettingsFile() {
   const platform::Path host = platform::HostExecutableFile();
-  if (!IsUsablePath(host)) {
+  if (!platform::IsUsablePath(host)) {
     return {};
   }
   const auto ini = platform::ReadWholeFile(platform::PathIn(platform::ParentFolder(host), kFileName));

@@ -11,7 +11,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "support/no_destructor.h"
-#include "support/path_limit.h"
 #include "support/version.h"
 
 namespace {
@@ -56,7 +55,7 @@ const char* Tag(LogLevel level) {
 // Keeps one older log and starts a new one.
 platform::FileHandle RotateAndCreate(const platform::Path& folder) {
   const platform::Path file = platform::PathIn(folder, kFileName);
-  if (!IsUsablePath(file)) {
+  if (!platform::IsUsablePath(file)) {
     return platform::FileHandle::Invalid;
   }
   const platform::Path previous = platform::PathIn(folder, kPreviousFileName);
@@ -68,7 +67,7 @@ platform::FileHandle RotateAndCreate(const platform::Path& folder) {
 
 platform::FileHandle CreateBeside(const platform::Path& libraryFile) {
   const platform::Path folder = platform::ParentFolder(libraryFile);
-  if (!IsUsablePath(libraryFile) || folder.empty()) {
+  if (!platform::IsUsablePath(libraryFile) || folder.empty()) {
     return platform::FileHandle::Invalid;
   }
   return RotateAndCreate(folder);
@@ -79,7 +78,7 @@ platform::FileHandle CreateUnder(const platform::Path& localData) {
     return platform::FileHandle::Invalid;
   }
   const platform::Path folder = platform::PathIn(localData, kFallbackFolder);
-  if (!IsUsablePath(folder)) {
+  if (!platform::IsUsablePath(folder)) {
     return platform::FileHandle::Invalid;
   }
   platform::CreateFolder(folder);  // normal when it fails: the folder is there

@@ -1,7 +1,5 @@
 #include "support/utf.h"
 
-#include <cstdint>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -30,9 +28,14 @@ Lead ReadLead(unsigned char byte) {
   Refuse();
 }
 
-// Takes one code point of several bytes from the front of `text`.
-char32_t TakeSequence(std::string_view& text) {
-  const Lead lead = ReadLead(static_cast<unsigned char>(text[0]));
+// Takes one code point from the front of `text`, which is not empty.
+char32_t TakeCodePoint(std::string_view& text) {
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (first < 0x80) {
+    text.remove_prefix(1);
+    return first;
+  }
+  const Lead lead = ReadLead(first);
   if (text.size() < lead.length) {
     Refuse();
   }
@@ -62,62 +65,19 @@ void AppendUnits(std::u16string& units, char32_t codePoint) {
   units.push_back(static_cast<char16_t>(0xDC00 | (rest & 0x3FF)));
 }
 
-std::uint64_t EightBytes(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// Whether all bytes are ASCII, as in nearly every text. Eight bytes are looked at together; the last eight overlap
-// those before them.
-bool IsAscii(std::string_view text) {
-  constexpr std::uint64_t kHighestBits = 0x8080'8080'8080'8080;
-  constexpr std::size_t kStep = sizeof kHighestBits;
-  std::uint64_t all = 0;
-  if (text.size() < kStep) {
-    for (const char byte : text) {
-      all |= static_cast<unsigned char>(byte);
-    }
-  } else {
-    const std::size_t last = text.size() - kStep;
-    for (std::size_t at = 0; at < last; at += kStep) {
-      all |= EightBytes(text.data() + at);
-    }
-    all |= EightBytes(text.data() + last);
-  }
-  return (all & kHighestBits) == 0;
-}
-
-// The plain way, for any text. Out of line, so that it costs the other nothing.
-[[gnu::noinline]] void RequireSequences(std::string_view text) {
-  while (!text.empty()) {
-    if (static_cast<unsigned char>(text[0]) < 0x80) {
-      text.remove_prefix(1);
-    } else {
-      TakeSequence(text);
-    }
-  }
-}
-
 }  // namespace
 
 std::u16string ToUtf16(std::string_view text) {
   std::u16string units;
   units.reserve(text.size());
   while (!text.empty()) {
-    const auto byte = static_cast<unsigned char>(text[0]);
-    if (byte < 0x80) {
-      units.push_back(byte);
-      text.remove_prefix(1);
-    } else {
-      AppendUnits(units, TakeSequence(text));
-    }
+    AppendUnits(units, TakeCodePoint(text));
   }
   return units;
 }
 
 void RequireUtf8(std::string_view text) {
-  if (!IsAscii(text)) {
-    RequireSequences(text);
+  while (!text.empty()) {
+    TakeCodePoint(text);
   }
 }
