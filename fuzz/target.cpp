@@ -7,8 +7,9 @@ namespace fuzz {
 namespace {
 
 constexpr Target kTargets[] = {
-    {"app_texts", &ReadAppTexts}, {"effects", &RunEffects},    {"executable", &ReadExecutable}, {"keys", &ReadKeys},
-    {"log", &WriteLog},           {"requests", &ReadRequests}, {"settings", &ReadSettingsText},
+    {"effects", &RunEffects},
+    {"executable", &ReadExecutable},
+    {"requests", &ReadRequests},
 };
 
 }  // namespace

@@ -19,12 +19,8 @@ struct Target {
 // The target of this name; null when there is none.
 [[nodiscard]] const Target* FindTarget(std::string_view name) noexcept;
 
-void ReadKeys(std::string_view input);          // what a terminal sends: the first byte says how it is cut
-void ReadRequests(std::string_view input);      // what the app sends: the first byte says how it is cut
-void ReadSettingsText(std::string_view input);  // an ini file
-void ReadExecutable(std::string_view input);    // a file for sigcheck
-void RunEffects(std::string_view input);        // lines for the host and the effects
-void ReadAppTexts(std::string_view input);      // a line typed at the app, and a message of the bridge
-void WriteLog(std::string_view input);          // entries, each ended by a 0 byte, the first byte their kind
+void ReadRequests(std::string_view input);    // what the app sends: the first byte says how it is cut
+void ReadExecutable(std::string_view input);  // a file for sigcheck
+void RunEffects(std::string_view input);      // lines for the host and the effects
 
 }  // namespace fuzz

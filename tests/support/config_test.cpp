@@ -20,7 +20,6 @@ std::string Changes(const std::string& ini) {
   return changes;
 }
 
-// Values with "=" in them and bogus words are replayed from the fuzzer's inputs.
 TEST(Config, ReadsIniLines) {
   const struct {
     std::string ini;
@@ -33,6 +32,7 @@ TEST(Config, ReadsIniLines) {
       {"LogTcpMessages=no\nLogTcpMessages=\nLogConnectionEvents=no\nLogConnectionEvents=bogus", ""},
       {"Overlay=0\nOverlay=1", "overlay;"},
       {"PackName=My Pack ; comment", "pack<My Pack>;"},
+      {"PackName = a = b", "pack<a = b>;"},
       {"PackName=First\nPackName=Second", "pack<Second>;"},
       {" \t[Overlay=1]\nLogTcpMessages=0", "tcp off;"},
       {"[ Overlay=1\n[]PackName=x", ""},
