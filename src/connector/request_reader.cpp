@@ -123,7 +123,7 @@ std::string ReadViewer(const Request& request) {
 }
 
 std::string ReadParameters(const Request& request) {
-  const std::string listed = ReadListedParameter(request);
+  std::string listed = ReadListedParameter(request);
   if (!listed.empty()) {
     return listed;
   }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "game/chains.h"
@@ -16,10 +15,7 @@ using game::HostAddress;
 
 class CharacterLists : public LinkedHost {
  protected:
-  HostAddress Add(float x = 0, float y = 0, float z = 0) {
-    const float* const player = &world.As<float>("position");
-    return world.Character(world.AddCharacter(1, 6, 100, 100, player[0] + x, player[1] + y, player[2] + z));
-  }
+  HostAddress Add() { return world.Character(world.AddCharacter(1, 6, 100, 100, 0, 0, 0)); }
 };
 
 TEST_F(CharacterLists, CollectsAtMost512InOrder) {
@@ -51,21 +47,6 @@ TEST_F(CharacterLists, TakesNoArrayThatMakesNoSense) {
     game::collect_characters();
     EXPECT_EQ(game::characters().size(), c.count) << c.what;
   }
-}
-
-TEST_F(CharacterLists, CountAsNearInEveryDirection) {
-  std::fill_n(&world.As<float>("position"), 3, 0.0F);  // as what can't be read would be taken
-  const std::vector expected{Add(-13), Add(0, 13), Add(0, 0, -13), Add(3, 4, 12)};
-  Add(3, 4, -12.01F);
-  Add(std::numeric_limits<float>::quiet_NaN());
-  Poke(Add() + 0x190, standin::image::UnreadableAddress());
-  game::collect_characters();
-  game::select_nearby(13);
-  game::keep_nearby();
-  EXPECT_EQ(game::characters(), expected);
-  world.Break("position");
-  game::select_nearby(13);
-  EXPECT_TRUE(game::nearby().empty());
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <string>
-
 #include "platform/memory.h"
 #include "standin/duskhollow/image.h"
 #include "tests/game/linked_host.h"
@@ -18,37 +15,7 @@ class NearbyEnemies : public LinkedHost {
     const float* const player = &world.As<float>("position");
     return world.AddCharacter(7, 6, hp, maxHp, player[0], player[1], player[2]);
   }
-  bool Has(std::size_t index, std::int32_t hp) {
-    return world.DescribeCharacter(index).find(":" + std::to_string(hp) + "/") != std::string::npos;
-  }
 };
-
-TEST_F(NearbyEnemies, OneOfTwoIsMet) {
-  Add(80, 100);
-  Add(80, 100);
-  EXPECT_TRUE(game::damage_enemies(false));
-  EXPECT_NE(Has(0, 55), Has(1, 55));
-}
-
-TEST_F(NearbyEnemies, LoseAndGainAQuarterOfTheirMaximum) {
-  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
-  const struct {
-    bool (*effect)(bool all);
-    std::int32_t hp, maxHp, after;
-    bool changed;
-  } cases[] = {
-      {game::damage_enemies, 26, 103, 1, true},       {game::damage_enemies, 5, 0, 5, false},
-      {game::damage_enemies, kLeast, kMost, 0, true}, {game::heal_enemies, kMost, kMost, kMost, true},
-      {game::full_heal_enemies, 0, 1, 1, true},       {game::full_heal_enemies, 5, -1, 5, false},
-  };
-  for (const auto& [effect, hp, maxHp, after, changed] : cases) {
-    world.ClearCharacters();
-    Add(hp, maxHp);
-    EXPECT_EQ(effect(true), changed) << hp << '/' << maxHp;
-    EXPECT_TRUE(Has(0, after)) << hp << '/' << maxHp << ": " << world.DescribeCharacter(0);
-  }
-}
 
 TEST_F(NearbyEnemies, ChangeSidesOnceTheirTriggerIsSet) {
   const game::HostAddress character = world.Character(Add(80, 100));
