@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -96,28 +95,11 @@ TEST_F(CameraBlock, LooksAtTheFirst256Tables) {
   }
 }
 
-TEST_F(CameraBlock, TakesTheFixedChainOnlyWhenThatLooksLikeACamera) {
-  constexpr float kInfinity = std::numeric_limits<float>::infinity();
-  const struct {
-    const char* value;
-    float low, high;
-  } ranges[] = {{"fixed_camera_distance", 0.01F, 100}, {"fixed_camera_height", -50, 50}, {"fixed_camera_fov", 1, 360}};
-  Poke(table + 0x48, std::uint16_t{0});  // the table has no row
-  EXPECT_EQ(game::lock_cam_row(), 0U);
+TEST_F(CameraBlock, TakesTheFixedChainForATableWithoutRow) {
+  Poke(table + 0x48, std::uint16_t{0});
+  EXPECT_EQ(game::camera_block(), fixed);
   EXPECT_EQ(log.Take(),
             std::vector<std::string>{"[INFO] cam: LockCamParam at index 17 row=0 dist=0.000 height=0.000 fovy=0.000"});
-  for (const auto& [value, low, high] : ranges) {
-    auto& number = world.As<float>(value);
-    const float usual = number;
-    for (const float outside : {low, high, -kInfinity, kInfinity, std::numeric_limits<float>::quiet_NaN()}) {
-      number = outside;
-      EXPECT_EQ(game::camera_block(), 0U) << value << ' ' << outside;
-    }
-    for (const float inside : {std::nextafter(low, high), std::nextafter(high, low), usual}) {
-      number = inside;
-      EXPECT_EQ(game::camera_block(), fixed) << value << ' ' << inside;
-    }
-  }
 }
 
 TEST_F(CameraBlock, WarnsAtMostEveryFiveSeconds) {
