@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "effects/catalogue.h"
@@ -53,11 +55,12 @@ TEST_F(RunSigcheck, ShowsInATableWhatIsWrong) {
     int status;
     std::vector<std::string> lines;
   } cases[] = {
-      {HostBuild().File(), 0, {"Everything is where it should be."}},
+      {HostBuild().File(), 0, {"12 of 12 signatures found", "Everything is where it should be."}},
       {broken.File(),
        1,
        {"cdf is missing; needed by infarrows, infitems", "lem is missing; needed by return, warpe, warpl",
-        "near it: 0x1500 (file 0x900), leads to 0x5020 in .data; differs in 1: +2 is 0C, not 0D",
+        "near it: 0x1500 (file 0x900), leads to 0x5020 in .data; bytes that differ, by decimal offset: 2 is 0C, not 0D",
+        "as a signature: 48 8B 0C ?? ?? ?? ?? 48 85 C9 74 ?? 48 8B 51 18 48 8B 49 08 E8",
         "warp is ambiguous; needed by return, warpe, warpl", "match: 0x3100 (file 0x2500), leads to 0x3102 in .text2"}},
       {middle.File(), 1, {"item is misplaced", "in .text, in the middle of a function, which can't be right"}},
       {pe::Build({{".text", 0x1000, 0x1000, {}, pe::kCode}}), 1, {"unpacked only after start"}},
@@ -71,6 +74,28 @@ TEST_F(RunSigcheck, ShowsInATableWhatIsWrong) {
     }
     EXPECT_EQ(table.out.find("unpacked") != std::string::npos, &each == &cases[3]);
   }
+}
+
+TEST_F(RunSigcheck, ComparesTwoBuilds) {
+  HostBuild now;
+  now.Damage("cdf");
+  now.Plant("cdf", HostBuild::kMoreCode, HostBuild::kData);
+  now.Damage("lem", 2);
+  const std::string oldFile = Write(HostBuild().File(), u8"old.exe");
+  const std::string newFile = Write(now.File(), u8"new.exe");
+  const Outcome table = RunWith({oldFile, newFile});
+  EXPECT_EQ(table.status, 1);
+  EXPECT_EQ(table.errors, "");
+  for (const char* pattern : {"old.exe: 12 of 12 signatures found", "new.exe: 11 of 12 signatures found",
+                              "wcm +0x1100 +0x1100 +0x5000 in .data +0x5000 in .data +unchanged",
+                              "cdf +0x1600 +0x3000 +0x5028 in .data +0x5000 in .data +moved",
+                              "lem +0x1500 +- +0x5020 in .data +- +missing", "lem is missing; needed by"}) {
+    EXPECT_TRUE(std::regex_search(table.out, std::regex(pattern))) << pattern << "\nin " << table.out;
+  }
+  const Json json = Json::parse(RunWith({"--json", oldFile, newFile}).out);
+  EXPECT_EQ(json["old"]["allFound"], true);
+  EXPECT_EQ(json["new"]["allFound"], false);
+  EXPECT_EQ(RunWith({newFile, oldFile}).status, 0);
 }
 
 TEST_F(RunSigcheck, TakesAFileOfAnyName) {
@@ -119,15 +144,16 @@ TEST_F(RunSigcheck, RefusesWhatItCantUseInOneLine) {
       {{missing}, "sigcheck: " + missing + ": there is no such file\n"},
       {{folder.Path().string()}, "sigcheck: " + folder.Path().string() + ": not a file\n"},
       {{text}, "sigcheck: " + text + ": truncated: it ends inside its first header\n"},
-      {{}, "sigcheck: no file given; try sigcheck --help\n"},
-      {{""}, "sigcheck: unexpected ''; try sigcheck --help\n"},
-      {{text, text}, "sigcheck: unexpected '" + text + "'; try sigcheck --help\n"},
-      {{"--jsn", text}, "sigcheck: unknown option '--jsn'; try sigcheck --help\n"},
+      {{}, "sigcheck: FILE is required; try sigcheck --help\n"},
+      {{""}, "sigcheck: : there is no such file\n"},
+      {{text, text, text}, "received 3; try sigcheck --help\n"},
+      {{"--jsn", text}, "not expected: --jsn; try sigcheck --help\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = RunWith(c.arguments);
     EXPECT_EQ(outcome.status, 2) << c.error;
-    EXPECT_EQ(outcome.errors, c.error);
+    EXPECT_TRUE(outcome.errors.ends_with(c.error)) << outcome.errors;
+    EXPECT_EQ(std::ranges::count(outcome.errors, '\n'), 1);
     EXPECT_EQ(outcome.out, "");
   }
   const Outcome json = RunWith({"--json", missing});

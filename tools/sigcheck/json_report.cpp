@@ -73,6 +73,19 @@ Json ToJson(const ItemResult& items) {
           {"legacyReference", ToJson(items.legacyReference)}};
 }
 
+Json ToJson(const Checked& build) {
+  Json signatures = Json::array();
+  for (const SignatureResult& signature : build.result.signatures) {
+    signatures.push_back(ToJson(signature, IsUsed(build.result, signature)));
+  }
+  return {{"file", build.file},
+          {"allFound", AllFound(build.result)},
+          {"imageSize", build.image.Bytes().size()},
+          {"sections", ToArray(build.image.Sections())},
+          {"signatures", signatures},
+          {"items", ToJson(build.result.items)}};
+}
+
 // Whatever bytes a file's name has, the text is UTF-8.
 void Write(std::ostream& out, const Json& json) {
   out << json.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
@@ -80,17 +93,12 @@ void Write(std::ostream& out, const Json& json) {
 
 }  // namespace
 
-void WriteJson(std::ostream& out, const std::string& file, const MappedImage& image, const Result& result) {
-  Json signatures = Json::array();
-  for (const SignatureResult& signature : result.signatures) {
-    signatures.push_back(ToJson(signature, IsUsed(result, signature)));
-  }
-  Write(out, {{"file", file},
-              {"allFound", AllFound(result)},
-              {"imageSize", image.Bytes().size()},
-              {"sections", ToArray(image.Sections())},
-              {"signatures", signatures},
-              {"items", ToJson(result.items)}});
+void WriteJson(std::ostream& out, const Checked& build) {
+  Write(out, ToJson(build));
+}
+
+void WriteJsonComparison(std::ostream& out, const Checked& before, const Checked& now) {
+  Write(out, {{"old", ToJson(before)}, {"new", ToJson(now)}});
 }
 
 void WriteJsonError(std::ostream& out, const std::string& file, std::string_view reason) {

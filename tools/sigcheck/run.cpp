@@ -1,5 +1,6 @@
 #include "tools/sigcheck/run.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -11,33 +12,29 @@
 #include <variant>
 #include <vector>
 
+#include "support/version.h"
 #include "tools/sigcheck/check.h"
-#include "tools/sigcheck/mapped_image.h"
 #include "tools/sigcheck/pe_file.h"
 #include "tools/sigcheck/report.h"
-#include "tools/sigcheck/text.h"
 
 namespace sigcheck {
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr char kDescription[] =
     "Checks the bridge's signatures against a build of the host, without running it.\n"
-    "\n"
-    "  sigcheck [--json] FILE     FILE is a 64-bit Windows executable\n"
+    "With a second build it shows what moved or changed, and what to fix for the new one.\n"
     "\n"
     "For each signature: how often it matches, where (RVA: offset from the image's base in memory; file offset), what\n"
     "that leads to and whether this can be right (a variable in writable data, a function in code and at its first\n"
-    "byte), and the effects that need it. For a signature that does not match, the nearest places in the code and the\n"
-    "bytes that differ.\n"
-    "\n"
-    "  --json            write one JSON object (below) instead of tables\n"
-    "  --help            show this\n"
-    "\n"
+    "byte), and the effects that need it. For a signature that does not match: the most similar code, which bytes\n"
+    "differ, and the signature with those bytes.\n";
+
+constexpr char kFooter[] =
     "Exit status: 0 everything is found exactly once and leads to a place that can be right (of the item grant's two\n"
-    "variants, the one that the bridge would take), 1 something is not, 2 the file can't be used or the arguments are\n"
-    "not understood.\n"
+    "variants, the one that the bridge would take; of two builds, in the new one), 1 something is not, 2 a file can't\n"
+    "be used or the arguments are not understood.\n"
     "\n"
-    "The JSON object; every number is an integer, an RVA or file offset among them:\n"
+    "The JSON object (of two builds: an object with these as \"old\" and \"new\"); every number is an integer:\n"
     "  file              as given\n"
     "  error             why the file can't be used; nothing follows then\n"
     "  allFound          true with exit status 0\n"
@@ -52,7 +49,7 @@ constexpr std::string_view kUsage =
     "    matches         how many\n"
     "    places          the first 16 of them, each: rva, fileOffset, leadsTo (RVA), section,\n"
     "                    midFunction (true: inside a function, not at its first byte), sensible\n"
-    "    candidates      when there is no match, the nearest places, best first: as places, with\n"
+    "    candidates      when there is no match, the most similar code, best first: as places, with\n"
     "      differences   the bytes that differ, each: offset in the signature, wanted, found\n"
     "    effects         codes of the effects that need it\n"
     "    fallBack        true when these take a fixed chain without it, instead of failing\n"
@@ -61,28 +58,28 @@ constexpr std::string_view kUsage =
     "fileOffset, leadsTo and section are null where there is none.\n";
 
 struct Options {
-  bool help = false;
   bool json = false;
-  std::string file;
+  std::vector<std::string> files;  // one, or the old and the new build
 };
 
-std::variant<Options, Unusable> ReadOptions(std::span<const std::string> arguments) {
+// The exit status instead of options when there is nothing more to do.
+std::variant<Options, int> ReadOptions(std::span<const std::string> arguments, std::ostream& out,
+                                       std::ostream& errors) {
   Options options;
-  for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else if (argument == "--json") {
-      options.json = true;
-    } else if (argument.starts_with("-")) {
-      return Unusable{Joined("unknown option '", argument, "'")};
-    } else if (argument.empty() || !options.file.empty()) {
-      return Unusable{Joined("unexpected '", argument, "'")};
-    } else {
-      options.file = argument;
-    }
-  }
-  if (options.file.empty() && !options.help) {
-    return Unusable{"no file given"};
+  CLI::App app(kDescription, "sigcheck");
+  app.add_option("FILE", options.files, "64-bit Windows executables: one, or the old and the new build")
+      ->required()
+      ->expected(1, 2);
+  app.add_flag("--json", options.json, "write one JSON object (below) instead of tables");
+  app.set_version_flag("--version", std::string("sigcheck ") + kBridgeVersion);
+  app.footer(kFooter);
+  try {
+    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+  } catch (const CLI::Success& answered) {
+    return app.exit(answered, out, errors);
+  } catch (const CLI::ParseError& misuse) {
+    errors << "sigcheck: " << misuse.what() << "; try sigcheck --help\n";
+    return kExitUnusable;
   }
   return options;
 }
@@ -117,43 +114,48 @@ std::variant<PeFile, Unusable> ReadExecutable(const std::string& file) {
   return PeFile::Read(std::get<std::vector<std::uint8_t>>(std::move(bytes)));
 }
 
-int Refuse(const Options& options, std::string_view reason, std::ostream& out, std::ostream& errors) {
-  errors << "sigcheck: " << options.file << ": " << reason << '\n';
-  if (options.json) {
-    WriteJsonError(out, options.file, reason);
+std::variant<Checked, Unusable> CheckFile(const std::string& file) {
+  try {
+    const auto executable = ReadExecutable(file);
+    if (const auto* unusable = std::get_if<Unusable>(&executable)) {
+      return *unusable;
+    }
+    MappedImage image(std::get<PeFile>(executable));
+    Result result = Check(image);
+    return Checked{file, std::move(image), std::move(result)};
+  } catch (const std::exception& problem) {
+    // No memory for the file and its image, or a name that the system can't take.
+    return Unusable{problem.what()};
   }
-  return kExitUnusable;
-}
-
-int CheckFile(const Options& options, std::ostream& out, std::ostream& errors) {
-  const std::variant<PeFile, Unusable> executable = ReadExecutable(options.file);
-  if (const auto* unusable = std::get_if<Unusable>(&executable)) {
-    return Refuse(options, unusable->reason, out, errors);
-  }
-  const MappedImage image(std::get<PeFile>(executable));
-  const Result result = Check(image);
-  (options.json ? WriteJson : WriteTable)(out, options.file, image, result);
-  return AllFound(result) ? kExitAllFound : kExitProblems;
 }
 
 }  // namespace
 
 int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream& errors) {
-  const auto options = ReadOptions(arguments);
-  if (const auto* unusable = std::get_if<Unusable>(&options)) {
-    errors << "sigcheck: " << unusable->reason << "; try sigcheck --help\n";
-    return kExitUnusable;
+  const auto read = ReadOptions(arguments, out, errors);
+  if (const int* status = std::get_if<int>(&read)) {
+    return *status;
   }
-  if (std::get<Options>(options).help) {
-    out << kUsage;
-    return kExitAllFound;
+  const Options& options = std::get<Options>(read);
+  std::vector<Checked> builds;
+  for (const std::string& file : options.files) {
+    auto checked = CheckFile(file);
+    if (const auto* unusable = std::get_if<Unusable>(&checked)) {
+      errors << "sigcheck: " << file << ": " << unusable->reason << '\n';
+      if (options.json) {
+        WriteJsonError(out, file, unusable->reason);
+      }
+      return kExitUnusable;
+    }
+    builds.push_back(std::get<Checked>(std::move(checked)));
   }
-  try {
-    return CheckFile(std::get<Options>(options), out, errors);
-  } catch (const std::exception& problem) {
-    // No memory for the file and its image, or a name that the system can't take.
-    return Refuse(std::get<Options>(options), problem.what(), out, errors);
+  const Checked& checked = builds.back();
+  if (builds.size() == 2) {
+    (options.json ? WriteJsonComparison : WriteComparison)(out, builds.front(), checked);
+  } else {
+    (options.json ? WriteJson : WriteTable)(out, checked);
   }
+  return AllFound(checked.result) ? kExitAllFound : kExitProblems;
 }
 
 }  // namespace sigcheck

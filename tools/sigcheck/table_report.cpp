@@ -44,7 +44,7 @@ std::string LeadsToText(const Place& place) {
   const std::int64_t rva = *place.leadsTo;
   return Joined(rva < 0 ? "-" : "", Hex(static_cast<std::uint64_t>(std::abs(rva))),
                 place.section.empty() ? " in no section" : " in ", place.section,
-                place.midFunction ? ", in the middle of a function" : "");
+                place.midFunction && !place.sensible ? ", in the middle of a function" : "");
 }
 
 std::string WithCommas(const std::vector<std::string_view>& words) {
@@ -57,12 +57,22 @@ std::string WithCommas(const std::vector<std::string_view>& words) {
 
 std::string NeededBy(const Dependants& dependants) {
   if (dependants.effects.empty()) {
-    return "nothing";
+    return "no effect";
   }
   if (dependants.effects.size() == Families().size()) {
     return "every effect";
   }
-  return Joined(WithCommas(dependants.effects), dependants.fallBack ? " (else they take a fixed chain)" : "");
+  return Joined(WithCommas(dependants.effects), dependants.fallBack ? " (without it they use a fixed chain)" : "");
+}
+
+// "10 of 12 signatures found".
+std::string Summary(const Result& result) {
+  const auto isUsed = [&result](const SignatureResult& signature) { return IsUsed(result, signature); };
+  const auto isFound = [&](const SignatureResult& signature) {
+    return isUsed(signature) && signature.verdict == Verdict::Found;
+  };
+  return Joined(std::to_string(std::ranges::count_if(result.signatures, isFound)), " of ",
+                std::to_string(std::ranges::count_if(result.signatures, isUsed)), " signatures found");
 }
 
 void WriteSections(std::ostream& out, const MappedImage& image) {
@@ -76,21 +86,27 @@ void WriteSections(std::ostream& out, const MappedImage& image) {
   WriteColumns<6>(out, rows);
 }
 
+struct PlaceCells {
+  std::string rva, leadsTo;  // "-" without a match
+};
+
+PlaceCells FirstPlace(const SignatureResult& signature) {
+  if (signature.places.empty()) {
+    return {"-", "-"};
+  }
+  const Place& place = signature.places.front();
+  return {Hex(place.rva), LeadsToText(place)};
+}
+
 void WriteSignatures(std::ostream& out, const Result& result) {
   std::vector<std::array<std::string, 7>> rows{
       {"signature", "matches", "rva", "file offset", "leads to", "verdict", "needed by"}};
   for (const SignatureResult& signature : result.signatures) {
-    std::array<std::string, 7> row{std::string(signature.wanted->name), std::to_string(signature.matches), "-", "-",
-                                   "-"};
-    if (!signature.places.empty()) {
-      const Place& place = signature.places.front();
-      row[2] = Hex(place.rva);
-      row[3] = FileOffsetText(place);
-      row[4] = LeadsToText(place);
-    }
-    row[5] = VerdictName(signature.verdict);
-    row[6] = IsUsed(result, signature) ? NeededBy(signature.dependants) : "nothing here: the offsets are used";
-    rows.push_back(std::move(row));
+    const auto [rva, leadsTo] = FirstPlace(signature);
+    const std::string fileOffset = signature.places.empty() ? "-" : FileOffsetText(signature.places.front());
+    rows.push_back({std::string(signature.wanted->name), std::to_string(signature.matches), rva, fileOffset, leadsTo,
+                    std::string(VerdictName(signature.verdict)),
+                    IsUsed(result, signature) ? NeededBy(signature.dependants) : "not used: the fixed offsets are"});
   }
   WriteColumns<7>(out, rows);
 }
@@ -114,19 +130,32 @@ std::string PlaceText(const Place& place) {
 }
 
 void WriteCandidate(std::ostream& out, const Candidate& candidate) {
-  out << "    near it: " << PlaceText(candidate.place) << "; differs in " << candidate.differences.size() << ": ";
+  out << "    near it: " << PlaceText(candidate.place) << "; bytes that differ, by decimal offset: ";
   for (const Difference& difference : candidate.differences) {
-    out << (&difference == candidate.differences.data() ? "+" : ", +") << difference.offset << " is "
+    out << (&difference == candidate.differences.data() ? "" : ", ") << difference.offset << " is "
         << HexByte(difference.found) << ", not " << HexByte(difference.wanted);
   }
   out << '\n';
 }
 
-void WriteCandidates(std::ostream& out, const std::vector<Candidate>& candidates) {
-  for (const Candidate& candidate : candidates) {
-    WriteCandidate(out, candidate);
+// The signature with the bytes that the candidate has, as its row in src/game/signatures.h writes it.
+std::string AdaptedText(game::Signature signature, const Candidate& candidate) {
+  for (const Difference& difference : candidate.differences) {
+    signature.bytes[difference.offset] = difference.found;
   }
-  if (candidates.empty()) {
+  std::string text;
+  for (std::size_t i = 0; i < signature.length; ++i) {
+    text += Joined(i == 0 ? "" : " ", signature.mask[i] == 'x' ? HexByte(signature.bytes[i]) : "??");
+  }
+  return text;
+}
+
+void WriteCandidates(std::ostream& out, const SignatureResult& signature) {
+  for (const Candidate& candidate : signature.candidates) {
+    WriteCandidate(out, candidate);
+    out << "      as a signature: " << AdaptedText(signature.wanted->signature, candidate) << '\n';
+  }
+  if (signature.candidates.empty()) {
     out << "    nothing in the code is near it\n";
   }
 }
@@ -144,7 +173,7 @@ void WriteProblem(std::ostream& out, const SignatureResult& signature) {
   out << "  " << signature.wanted->name << " is " << VerdictName(signature.verdict) << "; needed by "
       << NeededBy(signature.dependants) << '\n';
   if (signature.verdict == Verdict::Missing) {
-    WriteCandidates(out, signature.candidates);
+    WriteCandidates(out, signature);
   } else {
     WritePlaces(out, signature);
   }
@@ -155,7 +184,7 @@ void WriteProblems(std::ostream& out, const Result& result) {
     out << "\nEverything is where it should be.\n";
     return;
   }
-  out << "\nTo look at:\n";
+  out << "\nTo fix, in src/game/signatures.h:\n";
   if (std::ranges::all_of(result.signatures, [](const auto& row) { return row.verdict == Verdict::Missing; })) {
     out << "  nothing matches at all: code that is unpacked only after start does not show in the file\n";
   }
@@ -171,14 +200,37 @@ void WriteProblems(std::ostream& out, const Result& result) {
 
 }  // namespace
 
-void WriteTable(std::ostream& out, const std::string& file, const MappedImage& image, const Result& result) {
-  out << file << ": an image of " << Hex(image.Bytes().size()) << " bytes\n\n";
-  WriteSections(out, image);
+void WriteTable(std::ostream& out, const Checked& build) {
+  out << build.file << ": " << Summary(build.result) << " in an image of " << Hex(build.image.Bytes().size())
+      << " bytes\n\n";
+  WriteSections(out, build.image);
   out << '\n';
-  WriteSignatures(out, result);
+  WriteSignatures(out, build.result);
   out << '\n';
-  WriteItems(out, result.items);
-  WriteProblems(out, result);
+  WriteItems(out, build.result.items);
+  WriteProblems(out, build.result);
+}
+
+void WriteComparison(std::ostream& out, const Checked& before, const Checked& now) {
+  for (const Checked* build : {&before, &now}) {
+    out << build->file << ": " << Summary(build->result) << '\n';
+  }
+  std::vector<std::array<std::string, 6>> rows{{"signature", "old rva", "new rva", "led to", "leads to", "verdict"}};
+  for (std::size_t i = 0; i < now.result.signatures.size(); ++i) {
+    const SignatureResult& old = before.result.signatures[i];
+    const SignatureResult& current = now.result.signatures[i];
+    const auto [oldRva, ledTo] = FirstPlace(old);
+    const auto [rva, leadsTo] = FirstPlace(current);
+    const bool bothFound = old.verdict == Verdict::Found && current.verdict == Verdict::Found;
+    const std::string_view change = oldRva == rva && ledTo == leadsTo ? "unchanged" : "moved";
+    rows.push_back({std::string(current.wanted->name), oldRva, rva, ledTo, leadsTo,
+                    std::string(bothFound ? change : VerdictName(current.verdict))});
+  }
+  out << '\n';
+  WriteColumns<6>(out, rows);
+  out << '\n';
+  WriteItems(out, now.result.items);
+  WriteProblems(out, now.result);
 }
 
 }  // namespace sigcheck
