@@ -84,7 +84,8 @@ class PanelTest(StageTest):
         browser.type("#filter", "disconnected")
         browser.click("[data-command=disconnect]")
         browser.wait_for_text("#messages", "closed by the app")
-        browser.wait_for_text("#bridge", "connected")
+        # "not connected" holds the word too.
+        browser.wait_until("a bridge again", lambda: browser.text("#bridge") == "connected")
         self.host.ask("quit")
         browser.wait_for_text("#bridge", "not connected")
         browser.click("#composer [type=submit]")
