@@ -37,6 +37,7 @@ std::variant<Options, int> ReadOptions(int count, const char* const* arguments) 
       "The Kestrune app's stand-in: takes the bridge's connection, sends it requests, shows its answers.\n"
       "Without a subcommand it carries out commands from standard input.",
       "kestrune");
+  app.allow_windows_style_options(false);  // "/path" is a file
   app.fallthrough();
   app.require_subcommand(0, 1);
   app.add_option("--port", options.port, "listen on this port of 127.0.0.1 (33942)")->check(CLI::Range(1, 65535));
