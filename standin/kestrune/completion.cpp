@@ -1,12 +1,13 @@
 #include "standin/kestrune/completion.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <span>
 
 #include "effects/catalogue.h"
 #include "standin/kestrune/expectation.h"
 #include "standin/kestrune/protocol.h"
-#include "standin/kestrune/request_words.h"
 #include "standin/kestrune/words.h"
 
 namespace kestrune {
@@ -18,7 +19,7 @@ struct Collector {
   std::vector<std::string> candidates{};
 
   void Offer(std::string_view before, std::string_view word, std::string_view after) {
-    std::string candidate = Joined({before, word, after});
+    std::string candidate = fmt::format("{}{}{}", before, word, after);
     if (candidate.starts_with(typed)) {
       candidates.push_back(std::move(candidate));
     }

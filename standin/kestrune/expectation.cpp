@@ -1,10 +1,9 @@
 #include "standin/kestrune/expectation.h"
 
+#include <fmt/format.h>
+
 #include <string_view>
 #include <utility>
-
-#include "standin/kestrune/protocol.h"
-#include "standin/kestrune/words.h"
 
 namespace kestrune {
 namespace {
@@ -81,7 +80,7 @@ std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> w
     const bool understood =
         assignment ? SetField(expectation, assignment->first, assignment->second) : SetSubject(expectation, word);
     if (!understood) {
-      return Misuse{Joined({"expect does not understand '", word, "'"})};
+      return Misuse{fmt::format("expect does not understand '{}'", word)};
     }
   }
   return expectation;

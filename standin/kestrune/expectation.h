@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "standin/kestrune/events.h"
-#include "standin/kestrune/request_words.h"
+#include "standin/kestrune/protocol.h"
+#include "standin/kestrune/words.h"
 
 namespace kestrune {
 

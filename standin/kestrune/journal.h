@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "standin/kestrune/events.h"
+#include "standin/kestrune/protocol.h"
 
 namespace kestrune {
 

@@ -6,13 +6,6 @@
 namespace kestrune {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// ASCII, so that no reader has to agree on an encoding; bytes that are no UTF-8 are replaced.
-std::string Dump(const Json& object) {
-  return object.dump(-1, ' ', true, Json::error_handler_t::replace);
-}
-
 struct ObjectOf {
   std::string_view code;
 
@@ -49,59 +42,30 @@ struct ObjectOf {
 
 }  // namespace
 
-std::string ListeningJson(std::uint16_t port) {
-  return Dump({{"event", "listening"}, {"port", port}});
+std::string JsonText(const Json& json) {
+  return json.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
-std::string PanelJson(std::string_view address) {
-  return Dump({{"event", "panel"}, {"address", address}});
-}
-
-std::string RequestJson(const Request& request) {
+Json RequestJson(const Request& request) {
   Json object{{"event", "sent"}};
   object.update(Json::parse(RequestText(request)));
-  return Dump(object);
+  return object;
 }
 
-std::string BytesJson(std::string_view text) {
-  return Dump({{"event", "sent"}, {"text", text}});
+Json CodeJson(const CodeEntry& entry) {
+  return {{"event", "code"},
+          {"code", entry.code},
+          {"group", entry.group},
+          {"kind", entry.kind},
+          {"waitsInSafeArea", entry.waitsInSafeArea},
+          {"arguments", entry.arguments},
+          {"takesLevel", entry.takesLevel},
+          {"summary", entry.summary},
+          {"refusedWhen", entry.refusedWhen}};
 }
 
-std::string ExpectationJson(std::string_view words, bool met) {
-  return Dump({{"event", met ? "met" : "unmet"}, {"expected", words}});
-}
-
-std::string ProblemJson(std::string_view problem) {
-  return Dump({{"event", "error"}, {"message", problem}});
-}
-
-std::string CodeJson(const CodeEntry& entry) {
-  return Dump({{"event", "code"},
-               {"code", entry.code},
-               {"group", entry.group},
-               {"kind", entry.kind},
-               {"waitsInSafeArea", entry.waitsInSafeArea},
-               {"arguments", entry.arguments},
-               {"takesLevel", entry.takesLevel},
-               {"summary", entry.summary},
-               {"refusedWhen", entry.refusedWhen}});
-}
-
-std::string ResultJson(std::string_view problem) {
-  return Dump(problem.empty() ? Json{{"ok", true}} : Json{{"ok", false}, {"problem", problem}});
-}
-
-std::optional<std::string> ReadCommandJson(std::string_view text) {
-  const Json command = Json::parse(text, nullptr, false);
-  const auto line = command.is_object() ? command.find("line") : command.end();
-  if (line == command.end() || !line->is_string()) {
-    return std::nullopt;
-  }
-  return line->get<std::string>();
-}
-
-std::string EventJson(const Event& event, std::string_view code) {
-  return Dump(std::visit(ObjectOf{code}, event));
+Json EventJson(const Event& event, std::string_view code) {
+  return std::visit(ObjectOf{code}, event);
 }
 
 }  // namespace kestrune

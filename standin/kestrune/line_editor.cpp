@@ -1,58 +1,153 @@
 #include "standin/kestrune/line_editor.h"
 
-#include <algorithm>
-#include <utility>
+#include <fmt/format.h>
 
-#include "standin/kestrune/characters.h"
+#include <algorithm>
+#include <iterator>
+
+#include "standin/kestrune/words.h"
 
 namespace kestrune {
 namespace {
 
 constexpr std::size_t kLongestHistory = 500;
+constexpr std::string_view kPrompt = "kestrune> ";
+constexpr std::size_t kGap = 2;
+constexpr std::size_t kMostRows = 12;
 
-std::size_t WordStartBefore(std::string_view line, std::size_t place) {
-  while (place > 0 && line[place - 1] == ' ') {
-    --place;
-  }
-  while (place > 0 && line[place - 1] != ' ') {
-    --place;
-  }
-  return place;
+bool BeginsCharacter(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
 }
 
-std::size_t WordEndAfter(std::string_view line, std::size_t place) {
-  while (place < line.size() && line[place] == ' ') {
-    ++place;
+std::size_t CountCharacters(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count_if(text, BeginsCharacter));
+}
+
+// The positions that a key may move the cursor to, or erase up to.
+
+std::size_t LineStart(std::string_view, std::size_t) {
+  return 0;
+}
+
+std::size_t LineEnd(std::string_view line, std::size_t) {
+  return line.size();
+}
+
+std::size_t CharacterBefore(std::string_view line, std::size_t position) {
+  while (position > 0 && !BeginsCharacter(line[--position])) {
   }
-  return std::min(line.find(' ', place), line.size());
+  return position;
+}
+
+std::size_t CharacterAfter(std::string_view line, std::size_t position) {
+  while (position < line.size() && ++position < line.size() && !BeginsCharacter(line[position])) {
+  }
+  return position;
+}
+
+std::size_t WordStart(std::string_view line, std::size_t position) {
+  const std::size_t last = line.substr(0, position).find_last_not_of(' ');
+  return last == std::string_view::npos ? 0 : line.rfind(' ', last) + 1;
+}
+
+std::size_t WordEnd(std::string_view line, std::size_t position) {
+  return std::min(line.find(' ', line.find_first_not_of(' ', position)), line.size());
+}
+
+struct EditKey {
+  std::string_view bytes;
+  std::size_t (*target)(std::string_view line, std::size_t cursor);
+  bool erases;
+};
+
+constexpr EditKey kEditKeys[] = {
+    {"\x01", &LineStart, false},          // Ctrl-A
+    {"\x1b[H", &LineStart, false},        // Home
+    {"\x1b[1~", &LineStart, false},       // Home
+    {"\x15", &LineStart, true},           // Ctrl-U
+    {"\x05", &LineEnd, false},            // Ctrl-E
+    {"\x1b[F", &LineEnd, false},          // End
+    {"\x1b[4~", &LineEnd, false},         // End
+    {"\x0b", &LineEnd, true},             // Ctrl-K
+    {"\x02", &CharacterBefore, false},    // Ctrl-B
+    {"\x1b[D", &CharacterBefore, false},  // Left
+    {"\x7f", &CharacterBefore, true},     // Backspace
+    {"\b", &CharacterBefore, true},       // Backspace
+    {"\x06", &CharacterAfter, false},     // Ctrl-F
+    {"\x1b[C", &CharacterAfter, false},   // Right
+    {"\x1b[3~", &CharacterAfter, true},   // Delete
+    {"\x04", &CharacterAfter, true},      // Ctrl-D
+    {"\x1b[1;5D", &WordStart, false},     // Ctrl-Left
+    {"\033b", &WordStart, false},         // Alt-B
+    {"\x17", &WordStart, true},           // Ctrl-W
+    {"\x1b[1;5C", &WordEnd, false},       // Ctrl-Right
+    {"\033f", &WordEnd, false},           // Alt-F
+};
+
+// The length of an escape sequence; 0 when its end is still to come. After "[" come parameters and one letter or "~";
+// after "O" one character; anything else is one character after the escape.
+std::size_t SequenceLength(std::string_view bytes) {
+  std::size_t last = bytes.starts_with("\x1bO") ? 2 : 1;
+  if (bytes.starts_with("\x1b[")) {
+    last = 2;
+    while (last < bytes.size() && bytes[last] >= ' ' && bytes[last] <= '?') {
+      ++last;
+    }
+  }
+  if (last >= bytes.size()) {
+    return 0;
+  }
+  return bytes[1] == '\x1b' ? 1 : last + 1;
+}
+
+// The length of the key that begins `bytes`; 0 when its end is still to come. A character ends early where the bytes
+// are no UTF-8.
+std::size_t KeyLength(std::string_view bytes) {
+  if (bytes.starts_with('\x1b')) {
+    return SequenceLength(bytes);
+  }
+  const auto first = static_cast<unsigned char>(bytes.empty() ? 0 : bytes[0]);
+  const std::size_t length = 1U + (first >= 0xC0) + (first >= 0xE0) + (first >= 0xF0);
+  std::size_t end = 1;
+  while (end < std::min(length, bytes.size()) && !BeginsCharacter(bytes[end])) {
+    ++end;
+  }
+  return end < length && end >= bytes.size() ? 0 : std::min(end, bytes.size());
 }
 
 }  // namespace
 
-Typing LineEditor::Press(const Key& key) {
-  choices.clear();
-  switch (key.name) {
-    case KeyName::Enter:
-      return Enter();
-    case KeyName::Cancel:
-      if (line.empty()) {
-        return Typing::InputEnded;
-      }
-      Begin();
-      return Typing::GoesOn;
-    case KeyName::EndOfInput:
-      if (line.empty()) {
-        return Typing::InputEnded;
-      }
-      Erase(cursor, CharacterAfter(line, cursor));
-      return Typing::GoesOn;
-    case KeyName::Tab:
-      CompleteWord();
-      return Typing::GoesOn;
-    default:
-      EditLine(key);
-      return Typing::GoesOn;
+Typing LineEditor::TakeKey() {
+  const std::size_t length = KeyLength(received);
+  if (length == 0) {
+    return Typing::NeedsKeys;
   }
+  std::string key = received.substr(0, length);
+  received.erase(0, length);
+  choices.clear();
+  if (key.starts_with("\x1bO")) {
+    key[1] = '[';  // the same keys, from a terminal in its other mode
+  }
+  if (key == "\r" || key == "\n") {
+    Remember();
+    return Typing::LineEntered;
+  }
+  const bool isCancel = key == "\x03";
+  if (line.empty() && (isCancel || key == "\x04")) {
+    return Typing::InputEnded;
+  }
+  if (isCancel) {
+    Begin();
+  } else if (key == "\t") {
+    CompleteWord();
+  } else if (key == "\x10" || key == "\x1b[A") {
+    MoveInHistory(true);
+  } else if (key == "\x0e" || key == "\x1b[B") {
+    MoveInHistory(false);
+  } else {
+    Edit(key);
+  }
+  return Typing::GoesOn;
 }
 
 void LineEditor::Begin() {
@@ -62,63 +157,21 @@ void LineEditor::Begin() {
   shown = history.size();
 }
 
-void LineEditor::EditLine(const Key& key) {
-  switch (key.name) {
-    case KeyName::Text:
-      return Insert(key.text);
-    case KeyName::Backspace:
-      return Erase(CharacterBefore(line, cursor), cursor);
-    case KeyName::Delete:
-      return Erase(cursor, CharacterAfter(line, cursor));
-    case KeyName::EraseToStart:
-      return Erase(0, cursor);
-    case KeyName::EraseToEnd:
-      return Erase(cursor, line.size());
-    case KeyName::EraseWord:
-      return Erase(WordStartBefore(line, cursor), cursor);
-    case KeyName::Left:
-      cursor = CharacterBefore(line, cursor);
-      return;
-    case KeyName::Right:
-      cursor = CharacterAfter(line, cursor);
-      return;
-    case KeyName::WordLeft:
-      cursor = WordStartBefore(line, cursor);
-      return;
-    case KeyName::WordRight:
-      cursor = WordEndAfter(line, cursor);
-      return;
-    case KeyName::Home:
-      cursor = 0;
-      return;
-    case KeyName::End:
-      cursor = line.size();
-      return;
-    case KeyName::Up:
-    case KeyName::Down:
-      return MoveInHistory(key.name == KeyName::Up);
-    default:
-      return;
+void LineEditor::Remember() {
+  if (line.empty() || (!history.empty() && history.back() == line)) {
+    return;
   }
-}
-
-Typing LineEditor::Enter() {
-  const bool isNew = history.empty() || history.back() != line;
-  if (!line.empty() && isNew) {
-    history.push_back(line);
-    if (history.size() > kLongestHistory) {
-      history.erase(history.begin());
-    }
+  history.push_back(line);
+  if (history.size() > kLongestHistory) {
+    history.erase(history.begin());
   }
-  return Typing::LineEntered;
 }
 
 void LineEditor::CompleteWord() {
   const Completion completion = complete(std::string_view(line).substr(0, cursor));
   const std::string agreed = CommonBeginning(completion.candidates);
   if (agreed.size() > cursor - completion.start) {
-    Erase(completion.start, cursor);
-    Insert(agreed);
+    Replace(completion.start, cursor, agreed);
   } else if (completion.candidates.size() > 1) {
     choices = completion.candidates;
   }
@@ -136,14 +189,60 @@ void LineEditor::MoveInHistory(bool back) {
   cursor = line.size();
 }
 
-void LineEditor::Insert(std::string_view text) {
-  line.insert(cursor, text);
-  cursor += text.size();
+void LineEditor::Edit(const std::string& key) {
+  const auto* edit = std::ranges::find(kEditKeys, key, &EditKey::bytes);
+  if (edit == std::end(kEditKeys)) {
+    if (static_cast<unsigned char>(key[0]) >= ' ' && IsUtf8(key)) {
+      Replace(cursor, cursor, key);
+    }
+    return;
+  }
+  const std::size_t target = edit->target(line, cursor);
+  if (edit->erases) {
+    Replace(std::min(cursor, target), std::max(cursor, target), {});
+  } else {
+    cursor = target;
+  }
 }
 
-void LineEditor::Erase(std::size_t from, std::size_t to) {
-  line.erase(from, to - from);
-  cursor = from;
+void LineEditor::Replace(std::size_t from, std::size_t to, std::string_view text) {
+  line.replace(from, to - from, text);
+  cursor = from + text.size();
+}
+
+std::string PromptText(std::string_view line, std::size_t cursor, std::size_t columns) {
+  // A column stays free: a terminal's cursor does not stand well behind the last one.
+  const std::size_t room = columns > kPrompt.size() + 2 ? columns - kPrompt.size() - 1 : 1;
+  std::size_t start = 0;
+  while (CountCharacters(line.substr(start, cursor - start)) > room) {
+    start = CharacterAfter(line, start);
+  }
+  std::size_t end = start;
+  for (std::size_t shown = 0; shown < room; ++shown) {
+    end = CharacterAfter(line, end);
+  }
+  std::string text = fmt::format("{}{}{}", kClearRow, kPrompt, line.substr(start, end - start));
+  if (const std::size_t behind = CountCharacters(line.substr(cursor, end - cursor)); behind > 0) {
+    text += fmt::format("\x1b[{}D", behind);
+  }
+  return text;
+}
+
+std::string ChoicesText(const std::vector<std::string>& words, std::size_t columns) {
+  std::size_t width = 1;
+  for (const std::string& word : words) {
+    width = std::max(width, word.size() + kGap);
+  }
+  const std::size_t inRow = std::max<std::size_t>(columns / width, 1);
+  const std::size_t shown = std::min(words.size(), inRow * kMostRows);
+  std::string text;
+  for (std::size_t i = 0; i < shown; ++i) {
+    text += fmt::format("{}{:{}}", i > 0 && i % inRow == 0 ? "\n" : "", words[i], width);
+  }
+  if (shown < words.size()) {
+    text += fmt::format("\n... and {} more", words.size() - shown);
+  }
+  return text;
 }
 
 }  // namespace kestrune

@@ -1,18 +1,19 @@
-// The line that a person is typing: keys go in, a text and a cursor come out. It knows no terminal.
+// The line that a person is typing: what a terminal sends goes in, a text and a cursor come out, and the bytes that
+// show them. It knows no terminal.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "standin/kestrune/completion.h"
-#include "standin/kestrune/key.h"
 
 namespace kestrune {
 
-enum class Typing { GoesOn, LineEntered, InputEnded };
+enum class Typing { GoesOn, NeedsKeys, LineEntered, InputEnded };
 
 // One thread.
 class LineEditor {
@@ -20,8 +21,13 @@ class LineEditor {
   // `completer` is asked for what may stand at the end of the line up to the cursor.
   explicit LineEditor(std::function<Completion(std::string_view)> completer) : complete(std::move(completer)) {}
 
-  // Takes one key. After `LineEntered` the line is what was typed, and `Begin` starts the next one.
-  Typing Press(const Key& key);
+  // Adds what the terminal has sent for keys, in UTF-8 and the usual escape sequences.
+  void Receive(std::string_view bytes) { received += bytes; }
+
+  // Carries out one of the keys received. Keys without a meaning here, and bytes that are no UTF-8, change nothing.
+  // `NeedsKeys`: the rest of a key, or the next one, is still to come. After `LineEntered` the line is what was typed,
+  // and `Begin` starts the next one.
+  Typing TakeKey();
 
   // Starts an empty line.
   void Begin();
@@ -35,20 +41,30 @@ class LineEditor {
   [[nodiscard]] const std::vector<std::string>& Choices() const { return choices; }
 
  private:
-  Typing Enter();
+  void Remember();
   void CompleteWord();
   void MoveInHistory(bool back);
-  void Insert(std::string_view text);
-  void Erase(std::size_t from, std::size_t to);
-  void EditLine(const Key& key);
+  void Edit(const std::string& key);
+  void Replace(std::size_t from, std::size_t to, std::string_view text);
 
   std::function<Completion(std::string_view)> complete;
+  std::string received;  // keys not carried out yet
   std::string line;
   std::size_t cursor = 0;
   std::vector<std::string> choices;
   std::vector<std::string> history;  // the oldest first
-  std::size_t shown = 0;             // the place in the history that is being edited; its size: none
-  std::string unfinished;            // the line that was typed before the history was looked at
+  std::size_t shown = 0;             // index in the history of the line being edited; its size: none
+  std::string unfinished;            // the line that was typed before the history was shown
 };
+
+// Shows the prompt with `line` in the terminal's current row, in place of what stood there, the cursor at byte `cursor`
+// of the line. Of a line that is longer than `columns` allows, the part around the cursor is shown.
+std::string PromptText(std::string_view line, std::size_t cursor, std::size_t columns);
+
+// Clears the terminal's current row.
+inline constexpr std::string_view kClearRow = "\r\x1b[K";
+
+// `words` side by side in rows of at most `columns` characters, without the last row's end; of many, the first rows.
+std::string ChoicesText(const std::vector<std::string>& words, std::size_t columns);
 
 }  // namespace kestrune

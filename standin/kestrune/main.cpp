@@ -7,19 +7,17 @@
 #include <string_view>
 #include <variant>
 
-#include "standin/kestrune/code_list.h"
-#include "standin/kestrune/code_markdown.h"
+#include "standin/kestrune/effect_codes.h"
 #include "standin/kestrune/journal.h"
+#include "standin/kestrune/line_editor.h"
 #include "standin/kestrune/one_request.h"
 #include "standin/kestrune/options.h"
 #include "standin/kestrune/panel.h"
-#include "standin/kestrune/panel_console.h"
 #include "standin/kestrune/peer.h"
 #include "standin/kestrune/printer.h"
+#include "standin/kestrune/readable_lines.h"
 #include "standin/kestrune/session.h"
 #include "standin/kestrune/terminal.h"
-#include "standin/kestrune/typed_lines.h"
-#include "standin/kestrune/words.h"
 
 namespace kestrune {
 namespace {
@@ -33,18 +31,45 @@ LineSource LinesOf(std::istream& input) {
   };
 }
 
+// The next line that a person types at the terminal; empty when the input has ended. Keys pressed after the line's end
+// wait in the editor for the next line.
+std::optional<std::string> ReadTypedLine(LineEditor& editor, Printer& printer) {
+  const KeyInput input;
+  editor.Begin();
+  Typing typing = Typing::GoesOn;
+  while (typing == Typing::GoesOn || typing == Typing::NeedsKeys) {
+    if (typing == Typing::NeedsKeys) {
+      printer.ShowPrompt(editor.Line(), editor.Cursor());
+      const std::string keys = input.Read();
+      if (keys.empty()) {
+        typing = Typing::InputEnded;
+        break;
+      }
+      editor.Receive(keys);
+    }
+    typing = editor.TakeKey();
+    if (typing == Typing::GoesOn && !editor.Choices().empty()) {
+      printer.ShowChoices(editor.Choices());
+    }
+  }
+  printer.ShowPrompt(editor.Line(), editor.Cursor());
+  printer.EndPrompt();
+  return typing == Typing::InputEnded ? std::nullopt : std::optional(editor.Line());
+}
+
 // What a person types where one sits at a terminal, otherwise the lines of standard input.
 LineSource ConsoleLines(const Options& options, Printer& printer) {
   if (options.json || !InputIsTerminal() || !EnableEscapes()) {
     return LinesOf(std::cin);
   }
-  return [typed = std::make_shared<TypedLines>(printer, CommandNames())] { return typed->Next(); };
+  const auto complete = [names = CommandNames()](std::string_view line) { return CompleteLine(line, names); };
+  return [&printer, editor = std::make_shared<LineEditor>(complete)] { return ReadTypedLine(*editor, printer); };
 }
 
 int Talk(const Options& options, const LineSource& script, Printer& printer) {
   Panel panel;
   if (options.mode == Mode::Panel) {
-    printer.TellAlso([&panel](std::string_view json) { panel.Tell(json); });
+    printer.TellAlso([&panel](const Json& json) { panel.Tell(json); });
   }
   Journal journal;
   Peer peer([&](const Event& event) {
@@ -77,11 +102,13 @@ bool WantsColours() {
 
 int RunMode(const Options& options, Printer& printer) {
   if (options.mode == Mode::ListCodes && options.markdown) {
-    std::cout << CodesAsMarkdown();
+    std::cout << CodesAsMarkdown(AllCodes());
     return kExitDone;
   }
   if (options.mode == Mode::ListCodes) {
-    ListCodes(printer);
+    for (const CodeEntry& entry : AllCodes()) {
+      printer.ShowCode(entry);
+    }
     return kExitDone;
   }
   if (options.mode != Mode::RunScript) {
@@ -89,7 +116,7 @@ int RunMode(const Options& options, Printer& printer) {
   }
   std::ifstream script(options.script);
   if (!script) {
-    printer.ShowProblem(Joined({"can't read ", options.script}));
+    printer.ShowProblem("can't read " + options.script);
     return kExitMisused;
   }
   return Talk(options, LinesOf(script), printer);

@@ -1,33 +1,35 @@
 #include "standin/kestrune/panel.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <array>
-#include <cstdio>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
-#include "standin/kestrune/code_list.h"
+#include "standin/kestrune/effect_codes.h"
 #include "standin/kestrune/json_lines.h"
-#include "standin/kestrune/panel_files.h"
-#include "standin/kestrune/words.h"
 
 namespace kestrune {
 namespace {
 
 constexpr std::size_t kMostKept = 5000;
-constexpr std::string_view kJson = "application/json";
 
 std::string EventText(std::string_view name, std::string_view data) {
-  return Joined({"event: ", name, "\ndata: ", data, "\n\n"});
+  return fmt::format("event: {}\ndata: {}\n\n", name, data);
+}
+
+HttpReply JsonReply(const Json& json, unsigned status = 200) {
+  return {.status = status, .type = "application/json", .body = JsonText(json)};
 }
 
 HttpReply CodesReply() {
-  HttpReply reply{.type = std::string(kJson), .body = "["};
+  Json codes = Json::array();
   for (const CodeEntry& entry : AllCodes()) {
-    reply.body += Joined({reply.body.size() > 1 ? ",\n" : "", CodeJson(entry)});
+    codes.push_back(CodeJson(entry));
   }
-  reply.body += "]\n";
-  return reply;
+  return JsonReply(codes);
 }
 
 HttpReply FileReply(std::string_view target) {
@@ -60,16 +62,16 @@ std::string Panel::Serve(std::uint16_t port, Services offered) {
 }
 
 std::string Panel::Address() const {
-  return Joined({"http://127.0.0.1:", std::to_string(server.Port()), "/"});
+  return fmt::format("http://127.0.0.1:{}/", server.Port());
 }
 
-void Panel::Tell(std::string_view json) {
+void Panel::Tell(const Json& json) {
   // By the steady clock, so that the time between two events is right whatever happens to the time of day.
   const auto now = startTime + (std::chrono::steady_clock::now() - start);
-  const std::chrono::duration<double, std::milli> at = now.time_since_epoch();
-  std::array<char, 32> atText{};
-  std::snprintf(atText.data(), atText.size(), "%.3f", at.count());
-  server.Post([this, event = EventText("told", Joined({"{\"at\":", atText.data(), ",", json.substr(1)}))]() mutable {
+  const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+  Json told{{"at", static_cast<double>(microseconds) / 1000}};
+  told.update(json);
+  server.Post([this, event = EventText("told", JsonText(told))]() mutable {
     server.SendToStreams(event);
     Keep(std::move(event));
   });
@@ -95,17 +97,21 @@ HttpReply Panel::OpenStream() const {
     reply.body += event;
   }
   // The word of it may be among the events that are no longer kept.
-  reply.body += EventText("live", services.bridgeIsConnected() ? R"({"connected":true})" : R"({"connected":false})");
+  reply.body += EventText("live", JsonText({{"connected", services.bridgeIsConnected()}}));
   return reply;
 }
 
 HttpReply Panel::CarryOut(const HttpRequest& request) const {
-  const auto line = ReadCommandJson(request.body);
-  if (!line) {
+  const Json command = Json::parse(request.body, nullptr, false);
+  if (!command.is_object() || !command.contains("line") || !command["line"].is_string()) {
     return {.status = 400, .body = "a command is an object with a \"line\"\n"};
   }
-  const Session::Result result = services.carryOut(*line);
-  return {.status = HttpStatus(result.exitStatus), .type = std::string(kJson), .body = ResultJson(result.problem)};
+  const Session::Result result = services.carryOut(command["line"].get<std::string>());
+  Json reply{{"ok", result.problem.empty()}};
+  if (!result.problem.empty()) {
+    reply["problem"] = result.problem;
+  }
+  return JsonReply(reply, HttpStatus(result.exitStatus));
 }
 
 void Panel::Keep(std::string event) {
@@ -113,6 +119,25 @@ void Panel::Keep(std::string event) {
   if (events.size() > kMostKept) {
     events.pop_front();
   }
+}
+
+int RunPanel(Panel& panel, std::uint16_t port, Session& session, Printer& printer, const Session::LineSource& next) {
+  std::mutex lock;
+  const auto carryOut = [&](std::string_view line) {
+    const std::lock_guard guard(lock);
+    return session.Do(line);
+  };
+  if (const std::string problem = panel.Serve(port, {carryOut, [&session] { return session.BridgeIsConnected(); }});
+      !problem.empty()) {
+    printer.ShowProblem(problem);
+    return kExitMisused;
+  }
+  printer.ShowPanel(panel.Address());
+  for (auto line = next(); line && *line != "quit"; line = next()) {
+    carryOut(*line);
+  }
+  panel.Stop();
+  return kExitDone;
 }
 
 }  // namespace kestrune

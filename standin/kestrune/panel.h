@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "standin/kestrune/http_server.h"
+#include "standin/kestrune/printer.h"
 #include "standin/kestrune/session.h"
 
 namespace kestrune {
@@ -34,8 +36,8 @@ class Panel {
   // Where a browser finds the page.
   [[nodiscard]] std::string Address() const;
 
-  // Tells every page, those that are opened later as well, what has just been told as a JSON object. Any thread.
-  void Tell(std::string_view json);
+  // Tells every page, those that are opened later as well, what has just been shown. Any thread.
+  void Tell(const Json& json);
 
  private:
   HttpReply Reply(const HttpRequest& request);
@@ -51,5 +53,18 @@ class Panel {
   std::deque<std::string> events;  // for pages that are opened later, the oldest first
   HttpServer server;               // the last: its thread uses the others
 };
+
+// Serves `panel` on this port and carries out the lines of the console that it was started from, which may be what the
+// panel may, until their end or "quit". Returns the exit status. Nothing is served afterwards.
+int RunPanel(Panel& panel, std::uint16_t port, Session& session, Printer& printer, const Session::LineSource& next);
+
+// The files of the page, held in the program.
+struct PanelFile {
+  std::string_view target;  // as a browser asks for it
+  std::string_view type;
+  std::string_view content;
+};
+
+std::span<const PanelFile> PanelFiles();
 
 }  // namespace kestrune

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "standin/kestrune/events.h"
+#include "standin/kestrune/protocol.h"
 
 namespace kestrune {
 

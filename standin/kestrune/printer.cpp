@@ -1,21 +1,23 @@
 #include "standin/kestrune/printer.h"
 
+#include <fmt/format.h>
+
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <variant>
 
-#include "standin/kestrune/json_lines.h"
-#include "standin/kestrune/prompt_text.h"
+#include "standin/kestrune/line_editor.h"
 #include "standin/kestrune/readable_lines.h"
 #include "standin/kestrune/terminal.h"
-#include "standin/kestrune/words.h"
 
 namespace kestrune {
+
 void Printer::ShowListening(std::uint16_t port) {
-  Put(ListeningJson(port), Joined({"waiting for the bridge on port ", std::to_string(port)}));
+  Put({{"event", "listening"}, {"port", port}}, fmt::format("waiting for the bridge on port {}", port));
 }
 
 void Printer::ShowPanel(std::string_view address) {
-  Put(PanelJson(address), Joined({"the panel is at ", address}));
+  Put({{"event", "panel"}, {"address", address}}, fmt::format("the panel is at {}", address));
 }
 
 void Printer::ShowSent(const Request& request) {
@@ -27,7 +29,7 @@ void Printer::ShowSent(const Request& request) {
 }
 
 void Printer::ShowSentBytes(std::string_view text) {
-  Put(BytesJson(text), Joined({"sent: ", Printable(text)}), Colour::Faint);
+  Put({{"event", "sent"}, {"text", text}}, fmt::format("sent: {}", Printable(text)), Colour::Faint);
 }
 
 void Printer::ShowEvent(const Event& event) {
@@ -45,12 +47,12 @@ void Printer::ShowCodeHelp(const CodeEntry& entry) {
 }
 
 void Printer::ShowExpectation(std::string_view words, bool met) {
-  Put(ExpectationJson(words, met), Joined({met ? "as expected: " : "NOT as expected: ", Printable(words)}),
-      met ? Colour::Green : Colour::Red);
+  Put({{"event", met ? "met" : "unmet"}, {"expected", words}},
+      (met ? "as expected: " : "NOT as expected: ") + Printable(words), met ? Colour::Green : Colour::Red);
 }
 
 void Printer::ShowProblem(std::string_view problem) {
-  const std::string json = ProblemJson(problem);
+  const Json json{{"event", "error"}, {"message", problem}};
   {
     const std::lock_guard guard(lock);
     if (listener) {
@@ -58,9 +60,9 @@ void Printer::ShowProblem(std::string_view problem) {
     }
   }
   if (asJson) {
-    PutLine(json);
+    PutLine(JsonText(json));
   }
-  std::cerr << Joined({"kestrune: ", Printable(problem), "\n"}) << std::flush;
+  std::cerr << fmt::format("kestrune: {}\n", Printable(problem)) << std::flush;
 }
 
 void Printer::ShowText(std::string_view text) {
@@ -85,13 +87,13 @@ void Printer::ShowChoices(const std::vector<std::string>& words) {
   PutLine(ChoicesText(words, TerminalColumns()));
 }
 
-void Printer::Put(const std::string& json, std::string_view line, Colour colour) {
+void Printer::Put(const Json& json, std::string_view line, Colour colour) {
   const std::lock_guard guard(lock);
   if (listener) {
     listener(json);
   }
   if (asJson) {
-    PutWhole(json);
+    PutWhole(JsonText(json));
   } else {
     PutWhole(inColours ? Painted(line, colour) : line);
   }
@@ -105,7 +107,7 @@ void Printer::PutLine(std::string_view line) {
 void Printer::PutWhole(std::string_view line) {
   // The line takes the prompt's row, and the prompt the next one.
   if (prompt) {
-    std::cout << ClearRowText() << line << '\n' << *prompt << std::flush;
+    std::cout << kClearRow << line << '\n' << *prompt << std::flush;
   } else {
     std::cout << line << '\n' << std::flush;
   }

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "standin/kestrune/code_entry.h"
-#include "standin/kestrune/colours.h"
-#include "standin/kestrune/events.h"
+#include "standin/kestrune/effect_codes.h"
+#include "standin/kestrune/json_lines.h"
 #include "standin/kestrune/protocol.h"
+#include "standin/kestrune/readable_lines.h"
 
 namespace kestrune {
 
@@ -27,7 +27,7 @@ class Printer {
 
   // Has `newListener` told everything that is shown from now on, in JSON. It is called in the order of what is shown,
   // by whichever thread shows it, and must not call the printer. Before any other thread shows something.
-  void TellAlso(std::function<void(std::string_view json)> newListener) { listener = std::move(newListener); }
+  void TellAlso(std::function<void(const Json&)> newListener) { listener = std::move(newListener); }
 
   void ShowListening(std::uint16_t port);
   void ShowPanel(std::string_view address);
@@ -53,14 +53,14 @@ class Printer {
   void ShowChoices(const std::vector<std::string>& words);
 
  private:
-  void Put(const std::string& json, std::string_view line, Colour colour = Colour::Plain);
+  void Put(const Json& json, std::string_view line, Colour colour = Colour::Plain);
   void PutLine(std::string_view line);
   void PutWhole(std::string_view line);  // with `lock` held
   std::string CodeOf(std::uint32_t id);
 
   const bool asJson;
   const bool inColours;
-  std::function<void(std::string_view json)> listener;
+  std::function<void(const Json&)> listener;
   std::mutex lock;
   std::map<std::uint32_t, std::string> codes;  // of the requests sent, by id
   std::optional<std::string> prompt;           // as the terminal takes it, while a person is asked

@@ -5,9 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
-
-#include "standin/kestrune/events.h"
 
 namespace kestrune {
 
@@ -39,6 +38,38 @@ struct Request {
 
 // The request as JSON, without the 0 byte that ends it on the wire. Bytes that are no UTF-8 are replaced.
 std::string RequestText(const Request& request);
+
+// What can happen on the link to the bridge:
+
+struct Connected {};
+
+struct Disconnected {
+  std::string reason;
+};
+
+// What became of a request, or of the timed effect that it started.
+struct Answer {
+  std::uint32_t id;
+  std::int32_t status;
+  std::string message;                        // may be empty
+  std::optional<std::int32_t> timeRemaining;  // milliseconds
+};
+
+struct StateUpdate {
+  std::uint32_t requestId;  // 0 when the bridge reports by itself
+  std::int32_t state;
+};
+
+struct EchoReply {
+  std::uint32_t id;
+};
+
+// A message that is none of the above.
+struct Unreadable {
+  std::string text;
+};
+
+using Event = std::variant<Connected, Disconnected, Answer, StateUpdate, EchoReply, Unreadable>;
 
 // Reads one message of the bridge, given without its 0 byte.
 Event ReadMessage(std::string_view text);

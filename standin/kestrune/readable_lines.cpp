@@ -1,39 +1,42 @@
 #include "standin/kestrune/readable_lines.h"
 
-#include <algorithm>
-#include <array>
+#include <fmt/format.h>
+
 #include <cstddef>
-#include <cstdio>
-#include <stdexcept>
 #include <variant>
 
 #include "standin/kestrune/words.h"
-#include "support/utf.h"
 
 namespace kestrune {
 namespace {
 
-constexpr std::size_t kKindColumn = 18;
-constexpr std::size_t kSummaryColumn = 27;
+constexpr std::string_view kMarkdownHead = R"(# Effect codes
 
-bool IsUtf8(std::string_view text) {
-  try {
-    (void)ToUtf16(text);
-    return true;
-  } catch (const std::range_error&) {
-    return false;
-  }
-}
+<!-- Written by `kestrune list --markdown`; change src/effects/catalogue.cpp and write it anew. -->
+
+A request names a code; where arguments are listed, one of them follows the code after "_", as in `skin_teal`. A
+weapon's code may end with its upgrade level: `weapl_dagger_3`.
+
+- A *timed* code with a duration lasts that long, pauses while the game can't be played, and is undone at its end; most
+  are written again all the while. Without a duration it is applied once. `stopall` and `clearState` undo all that run.
+- A code that *waits* is refused while the player is in a safe area.
+- Every code is refused (`NotApplied`, "effect could not be applied") while the game is loading or not settled,
+  while the player is dead or resting at a grace, and when the values it needs are not where they should be. What
+  else it is refused for stands in the last column.
+- A code or argument that is not listed here is answered `Failure`, "unknown effect"; with the spawns an unknown
+  argument is refused like the rest.
+)";
+
+constexpr std::string_view kTableHead =
+    "| code | arguments | kind | in a safe area | what it changes | refused when |\n"
+    "|---|---|---|---|---|---|\n";
 
 std::string Seconds(std::int32_t milliseconds) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.1f s", milliseconds / 1000.0);
-  return text.data();
+  return fmt::format("{:.1f} s", milliseconds / 1000.0);
 }
 
 std::string Subject(std::uint32_t id, std::string_view code) {
-  const std::string number = std::to_string(id);
-  return code.empty() ? number : Joined({number, " (", Printable(code), ")"});
+  return code.empty() ? fmt::format("{}", id) : fmt::format("{} ({})", id, Printable(code));
 }
 
 struct LineOf {
@@ -42,32 +45,54 @@ struct LineOf {
   std::string operator()(const Connected&) const { return "the bridge is connected"; }
 
   std::string operator()(const Disconnected& event) const {
-    return Joined({"the bridge is gone: ", Printable(event.reason)});
+    return fmt::format("the bridge is gone: {}", Printable(event.reason));
   }
 
   std::string operator()(const Answer& answer) const {
-    std::string line = Joined({"answer ", Subject(answer.id, code), ": ", StatusName(answer.status)});
+    std::string line = fmt::format("answer {}: {}", Subject(answer.id, code), StatusName(answer.status));
     if (answer.timeRemaining) {
-      line += Joined({", ", Seconds(*answer.timeRemaining), " left"});
+      line += fmt::format(", {} left", Seconds(*answer.timeRemaining));
     }
     if (!answer.message.empty()) {
-      line += Joined({", ", Printable(answer.message)});
+      line += ", " + Printable(answer.message);
     }
     return line;
   }
 
   std::string operator()(const StateUpdate& update) const {
-    std::string line = Joined({"the game is ", StateName(update.state)});
+    std::string line = "the game is " + StateName(update.state);
     if (update.requestId != 0) {
-      line += Joined({", as asked by ", std::to_string(update.requestId)});
+      line += fmt::format(", as asked by {}", update.requestId);
     }
     return line;
   }
 
-  std::string operator()(const EchoReply& reply) const { return Joined({"echo ", std::to_string(reply.id)}); }
+  std::string operator()(const EchoReply& reply) const { return fmt::format("echo {}", reply.id); }
 
   std::string operator()(const Unreadable& message) const {
-    return Joined({"not understood: ", Printable(message.text)});
+    return fmt::format("not understood: {}", Printable(message.text));
+  }
+};
+
+struct EventColour {
+  Colour operator()(const Connected&) const { return Colour::Green; }
+  Colour operator()(const Disconnected&) const { return Colour::Red; }
+  Colour operator()(const StateUpdate&) const { return Colour::Blue; }
+  Colour operator()(const EchoReply&) const { return Colour::Blue; }
+  Colour operator()(const Unreadable&) const { return Colour::Red; }
+
+  Colour operator()(const Answer& answer) const {
+    switch (answer.status) {
+      case kSuccess:
+      case kResumed:
+      case kFinished:
+        return Colour::Green;
+      case kNotApplied:
+      case kPaused:
+        return Colour::Yellow;
+      default:
+        return Colour::Red;
+    }
   }
 };
 
@@ -89,20 +114,14 @@ std::string_view Ask(const Request& request) {
 std::string Printable(std::string_view text) {
   const bool isUtf8 = IsUtf8(text);
   std::string printable;
-  const auto put = [&printable](unsigned char byte) {
-    std::array<char, 5> escaped{};
-    std::snprintf(escaped.data(), escaped.size(), "\\x%02X", static_cast<unsigned>(byte));
-    printable += escaped.data();
-  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     // C2 80 to C2 9F are the control characters beyond ASCII.
     const bool beginsControl = isUtf8 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
     if (beginsControl) {
-      put(byte);
-      put(static_cast<unsigned char>(text[++i]));
+      printable += fmt::format("\\x{:02X}\\x{:02X}", byte, static_cast<unsigned char>(text[++i]));
     } else if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !isUtf8)) {
-      put(byte);
+      printable += fmt::format("\\x{:02X}", byte);
     } else {
       printable.push_back(text[i]);
     }
@@ -111,34 +130,24 @@ std::string Printable(std::string_view text) {
 }
 
 std::string RequestLine(const Request& request) {
-  std::string line = Joined({"sent ", Subject(request.id, request.code), ": ", Ask(request)});
+  std::string line = fmt::format("sent {}: {}", Subject(request.id, request.code), Ask(request));
   if (request.duration) {
-    line += Joined({", for ", Seconds(*request.duration)});
+    line += fmt::format(", for {}", Seconds(*request.duration));
   }
   if (request.quantity) {
-    line += Joined({", quantity ", std::to_string(*request.quantity)});
+    line += fmt::format(", quantity {}", *request.quantity);
   }
   if (!request.viewer.empty()) {
-    line += Joined({", from ", Printable(request.viewer)});
+    line += ", from " + Printable(request.viewer);
   }
   return line;
 }
 
 std::string CodeLine(const CodeEntry& entry) {
-  std::string line(entry.code);
-  line.resize(std::max(line.size() + 1, kKindColumn), ' ');
-  line += entry.kind;
-  line.resize(kSummaryColumn, ' ');
-  line += entry.summary;
-  if (entry.waitsInSafeArea) {
-    line += " (waits in a safe area)";
-  }
-  if (entry.arguments.empty()) {
-    return line;
-  }
-  line += Joined({"\n", std::string(kSummaryColumn, ' '), entry.code, "_...:"});
-  for (const std::string_view argument : entry.arguments) {
-    line += Joined({" ", argument});
+  std::string line = fmt::format("{:17} {:8} {}{}", entry.code, entry.kind, entry.summary,
+                                 entry.waitsInSafeArea ? " (waits in a safe area)" : "");
+  if (!entry.arguments.empty()) {
+    line += fmt::format("\n{:27}{}_...: {}", "", entry.code, fmt::join(entry.arguments, " "));
   }
   return line;
 }
@@ -147,22 +156,49 @@ std::string CodeHelp(const CodeEntry& entry) {
   std::string example(entry.code);
   std::string arguments = "none";
   if (!entry.arguments.empty()) {
-    example += Joined({"_", entry.arguments[0]});
-    arguments = Joined({"after \"", entry.code, "_\":"});
-    for (const std::string_view argument : entry.arguments) {
-      arguments += Joined({" ", argument});
-    }
+    example += fmt::format("_{}", entry.arguments[0]);
+    arguments = fmt::format("after \"{}_\": {}", entry.code, fmt::join(entry.arguments, " "));
   }
   const bool isTimed = entry.kind == "timed";
-  return Joined({entry.code, ": ", entry.summary, "\n", "  kind          ",
-                 isTimed ? "timed: lasts its duration, in milliseconds of play" : entry.kind, "\n", "  arguments     ",
-                 arguments, "\n", "  in safe areas ", entry.waitsInSafeArea ? "refused" : "applied", "\n",
-                 "  refused when  ", entry.refusedWhen.empty() ? "only as every effect is" : entry.refusedWhen, "\n",
-                 "  example       send ", example, isTimed ? " duration=10000" : ""});
+  return fmt::format(
+      "{}: {}\n"
+      "  kind          {}\n"
+      "  arguments     {}\n"
+      "  in safe areas {}\n"
+      "  refused when  {}\n"
+      "  example       send {}{}",
+      entry.code, entry.summary, isTimed ? "timed: lasts its duration, in milliseconds of play" : entry.kind, arguments,
+      entry.waitsInSafeArea ? "refused" : "applied",
+      entry.refusedWhen.empty() ? "only as every effect is" : entry.refusedWhen, example,
+      isTimed ? " duration=10000" : "");
+}
+
+std::string CodesAsMarkdown(std::span<const CodeEntry> entries) {
+  std::string text(kMarkdownHead);
+  std::string_view group;
+  for (const CodeEntry& entry : entries) {
+    if (entry.group != group) {
+      group = entry.group;
+      text += fmt::format("\n## {}\n\n{}", group, kTableHead);
+    }
+    const std::string arguments =
+        entry.arguments.empty() ? std::string() : fmt::format("`{}`", fmt::join(entry.arguments, "` `"));
+    text += fmt::format("| `{}` | {} | {} | {} | {} | {} |\n", entry.code, arguments, entry.kind,
+                        entry.waitsInSafeArea ? "waits" : "runs", entry.summary, entry.refusedWhen);
+  }
+  return text;
 }
 
 std::string EventLine(const Event& event, std::string_view code) {
   return std::visit(LineOf{code}, event);
+}
+
+std::string Painted(std::string_view line, Colour colour) {
+  return colour == Colour::Plain ? std::string(line) : fmt::format("\x1b[{}m{}\x1b[0m", static_cast<int>(colour), line);
+}
+
+Colour ColourOf(const Event& event) {
+  return std::visit(EventColour{}, event);
 }
 
 }  // namespace kestrune

@@ -1,5 +1,7 @@
 #include "standin/kestrune/session.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -7,9 +9,8 @@
 #include <utility>
 #include <variant>
 
-#include "standin/kestrune/code_list.h"
+#include "standin/kestrune/effect_codes.h"
 #include "standin/kestrune/expectation.h"
-#include "standin/kestrune/request_words.h"
 #include "standin/kestrune/words.h"
 
 namespace kestrune {
@@ -63,13 +64,9 @@ std::span<const Session::Command> Session::Commands() {
 std::string CommandHelp() {
   std::string help;
   for (const Session::Command& command : Session::Commands()) {
-    std::string usage = Joined({"  ", command.name, command.arguments.empty() ? "" : " ", command.arguments});
-    if (usage.size() >= kHelpColumn) {
-      help += Joined({usage, "\n"});
-      usage.clear();
-    }
-    usage.resize(kHelpColumn, ' ');
-    help += Joined({usage, command.help, "\n"});
+    const std::string usage = fmt::format("  {} {}", command.name, command.arguments);
+    const std::string_view separator = usage.size() < kHelpColumn ? "" : "\n                        ";
+    help += fmt::format("{:{}}{}{}\n", usage, kHelpColumn, separator, command.help);
   }
   return help +
          "WHAT is connected, disconnected, echo, state or answer (which may be left out); the keys are\n"
@@ -106,7 +103,7 @@ int Session::RunScript(const LineSource& next, std::string_view name) {
     if (outcome == Outcome::Done) {
       continue;
     }
-    printer.ShowProblem(Joined({"stopped at line ", std::to_string(number), " of ", name}));
+    printer.ShowProblem(fmt::format("stopped at line {} of {}", number, name));
     return ExitStatus(outcome);
   }
   return kExitDone;
@@ -117,7 +114,7 @@ Session::Result Session::Do(std::string_view line) {
   const auto command = std::ranges::find(Commands(), text.substr(0, text.find_first_of(kBlanks)), &Command::name);
   lastProblem.clear();
   const Outcome outcome = command != Commands().end() && !command->atOnce
-                              ? Misuse(Joined({"'", command->name, "' is for scripts and the prompt without a panel"}))
+                              ? Misuse(fmt::format("'{}' is for scripts and the prompt without a panel", command->name))
                               : Execute(line);
   return {ExitStatus(outcome), lastProblem};
 }
@@ -137,7 +134,7 @@ Session::Outcome Session::Execute(std::string_view line) {
   const std::string_view name = line.substr(0, line.find_first_of(kBlanks));
   const auto command = std::ranges::find(Commands(), name, &Command::name);
   if (command == Commands().end()) {
-    return Misuse(Joined({"unknown command '", name, "'; try help"}));
+    return Misuse(fmt::format("unknown command '{}'; try help", name));
   }
   Arguments arguments{WithoutBlanksBefore(line.substr(name.size())), {}};
   if (command->run != &Session::SendRaw) {
@@ -148,7 +145,7 @@ Session::Outcome Session::Execute(std::string_view line) {
     arguments.words = std::move(*words);
   }
   if (arguments.words.size() < command->fewestWords || arguments.words.size() > command->mostWords) {
-    return Misuse(Joined({"usage: ", name, " ", command->arguments}));
+    return Misuse(fmt::format("usage: {} {}", name, command->arguments));
   }
   return (this->*command->run)(arguments);
 }
@@ -244,13 +241,13 @@ Session::Outcome Session::Expect(const Arguments& arguments) {
   if (met) {
     return Outcome::Done;
   }
-  return Fail(Joined({"not as expected: ", arguments.text}));
+  return Fail(fmt::format("not as expected: {}", arguments.text));
 }
 
 Session::Outcome Session::Wait(const Arguments& arguments) {
   const auto milliseconds = ReadNumber<std::uint32_t>(arguments.words[0]);
   if (!milliseconds) {
-    return Misuse(Joined({"wait takes milliseconds, not '", arguments.words[0], "'"}));
+    return Misuse(fmt::format("wait takes milliseconds, not '{}'", arguments.words[0]));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
   return Outcome::Done;
@@ -283,13 +280,14 @@ Session::Outcome Session::Help(const Arguments& arguments) {
   const std::string& word = arguments.words[0];
   const auto command = std::ranges::find(Commands(), word, &Command::name);
   if (command != Commands().end()) {
-    printer.ShowText(Joined({command->name, " ", command->arguments, "\n  ", command->help}));
+    printer.ShowText(fmt::format("{} {}\n  {}", command->name, command->arguments, command->help));
     return Outcome::Done;
   }
-  if (ShowCodeHelp(word, printer)) {
+  if (const auto code = FindCode(word)) {
+    printer.ShowCodeHelp(*code);
     return Outcome::Done;
   }
-  return Misuse(Joined({"there is no command and no code '", word, "'"}));
+  return Misuse(fmt::format("there is no command and no code '{}'", word));
 }
 
 Session::Outcome Session::Quit(const Arguments&) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace kestrune {
 
@@ -15,13 +16,18 @@ bool EnableEscapes() noexcept;
 // How many columns the terminal on standard output has; 80 when it does not say. Any thread.
 std::size_t TerminalColumns() noexcept;
 
-// Has the terminal on standard input hand over every key as it is pressed, without showing it and without acting on
-// Ctrl-C, until `EndKeyInput`, which brings back how it was. False when it can't. One thread.
-bool BeginKeyInput() noexcept;
-void EndKeyInput() noexcept;
+// While it lives, the terminal on standard input hands over every key as it is pressed, without showing it and without
+// acting on Ctrl-C. One at a time, on one thread.
+class KeyInput {
+ public:
+  KeyInput() noexcept;
+  ~KeyInput();
+  KeyInput(const KeyInput&) = delete;
+  KeyInput& operator=(const KeyInput&) = delete;
 
-// Waits for keys and stores what they stand for, at most `size` bytes (16 at least), in UTF-8 and the usual escape
-// sequences. Returns how many bytes were stored; 0 when the terminal is gone. One thread.
-std::size_t ReadKeys(char* bytes, std::size_t size) noexcept;
+  // Waits for keys and returns what they stand for, in UTF-8 and the usual escape sequences; empty when the terminal is
+  // gone.
+  [[nodiscard]] std::string Read() const;
+};
 
 }  // namespace kestrune

@@ -1,6 +1,49 @@
 #include "standin/kestrune/words.h"
 
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "support/utf.h"
+
 namespace kestrune {
+namespace {
+
+// Empty when `value` is taken; otherwise what is wrong with it.
+std::string SetField(Request& request, const std::string& key, const std::string& value) {
+  if (key == "viewer") {
+    request.viewer = value;
+    return {};
+  }
+  if (key == "id") {
+    const auto id = ReadNumber<std::uint32_t>(value);
+    if (!id || *id == 0 || *id > kHighestId) {
+      return fmt::format("id takes a number from 1 to {}, not '{}'", kHighestId, value);
+    }
+    request.id = *id;
+    return {};
+  }
+  if (key != "duration" && key != "quantity") {
+    return fmt::format("unknown key '{}'", key);
+  }
+  const auto number = ReadNumber<std::int32_t>(value);
+  if (!number) {
+    return fmt::format("{} takes a whole number of 32 bits, not '{}'", key, value);
+  }
+  (key == "duration" ? request.duration : request.quantity) = number;
+  return {};
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view text) {
+  try {
+    RequireUtf8(text);
+    return true;
+  } catch (const std::range_error&) {
+    return false;
+  }
+}
 
 std::optional<std::vector<std::string>> SplitWords(std::string_view line) {
   std::vector<std::string> words;
@@ -31,20 +74,35 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view line) {
   return words;
 }
 
-std::string Joined(std::initializer_list<std::string_view> parts) {
-  std::string joined;
-  for (const std::string_view part : parts) {
-    joined += part;
-  }
-  return joined;
-}
-
 std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_view word) {
   const std::size_t equals = word.find('=');
   if (equals == std::string_view::npos) {
     return std::nullopt;
   }
   return std::pair(std::string(word.substr(0, equals)), std::string(word.substr(equals + 1)));
+}
+
+std::span<const std::string_view> SendKeys() {
+  static constexpr std::string_view kKeys[] = {"duration", "quantity", "viewer", "id"};
+  return kKeys;
+}
+
+std::variant<Request, Misuse> ReadSendWords(std::span<const std::string> words) {
+  if (words.empty() || words[0].empty()) {
+    return Misuse{"send needs a code"};
+  }
+  Request request;
+  request.code = words[0];
+  for (const std::string& word : words.subspan(1)) {
+    const auto assignment = SplitAssignment(word);
+    if (!assignment) {
+      return Misuse{fmt::format("'{}' is not of the form key=value", word)};
+    }
+    if (std::string problem = SetField(request, assignment->first, assignment->second); !problem.empty()) {
+      return Misuse{std::move(problem)};
+    }
+  }
+  return request;
 }
 
 }  // namespace kestrune

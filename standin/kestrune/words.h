@@ -1,14 +1,17 @@
-// Taking texts apart and putting them together.
+// Reading what a person typed. All functions are pure.
 #pragma once
 
 #include <charconv>
-#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <variant>
 #include <vector>
+
+#include "standin/kestrune/protocol.h"
 
 namespace kestrune {
 
@@ -16,8 +19,8 @@ namespace kestrune {
 // the next character as it is. Empty when a quote is not closed.
 std::optional<std::vector<std::string>> SplitWords(std::string_view line);
 
-// The parts one after the other.
-std::string Joined(std::initializer_list<std::string_view> parts);
+// True when the whole of `text` is UTF-8.
+bool IsUtf8(std::string_view text);
 
 // Splits `word` at its first "="; empty when it has none.
 std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_view word);
@@ -32,5 +35,16 @@ std::optional<Number> ReadNumber(std::string_view text) {
   }
   return number;
 }
+
+// What is wrong with the words, for the person who typed them.
+struct Misuse {
+  std::string problem;
+};
+
+// The keys that may follow the code of a start request.
+std::span<const std::string_view> SendKeys();
+
+// Reads a start request: CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]. The id stays 0 when none is given.
+std::variant<Request, Misuse> ReadSendWords(std::span<const std::string> words);
 
 }  // namespace kestrune

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "standin/kestrune/key_reader.h"
-
 namespace kestrune {
 namespace {
 
@@ -36,15 +34,15 @@ Completion Complete(std::string_view line) {
 
 // An editor at a terminal, and what the last key has led to.
 struct Typist {
-  KeyReader reader;
   LineEditor editor{Complete};
   Typing last = Typing::GoesOn;
 
   Typist() { editor.Begin(); }
 
   Typist& Type(std::string_view bytes) {
-    for (const Key& key : reader.Take(bytes)) {
-      last = editor.Press(key);
+    editor.Receive(bytes);
+    for (Typing next = editor.TakeKey(); next != Typing::NeedsKeys; next = editor.TakeKey()) {
+      last = next;
     }
     return *this;
   }
@@ -131,6 +129,32 @@ TEST(LineEditor, CompletesAsFarAsTheChoicesAgree) {
   EXPECT_TRUE(typist.Type("x").editor.Choices().empty());
   EXPECT_EQ(Typist().Type("nothing\t").Shown(), "nothing|");
   EXPECT_EQ(Typist().Type("a gi z" + kLeft + kLeft + "\t").Shown(), "a giant| z");
+}
+
+TEST(PromptText, ShowsThePartAroundTheCursor) {
+  const std::string before = "\r\x1b[Kkestrune> ";
+  const struct {
+    std::string_view line;
+    std::size_t cursor;
+    std::size_t columns;
+    std::string shown;
+  } cases[] = {
+      {"", 0, 80, ""},
+      {"state", 5, 80, "state"},
+      {"state", 1, 80, "state\x1b[4D"},
+      {"abcdef", 6, 15, "cdef"},
+      {"abcdef", 0, 15, "abcd\x1b[4D"},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 10, 14, "\xc3\xa9\xc3\xa9\xc3\xa9"},
+      {"abcdef", 3, 1, "c"},
+  };
+  for (const auto& [line, cursor, columns, shown] : cases) {
+    EXPECT_EQ(PromptText(line, cursor, columns), before + shown) << line << " " << cursor;
+  }
+}
+
+TEST(PromptText, PutsChoicesIntoRows) {
+  EXPECT_EQ(ChoicesText({"a", "bbb", "cc"}, 10), "a    bbb  \ncc   ");
+  EXPECT_EQ(ChoicesText(std::vector<std::string>(30, "word"), 3).substr(11 * 7), "word  \n... and 18 more");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,11 @@ TEST(Lines, HoldNoByteThatDoesMoreThanShow) {
                                       Disconnected{text}, Answer{7, 1, text, 5}, Unreadable{text}};
       for (const Event& event : events) {
         EXPECT_TRUE(IsOneHarmlessLine(EventLine(event, text))) << value << ", event " << event.index();
-        EXPECT_TRUE(IsPlainAscii(EventJson(event, text))) << value << ", event " << event.index();
+        EXPECT_TRUE(IsPlainAscii(JsonText(EventJson(event, text)))) << value << ", event " << event.index();
       }
       const Request request{.id = 1, .code = text, .viewer = text};
       EXPECT_TRUE(IsOneHarmlessLine(RequestLine(request))) << value;
-      EXPECT_TRUE(IsPlainAscii(RequestJson(request))) << value;
+      EXPECT_TRUE(IsPlainAscii(JsonText(RequestJson(request)))) << value;
     }
   }
 }

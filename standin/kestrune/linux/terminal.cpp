@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace kestrune {
@@ -13,12 +14,7 @@ namespace {
 
 constexpr std::size_t kUsualColumns = 80;
 
-struct TerminalMode {
-  bool isChanged = false;
-  termios before{};
-};
-
-TerminalMode theMode;
+std::optional<termios> theModeBefore;
 
 }  // namespace
 
@@ -36,32 +32,33 @@ std::size_t TerminalColumns() noexcept {
   return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : kUsualColumns;
 }
 
-bool BeginKeyInput() noexcept {
-  if (tcgetattr(STDIN_FILENO, &theMode.before) != 0) {
-    return false;
+KeyInput::KeyInput() noexcept {
+  termios mode{};
+  if (tcgetattr(STDIN_FILENO, &mode) != 0) {
+    return;
   }
-  termios mode = theMode.before;
+  theModeBefore = mode;
   mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  theMode.isChanged = tcsetattr(STDIN_FILENO, TCSADRAIN, &mode) == 0;
-  return theMode.isChanged;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &mode);
 }
 
-void EndKeyInput() noexcept {
-  if (theMode.isChanged) {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &theMode.before);
-    theMode.isChanged = false;
+KeyInput::~KeyInput() {
+  if (theModeBefore) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &*theModeBefore);
+    theModeBefore.reset();
   }
 }
 
-std::size_t ReadKeys(char* bytes, std::size_t size) noexcept {
+std::string KeyInput::Read() const {
+  char bytes[256];
   ssize_t got = 0;
   do {
-    got = read(STDIN_FILENO, bytes, size);
+    got = read(STDIN_FILENO, bytes, sizeof bytes);
   } while (got < 0 && errno == EINTR);
-  return got > 0 ? static_cast<std::size_t>(got) : 0;
+  return got > 0 ? std::string(bytes, static_cast<std::size_t>(got)) : std::string();
 }
 
 }  // namespace kestrune

@@ -2,26 +2,16 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <array>
+#include <optional>
 
 namespace kestrune {
 namespace {
 
 constexpr std::size_t kUsualColumns = 80;
-constexpr std::size_t kMostUnits = 128;
-constexpr std::size_t kMostBytesOfUnit = 3;  // in UTF-8, of a UTF-16 unit
+constexpr DWORD kMostUnits = 128;
+constexpr DWORD kMostBytesOfUnit = 3;  // in UTF-8, of a UTF-16 unit
 
-struct ConsoleMode {
-  bool isChanged = false;
-  DWORD before = 0;
-};
-
-ConsoleMode theMode;
-
-bool IsHighSurrogate(wchar_t unit) noexcept {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
+std::optional<DWORD> theModeBefore;
 
 }  // namespace
 
@@ -47,36 +37,38 @@ std::size_t TerminalColumns() noexcept {
   return static_cast<std::size_t>(columns);
 }
 
-bool BeginKeyInput() noexcept {
+KeyInput::KeyInput() noexcept {
   const HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
-  theMode.isChanged =
-      GetConsoleMode(console, &theMode.before) != 0 && SetConsoleMode(console, ENABLE_VIRTUAL_TERMINAL_INPUT) != 0;
-  return theMode.isChanged;
-}
-
-void EndKeyInput() noexcept {
-  if (theMode.isChanged) {
-    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), theMode.before);
-    theMode.isChanged = false;
+  DWORD mode = 0;
+  if (GetConsoleMode(console, &mode) != 0) {
+    theModeBefore = mode;
+    SetConsoleMode(console, ENABLE_VIRTUAL_TERMINAL_INPUT);
   }
 }
 
-std::size_t ReadKeys(char* bytes, std::size_t size) noexcept {
+KeyInput::~KeyInput() {
+  if (theModeBefore) {
+    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), *theModeBefore);
+    theModeBefore.reset();
+  }
+}
+
+std::string KeyInput::Read() const {
   const HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
-  std::array<wchar_t, kMostUnits> units{};
-  const auto most = static_cast<DWORD>(std::min(units.size(), size / kMostBytesOfUnit) - 1);
+  wchar_t units[kMostUnits + 1];
   DWORD count = 0;
-  if (ReadConsoleW(console, units.data(), most, &count, nullptr) == 0 || count == 0) {
-    return 0;
+  if (ReadConsoleW(console, units, kMostUnits, &count, nullptr) == 0 || count == 0) {
+    return {};
   }
-  if (IsHighSurrogate(units[count - 1])) {
+  if (IS_HIGH_SURROGATE(units[count - 1])) {
     DWORD second = 0;
     ReadConsoleW(console, &units[count], 1, &second, nullptr);
     count += second;
   }
-  const int stored = WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(count), bytes,
-                                         static_cast<int>(size), nullptr, nullptr);
-  return stored > 0 ? static_cast<std::size_t>(stored) : 0;
+  char bytes[sizeof units / sizeof *units * kMostBytesOfUnit];
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(count), bytes, sizeof bytes, nullptr, nullptr);
+  return {bytes, static_cast<std::size_t>(size)};
 }
 
 }  // namespace kestrune

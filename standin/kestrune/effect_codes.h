@@ -1,15 +1,17 @@
-// One effect code as it is shown.
+// The effect codes of the bridge's own catalogue, for people and programs. All functions: any thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kestrune {
 
+// A family of effects: a code, and what may follow it.
 struct CodeEntry {
   std::string_view code;
-  std::string_view group;                   // the heading it stands under
+  std::string_view group;                   // the heading it is shown under
   std::vector<std::string_view> arguments;  // what may follow after "_"; empty when nothing does
   std::string_view kind;                    // "instant" or "timed"
   bool takesLevel;                          // "_" and a level may follow the argument
@@ -17,5 +19,10 @@ struct CodeEntry {
   std::string_view summary;
   std::string refusedWhen;  // besides what every effect is refused for; empty when for nothing
 };
+
+std::vector<CodeEntry> AllCodes();
+
+// The family of `code`, which may have an argument and a level; empty when there is none.
+std::optional<CodeEntry> FindCode(std::string_view code);
 
 }  // namespace kestrune
