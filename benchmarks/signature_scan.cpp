@@ -16,10 +16,10 @@
 
 #include "benchmarks/code_bytes.h"
 #include "game/game_link.h"
-#include "game/pattern_search.h"
 #include "game/signature_scan.h"
 #include "game/signatures.h"
 #include "platform/memory.h"
+#include "scan/search.h"
 
 // Tells the system's backend where the main module is.
 extern "C" __attribute__((visibility("default"))) std::uintptr_t duskhollow_main_module;
@@ -95,6 +95,7 @@ void StoreHeader() {
 // All signatures lie near the end, so that finding any takes reading nearly everything.
 void LayImage() {
   benchmark::AddCustomContext("code", FillWithCode(code).string());
+  benchmark::AddCustomContext("path", scan::FastestLoops().name);
   const std::vector<Signature> signatures = InitSignatures();
   for (std::size_t i = 0; i < signatures.size(); ++i) {
     Plant(signatures[i], kSize - (i + 1) * kPageSize);
@@ -156,6 +157,24 @@ void Init(benchmark::State& state) {
     }
   }
   Protect(kLegacyPage, kPageSize, Protection::ReadExecute);
+  CountCode(state);
+}
+
+// The one pass of `game::init`, with loops that it would not choose on this processor too.
+void FindAll(benchmark::State& state, const std::vector<Signature>& signatures, const scan::CandidateLoops& loops) {
+  std::vector<scan::Target> targets;
+  for (const Signature& signature : signatures) {
+    targets.push_back({scan::MakePattern(signature.bytes.data(), signature.mask.data())});
+  }
+  const scan::Filter filter = scan::MakeFilter(targets);
+  for (auto iteration : state) {
+    std::vector<scan::Target> found = targets;
+    scan::FindAll(code.data(), kSize, 1, filter, found, loops);
+    if (std::ranges::any_of(found, &scan::IsPending)) {
+      state.SkipWithError("not everything was found");
+      break;
+    }
+  }
   CountCode(state);
 }
 
@@ -229,6 +248,10 @@ void RegisterAll() {
     RegisterBenchmark(("hyperscan/" + length).c_str(), FindByHyperscan, std::vector{signature});
   }
   RegisterBenchmark("init", Init);
+  RegisterBenchmark("all/plain", FindAll, all, scan::kPlainLoops);
+  if (scan::HasAvx2()) {
+    RegisterBenchmark("all/AVX2", FindAll, all, scan::kAvx2Loops);
+  }
   RegisterBenchmark("rule/all", FindAllByTheRule, all);
   RegisterBenchmark("hyperscan/all", FindByHyperscan, all);
 }

@@ -42,22 +42,22 @@ bool is_readable(HostAddress address) noexcept {
   return read_value(address, byte);
 }
 
-Sought seek(const SignatureRow& row) noexcept {
-  return {make_pattern(row.signature.bytes.data(), row.signature.mask.data())};
+scan::Target make_target(const SignatureRow& row) noexcept {
+  return {scan::MakePattern(row.signature.bytes.data(), row.signature.mask.data())};
 }
 
 // A miss keeps what an earlier attempt found; a hit stores what it resolves to, 0 included.
 void search(const ModuleRange& range, HostGlobals& globals) noexcept {
   constexpr std::size_t kRows = std::size(kSignatures);
-  std::array<Sought, kRows + 2> sought = {};
-  std::ranges::transform(kSignatures, sought.begin(), &seek);
-  sought[kRows] = seek(kItemFunction);
-  sought[kRows + 1] = seek(kItemReference);
-  scan_all(range, sought);
+  std::array<scan::Target, kRows + 2> targets = {};
+  std::ranges::transform(kSignatures, targets.begin(), &make_target);
+  targets[kRows] = make_target(kItemFunction);
+  targets[kRows + 1] = make_target(kItemReference);
+  scan_all(range, targets);
 
   for (std::size_t i = 0; i < kRows; ++i) {
-    if (sought[i].hit != 0) {
-      globals.*kSignatures[i].yields = resolve(sought[i].hit, kSignatures[i].resolution);
+    if (targets[i].hit != 0) {
+      globals.*kSignatures[i].yields = resolve(targets[i].hit, kSignatures[i].resolution);
     }
   }
   const HostAddress legacyFunction = range.base + kLegacyItemFunction;
@@ -66,9 +66,9 @@ void search(const ModuleRange& range, HostGlobals& globals) noexcept {
     globals.item = legacyFunction;
     globals.itemReference = legacyReference;
     globals.itemIsLegacy = true;
-  } else if (sought[kRows].hit != 0 && sought[kRows + 1].hit != 0) {
-    globals.item = resolve(sought[kRows].hit, kItemFunction.resolution);
-    globals.itemReference = resolve(sought[kRows + 1].hit, kItemReference.resolution);
+  } else if (targets[kRows].hit != 0 && targets[kRows + 1].hit != 0) {
+    globals.item = resolve(targets[kRows].hit, kItemFunction.resolution);
+    globals.itemReference = resolve(targets[kRows + 1].hit, kItemReference.resolution);
     globals.itemIsLegacy = false;
   }
 }

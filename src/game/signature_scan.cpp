@@ -4,42 +4,41 @@
 #include <memory>
 #include <new>
 
-#include "game/pattern_filter.h"
 #include "platform/memory.h"
 
 namespace game {
 namespace {
 
 struct Search {
-  std::span<Sought> sought;
-  PatternFilter filter;
+  std::span<scan::Target> targets;
+  scan::Filter filter;
 
-  void Look(const std::uint8_t* code, std::size_t size, HostAddress address) const noexcept {
-    find_matches(code, size, address, filter, sought);
+  void Run(const std::uint8_t* code, std::size_t size, HostAddress address) const noexcept {
+    scan::FindAll(code, size, address, filter, targets);
   }
-  [[nodiscard]] bool IsOver() const noexcept { return std::ranges::none_of(sought, &is_wanted); }
+  [[nodiscard]] bool IsOver() const noexcept { return std::ranges::none_of(targets, &scan::IsPending); }
 };
 
-// Called under the guard with the host's own pages before it: a fault ends it at any instruction, so nothing it calls
-// may own anything.
-[[gnu::ms_abi]] void look_in_place(const Search* search, HostAddress begin, std::size_t size) noexcept {
-  search->Look(reinterpret_cast<const std::uint8_t*>(begin),  // NOLINT(performance-no-int-to-ptr)
-               size, begin);
+// Called under the guard and reads the host's own pages. A fault ends it at any instruction, so nothing it calls may
+// own anything.
+[[gnu::ms_abi]] void search_in_place(const Search* search, HostAddress begin, std::size_t size) noexcept {
+  search->Run(reinterpret_cast<const std::uint8_t*>(begin),  // NOLINT(performance-no-int-to-ptr)
+              size, begin);
 }
 
-// Searches copies of the region's pages, passing over those that can't be read. In front of each page the window keeps
-// the end of the one before, so that a match across their border is found. Without memory for it the region is passed
-// over.
-void look_page_by_page(const Search& search, HostAddress begin, HostAddress end) noexcept {
-  const std::size_t longest =
-      std::ranges::max(search.sought, {}, [](const Sought& sought) { return sought.pattern.length; }).pattern.length;
+// Searches copies of the region's pages and skips those that can't be read. The window keeps the end of the previous
+// page before each page, so that a match across their boundary is found. Without memory for it the region is skipped.
+void search_page_by_page(const Search& search, HostAddress begin, HostAddress end) noexcept {
+  const std::size_t longest = std::ranges::max(search.targets, {}, [](const scan::Target& target) {
+                                return target.pattern.length;
+                              }).pattern.length;
   const std::unique_ptr<std::uint8_t[]> window(new (std::nothrow) std::uint8_t[platform::kPageSize + longest]);
   std::size_t kept = 0;
   for (HostAddress page = begin; window != nullptr && page < end && !search.IsOver();) {
     const std::size_t size = std::min(platform::kPageSize - page % platform::kPageSize, end - page);
     if (read(page, window.get() + kept, size)) {
       const std::size_t filled = kept + size;
-      search.Look(window.get(), filled, page - kept);
+      search.Run(window.get(), filled, page - kept);
       kept = std::min(filled, longest - 1);
       std::copy_n(window.get() + filled - kept, kept, window.get());
     } else {
@@ -49,36 +48,36 @@ void look_page_by_page(const Search& search, HostAddress begin, HostAddress end)
   }
 }
 
-void look_through_region(const Search& search, HostAddress begin, HostAddress end) noexcept {
-  const bool wholly = platform::GuardedCall(reinterpret_cast<std::uintptr_t>(&look_in_place),
-                                            {reinterpret_cast<std::uintptr_t>(&search), begin, end - begin, 0});
-  if (!wholly) {
-    look_page_by_page(search, begin, end);
+void search_region(const Search& search, HostAddress begin, HostAddress end) noexcept {
+  const bool finished = platform::GuardedCall(reinterpret_cast<std::uintptr_t>(&search_in_place),
+                                              {reinterpret_cast<std::uintptr_t>(&search), begin, end - begin, 0});
+  if (!finished) {
+    search_page_by_page(search, begin, end);
   }
 }
 
 }  // namespace
 
-void scan_all(const ModuleRange& range, std::span<Sought> sought) noexcept {
+void scan_all(const ModuleRange& range, std::span<scan::Target> targets) noexcept {
   if (range.base == 0) {
     return;
   }
-  const Search search = {sought, make_filter(sought)};
+  const Search search = {targets, scan::MakeFilter(targets)};
   const HostAddress end = range.base + range.size;
   platform::PageRegion region;
   for (HostAddress at = range.base; at < end && !search.IsOver() && platform::QueryPages(at, region);) {
     const HostAddress regionEnd = std::min<HostAddress>(region.base + region.size, end);
     if (region.committed && region.accessible && region.executable) {
-      look_through_region(search, at, regionEnd);
+      search_region(search, at, regionEnd);
     }
     at = regionEnd;
   }
 }
 
 HostAddress scan(const ModuleRange& range, const std::uint8_t* bytes, const char* mask) noexcept {
-  Sought sought = {make_pattern(bytes, mask)};
-  scan_all(range, {&sought, 1});
-  return sought.hit;
+  scan::Target target = {scan::MakePattern(bytes, mask)};
+  scan_all(range, {&target, 1});
+  return target.hit;
 }
 
 HostAddress resolve_rip(HostAddress hit, std::uint32_t displacementOffset, std::uint32_t instructionLength) noexcept {

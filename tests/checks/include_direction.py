@@ -14,7 +14,8 @@ ALLOWED = {
     "bridge": {"effects", "connector", "overlay", "game", "support", "platform"},
     "effects": {"game", "support", "platform"},
     "connector": {"support", "platform"},
-    "game": {"support", "platform"},
+    "game": {"scan", "support", "platform"},
+    "scan": set(),
     "overlay": {"support", "platform"},
     "support": {"platform"},
     "platform": set(),
@@ -34,7 +35,7 @@ STANDARD_HEADER = re.compile(r"[a-z_]+")  # of the language: all others have a p
 PROCESSOR_HEADERS = {"emmintrin.h", "immintrin.h", "smmintrin.h", "tmmintrin.h", "xmmintrin.h"}
 # Only beside src/.
 LIBRARY_HEADERS = {"CLI/CLI.hpp", "benchmark/benchmark.h", "fmt/format.h", "gtest/gtest.h", "gtest/gtest-spi.h", "hs/hs.h",
-                   "nlohmann/json.hpp", "rapidjson/document.h", "simdjson.h", "spdlog/fmt/fmt.h",
+                   "nlohmann/json.hpp", "nlohmann/json_fwd.hpp", "rapidjson/document.h", "simdjson.h", "spdlog/fmt/fmt.h",
                    "spdlog/sinks/basic_file_sink.h", "spdlog/spdlog.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')

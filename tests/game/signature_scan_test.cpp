@@ -16,9 +16,9 @@
 namespace {
 
 using game::HostAddress;
-using game::Sought;
 using platform::kPageSize;
 using platform::Protection;
+using scan::Target;
 
 // An image that begins and ends inside a page.
 class SignatureScan : public testing::Test {
@@ -35,7 +35,7 @@ class SignatureScan : public testing::Test {
   const Pages pages;
   const game::ModuleRange image;
   const std::vector<std::uint8_t> bytes{0xA1, 0xB2, 0x00, 0xC3, 0xD4};
-  const game::Pattern pattern = game::make_pattern(bytes.data(), "xx?xx");
+  const scan::Pattern pattern = scan::MakePattern(bytes.data(), "xx?xx");
 };
 
 TEST_F(SignatureScan, LooksForTheFirstMatchInOneRegionOfCode) {
@@ -95,17 +95,17 @@ TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
     }
   });
   for (int i = 0; i < 300; ++i) {
-    std::array<Sought, 5> sought = {{{pattern},
-                                     {game::make_pattern(early.data(), "xxx")},
-                                     {game::make_pattern(outside.data(), "xxx")},
-                                     {game::make_pattern(longerThanAPage.data(), longMask.c_str())},
-                                     {game::make_pattern(torn.data(), "xxx")}}};
-    game::scan_all(image, sought);
-    EXPECT_EQ(sought[0].hit, pages.AddressOf(6) - 2);
-    EXPECT_EQ(sought[1].hit, image.base + 5);
-    EXPECT_EQ(sought[2].hit, 0U);
-    EXPECT_EQ(sought[3].hit, pages.AddressOf(0) + allButItsLastByteBeforePage5);
-    EXPECT_EQ(sought[4].hit, 0U);
+    std::array<Target, 5> targets = {{{pattern},
+                                      {scan::MakePattern(early.data(), "xxx")},
+                                      {scan::MakePattern(outside.data(), "xxx")},
+                                      {scan::MakePattern(longerThanAPage.data(), longMask.c_str())},
+                                      {scan::MakePattern(torn.data(), "xxx")}}};
+    game::scan_all(image, targets);
+    EXPECT_EQ(targets[0].hit, pages.AddressOf(6) - 2);
+    EXPECT_EQ(targets[1].hit, image.base + 5);
+    EXPECT_EQ(targets[2].hit, 0U);
+    EXPECT_EQ(targets[3].hit, pages.AddressOf(0) + allButItsLastByteBeforePage5);
+    EXPECT_EQ(targets[4].hit, 0U);
   }
   done = true;
   host.join();

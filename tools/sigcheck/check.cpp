@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/game_link.h"
-#include "game/pattern_search.h"
+#include "scan/search.h"
 #include "tools/sigcheck/nearest.h"
 
 namespace sigcheck {
@@ -44,9 +44,9 @@ Place Look(const MappedImage& image, std::uint32_t rva, const game::Resolution& 
 
 void FindMatches(const MappedImage& image, const CodeRegion& region, SignatureResult& result) {
   const game::Signature& signature = result.wanted->signature;
-  const game::Pattern pattern = game::make_pattern(signature.bytes.data(), signature.mask.data());
+  const scan::Pattern pattern = scan::MakePattern(signature.bytes.data(), signature.mask.data());
   std::size_t from = 0;
-  while (const auto match = game::find_match(region.bytes.data() + from, region.bytes.size() - from, pattern)) {
+  while (const auto match = scan::FindFirst(region.bytes.data() + from, region.bytes.size() - from, pattern)) {
     from += *match;
     ++result.matches;
     if (result.places.size() < kMostPlaces) {
