@@ -1,7 +1,6 @@
-// From received bytes to commands, beside what bounds the cutting and what JSON libraries take to read the same keys.
+// From received bytes to commands, beside what bounds the cutting and what a JSON library takes to read the same keys.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
-#include <simdjson.h>
 
 #include <cstring>
 #include <memory>
@@ -95,7 +94,7 @@ void MakeCommands(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// A command as a JSON library is asked for it; views lie in the message or the parser.
+// A command's fields as a JSON library gives them.
 struct Views {
   std::int64_t id = 0;
   std::int64_t type = 0;
@@ -105,54 +104,6 @@ struct Views {
   std::string_view viewer;
   std::string_view parameter;
 };
-
-std::string_view FirstParameter(simdjson::ondemand::value parameters) {
-  std::string_view text;
-  if (parameters.type() == simdjson::ondemand::json_type::array) {
-    for (simdjson::ondemand::value element : parameters.get_array()) {
-      if (element.get_string().get(text) != simdjson::SUCCESS) {
-        text = element.raw_json_token();
-      }
-      break;
-    }
-  } else {
-    for (auto field : parameters.get_object()) {
-      if (field.value().get_object()["value"].get_string().get(text) == simdjson::SUCCESS) {
-        break;
-      }
-    }
-  }
-  return text;
-}
-
-Views ReadBySimdjson(simdjson::ondemand::parser& parser, const simdjson::padded_string& message) {
-  Views views;
-  auto document = parser.iterate(message);
-  auto object = document.get_object();
-  views.id = object["id"].get_int64();
-  views.type = object["type"].get_int64();
-  views.code = object["code"].get_string();
-  views.duration = object["duration"].get_int64();
-  views.quantity = object["quantity"].get_int64();
-  views.viewer = object["viewer"].get_string();
-  views.parameter = FirstParameter(object["parameters"]);
-  return views;
-}
-
-// Each message already stands by itself with the padding that it asks for, and no command is made.
-void FindKeysBySimdjson(benchmark::State& state) {
-  std::vector<simdjson::padded_string> messages;
-  for (const std::string& request : Requests()) {
-    messages.emplace_back(request);
-  }
-  simdjson::ondemand::parser parser;
-  for (auto iteration : state) {
-    for (const simdjson::padded_string& message : messages) {
-      benchmark::DoNotOptimize(ReadBySimdjson(parser, message));
-    }
-  }
-  Count(state, AllInOneChunk().size());
-}
 
 std::shared_ptr<const Command> CommandOf(const Views& views) {
   const auto command = std::make_shared<Command>();
@@ -164,20 +115,6 @@ std::shared_ptr<const Command> CommandOf(const Views& views) {
   command->duration = static_cast<std::int32_t>(views.duration);
   command->quantity = static_cast<std::int32_t>(views.quantity);
   return command;
-}
-
-// The same work as MakeCommands: the message is cut out and padded, its keys become a command.
-void MakeCommandsBySimdjson(benchmark::State& state) {
-  const std::string chunk = AllInOneChunk();
-  simdjson::ondemand::parser parser;
-  for (auto iteration : state) {
-    std::string_view rest(chunk);
-    for (std::size_t end; (end = rest.find('\0')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
-      const simdjson::padded_string message(rest.substr(0, end));
-      benchmark::DoNotOptimize(CommandOf(ReadBySimdjson(parser, message)));
-    }
-  }
-  Count(state, chunk.size());
 }
 
 std::string_view ViewOf(const rapidjson::Value& value) {
@@ -192,6 +129,7 @@ std::string_view FirstParameter(const rapidjson::Value& parameters) {
   return ViewOf(parameters.MemberBegin()->value["value"]);
 }
 
+// The same work as MakeCommands.
 void MakeCommandsByRapidjson(benchmark::State& state) {
   const std::string chunk = AllInOneChunk();
   for (auto iteration : state) {
@@ -242,10 +180,8 @@ void GatherPartialObject(benchmark::State& state) {
 BENCHMARK(FindEnds)->Name("ends");
 BENCHMARK(Cut)->Name("cut");
 BENCHMARK(MakeCommands)->Name("commands");
-BENCHMARK(FindKeysBySimdjson)->Name("simdjson/keys");
-BENCHMARK(MakeCommandsBySimdjson)->Name("simdjson/commands");
 BENCHMARK(MakeCommandsByRapidjson)->Name("rapidjson/commands");
-BENCHMARK(TakePartialObject)->Name("partial")->Arg(4 << 10)->Arg(64 << 20);
+BENCHMARK(TakePartialObject)->Name("partial")->Arg(64 << 20);
 BENCHMARK(GatherPartialObject)->Name("gather")->Arg(64 << 20);
 
 }  // namespace

@@ -6,7 +6,8 @@ the times, and a plot. NAME.json holds
   title, about  what is measured, and how to read it (markdown)
   plot          the benchmarks to show as bars, in this order
   ratios        each: what; times, over (two benchmarks, the first's time is divided by the second's) or, in place of
-                over, over_milliseconds; per_byte (their times for a byte are divided); at_least or at_most
+                over, over_milliseconds; at_least or at_most; times_are_for (the first time is for so many);
+                over_in (the second benchmark is in another program)
 Where not times but weights were measured, it holds title, about and
   weight        what each measured number is called
   limits        the most that some of them may be
@@ -55,21 +56,22 @@ def readable_time(nanoseconds):
     return f"{nanoseconds:.3g} ns"
 
 
-def figure_of(ratio, measured):
-    """The ratio's figure; None where a part of it was not measured."""
-    if ratio.get("per_byte"):
-        rates = [measured.rates.get(ratio[part]) for part in ("over", "times")]
-        return rates[0] / rates[1] if all(rates) else None
-    time = measured.times.get(ratio["times"])
-    over = ratio["over_milliseconds"] * 1e6 if "over_milliseconds" in ratio else measured.times.get(ratio["over"])
-    return time / over if time and over else None
+def figure_of(ratio, name, programs):
+    """The ratio's figure in the program `name`; None where a part of it was not measured."""
+    time = programs[name].times.get(ratio["times"])
+    if "over_milliseconds" in ratio:
+        over = ratio["over_milliseconds"] * 1e6
+    else:
+        other = programs.get(ratio.get("over_in", name))
+        over = other and other.times.get(ratio["over"])
+    return time / ratio.get("times_are_for", 1) / over if time and over else None
 
 
-def ratio_row(ratio, measured):
+def ratio_row(ratio, name, programs):
     at_least = "at_least" in ratio
     target = ratio["at_least"] if at_least else ratio["at_most"]
     wanted = f"{'at least' if at_least else 'at most'} {target:g}"
-    figure = figure_of(ratio, measured)
+    figure = figure_of(ratio, name, programs)
     if figure is None:
         return f"| {ratio['what']} | {wanted} | not measured | |"
     met = figure >= target if at_least else figure <= target
@@ -105,15 +107,16 @@ def weight_section(topic, weight):
     return [*lines, "", f"Measured {weight['date']}.", ""]
 
 
-def section(name, topic, measured):
+def section(name, topic, programs):
+    measured = programs[name]
     lines = [f"## {topic['title']}", "", topic["about"], ""]
     lines += ["| what | target | figure | |", "|---|---|---|---|"]
-    lines += [ratio_row(ratio, measured) for ratio in topic["ratios"]]
+    lines += [ratio_row(ratio, name, programs) for ratio in topic["ratios"]]
     lines += ["", "| benchmark | time | |", "|---|---|---|"]
     lines += [time_row(benchmark, measured) for benchmark in sorted(measured.times)]
     lines += [f"| `{benchmark}` | failed: {why} | |" for benchmark, why in sorted(measured.failed.items())]
     context = measured.context
-    extras = "".join(f", {key}: `{context[key]}`" for key in ("code",) if key in context)
+    extras = "".join(f", {key}: `{context[key]}`" for key in ("code", "path") if key in context)
     lines += ["", f"![{topic['title']}](images/{name}.svg)", "",
               f"Measured {context['date'][:10]}{extras}.", ""]
     return lines
@@ -132,17 +135,17 @@ def main(measured_folder, docs):
              "one machine; a time is the least of ten repetitions, which run in turns: of processor time, or, where several threads",
              "share the work, of the time that passed.", ""]
     (docs / "images").mkdir(parents=True, exist_ok=True)
-    for path in sorted(pathlib.Path("benchmarks").glob("*.json")):
-        output = measured_folder / f"{path.stem}.measured.json"
-        if not output.exists():
-            continue
-        topic = json.loads(path.read_text(encoding="utf-8"))
-        if "weight" in topic:
-            lines += weight_section(topic, json.loads(output.read_text(encoding="utf-8")))
-            continue
-        measured = Measured(output)
-        draw(topic, measured, docs / "images" / f"{path.stem}.svg")
-        lines += section(path.stem, topic, measured)
+    topics = {path.stem: json.loads(path.read_text(encoding="utf-8"))
+              for path in sorted(pathlib.Path("benchmarks").glob("*.json"))}
+    outputs = {name: measured_folder / f"{name}.measured.json" for name in topics}
+    programs = {name: Measured(outputs[name]) for name, topic in topics.items()
+                if "weight" not in topic and outputs[name].exists()}
+    for name, topic in topics.items():
+        if name in programs:
+            draw(topic, programs[name], docs / "images" / f"{name}.svg")
+            lines += section(name, topic, programs)
+        elif outputs[name].exists():
+            lines += weight_section(topic, json.loads(outputs[name].read_text(encoding="utf-8")))
     (docs / "performance.md").write_text("\n".join(lines), encoding="utf-8")
 
 

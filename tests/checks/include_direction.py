@@ -35,7 +35,7 @@ STANDARD_HEADER = re.compile(r"[a-z_]+")  # of the language: all others have a p
 PROCESSOR_HEADERS = {"emmintrin.h", "immintrin.h", "smmintrin.h", "tmmintrin.h", "xmmintrin.h"}
 # Only beside src/.
 LIBRARY_HEADERS = {"CLI/CLI.hpp", "benchmark/benchmark.h", "fmt/format.h", "gtest/gtest.h", "gtest/gtest-spi.h", "hs/hs.h",
-                   "nlohmann/json.hpp", "nlohmann/json_fwd.hpp", "rapidjson/document.h", "simdjson.h", "spdlog/fmt/fmt.h",
+                   "nlohmann/json.hpp", "nlohmann/json_fwd.hpp", "rapidjson/document.h", "spdlog/fmt/fmt.h",
                    "spdlog/sinks/basic_file_sink.h", "spdlog/spdlog.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
