@@ -1,14 +1,17 @@
 #include "standin/duskhollow/characters.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "standin/duskhollow/cells.h"
-#include "standin/duskhollow/number_text.h"
+#include "standin/duskhollow/world_layout.h"
+#include "standin/numbers.h"
 
 namespace standin {
 namespace {
 
-// Where a character's objects lie in its block. The character itself comes first.
+// Where a character's objects lie in its block: the same kinds as the player's. The character itself comes first.
 constexpr std::size_t kBody = 0x200;
 constexpr std::size_t kModules = 0x300;
 constexpr std::size_t kCharm = 0x400;
@@ -18,10 +21,10 @@ constexpr std::size_t kMotionModule = 0x1000;
 
 constexpr std::size_t kId = 0x60;
 constexpr std::size_t kTeam = 0x6C;
-constexpr std::size_t kHp = kPoolModule + 0x138;
-constexpr std::size_t kMaxHp = kPoolModule + 0x13C;
-constexpr std::size_t kPosition = kPositionModule + 0x70;
-constexpr std::size_t kSpeed = kMotionModule + 0x17C8;
+constexpr std::size_t kHp = kPoolModule + OffsetOf("hp");
+constexpr std::size_t kMaxHp = kPoolModule + OffsetOf("max_hp");
+constexpr std::size_t kPosition = kPositionModule + OffsetOf("position");
+constexpr std::size_t kSpeed = kMotionModule + OffsetOf("speed");
 constexpr std::size_t kTrigger = kCharm + 0x24;
 static_assert(kSpeed + sizeof(float) <= Characters::kBlockSize);
 
@@ -31,8 +34,12 @@ struct Link {
 };
 
 constexpr Link kLinks[] = {
-    {0x58, kBody},           {kBody + 0xC8, kCharm},           {0x190, kModules},
-    {kModules, kPoolModule}, {kModules + 0x28, kMotionModule}, {kModules + 0x68, kPositionModule},
+    {OffsetOf(Object::PlayerBody), kBody},
+    {kBody + 0xC8, kCharm},
+    {OffsetOf(Object::Modules), kModules},
+    {kModules + OffsetOf(Object::PoolModule), kPoolModule},
+    {kModules + OffsetOf(Object::MotionModule), kMotionModule},
+    {kModules + OffsetOf(Object::PositionModule), kPositionModule},
 };
 
 }  // namespace
@@ -68,10 +75,9 @@ std::size_t Characters::Add(const CharacterTraits& traits) {
 
 std::string Characters::Describe(std::size_t index) const {
   const std::byte* block = Block(index);
-  return FieldsText({NumberText(index), NumberText(Load<std::uint32_t>(block + kId)),
-                     NumberText(Load<std::uint8_t>(block + kTeam)),
-                     NumberText(Load<std::int32_t>(block + kHp)) + '/' + NumberText(Load<std::int32_t>(block + kMaxHp)),
-                     NumberText(Load<float>(block + kSpeed)), NumberText(Load<std::uint8_t>(block + kTrigger))});
+  return fmt::format("{}:{}:{}:{}/{}:{}:{}", index, Load<std::uint32_t>(block + kId), Load<std::uint8_t>(block + kTeam),
+                     Load<std::int32_t>(block + kHp), Load<std::int32_t>(block + kMaxHp),
+                     NumberText(Load<float>(block + kSpeed)), Load<std::uint8_t>(block + kTrigger));
 }
 
 void Characters::Clear() {

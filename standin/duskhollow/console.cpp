@@ -1,8 +1,9 @@
 #include "standin/duskhollow/console.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <functional>
-#include <iomanip>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "standin/duskhollow/game_window.h"
-#include "standin/duskhollow/number_text.h"
+#include "standin/numbers.h"
 
 namespace standin {
 namespace {
@@ -23,7 +24,7 @@ using Answer = std::optional<std::string>;
 const std::string kOk = "ok";
 
 std::string Error(std::string_view reason) {
-  return std::string("error ").append(reason);
+  return fmt::format("error {}", reason);
 }
 
 std::string OkWith(const std::string& text) {
@@ -34,8 +35,7 @@ template <class Items, class TextOf>
 std::string OkWithEach(const Items& items, TextOf textOf) {
   std::string answer = kOk;
   for (const auto& item : items) {
-    answer += ' ';
-    answer += textOf(item);
+    answer += fmt::format(" {}", textOf(item));
   }
   return answer;
 }
@@ -44,7 +44,7 @@ template <class T>
 std::optional<std::vector<T>> ParseNumbers(Words words) {
   std::vector<T> numbers;
   for (const std::string& word : words) {
-    const std::optional<T> number = ParseNumber<T>(word);
+    const std::optional<T> number = ReadNumber<T>(word);
     if (!number) {
       return std::nullopt;
     }
@@ -88,17 +88,17 @@ Answer Names(Host& host, Words words) {
 }
 
 Answer Flag(Host& host, Words words) {
-  const auto offset = words.empty() ? std::nullopt : ParseNumber<std::size_t>(words[0]);
+  const auto offset = words.empty() ? std::nullopt : ReadNumber<std::size_t>(words[0]);
   if (!offset || words.size() > 2) {
     return std::nullopt;
   }
   if (*offset >= host.world.FlagCount()) {
-    return Error("offset must be below " + NumberText(host.world.FlagCount()));
+    return Error(fmt::format("offset must be below {}", host.world.FlagCount()));
   }
   if (words.size() == 1) {
     return OkWith(NumberText(host.world.Flag(*offset)));
   }
-  const auto value = ParseNumber<std::uint8_t>(words[1]);
+  const auto value = ReadNumber<std::uint8_t>(words[1]);
   if (!value) {
     return std::nullopt;
   }
@@ -146,8 +146,8 @@ Answer Character(Host& host, Words words) {
   if (words.size() != kWords) {
     return std::nullopt;
   }
-  const auto id = ParseNumber<std::uint32_t>(words[0]);
-  const auto team = ParseNumber<std::uint8_t>(words[1]);
+  const auto id = ReadNumber<std::uint32_t>(words[0]);
+  const auto team = ReadNumber<std::uint8_t>(words[1]);
   const auto hp = ParseNumbers<std::int32_t>(words.subspan(2, 2));
   const auto position = ParseNumbers<float>(words.subspan(4, 3));
   if (!id || !team || !hp || !position) {
@@ -178,9 +178,8 @@ Answer Clear(Host& host, Words words) {
 }
 
 std::string SpawnText(const TakenSpawn& spawn) {
-  return FieldsText({NumberText(spawn.id), NumberText(spawn.secondId), NumberText(spawn.mode), NumberText(spawn.valueA),
-                     NumberText(spawn.valueB), spawn.model,
-                     NumberText(spawn.x) + ',' + NumberText(spawn.y) + ',' + NumberText(spawn.z)});
+  return fmt::format("{}:{}:{}:{}:{}:{}:{},{},{}", spawn.id, spawn.secondId, spawn.mode, spawn.valueA, spawn.valueB,
+                     spawn.model, NumberText(spawn.x), NumberText(spawn.y), NumberText(spawn.z));
 }
 
 Answer Spawns(Host& host, Words words) {
@@ -196,9 +195,8 @@ Answer Spawns(Host& host, Words words) {
 }
 
 std::string CallText(const HostCall& call) {
-  return call.isWarp ? FieldsText({"warp", NumberText(call.argument)})
-                     : FieldsText({"grant", NumberText(call.itemId), NumberText(call.quantity), NumberText(call.third),
-                                   NumberText(call.fourth)});
+  return call.isWarp ? fmt::format("warp:{}", call.argument)
+                     : fmt::format("grant:{}:{}:{}:{}", call.itemId, call.quantity, call.third, call.fourth);
 }
 
 Answer Calls(Host& host, Words words) {
@@ -217,18 +215,12 @@ Answer Code(Host&, Words words) {
   if (!words.empty()) {
     return std::nullopt;
   }
-  std::ostringstream answer;
-  answer << kOk << std::hex << std::setfill('0');
-  for (const std::uint8_t byte : image::PatchedJump()) {
-    answer << ' ' << std::setw(2) << unsigned{byte};
-  }
-  return answer.str();
+  return OkWith(fmt::format("{:02x}", fmt::join(image::PatchedJump(), " ")));
 }
 
 std::string WindowText(const WindowState& window) {
   const auto& [x, y, width, height] = window.client;
-  return NumberText(x) + ' ' + NumberText(y) + ' ' + NumberText(width) + ' ' + NumberText(height) + ' ' +
-         NumberText(window.clicks) + ' ' + NumberText(window.keys);
+  return fmt::format("{} {} {} {} {} {}", x, y, width, height, window.clicks, window.keys);
 }
 
 Answer Window(Host&, Words words) {
@@ -296,7 +288,7 @@ std::string AnswerTo(std::string_view line, Host& host) {
     return Error("unknown command");
   }
   const std::lock_guard hold(host.lock);
-  return command->answer(host, Words(words).subspan(1)).value_or(Error("usage: " + std::string(command->usage)));
+  return command->answer(host, Words(words).subspan(1)).value_or(Error(fmt::format("usage: {}", command->usage)));
 }
 
 bool IsQuit(std::string_view line) {
@@ -305,12 +297,11 @@ bool IsQuit(std::string_view line) {
 }
 
 std::string ConsoleHelp() {
-  std::ostringstream help;
+  std::string help;
   for (const CommandRow& row : kCommands) {
-    constexpr int kUsageWidth = 34;
-    help << "  " << std::left << std::setw(kUsageWidth) << row.usage << row.meaning << '\n';
+    help += fmt::format("  {:34}{}\n", row.usage, row.meaning);
   }
-  return help.str();
+  return help;
 }
 
 }  // namespace standin

@@ -1,7 +1,11 @@
-// What the bridge had the host's functions do. The functions may be called from any thread.
+// What the bridge asks of the host: calls of its functions, from any thread, and the block through which it asks for a
+// character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "standin/duskhollow/image.h"
@@ -32,4 +36,17 @@ std::vector<HostCall> Take();
 std::uint64_t WarpCount();
 
 }  // namespace host_calls
+
+struct TakenSpawn {
+  std::uint32_t id, secondId;
+  std::int32_t mode;
+  std::int32_t valueA;
+  std::uint32_t valueB;
+  std::string model;
+  float x, y, z;
+};
+
+// Reads the request in `block` and clears its request byte; nothing when none is there.
+std::optional<TakenSpawn> TakeRequest(std::byte* block);
+
 }  // namespace standin

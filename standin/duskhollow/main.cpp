@@ -1,17 +1,21 @@
 // A host to run the bridge in: lays its world out, loads the library, plays, and answers lines.
 
+#include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <iostream>
-#include <span>
+#include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "standin/duskhollow/console.h"
 #include "standin/duskhollow/game_window.h"
 #include "standin/duskhollow/load_library.h"
-#include "standin/duskhollow/options.h"
+#include "standin/numbers.h"
 #include "support/no_destructor.h"
 
 namespace standin {
@@ -24,10 +28,45 @@ int Fail(std::string_view reason) {
   return kFailed;
 }
 
-void PrintHelp() {
-  std::cout << "duskhollow: a stand-in for the game, driven by lines on standard input\n\nOptions:\n"
-            << OptionsHelp() << "\nLines, each answered by one line, ok... or error REASON:\n"
-            << ConsoleHelp();
+struct LateCode {
+  std::string name;
+  std::uint32_t milliseconds;
+};
+
+struct Options {
+  std::string library{};  // empty: none
+  bool still = false;
+  bool window = false;
+  std::vector<std::string> without{};
+  std::vector<LateCode> late{};
+  std::string variant = "tga";
+};
+
+void AddOptions(CLI::App& app, Options& options) {
+  app.add_option("--library", options.library, "the bridge library to load")->check(CLI::ExistingFile);
+  app.add_flag("--still", options.still, "values change only by the console and the bridge");
+  app.add_flag("--window", options.window, "opens a window for the bridge's overlay to follow; only on Windows");
+  app.add_option("--without", options.without, "these signatures are absent from the image")
+      ->type_name("NAME,NAME...")
+      ->delimiter(',')
+      ->allow_extra_args(false);
+  const auto addLate = [&options](const std::string& value) {
+    const std::size_t colon = value.find(':');
+    const auto milliseconds = colon == std::string::npos
+                                  ? std::nullopt
+                                  : ReadNumber<std::uint32_t>(std::string_view(value).substr(colon + 1));
+    if (!milliseconds) {
+      throw CLI::ValidationError("--late", "needs NAME:MS, not " + value);
+    }
+    options.late.push_back({value.substr(0, colon), *milliseconds});
+  };
+  app.add_option_function<std::string>(
+         "--late", addLate, "this signature, or with \"image\" the whole image, appears after MS milliseconds")
+      ->type_name("NAME:MS")
+      ->trigger_on_parse();
+  app.add_option("--variant", options.variant, "how items are granted; tga unless given")
+      ->check(CLI::IsMember({"tga", "legacy"}));
+  app.footer("Lines on standard input, each answered by one line, ok... or error REASON:\n" + ConsoleHelp());
 }
 
 // Makes the image what the options ask for. False when they name code that there isn't; `unknown` then says which.
@@ -70,7 +109,7 @@ void AnswerLines(Host& host) {
 
 int Run(const Options& options) {
   // The bridge's threads go on until the process is gone, and with them their hold on the host's memory.
-  static NoDestructor<Host> host(options.variant, options.still);
+  static NoDestructor<Host> host(options.variant == "tga" ? ItemVariant::Tga : ItemVariant::Legacy, options.still);
   std::string error;
   if (!PrepareImage(options, host->simulation, error)) {
     return Fail("no code of that name in the image: " + error);
@@ -89,16 +128,17 @@ int Run(const Options& options) {
 }  // namespace
 }  // namespace standin
 
-int main(int argumentCount, char* arguments[]) {
+int main(int count, char** arguments) {
   try {
     standin::Options options;
-    std::string error;
-    if (!standin::ParseOptions({arguments + 1, arguments + argumentCount}, options, error)) {
-      return standin::Fail(error + "; try --help");
-    }
-    if (options.help) {
-      standin::PrintHelp();
-      return 0;
+    CLI::App app("A stand-in for the game, driven by lines on standard input.", "duskhollow");
+    standin::AddOptions(app, options);
+    try {
+      app.parse(count, arguments);
+    } catch (const CLI::Success& help) {
+      return app.exit(help);
+    } catch (const CLI::ParseError& misuse) {
+      return standin::Fail(std::string(misuse.what()) + "; try duskhollow --help");
     }
     return standin::Run(options);
   } catch (const std::exception& failure) {

@@ -4,14 +4,14 @@
 #include <optional>
 
 #include "standin/duskhollow/cells.h"
-#include "standin/duskhollow/number_text.h"
+#include "standin/numbers.h"
 
 namespace standin {
 namespace {
 
 template <class T>
 bool StoreParsed(std::string_view text, std::byte* at) {
-  const std::optional<T> number = ParseNumber<T>(text);
+  const std::optional<T> number = ReadNumber<T>(text);
   if (number) {
     Store(at, *number);
   }

@@ -12,7 +12,6 @@
 
 #include "standin/duskhollow/host_calls.h"
 #include "standin/duskhollow/image.h"
-#include "standin/duskhollow/spawn_request.h"
 
 namespace standin {
 

@@ -1,6 +1,7 @@
 // The host's objects, the pointers between them and the values in them: rows only. An offset stands here once.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -220,5 +221,14 @@ inline constexpr ValueRow kValues[] = {
     {"position",              ValueType::Float, 3,  Object::PositionModule,  0x70,                          12.5},
 };
 // clang-format on
+
+// The offset of a named value, or of the pointer to an object, in the object that it is in. Only for rows that exist.
+constexpr std::size_t OffsetOf(std::string_view value) {
+  return std::ranges::find(kValues, value, &ValueRow::name)->at;
+}
+
+constexpr std::size_t OffsetOf(Object pointedTo) {
+  return std::ranges::find(kPointers, pointedTo, &PointerRow::to)->at;
+}
 
 }  // namespace standin

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -126,11 +127,16 @@ int RunMode(const Options& options, Printer& printer) {
 }  // namespace kestrune
 
 int main(int count, char** arguments) {
-  const auto read = kestrune::ReadOptions(count, arguments);
-  const auto* options = std::get_if<kestrune::Options>(&read);
-  if (options == nullptr) {
-    return std::get<int>(read);
+  try {
+    const auto read = kestrune::ReadOptions(count, arguments);
+    const auto* options = std::get_if<kestrune::Options>(&read);
+    if (options == nullptr) {
+      return std::get<int>(read);
+    }
+    kestrune::Printer printer(options->json, kestrune::WantsColours());
+    return kestrune::RunMode(*options, printer);
+  } catch (const std::exception& failure) {
+    std::cerr << "kestrune: " << failure.what() << '\n';
+    return kestrune::kExitMisused;
   }
-  kestrune::Printer printer(options->json, kestrune::WantsColours());
-  return kestrune::RunMode(*options, printer);
 }

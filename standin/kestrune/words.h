@@ -1,19 +1,20 @@
 // Reading what a person typed. All functions are pure.
 #pragma once
 
-#include <charconv>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "standin/kestrune/protocol.h"
+#include "standin/numbers.h"
 
 namespace kestrune {
+
+using standin::ReadNumber;
 
 // Splits a typed line at its blanks. Double quotes hold blanks together (viewer="Ann B"); inside them a backslash takes
 // the next character as it is. Empty when a quote is not closed.
@@ -24,17 +25,6 @@ bool IsUtf8(std::string_view text);
 
 // Splits `word` at its first "="; empty when it has none.
 std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_view word);
-
-// A decimal number that fits `Number`, with nothing before or after it.
-template <class Number>
-std::optional<Number> ReadNumber(std::string_view text) {
-  Number number{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc{} || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return number;
-}
 
 // What is wrong with the words, for the person who typed them.
 struct Misuse {

@@ -4,6 +4,8 @@
 //   effect_results FILE --record  writes the table as the catalogue is now, with a row for each code that has none
 //
 // The table's head explains its columns.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +23,8 @@
 #include "fuzz/watched_host.h"
 #include "game/spawning.h"
 #include "standin/duskhollow/cells.h"
-#include "standin/duskhollow/number_text.h"
 #include "standin/duskhollow/world_layout.h"
+#include "standin/numbers.h"
 #include "tests/effects/all_codes.h"
 #include "tests/fakes/clock.h"
 
@@ -146,7 +148,7 @@ class Player {
 
  private:
   static std::int32_t NumberIn(std::string_view text) {
-    const auto number = standin::ParseNumber<std::int32_t>(text);
+    const auto number = standin::ReadNumber<std::int32_t>(text);
     if (!number) {
       throw std::runtime_error("no number: " + std::string(text));
     }
@@ -205,11 +207,9 @@ class Player {
     std::fill_n(block + 0xB0, 12, kNotWritten);
     std::fill_n(block + 0xF0, 0x1C, kNotWritten);
     std::fill_n(block + 0x178, 8, kNotWritten);
-    return " spawn:" +
-           standin::FieldsText({NumberText(spawn->id), NumberText(spawn->secondId), NumberText(spawn->mode),
-                                hasValueA ? NumberText(spawn->valueA) : std::string(kNothing),
-                                NumberText(spawn->valueB), spawn->model,
-                                NumberText(spawn->x) + "," + NumberText(spawn->y) + "," + NumberText(spawn->z), zeros});
+    return fmt::format(" spawn:{}:{}:{}:{}:{}:{}:{},{},{}:{}", spawn->id, spawn->secondId, spawn->mode,
+                       hasValueA ? NumberText(spawn->valueA) : std::string(kNothing), spawn->valueB, spawn->model,
+                       NumberText(spawn->x), NumberText(spawn->y), NumberText(spawn->z), zeros);
   }
 
   std::string PlayPasses() {

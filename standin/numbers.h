@@ -1,11 +1,11 @@
-// Numbers as the stand-in reads and writes them: integers in decimal, floats with at most 9 significant digits.
+// Numbers as the stand-ins read and write them: integers in decimal, floats with at most 9 significant digits.
 #pragma once
 
 #include <charconv>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 
 namespace standin {
@@ -24,22 +24,13 @@ std::string NumberText(T value) {
 // The number that the whole of `text` is; nothing when it is none, or out of the type's range. Floats may be "nan" or
 // "inf".
 template <class T>
-std::optional<T> ParseNumber(std::string_view text) {
+std::optional<T> ReadNumber(std::string_view text) {
   T value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size()) {
     return std::nullopt;
   }
   return value;
-}
-
-// The fields with a colon between each two.
-inline std::string FieldsText(std::initializer_list<std::string> fields) {
-  std::string text;
-  for (const std::string& field : fields) {
-    text.append(text.empty() ? "" : ":").append(field);
-  }
-  return text;
 }
 
 }  // namespace standin
