@@ -48,7 +48,8 @@ std::variant<Options, int> ReadOptions(int count, const char* const* arguments) 
 
   CLI::App& send = *app.add_subcommand("send", "send one effect and show what becomes of it");
   Request& request = options.request;
-  send.add_option("CODE", request.code, "the effect's code")->required();
+  const auto isCode = [](const std::string& code) { return code.empty() ? "send needs a code" : ""; };
+  send.add_option("CODE", request.code, "the effect's code")->required()->check(isCode);
   send.add_option("--duration", request.duration, "how long a timed effect lasts, in milliseconds");
   send.add_option("--quantity", request.quantity, "how much of it");
   send.add_option("--viewer", request.viewer, "who asks for it");

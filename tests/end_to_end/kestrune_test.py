@@ -33,6 +33,7 @@ class CommandLine(unittest.TestCase):
                 (("dance",), "not expected: dance"),
                 (("--loud",), "not expected: --loud"),
                 (("send",), "CODE is required"),
+                (("send", ""), "send needs a code"),
                 (("send", "giant", "--duration"), "--duration: "),
                 (("send", "giant", "--duration", "1.5"), "--duration = 1.5"),
                 (("send", "giant", "--id", "0"), "Value 0 not in range"),
