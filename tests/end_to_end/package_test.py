@@ -42,9 +42,12 @@ class Package(unittest.TestCase):
             self.assertEqual(hashlib.sha256(content).hexdigest(), checksum)
 
     def test_the_licenses_of_what_it_holds_go_along(self):
-        licenses = "".join(file.read_text("utf-8") for file in (self.unpacked / "licenses").iterdir())
-        for words in ("Permission is hereby granted", "Boost Software License", "GCC RUNTIME LIBRARY EXCEPTION"):
-            self.assertIn(words, licenses)
+        for name, words in (("nlohmann-json.txt", "Permission is hereby granted"),
+                            ("cli11.txt", "Redistribution and use in source and binary forms"),
+                            ("fmt.txt", "Permission is hereby granted"), ("boost.txt", "Boost Software License"),
+                            ("mingw-w64.txt", "MinGW-w64"), ("gcc.txt", "GCC RUNTIME LIBRARY EXCEPTION")):
+            with self.subTest(name=name):
+                self.assertIn(words, (self.unpacked / "licenses" / name).read_text("utf-8"))
 
     def test_the_symbols_belong_to_the_library(self):
         """The debug link in the library names the file of symbols by its checksum."""
