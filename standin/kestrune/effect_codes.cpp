@@ -88,12 +88,12 @@ struct RefusedWhen {
   std::string operator()(const AttributeStep& effect) const { return AtBound("The attribute", effect.step); }
   std::string operator()(const AttributeShuffle&) const { return "No attribute is above 1"; }
   std::string operator()(const RuneChange& effect) const {
-    return effect.unit > 0 ? "The player has the most runes there can be" : "The player has no runes";
+    return effect.unit > 0 ? "The player has the maximum number of runes" : "The player has no runes";
   }
-  std::string operator()(const BodyTypeSwap&) const { return "The body is of neither of the two types"; }
-  std::string operator()(const ReturnToGrace&) const { return "No grace is kept for the return"; }
+  std::string operator()(const BodyTypeSwap&) const { return "The body has an unknown type"; }
+  std::string operator()(const ReturnToGrace&) const { return "No grace is saved"; }
   std::string operator()(const BossDefeat& effect) const {
-    return effect.defeated ? "The boss counts as defeated" : "The boss does not count as defeated";
+    return effect.defeated ? "The boss is already marked as defeated" : "The boss is not marked as defeated";
   }
   std::string operator()(const Stripping&) const { return "There is nothing to take off"; }
   std::string operator()(const EnemyKill& effect) const {
@@ -109,7 +109,7 @@ struct RefusedWhen {
   std::string operator()(const Spawn& effect) const {
     const bool isSpirit = effect.operation == &game::spawn_a;
     std::string reason =
-        fmt::format("Another spawn less than {} ms ago; {} companions still to come; {} characters within {:.0f} m",
+        fmt::format("Another spawn less than {} ms ago; {} companions are still waiting; {} characters within {:.0f} m",
                     game::kSpawnPeriodMs, game::kMaxWaitingCompanions, game::kCrowd,
                     isSpirit ? game::kSpiritRadius : game::kCrowdRadius);
     if (effect.operation == &game::spawn_b) {
