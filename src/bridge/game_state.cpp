@@ -61,7 +61,7 @@ GameState ComputeGameState() noexcept {
   if (game::is_ready()) {
     return StateOfReadyPlayer();
   }
-  // Every loading screen and every death is settled after anew, not only the first.
+  // The player must settle again after every loading screen and death.
   ResetSettling();
   if (!game::hp_readable()) {
     return GameState::Loading;

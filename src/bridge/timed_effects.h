@@ -13,7 +13,7 @@ struct TimedEffect {
   bool paused = false;
 };
 
-// In the order of the ids, so that of two effects on one value the newer shows, whatever else runs.
+// Ordered by id, so that of two effects on one value the newer one always shows.
 using TimedEffectTable = std::map<std::uint32_t, TimedEffect>;
 
 // The running timed effects. Worker thread.

@@ -76,7 +76,7 @@ bool Connector::RunTimer() {
   return true;
 }
 
-// The answers leave under the lock, so that the worker can't take a request that is just being given up.
+// The answers are sent under the lock, so that the worker can't take a request that is timing out.
 void Connector::ExpireCommands(CommandTable& table, std::int64_t now) {
   std::erase_if(table, [&](const CommandTable::value_type& entry) {
     const Command& command = *entry.second;

@@ -158,7 +158,7 @@ std::future<void> Connector::Launch(std::function<bool()> step) {
   }
 }
 
-// Whatever connection the attempt has made goes with it.
+// Also closes the connection that the attempt may have made.
 void Connector::AbandonAttempt() noexcept {
   std::shared_ptr<StreamSocket> abandoned;
   {

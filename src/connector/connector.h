@@ -14,9 +14,8 @@
 #include "connector/message_stream.h"
 #include "connector/stream_socket.h"
 
-// Connects to 127.0.0.1, receives requests on a task of its own and hands them to the worker, sends answers, answers
-// requests that nobody settled within 15 s, and connects again when the link is lost. Lives until the process ends:
-// its tasks are never stopped.
+// Connects to 127.0.0.1, receives requests on a separate task and queues them for the worker, sends answers, times out
+// requests after 15 s, and reconnects when the link is lost. Lives until the process ends: its tasks are never stopped.
 class Connector {
  public:
   // Starts the socket library and the clock of ElapsedMs; connects nothing yet.
@@ -47,7 +46,7 @@ class Connector {
   void SendGameUpdate(std::uint32_t requestId, std::int32_t state) noexcept;
 
   // Takes the waiting command with the lowest id; it counts as in flight until ForgetCommand. Null when none waits,
-  // and, with a line in the log, without memory to note that it is in flight: then it goes on waiting. Worker thread.
+  // and, with a line in the log, without memory to note that it is in flight: it then keeps waiting. Worker thread.
   [[nodiscard]] std::shared_ptr<const Command> PopCommand() noexcept;
 
   // Number of waiting commands. Any thread.
@@ -66,9 +65,9 @@ class Connector {
 
   // True when an attempt is due, which then counts as under way.
   bool ClaimAttempt();
-  // The connect task: brings a connection up, or gives the attempt up.
+  // The connect task: brings a connection up, or abandons the attempt.
   void Connect(const char* port) noexcept;
-  // False when there is none to be had.
+  // False if no connection could be made.
   bool OpenConnection(const char* port);
   void NoteRefusal();
   void BringUp(const std::shared_ptr<StreamSocket>& opened);

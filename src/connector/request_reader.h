@@ -15,8 +15,7 @@ enum class Key : std::size_t { Type, Id, Code, Duration, Quantity, Viewer, Param
 
 // A message and the offsets of its keys, found in one pass. `text` must outlive the request.
 //
-// A key counts when a colon follows its closing quote at once and the nearest non-blank byte before its opening quote
-// is
+// A key counts if a colon directly follows its closing quote and the nearest non-blank byte before its opening quote is
 // "{" or ",", at any depth. "parameters" counts after any byte.
 struct Request {
   explicit Request(std::string_view message) noexcept;

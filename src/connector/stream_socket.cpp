@@ -5,8 +5,8 @@
 
 namespace {
 
-// As long as a request may wait for its answer: an app that has not read a byte in that time is as good as gone, and
-// the worker must not wait for it any longer.
+// As long as a request may wait for its answer. An app that reads nothing for so long is as good as gone, and must not
+// block the worker any longer.
 constexpr unsigned kSendLimitMs = 15'000;
 
 }  // namespace

@@ -22,8 +22,8 @@ class StreamSocket {
   // Waits for bytes, at most `capacity` of them. Receive task.
   [[nodiscard]] platform::Received Receive(void* buffer, std::size_t capacity) noexcept;
 
-  // Sends `message` in one piece, whoever else sends; it is lost when the connection is broken. Blocks while the app
-  // does not read. When no byte leaves for 15 s, logs that and ends the connection. Any thread.
+  // Sends `message` in one piece, even while other threads send; it is lost when the connection is broken. Blocks while
+  // the app does not read. When no byte leaves for 15 s, logs that and ends the connection. Any thread.
   void Send(std::string_view message);
 
   // Ends the connection; a thread blocked in `Receive` or `Send` returns. Any thread.

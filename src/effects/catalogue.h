@@ -57,8 +57,8 @@ struct FamilyRow {
 // The arguments that the family knows, in table order; empty for a family without arguments. Throws std::bad_alloc.
 [[nodiscard]] std::vector<std::string_view> ArgumentKeys(const FamilyRow& family);
 
-// Performs the effect that `code` names, or starts it when it is timed. `quantity` is at least 1; most effects are
-// performed once whatever it is. The result is not logged. Throws std::bad_alloc, with nothing performed. Worker
+// Performs the effect that `code` names, or starts it when it is timed. `quantity` is at least 1; most effects
+// ignore it. The result is not logged. Throws std::bad_alloc, with nothing performed. Worker
 // thread.
 DispatchResult DispatchEffect(std::string_view code, std::int32_t quantity);
 

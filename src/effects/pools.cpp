@@ -46,7 +46,7 @@ DispatchResult AdjustPool::Start() const {
     const std::int64_t step = maximum / divisor;
     wanted = raise ? current + step : current - step;
   }
-  // The floor comes last: it holds even when it lies above the maximum.
+  // The floor comes last: it applies even if it is above the maximum.
   wanted = std::max<std::int64_t>(std::min<std::int64_t>(wanted, maximum), floor);
   return AppliedIf(game::write_value(address, static_cast<std::int32_t>(wanted)));
 }

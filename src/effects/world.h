@@ -27,7 +27,7 @@ struct BossDefeat {
   DispatchResult Start(const EffectRequest& request) const;
 };
 
-// Grants the item that the argument names, `count` at a time whatever the request's quantity. Its id is `category` +
+// Grants the item that the argument names, `count` at a time, ignoring the request's quantity. Its id is `category` +
 // the row's number.
 struct ItemGrant {
   ItemTable table;

@@ -18,7 +18,7 @@ constexpr HostAddress kTableHolder = 0x80;  // from a list entry
 constexpr HostAddress kTable = 0x80;        // from the holder
 constexpr int kMaxTables = 256;
 
-// A table's type name stands at one of two places.
+// A table's type name is at one of two offsets.
 constexpr std::string_view kTypeName = "LOCK_CAM_PARAM_ST";
 constexpr HostAddress kNameOffset = 0x10;  // uint64: the first place, from the table's start
 constexpr HostAddress kMinNameOffset = 0x30;
@@ -54,7 +54,7 @@ bool read_camera(HostAddress block, CameraValues& values) noexcept {
   return distance && height && fieldOfView;
 }
 
-// Not-a-number and the infinities lie outside every range.
+// NaN and the infinities are outside every range.
 bool lies_within(float value, float low, float high) noexcept {
   return value > low && value < high;
 }

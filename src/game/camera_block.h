@@ -18,7 +18,7 @@ inline constexpr HostAddress kCameraFieldOfView = 20;  // vertical, degrees
 // at most every 5 s.
 [[nodiscard]] HostAddress camera_block() noexcept;
 
-// Finds the block anew and writes `value` at `offset`. False when there is no block or the write fails.
+// Finds the block again and writes `value` at `offset`. False when there is no block or the write fails.
 [[nodiscard]] bool write_camera_float(HostAddress offset, float value) noexcept;
 
 // Forgets where the table was found and when a warning was last written, as at load.

@@ -1,5 +1,5 @@
-// The ways to the player and its data. Each step is one guarded read; an unreadable step or a 0 ends the chain with 0.
-// Nothing is cached. Worker thread.
+// Pointer chains to the player and its data. Each step is one guarded read; an unreadable step or a 0 ends the chain
+// with 0. Nothing is cached. Worker thread.
 #pragma once
 
 #include <cstdint>

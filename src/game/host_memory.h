@@ -1,4 +1,4 @@
-// The only way to the host's memory. An address of 0 means none throughout; nothing here throws or ends the process.
+// All access to the host's memory. An address of 0 means none throughout; nothing here throws or ends the process.
 #pragma once
 
 #include <cstddef>

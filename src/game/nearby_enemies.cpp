@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-// The way to the byte that has the host work a character's allegiance out anew.
+// The path to the byte that makes the host update a character's allegiance.
 constexpr HostAddress kAllegianceHolder = 0x58;  // from the character
 constexpr HostAddress kAllegiance = 0xC8;        // from the holder
 constexpr HostAddress kAllegianceTrigger = 0x24;

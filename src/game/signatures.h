@@ -13,7 +13,7 @@ namespace game {
 struct Resolution {
   enum class Kind { RipRelative, Offset };
   Kind kind;
-  std::int32_t displacementOffset;  // RipRelative: where the displacement stands
+  std::int32_t displacementOffset;  // RipRelative: offset of the displacement
   std::int32_t length;              // RipRelative: length of the instruction; Offset: added to the hit
 };
 

@@ -1,4 +1,4 @@
-// Time as the system tells it. Tests link a clock of their own in place of this one (tests/fakes/clock.*).
+// The system's clocks. Tests link their own definitions instead (tests/fakes/clock.*).
 #pragma once
 
 #include <cstdint>
@@ -22,11 +22,11 @@ struct LocalTime {
   unsigned second;  // 0 to 60
 };
 
-// Seconds of the wall clock since the start of some minute: tells at little cost whether the local time still shows the
-// same second. Any thread.
+// Seconds of the wall clock since some fixed time. Cheaper than the local time, to detect that a new second has begun.
+// Any thread.
 std::int64_t WallSeconds() noexcept;
 
-// The local wall-clock time; all zero when the system can't tell. Any thread.
+// The local wall-clock time; all zero on failure. Any thread.
 LocalTime LocalTimeNow() noexcept;
 
 // Returns once at least `milliseconds` have passed. Any thread.

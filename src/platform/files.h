@@ -12,8 +12,8 @@ namespace platform {
 
 enum class FileHandle : std::intptr_t { Invalid = -1 };
 
-// Creates `path`, or empties it if it is there, for writing. Others may read the file meanwhile; where the system can
-// refuse it, nobody else may write. `Invalid` on any failure. Any thread.
+// Creates or empties `path` for writing. Other programs may read the file while it is open, but not write it if the
+// system can prevent that. `Invalid` on any failure. Any thread.
 [[nodiscard]] FileHandle CreateOrTruncate(const Path& path) noexcept;
 
 // Writes `size` bytes at the end of `file` in one system call, unbuffered: they survive a crash of the process. False

@@ -1,7 +1,6 @@
 // Memory that may not be there: copies and calls that survive a fault, pages and their protection, the host's image.
-// On Linux the guards live on handlers for the fault signals, put in before the first guarded access. They pass on
-// every fault that is not theirs; a handler that the host puts in later and that does not pass on in its turn takes
-// theirs.
+// On Linux the guards use signal handlers, installed before the first guarded access. They pass every other fault to
+// the previous handler. A handler that the host installs later must do the same.
 #pragma once
 
 #include <array>
@@ -12,15 +11,15 @@ namespace platform {
 
 inline constexpr std::size_t kPageSize = 4096;
 
-// Copies `size` bytes from `source` to `destination`, either of which may be unmapped, protected or vanish meanwhile.
+// Copies `size` bytes from `source` to `destination`, either of which may be unmapped or protected, also
+// during the copy.
 // False when a fault ended the copy; a part of the bytes may then have been copied. Size 0 succeeds without touching
 // anything. Never throws; any thread.
 [[nodiscard]] bool GuardedCopy(void* destination, const void* source, std::size_t size) noexcept;
 
 // Calls `function` with the 64-bit Windows calling convention and the four arguments (a function of fewer ignores the
-// rest). True when it returned; false when a fault or an exception left it. Its return value is dropped. What is not
-// survived is in docs/decisions/0001: code that loses its way on the stack, on Linux also one that uses it up. Any
-// thread.
+// rest). True when it returned; false when a fault or an exception left it. Its return value is dropped. See
+// docs/decisions/0001 for what is not survived, such as a fault after the stack pointer is lost. Any thread.
 [[nodiscard]] bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept;
 
 // True when `address` is inside a function of the system's table of functions, but not its first byte. False for code
@@ -37,8 +36,8 @@ struct PageRegion {
   bool executable;      // any of the execute protections
 };
 
-// Tells about the run of pages around `address`; a free run is told too, as not committed. False when the system has no
-// answer (`address` beyond the user's range); `region` is then unchanged. Any thread.
+// Describes the run of pages around `address`. A free run is not committed. False if the system has no answer
+// (`address` is beyond the user's range); `region` is then unchanged. Any thread.
 [[nodiscard]] bool QueryPages(std::uintptr_t address, PageRegion& region) noexcept;
 
 enum class Protection { NoAccess, Read, ReadWrite, ReadExecute, ReadWriteExecute };
@@ -52,7 +51,7 @@ using NativeProtection = std::uint32_t;
 [[nodiscard]] bool Protect(std::uintptr_t address, std::size_t size, Protection wanted,
                            NativeProtection& previous) noexcept;
 
-// Gives the pages that hold any of the `size` bytes at `address` a protection that `Protect` told. Any thread.
+// Gives the pages that hold any of the `size` bytes at `address` a protection that `Protect` returned. Any thread.
 bool Reprotect(std::uintptr_t address, std::size_t size, NativeProtection protection) noexcept;
 
 // Makes code written to these bytes the code that runs from now on. Any thread.

@@ -1,4 +1,4 @@
-// Where the library, the host and the user's data lie.
+// Paths of the library, the host and the user's data.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +12,7 @@ namespace platform {
 using Path = std::filesystem::path::string_type;
 using PathView = std::basic_string_view<Path::value_type>;
 
-// What may stand between the parts of a path, the usual one first.
+// The characters that may separate the parts of a path, the usual one first.
 extern const PathView kPathSeparators;
 
 // `file` without its last part and the separators before it, but for the one that a path from the root begins with;
@@ -22,7 +22,7 @@ Path ParentFolder(PathView file);
 // The path of `name`, which is ASCII, in `folder`. Throws std::bad_alloc. Any thread.
 Path PathIn(PathView folder, std::string_view name);
 
-// The classic limit of Windows paths, without the NUL that ends them. A longer path counts as one that can't be had.
+// The classic limit of Windows paths, without the NUL that ends them. A longer path counts as unusable.
 inline constexpr std::size_t kLongestPath = 259;
 
 // True when `file` is not empty and has at most kLongestPath units (UTF-16 units on Windows, bytes elsewhere). Any

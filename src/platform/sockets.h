@@ -8,8 +8,8 @@ namespace platform {
 
 enum class SocketHandle : std::uint64_t { Invalid = ~std::uint64_t{0} };
 
-// Readies the socket library (Windows Sockets 2.2) once for the process; its result is not examined, since every later
-// call fails by itself. Any thread.
+// Initialises the socket library (Windows Sockets 2.2) once per process. The result is ignored, since every later call
+// would fail too. Any thread.
 void StartSockets() noexcept;
 
 enum class ConnectOutcome {
@@ -24,7 +24,7 @@ enum class ConnectOutcome {
 [[nodiscard]] ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& socket) noexcept;
 
 enum class ReceiveOutcome {
-  Bytes,       // `size` of `Received` tells how many, at least 1
+  Bytes,       // `size` of `Received` is how many, at least 1
   Closed,      // the peer closed its side, or this side was shut down
   WouldBlock,  // nothing yet; try again
   Failed,      // the connection is broken

@@ -7,7 +7,7 @@ namespace platform {
 // started then. Safe inside the load notification: does not wait for the thread. Any thread.
 [[nodiscard]] bool StartDetached(void (*procedure)()) noexcept;
 
-// Keeps the library that holds this code in memory until the process ends, whatever the host unloads. Any thread.
+// Keeps the library that holds this code in memory until the process ends, even if the host unloads it. Any thread.
 void KeepLibraryLoaded() noexcept;
 
 }  // namespace platform

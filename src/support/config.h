@@ -12,8 +12,8 @@ struct BridgeSettings {
 };
 
 // Reads ini text: `key = value` lines, "#" or ";" starting a comment anywhere, section headers ignored, the last line
-// of a key winning. A word that is neither yes nor no gives the default, an empty name changes nothing, and whatever
-// else is not understood is passed over. Throws std::bad_alloc. Any thread.
+// of a key winning. A word that is neither yes nor no gives the default, an empty name changes nothing, and
+// anything else is skipped. Throws std::bad_alloc. Any thread.
 BridgeSettings ReadSettings(std::string_view ini);
 
 namespace BridgeConfig {

@@ -1,4 +1,4 @@
-// Tables whose rows have a key: `key`, a text. They are small, and are looked through from their front. Any thread.
+// Tables whose rows have a text `key`. They are small and searched from the front. Any thread.
 #pragma once
 
 #include <algorithm>

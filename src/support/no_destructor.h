@@ -1,4 +1,4 @@
-// State that threads of ours may touch while the process ends must outlive every static destructor.
+// State that our threads may use while the process ends must outlive every static destructor.
 #pragma once
 
 #include <new>

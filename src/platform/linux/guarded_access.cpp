@@ -1,5 +1,5 @@
 // Guarded copies and calls on fault signals. The handler takes faults in the copy routine and faults of a thread with
-// an open guarded call. It hands every other signal on to the handler that was there before.
+// an open guarded call. It passes every other signal to the previous handler.
 #include <setjmp.h>  // NOLINT(modernize-deprecated-headers): sigsetjmp is not in the standard's header
 #include <ucontext.h>
 

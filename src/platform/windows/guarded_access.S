@@ -1,6 +1,6 @@
-// The two routines that memory may fault under, each with an exception scope of its own: whatever exception nothing
-// further in has taken goes to bridge_take_exception (guarded_access.cpp), and execution continues at the scope's
-// landing, with the exception's code in eax.
+// The two routines in which memory may fault, each with its own exception scope. An exception that no inner frame
+// handles goes to bridge_take_exception (guarded_access.cpp). Execution then continues at the scope's landing, with the
+// exception's code in eax.
         .intel_syntax noprefix
         .text
 

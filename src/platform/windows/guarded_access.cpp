@@ -1,5 +1,5 @@
-// Guarded copies and calls on structured exceptions. The assembled routines have scopes that take every exception which
-// the frames below them leave; see docs/decisions/0001 for what that does not survive.
+// Guarded copies and calls with structured exceptions. The assembled routines have scopes that catch every exception
+// that the frames below them do not handle. See docs/decisions/0001 for what is not survived.
 #include <malloc.h>
 #include <windows.h>
 
@@ -24,8 +24,7 @@ bool IsOwnCode(const void* instruction) noexcept {
   return image == reinterpret_cast<DWORD64>(&__ImageBase);
 }
 
-// A guard page is one until it is touched. It may be where the stack of one of the host's threads ends: without it, the
-// system would no longer make that longer.
+// A touched guard page loses its guard. It may be the end of a host thread's stack, which could then no longer grow.
 void PutBackGuard(const void* page) noexcept {
   MEMORY_BASIC_INFORMATION pages;
   DWORD previous = 0;
@@ -36,8 +35,8 @@ void PutBackGuard(const void* page) noexcept {
 
 }  // namespace
 
-// Asked by the scopes of guarded_access.S, which it has take every exception. A guard page that the copy or the search
-// of the host's code touched is put back; one that a host function touches or raises is the host's business.
+// The filter of the scopes in guarded_access.S: catches every exception. A guard page that the copy or the search
+// touched gets its guard back; one that a host function touches or raises is the host's business.
 extern "C" LONG bridge_take_exception(const EXCEPTION_POINTERS* exception, void* /*frame*/) noexcept {
   const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
   if (record.ExceptionCode == EXCEPTION_GUARD_PAGE && record.NumberParameters >= 2 &&
@@ -57,7 +56,7 @@ bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& ar
   DWORD exceptionCode = 0;
   const bool returned = bridge_guarded_call(function, arguments.data(), &exceptionCode);
   if (exceptionCode == EXCEPTION_STACK_OVERFLOW) {
-    _resetstkoflw();  // the page that tells of the end: without it, the next time would end the process
+    _resetstkoflw();  // restores the guard page; without it the next overflow would end the process
   }
   return returned;
 }

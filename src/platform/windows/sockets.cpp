@@ -12,8 +12,8 @@
 namespace platform {
 namespace {
 
-// What a handle stands for. A thread that waits for bytes has to be told of a shut-down by an event of its own: the
-// system's call-off passes by a receive that is just about to wait.
+// What a handle refers to. A receiving thread learns of a shutdown by a separate event: cancelling misses a receive
+// that is just about to wait.
 struct Connection {
   SOCKET socket = INVALID_SOCKET;
   HANDLE received = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // the pending receive has ended
@@ -110,7 +110,7 @@ Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexce
   if (WaitForMultipleObjects(2, either, FALSE, INFINITE) != WAIT_OBJECT_0) {
     CancelIoEx(reinterpret_cast<HANDLE>(connection.socket), &pending);
   }
-  // The buffer is the system's until the receive has ended, however it does.
+  // The system owns the buffer until the receive has ended.
   if (WSAGetOverlappedResult(connection.socket, &pending, &size, TRUE, &flags) == 0) {
     return {OutcomeOf(WSAGetLastError()), 0};
   }
@@ -139,7 +139,7 @@ void ShutDown(SocketHandle socket) noexcept {
   const Connection& connection = ConnectionOf(socket);
   shutdown(connection.socket, SD_BOTH);
   SetEvent(connection.shutDown);
-  // A send that waits for room is called off too.
+  // A send that waits for room is cancelled too.
   CancelIoEx(reinterpret_cast<HANDLE>(connection.socket), nullptr);
 }
 
