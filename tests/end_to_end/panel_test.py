@@ -65,6 +65,54 @@ class PanelTest(StageTest):
         browser.wait_for_text("#messages .head", "Finished")
         browser.wait_until("no bar", lambda: self.bars() == 0)
 
+    def problem_at(self, field):
+        return self.browser.text(f"#{field} + .wrong")
+
+    def test_only_a_visible_field_can_be_wrong_and_it_says_so(self):
+        browser = self.browser
+        browser.type("#search", "weapl")
+        browser.click("[data-code=weapl]")
+        browser.type("#level", "26")
+        browser.click("#composer [type=submit]")
+        self.assertIn("25", self.problem_at("level"))
+        self.start("giant", 60)
+        browser.type("#duration", "-1")
+        browser.click("#composer [type=submit]")
+        self.assertIn("0", self.problem_at("duration"))
+        browser.type("#search", "healb")
+        browser.click("[data-code=healb]")
+        browser.type("#quantity", "1e3")
+        browser.click("#composer [type=submit]")
+        self.assertTrue(self.app.take(PATIENCE, event="sent", code="healb", quantity=1000))
+
+    def test_an_effect_without_an_end_is_listed_and_stopped_by_its_code(self):
+        for stop in (".bar button", "#stop-all"):
+            with self.subTest(stop=stop):
+                self.browser.type("#search", "giant")
+                self.browser.click("[data-code=giant]")
+                self.browser.type("#duration", "0")
+                self.browser.wait_for_text("#duration + .wrong", "no end")
+                self.browser.click("#composer [type=submit]")
+                self.browser.wait_for_text(".bar-left", "no end")
+                self.browser.click(stop)
+                self.browser.wait_until("no bar", lambda: self.bars() == 0)
+                self.assertEqual(self.host.get("scale"), ["1", "1", "1"])
+
+    def test_what_ran_in_a_game_that_is_gone_is_lost(self):
+        self.start("giant", 60)
+        self.host.ask("quit")
+        self.browser.wait_for_text("#bridge", "not connected")
+        self.stage.start_host("--still")
+        self.browser.wait_for_text(".bar-left", "lost with the game")
+        self.browser.click(".bar button")
+        self.browser.wait_until("no bar", lambda: self.bars() == 0)
+
+    def test_a_whole_code_finds_its_effect_and_argument(self):
+        self.browser.type("#search", "weapl_dagger_3")
+        self.browser.click("[data-code=weapl]")
+        values = self.browser.run("return ['argument', 'level'].map(id => document.getElementById(id).value)")
+        self.assertEqual(values, ["dagger", "3"])
+
     def test_the_keys_alone_do(self):
         self.browser.press("/skin")
         self.browser.press([ARROW_DOWN])

@@ -12,9 +12,16 @@ function optionId(entry) {
   return `effect-${entry.code}`;
 }
 
+// The argument and level of `word` when it is a whole code of this family, such as weapl_dagger_3; null otherwise.
+function partsOf(entry, word) {
+  const [family, argument, level = ''] = word.split('_');
+  const isCode = family === entry.code && entry.arguments.includes(argument) && (level === '' || entry.takesLevel);
+  return isCode ? {argument, level} : null;
+}
+
 function matches(entry, words) {
   const text = `${entry.code} ${entry.summary} ${entry.group} ${entry.arguments.join(' ')}`.toLowerCase();
-  return words.every((word) => text.includes(word));
+  return words.every((word) => text.includes(word) || partsOf(entry, word));
 }
 
 function optionOf(entry) {
@@ -54,7 +61,7 @@ function drawList() {
   if (shown.length === 0) {
     const nothing = document.createElement('p');
     nothing.className = 'empty';
-    nothing.textContent = 'No effect is called so.';
+    nothing.textContent = 'No matching effects.';
     element('list').append(nothing);
   }
 }
@@ -86,10 +93,36 @@ function choose(entry, {reveal = false} = {}) {
   element('chosen-refusals').textContent = entry.refusedWhen && `Refused when: ${entry.refusedWhen}`;
   const options = entry.arguments.map((argument) => new Option(argument, argument));
   element('argument').replaceChildren(...options);
-  element('argument-field').hidden = options.length === 0;
-  element('level-field').hidden = !entry.takesLevel;
-  element('duration-field').hidden = entry.kind !== 'timed';
+  const searched = partsOf(entry, element('search').value.trim().toLowerCase());
+  if (searched) {
+    element('argument').value = searched.argument;
+    element('level').value = searched.level;
+  }
+  show('argument-field', options.length > 0);
+  show('level-field', entry.takesLevel);
+  show('duration-field', entry.kind === 'timed');
   element('problem').textContent = '';
+  check();
+}
+
+// A hidden field takes no part in the form.
+function show(id, isShown) {
+  element(id).hidden = !isShown;
+  element(id).querySelector('input, select').disabled = !isShown;
+}
+
+const hasNoEnd = () => chosen.kind === 'timed' && !(Number(element('duration').value) > 0);
+
+// Says beside each field what is wrong with it, and when the effect would have no end. Returns the first wrong field.
+function check() {
+  let first = null;
+  for (const input of element('composer').querySelectorAll('input[type=number]')) {
+    const isWrong = !input.disabled && !input.checkValidity();
+    const warning = input.id === 'duration' && hasNoEnd() ? 'no end: stop it by hand' : '';
+    input.parentElement.querySelector('.wrong').textContent = isWrong ? input.validationMessage : warning;
+    first ??= isWrong ? input : null;
+  }
+  return first;
 }
 
 function lineOfForm() {
@@ -101,12 +134,11 @@ function lineOfForm() {
     code += `_${element('level').value}`;
   }
   const words = ['send', code];
-  const seconds = Number(element('duration').value);
-  if (chosen.kind === 'timed' && seconds > 0) {
-    words.push(`duration=${Math.round(seconds * 1000)}`);
+  if (chosen.kind === 'timed') {
+    words.push(`duration=${Math.round(Number(element('duration').value) * 1000)}`);
   }
   if (element('quantity').value !== '') {
-    words.push(`quantity=${element('quantity').value}`);
+    words.push(`quantity=${Number(element('quantity').value)}`);  // "1e3" is a number here, but not for the program
   }
   if (element('viewer').value !== '') {
     words.push(`viewer=${quoted(element('viewer').value)}`);
@@ -115,6 +147,11 @@ function lineOfForm() {
 }
 
 async function start() {
+  const wrong = check();
+  if (wrong) {
+    wrong.focus();
+    return;
+  }
   element('problem').textContent = await command(lineOfForm());
 }
 
@@ -169,6 +206,7 @@ export function setUpEffects(all) {
       element('composer').requestSubmit();
     }
   });
+  element('composer').addEventListener('input', check);
   element('composer').addEventListener('submit', (event) => {
     event.preventDefault();
     start();

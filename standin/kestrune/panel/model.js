@@ -5,20 +5,25 @@ const kKeptTimes = 1000;
 
 const kType = {start: 1, stop: 2, echo: 240, state: 253};
 
-export function newModel() {
+// `isTimed` says of a code whether its effect lasts.
+export function newModel(isTimed) {
   return {
+    isTimed,
     connected: false,
     state: null,          // null: not told since the bridge connected
     running: new Map(),   // timed effects by request id
     sentAt: new Map(),    // of requests without an answer, by id
     answerTimes: [],      // milliseconds, the oldest first
     messages: [],         // the oldest first
-    viewers: new Map(),   // of start requests, by id
+    requests: new Map(),  // the last start or stop request of each id
   };
 }
 
 // The milliseconds that a running effect has left at the moment `now`.
 export function timeLeft(effect, now) {
+  if (effect.hasNoEnd) {
+    return Infinity;
+  }
   return effect.paused ? effect.left : Math.max(0, effect.left - (now - effect.since));
 }
 
@@ -48,27 +53,42 @@ function takeSent(model, told) {
     return;  // raw bytes
   }
   model.sentAt.set(told.id, told.at);
-  if (told.type === kType.start) {
-    model.viewers.set(told.id, told.viewer ?? '');
+  if (told.type === kType.start || told.type === kType.stop) {
+    model.requests.set(told.id, told);
   }
 }
 
 function takeAnswer(model, told) {
   noteAnswerTime(model, told.id, told.at);
   const known = model.running.get(told.id);
+  const request = model.requests.get(told.id);
   if (told.timeRemaining !== undefined) {
     const restarted = told.status === 'Success' || !known;
     model.running.set(told.id, {
       id: told.id,
       code: told.code ?? known?.code ?? '?',
-      viewer: model.viewers.get(told.id) ?? '',
+      viewer: request?.viewer ?? '',
       total: restarted ? told.timeRemaining : Math.max(known.total, told.timeRemaining),
       left: told.timeRemaining,
       since: told.at,
       paused: told.status === 'Paused',
     });
+  } else if (told.status === 'Success' && request?.type === kType.start && model.isTimed(request.code)) {
+    // Applied without a duration: the bridge does not end it, but undoes it when told to stop its code.
+    model.running.set(told.id, {id: told.id, code: request.code, viewer: request.viewer ?? '', hasNoEnd: true});
   } else if (told.status === 'Success' || told.status === 'Finished') {
     model.running.delete(told.id);
+  }
+}
+
+// A new game that connects is loading. If it is the same one behind a loading screen, the bridge's next answer shows
+// the effect as running again.
+function loseAllIfGameIsNew(model, state) {
+  if (state !== 'Unknown' && state !== 'Loading') {
+    return;
+  }
+  for (const effect of model.running.values()) {
+    effect.isLost = true;
   }
 }
 
@@ -94,6 +114,9 @@ const kTakers = {
   sent: takeSent,
   answer: takeAnswer,
   state(model, told) {
+    if (model.state === null) {
+      loseAllIfGameIsNew(model, told.state);
+    }
     model.state = told.state;
     noteAnswerTime(model, told.requestId, told.at);
   },

@@ -4,11 +4,15 @@ import {setUpEffects} from '/effects.js';
 import {codes, command, listen} from '/link.js';
 import {addMessage, drawMessages, setUpMessages} from '/messages.js';
 import {newModel, percentile, take} from '/model.js';
-import {drawRunning} from '/running.js';
+import {drawRunning, stopLine} from '/running.js';
 
 const element = (id) => document.getElementById(id);
 
-let model = newModel();
+const allCodes = await codes();
+const timedCodes = new Set(allCodes.filter(({kind}) => kind === 'timed').map(({code}) => code));
+const isTimed = (code) => timedCodes.has(code.split('_')[0]);
+
+let model = newModel(isTimed);
 let isLive = false;      // the history has been told
 let clockAhead = 0;      // of the program's clock before this page's, milliseconds
 let isMoving = false;    // the bars are drawn with every frame
@@ -39,13 +43,18 @@ function drawFacts() {
 }
 
 function drawBars() {
-  drawRunning(model, Date.now() + clockAhead);
+  drawRunning(model, Date.now() + clockAhead, dismiss);
+}
+
+function dismiss(id) {
+  model.running.delete(id);
+  drawBars();
 }
 
 // Bars move while there are some; otherwise nothing is drawn until something is told.
 function moveBars() {
   drawBars();
-  isMoving = model.running.size > 0;
+  isMoving = [...model.running.values()].some((effect) => !effect.isLost && !effect.hasNoEnd);
   if (isMoving) {
     requestAnimationFrame(moveBars);
   }
@@ -69,7 +78,7 @@ function askStateIfUnknown() {
 
 listen({
   begin() {
-    model = newModel();
+    model = newModel(isTimed);
     isLive = false;
   },
   told(told) {
@@ -103,5 +112,11 @@ for (const button of document.querySelectorAll('[data-command]')) {
     element('problem').textContent = await command(button.dataset.command);
   });
 }
+element('stop-all').addEventListener('click', async () => {
+  const withoutEnd = [...model.running.values()].filter((effect) => effect.hasNoEnd && !effect.isLost);
+  for (const line of ['stopall', ...withoutEnd.map(stopLine)]) {
+    element('problem').textContent = await command(line);
+  }
+});
 setUpMessages(() => drawMessages(model.messages));
-setUpEffects(await codes());
+setUpEffects(allCodes);

@@ -7,20 +7,25 @@ const list = document.getElementById('running');
 const nothing = document.getElementById('nothing-runs');
 const bars = new Map();  // by request id
 
-function newBar(id) {
+function newBar() {
   const item = document.createElement('li');
   item.className = 'bar';
   item.innerHTML = `
     <div class="bar-text"><code></code><span class="bar-who"></span><span class="bar-left"></span></div>
     <div class="bar-track" role="progressbar" aria-valuemin="0"><div class="bar-fill"></div></div>
     <button type="button" class="stop">Stop</button>`;
-  item.querySelector('button').addEventListener('click', () => command(`stop ${id}`));
   const find = (selector) => item.querySelector(selector);
   return {item, code: find('code'), who: find('.bar-who'), left: find('.bar-left'), track: find('.bar-track'),
           fill: find('.bar-fill'), button: find('button')};
 }
 
 function describe(effect, connected, left) {
+  if (effect.isLost) {
+    return 'lost with the game';
+  }
+  if (effect.hasNoEnd) {
+    return 'no end';
+  }
   const seconds = `${(left / 1000).toFixed(1)} s`;
   if (effect.paused) {
     return `paused · ${seconds}`;
@@ -28,22 +33,30 @@ function describe(effect, connected, left) {
   return connected ? seconds : `bridge away · ${seconds}`;
 }
 
-function drawBar(bar, effect, connected, now) {
+// The bridge has no record of an effect without an end, only its code.
+export function stopLine(effect) {
+  return `stop ${effect.hasNoEnd ? effect.code : effect.id}`;
+}
+
+function drawBar(bar, effect, {connected, now, dismiss}) {
   const left = timeLeft(effect, now);
   bar.code.textContent = effect.code;
   bar.who.textContent = effect.viewer ? `#${effect.id} · ${effect.viewer}` : `#${effect.id}`;
   bar.left.textContent = describe(effect, connected, left);
-  bar.fill.style.transform = `scaleX(${effect.total > 0 ? left / effect.total : 0})`;
-  bar.track.ariaValueMax = String(effect.total);
-  bar.track.ariaValueNow = String(Math.round(left));
+  const part = effect.total > 0 ? left / effect.total : 0;
+  bar.fill.style.transform = `scaleX(${effect.isLost ? 0 : effect.hasNoEnd ? 1 : part})`;
+  bar.track.ariaValueMax = String(effect.total ?? 0);
+  bar.track.ariaValueNow = String(Number.isFinite(left) ? Math.round(left) : 0);
   bar.track.ariaLabel = `${effect.code}, time left`;
-  bar.button.ariaLabel = `Stop ${effect.code}, request ${effect.id}`;
-  bar.item.classList.toggle('paused', effect.paused);
+  bar.button.textContent = effect.isLost ? 'Dismiss' : 'Stop';
+  bar.button.ariaLabel = `${bar.button.textContent} ${effect.code}, request ${effect.id}`;
+  bar.button.onclick = () => effect.isLost ? dismiss(effect.id) : command(stopLine(effect));
+  bar.item.classList.toggle('paused', Boolean(effect.paused));
   bar.item.classList.toggle('away', !connected);
 }
 
-// `now` by the clock that the things told carry.
-export function drawRunning(model, now) {
+// `now` by the clock that the things told carry. `dismiss` takes the id of a lost effect away.
+export function drawRunning(model, now, dismiss) {
   for (const [id, bar] of bars) {
     if (!model.running.has(id)) {
       bar.item.remove();
@@ -52,10 +65,10 @@ export function drawRunning(model, now) {
   }
   for (const [id, effect] of model.running) {
     if (!bars.has(id)) {
-      bars.set(id, newBar(id));
+      bars.set(id, newBar());
       list.append(bars.get(id).item);
     }
-    drawBar(bars.get(id), effect, model.connected, now);
+    drawBar(bars.get(id), effect, {connected: model.connected, now, dismiss});
   }
   nothing.hidden = bars.size > 0;
 }
