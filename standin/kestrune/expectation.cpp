@@ -80,7 +80,8 @@ std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> w
     const bool understood =
         assignment ? SetField(expectation, assignment->first, assignment->second) : SetSubject(expectation, word);
     if (!understood) {
-      return Misuse{fmt::format("expect does not understand '{}'", word)};
+      return Misuse{
+          fmt::format("expect does not understand '{}'; it takes {}", word, fmt::join(ExpectationWords(), " "))};
     }
   }
   return expectation;

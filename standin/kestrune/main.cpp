@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -116,8 +117,8 @@ int RunMode(const Options& options, Printer& printer) {
     return Talk(options, {}, printer);
   }
   std::ifstream script(options.script);
-  if (!script) {
-    printer.ShowProblem("can't read " + options.script);
+  if (const bool isFolder = std::filesystem::is_directory(options.script); !script || isFolder) {
+    printer.ShowProblem("can't read " + options.script + (isFolder ? ": it is a folder" : ""));
     return kExitMisused;
   }
   return Talk(options, LinesOf(script), printer);

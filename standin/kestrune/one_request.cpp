@@ -33,11 +33,8 @@ bool HasLoaded(const Event& event) {
   return update != nullptr && update->state != kUnknown && update->state != kLoading;
 }
 
-// A game that has just started would refuse every effect. Asks for its state, since the bridge only reports changes.
-void AwaitLoadedGame(const Options& options, Peer& peer, Journal& journal, Printer& printer) {
-  const Request question{.id = options.request.id == kHighestId ? 1 : options.request.id + 1, .type = kState};
-  printer.ShowSent(question);
-  peer.Send(RequestText(question));
+// A game that has just started would refuse every effect. Its state comes right after the connection.
+void AwaitLoadedGame(const Options& options, Journal& journal, Printer& printer) {
   const auto isState = [](const Event& event) {
     return std::holds_alternative<StateUpdate>(event) || std::holds_alternative<Disconnected>(event);
   };
@@ -54,14 +51,14 @@ void AwaitLoadedGame(const Options& options, Peer& peer, Journal& journal, Print
 }  // namespace
 
 int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer& printer) {
-  const Request& request = options.request;
+  const Request request = WithDuration(options.request, printer);
   const auto isConnected = [](const Event& event) { return std::holds_alternative<Connected>(event); };
   if (!journal.Await(isConnected, options.connectLimit)) {
     printer.ShowProblem("no bridge has connected; is the game running with it?");
     return kExitMisused;
   }
   if (options.readyLimit.count() > 0) {
-    AwaitLoadedGame(options, peer, journal, printer);
+    AwaitLoadedGame(options, journal, printer);
   }
   printer.ShowSent(request);
   std::optional<Answer> answer;

@@ -1,9 +1,12 @@
 #include "standin/kestrune/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 
 #include "standin/kestrune/session.h"
+#include "standin/kestrune/words.h"
+#include "support/version.h"
 
 namespace kestrune {
 namespace {
@@ -29,6 +32,17 @@ constexpr char kStatusHelp[] =
     "Exit status: 0 done (send: applied), 1 refused, failed or not as expected, 2 not understood, port in use,\n"
     "no bridge.\n";
 
+// The prompt writes duration=1000 where the command line has --duration 1000.
+std::string HintFor(int count, const char* const* arguments) {
+  for (int i = 1; i < count; ++i) {
+    const auto assignment = SplitAssignment(arguments[i]);
+    if (assignment && std::ranges::find(SendKeys(), assignment->first) != SendKeys().end()) {
+      return ", or write --" + assignment->first + " " + assignment->second;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::variant<Options, int> ReadOptions(int count, const char* const* arguments) {
@@ -37,6 +51,7 @@ std::variant<Options, int> ReadOptions(int count, const char* const* arguments) 
       "The Kestrune app's stand-in: takes the bridge's connection, sends it requests, shows its answers.\n"
       "Without a subcommand it carries out commands from standard input.",
       "kestrune");
+  app.set_version_flag("--version", std::string("kestrune ") + kBridgeVersion);
   app.allow_windows_style_options(false);  // "/path" is a file
   app.fallthrough();
   app.require_subcommand(0, 1);
@@ -73,7 +88,7 @@ std::variant<Options, int> ReadOptions(int count, const char* const* arguments) 
   } catch (const CLI::Success& help) {
     return app.exit(help);
   } catch (const CLI::ParseError& misuse) {
-    std::cerr << "kestrune: " << misuse.what() << "; try kestrune --help\n";
+    std::cerr << "kestrune: " << misuse.what() << "; try kestrune --help" << HintFor(count, arguments) << '\n';
     return kExitMisused;
   }
   options.connectLimit = std::chrono::milliseconds(connectLimit);

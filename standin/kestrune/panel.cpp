@@ -104,12 +104,15 @@ HttpReply Panel::OpenStream() const {
 HttpReply Panel::CarryOut(const HttpRequest& request) const {
   const Json command = Json::parse(request.body, nullptr, false);
   if (!command.is_object() || !command.contains("line") || !command["line"].is_string()) {
-    return {.status = 400, .body = "a command is an object with a \"line\"\n"};
+    return JsonReply({{"ok", false}, {"problem", "a command is an object with a \"line\""}}, 400);
   }
   const Session::Result result = services.carryOut(command["line"].get<std::string>());
   Json reply{{"ok", result.problem.empty()}};
   if (!result.problem.empty()) {
     reply["problem"] = result.problem;
+  }
+  if (result.id != 0) {
+    reply["id"] = result.id;
   }
   return JsonReply(reply, HttpStatus(result.exitStatus));
 }
@@ -129,7 +132,7 @@ int RunPanel(Panel& panel, std::uint16_t port, Session& session, Printer& printe
   };
   if (const std::string problem = panel.Serve(port, {carryOut, [&session] { return session.BridgeIsConnected(); }});
       !problem.empty()) {
-    printer.ShowProblem(problem);
+    printer.ShowProblem(problem + " Or choose another port with --panel-port");
     return kExitMisused;
   }
   printer.ShowPanel(panel.Address());

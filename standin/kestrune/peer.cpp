@@ -97,11 +97,16 @@ class Peer::Network {
 
  private:
   void Adopt(tcp::socket socket) {
-    Drop("replaced by a newer connection");
+    replacements = link ? replacements + 1 : 0;
+    // Two games push each other out at every attempt to connect.
+    Drop(replacements > 1 ? "replaced by a newer connection again: two games with the bridge are running"
+                          : "replaced by a newer connection");
     link = std::make_shared<Link>(std::move(socket));
     connected = true;
     onEvent(Connected{});
     ReceiveNext(link);
+    // The bridge itself reports the state only when it changes.
+    Send(RequestText({.type = kState}) + '\0');
   }
 
   void ReceiveNext(const std::shared_ptr<Link>& from) {
@@ -151,6 +156,7 @@ class Peer::Network {
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
   Listener listener{context, [this](tcp::socket socket) { Adopt(std::move(socket)); }};
   std::shared_ptr<Link> link;  // null when there is no connection
+  int replacements = 0;        // in a row, without an end of another kind
   std::thread thread;
 };
 

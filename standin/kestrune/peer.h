@@ -21,7 +21,8 @@ class Peer {
   // Closes everything silently; `onEvent` is not called afterwards.
   ~Peer();
 
-  // Takes connections on 127.0.0.1 from now on, a newer one replacing the older. Empty on success, otherwise why not.
+  // Takes connections on 127.0.0.1 from now on, a newer one replacing the older, and asks each for the game's state
+  // with id 0. Empty on success, otherwise why not.
   [[nodiscard]] std::string Listen(std::uint16_t port);
 
   // Takes no further connections; the current one stays.

@@ -53,16 +53,17 @@ void Printer::ShowExpectation(std::string_view words, bool met) {
 
 void Printer::ShowProblem(std::string_view problem) {
   const Json json{{"event", "error"}, {"message", problem}};
-  {
-    const std::lock_guard guard(lock);
-    if (listener) {
-      listener(json);
-    }
+  const std::lock_guard guard(lock);
+  if (listener) {
+    listener(json);
   }
   if (asJson) {
-    PutLine(JsonText(json));
+    PutWhole(JsonText(json));
   }
+  // The problem takes the prompt's row, as any line does.
+  std::cout << (prompt ? kClearRow : "") << std::flush;
   std::cerr << fmt::format("kestrune: {}\n", Printable(problem)) << std::flush;
+  std::cout << prompt.value_or("") << std::flush;
 }
 
 void Printer::ShowText(std::string_view text) {

@@ -12,19 +12,19 @@ namespace {
 
 constexpr std::string_view kMarkdownHead = R"(# Effect codes
 
-<!-- Written by `kestrune list --markdown`; change src/effects/catalogue.cpp and write it anew. -->
+<!-- Written by `kestrune list --markdown`. Change src/effects/catalogue.cpp and write it again. -->
 
-A request names a code; where arguments are listed, one of them follows the code after "_", as in `skin_teal`. A
-weapon's code may end with its upgrade level: `weapl_dagger_3`.
+A request names a code. If arguments are listed, one of them follows the code after "_", as in `skin_teal`. A weapon's code
+may end with its upgrade level: `weapl_dagger_3`.
 
-- A *timed* code with a duration lasts that long, pauses while the game can't be played, and is undone at its end; most
-  are written again all the while. Without a duration it is applied once. `stopall` and `clearState` undo all that run.
-- A code that *waits* is refused while the player is in a safe area.
-- Every code is refused (`NotApplied`, "effect could not be applied") while the game is loading or not settled,
-  while the player is dead or resting at a grace, and when the values it needs are not where they should be. What
-  else it is refused for stands in the last column.
-- A code or argument that is not listed here is answered `Failure`, "unknown effect"; with the spawns an unknown
-  argument is refused like the rest.
+- A *timed* effect with a duration is kept applied for that long, pauses while the game can't be played, and is undone at
+  its end. Without a duration it is applied once and not undone. `stopall` and `clearState` undo all running effects.
+- Every effect is refused (`NotApplied`, "effect could not be applied") while the game is loading or has been ready for less
+  than 2 s, while the player is dead or resting at a grace, and when the bridge can't find the values it needs. The last
+  column lists what else an effect is refused for.
+- A code or argument that is not listed is answered `Failure`, "unknown effect". An unknown argument of a spawn is refused.
+- Two timed effects on one value, such as `skin_red` and then `skin_blue`: the newer one shows while both run. Each undo
+  restores the value that was last saved. The start of `skin_blue` saved red, so red comes back at the end of either.
 )";
 
 constexpr std::string_view kTableHead =
@@ -132,7 +132,7 @@ std::string Printable(std::string_view text) {
 std::string RequestLine(const Request& request) {
   std::string line = fmt::format("sent {}: {}", Subject(request.id, request.code), Ask(request));
   if (request.duration) {
-    line += fmt::format(", for {}", Seconds(*request.duration));
+    line += *request.duration > 0 ? fmt::format(", for {}", Seconds(*request.duration)) : ", without an end";
   }
   if (request.quantity) {
     line += fmt::format(", quantity {}", *request.quantity);
@@ -145,7 +145,7 @@ std::string RequestLine(const Request& request) {
 
 std::string CodeLine(const CodeEntry& entry) {
   std::string line = fmt::format("{:17} {:8} {}{}", entry.code, entry.kind, entry.summary,
-                                 entry.waitsInSafeArea ? " (waits in a safe area)" : "");
+                                 entry.waitsInSafeArea ? " (refused in a safe area)" : "");
   if (!entry.arguments.empty()) {
     line += fmt::format("\n{:27}{}_...: {}", "", entry.code, fmt::join(entry.arguments, " "));
   }
@@ -157,7 +157,9 @@ std::string CodeHelp(const CodeEntry& entry) {
   std::string arguments = "none";
   if (!entry.arguments.empty()) {
     example += fmt::format("_{}", entry.arguments[0]);
-    arguments = fmt::format("after \"{}_\": {}", entry.code, fmt::join(entry.arguments, " "));
+    arguments = fmt::format("after \"{}_\": {}{}", entry.code, fmt::join(entry.arguments, " "),
+                            entry.takesLevel ? "; then \"_\" and a level, 0 to 25, if you like" : "");
+    example += entry.takesLevel ? "_3" : "";
   }
   const bool isTimed = entry.kind == "timed";
   return fmt::format(
@@ -169,7 +171,7 @@ std::string CodeHelp(const CodeEntry& entry) {
       "  example       send {}{}",
       entry.code, entry.summary, isTimed ? "timed: lasts its duration, in milliseconds of play" : entry.kind, arguments,
       entry.waitsInSafeArea ? "refused" : "applied",
-      entry.refusedWhen.empty() ? "only as every effect is" : entry.refusedWhen, example,
+      entry.refusedWhen.empty() ? "only while loading, dead or resting" : entry.refusedWhen, example,
       isTimed ? " duration=10000" : "");
 }
 
@@ -184,7 +186,7 @@ std::string CodesAsMarkdown(std::span<const CodeEntry> entries) {
     const std::string arguments =
         entry.arguments.empty() ? std::string() : fmt::format("`{}`", fmt::join(entry.arguments, "` `"));
     text += fmt::format("| `{}` | {} | {} | {} | {} | {} |\n", entry.code, arguments, entry.kind,
-                        entry.waitsInSafeArea ? "waits" : "runs", entry.summary, entry.refusedWhen);
+                        entry.waitsInSafeArea ? "refused" : "applied", entry.summary, entry.refusedWhen);
   }
   return text;
 }

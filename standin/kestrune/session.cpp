@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "effects/catalogue.h"
 #include "standin/kestrune/effect_codes.h"
 #include "standin/kestrune/expectation.h"
 #include "standin/kestrune/words.h"
@@ -39,6 +40,17 @@ std::string_view WithoutBlanksBefore(std::string_view text) {
 
 }  // namespace
 
+Request WithDuration(Request request, Printer& printer) {
+  constexpr std::int32_t kUsualDuration = 30'000;
+  if (IsTimedEffect(request.code)) {
+    request.duration = request.duration.value_or(kUsualDuration);
+    if (*request.duration <= 0) {
+      printer.ShowText(fmt::format("{} gets no duration: it lasts until 'stop {}'", request.code, request.code));
+    }
+  }
+  return request;
+}
+
 std::span<const Session::Command> Session::Commands() {
   // clang-format off
   static constexpr Command kCommands[] = {
@@ -55,7 +67,9 @@ std::span<const Session::Command> Session::Commands() {
       {"close",      "",                                                          "take no further connections",                               0, 0,    true, &Session::StopListening},
       {"listen",     "",                                                          "take connections again",                                    0, 0,    true, &Session::Listen},
       {"help",       "[CODE|COMMAND]",                                            "show this, or all about an effect's code",                  0, 1,    true, &Session::Help},
+      {"list",       "",                                                          "show every effect's code",                                  0, 0,    true, &Session::List},
       {"quit",       "",                                                          "end",                                                       0, 0,    false, &Session::Quit},
+      {"exit",       "",                                                          "end",                                                       0, 0,    false, &Session::Quit},
   };
   // clang-format on
   return kCommands;
@@ -95,7 +109,9 @@ int Session::RunConsole(const LineSource& next) {
 }
 
 int Session::RunScript(const LineSource& next, std::string_view name) {
+  bool isEmpty = true;
   for (int number = 1; const auto line = next(); ++number) {
+    isEmpty = false;
     const Outcome outcome = Execute(*line);
     if (outcome == Outcome::Quit) {
       break;
@@ -106,6 +122,10 @@ int Session::RunScript(const LineSource& next, std::string_view name) {
     printer.ShowProblem(fmt::format("stopped at line {} of {}", number, name));
     return ExitStatus(outcome);
   }
+  if (isEmpty) {
+    printer.ShowProblem(fmt::format("{} has no lines", name));
+    return kExitMisused;
+  }
   return kExitDone;
 }
 
@@ -113,10 +133,15 @@ Session::Result Session::Do(std::string_view line) {
   const std::string_view text = WithoutBlanksBefore(line);
   const auto command = std::ranges::find(Commands(), text.substr(0, text.find_first_of(kBlanks)), &Command::name);
   lastProblem.clear();
-  const Outcome outcome = command != Commands().end() && !command->atOnce
-                              ? Misuse(fmt::format("'{}' is for scripts and the prompt without a panel", command->name))
-                              : Execute(line);
-  return {ExitStatus(outcome), lastProblem};
+  sentId = 0;
+  if (command == Commands().end() || command->atOnce) {
+    const Outcome outcome = Execute(line);
+    return {ExitStatus(outcome), lastProblem, sentId};
+  }
+  const std::string_view users =
+      command->run == &Session::Quit ? "the prompt" : "scripts and for the prompt without a panel";
+  const Outcome outcome = Misuse(fmt::format("'{}' is only for {}", command->name, users));
+  return {ExitStatus(outcome), lastProblem, sentId};
 }
 
 int Session::ExitStatus(Outcome outcome) {
@@ -169,7 +194,8 @@ Session::Outcome Session::Send(Request request) {
   if (request.id == 0) {
     request.id = nextId;
   }
-  if (request.id >= nextId) {
+  sentId = request.id;
+  if (request.type != kStop && request.id >= nextId) {
     nextId = request.id == kHighestId ? 1 : request.id + 1;
   }
   if (request.type == kStart) {
@@ -185,7 +211,7 @@ Session::Outcome Session::SendEffect(const Arguments& arguments) {
   if (const auto* misuse = std::get_if<kestrune::Misuse>(&request)) {
     return Misuse(misuse->problem);
   }
-  return Send(std::get<Request>(std::move(request)));
+  return Send(WithDuration(std::get<Request>(std::move(request)), printer));
 }
 
 Session::Outcome Session::Stop(const Arguments& arguments) {
@@ -288,6 +314,13 @@ Session::Outcome Session::Help(const Arguments& arguments) {
     return Outcome::Done;
   }
   return Misuse(fmt::format("there is no command and no code '{}'", word));
+}
+
+Session::Outcome Session::List(const Arguments&) {
+  for (const CodeEntry& entry : AllCodes()) {
+    printer.ShowCode(entry);
+  }
+  return Outcome::Done;
 }
 
 Session::Outcome Session::Quit(const Arguments&) {

@@ -20,6 +20,9 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;  // refused, failed, not as expected
 inline constexpr int kExitMisused = 2;  // not understood, or nobody to talk to
 
+// The request with 30 s for a timed effect that has no duration. Warns of one that the bridge would not end.
+Request WithDuration(Request request, Printer& printer);
+
 // The commands and what they do, a line each.
 std::string CommandHelp();
 
@@ -34,6 +37,7 @@ class Session {
   struct Result {
     int exitStatus;
     std::string problem;  // empty when the command went through
+    std::uint32_t id;     // of the request that it sent; 0: none
   };
 
   // Carries out one line. A command that would wait, or end the console, is refused.
@@ -78,13 +82,15 @@ class Session {
   Outcome StopListening(const Arguments& arguments);
   Outcome Disconnect(const Arguments& arguments);
   Outcome Help(const Arguments& arguments);
+  Outcome List(const Arguments& arguments);
   Outcome Quit(const Arguments& arguments);
 
   Peer& peer;
   Journal& journal;
   Printer& printer;
   const std::uint16_t port;
-  std::string lastProblem;  // of the command being carried out
+  std::string lastProblem;   // of the command being carried out
+  std::uint32_t sentId = 0;  // of the request that it sent
   std::uint32_t nextId = 1;
   std::map<std::uint32_t, std::string> started;  // codes of the start requests, by id
 };

@@ -28,7 +28,9 @@ std::string SetField(Request& request, const std::string& key, const std::string
   }
   const auto number = ReadNumber<std::int32_t>(value);
   if (!number) {
-    return fmt::format("{} takes a whole number of 32 bits, not '{}'", key, value);
+    return key == "duration"
+               ? fmt::format("duration takes whole milliseconds, at most 2147483 seconds, not '{}'", value)
+               : fmt::format("quantity takes a whole number, at most 2147483647, not '{}'", value);
   }
   (key == "duration" ? request.duration : request.quantity) = number;
   return {};

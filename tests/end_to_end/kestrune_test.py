@@ -27,6 +27,9 @@ def run(*arguments, commands=""):
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=2 * PATIENCE)
 
 
+STATE_QUESTION = b'{"id":0,"type":253}'  # which every bridge is asked when it connects
+
+
 class CommandLine(unittest.TestCase):
     def test_what_is_not_understood_is_told(self):
         for arguments, problem in (
@@ -39,8 +42,10 @@ class CommandLine(unittest.TestCase):
                 (("send", "giant", "--id", "0"), "Value 0 not in range"),
                 (("send", "giant", "tiny"), "not expected: tiny"),
                 (("--port", "65536"), "--port: Value 65536 not in range"),
+                (("send", "giant", "duration=1000"), "or write --duration 1000"),
                 (("list", "--panel-port", "1"), "--panel-port; try kestrune --help"),
-                (("run", "no-such-script"), "can't read no-such-script")):
+                (("run", "no-such-script"), "can't read no-such-script"),
+                (("run", "."), "can't read .: it is a folder")):
             with self.subTest(arguments=arguments):
                 result = run(*arguments)
                 self.assertIn(problem, result.stderr)
@@ -96,6 +101,7 @@ class Wire(unittest.TestCase):
         bridge = ScriptedBridge()
         self.addCleanup(bridge.close)
         self.assertTrue(self.app.take(PATIENCE, event="connected"))
+        self.assertEqual(bridge.message(), STATE_QUESTION)
         return bridge
 
     def assert_sent(self, command, expected):
@@ -110,10 +116,12 @@ class Wire(unittest.TestCase):
                 ("send heals id=40 duration=-5", b'{"id":40,"type":1,"code":"heals","duration":-5}'),
                 ("stop giant", b'{"id":1,"type":2,"code":"giant"}'),
                 ("stop 2", b'{"id":2,"type":2,"code":"heals"}'),
-                ("stop 9", b'{"id":9,"type":2}'),
-                ("stopall", b'{"id":41,"type":1,"code":"stopall"}'),
-                ("state", b'{"id":42,"type":253}'),
-                ("echo", b'{"id":43,"type":240}'),
+                ("stop 99", b'{"id":99,"type":2}'),
+                ("send giant duration=0", b'{"id":41,"type":1,"code":"giant","duration":0}'),
+                ("send giant", b'{"id":42,"type":1,"code":"giant","duration":30000}'),
+                ("stopall", b'{"id":43,"type":1,"code":"stopall"}'),
+                ("state", b'{"id":44,"type":253}'),
+                ("echo", b'{"id":45,"type":240}'),
                 ("raw  {\"type\": \"quoted} ", b'{"type": "quoted} '),
                 ("raw", b"")):
             with self.subTest(command=command):
@@ -138,9 +146,12 @@ class Wire(unittest.TestCase):
             self.assertEqual(self.app.events[known:], expected)
 
     def test_connections_are_taken_closed_and_refused_as_told(self):
-        older = self.bridge
-        self.bridge = self.connect()
-        self.assertEqual(older.connection.recv(1), b"", "a newer one takes its place")
+        for reason in ("replaced by a newer connection", "replaced by a newer connection again: two games"):
+            older = self.bridge
+            self.bridge = self.connect()
+            self.assertEqual(older.connection.recv(1), b"", "a newer one takes its place")
+            told = [event["reason"] for event in self.app.events if event["event"] == "disconnected"]
+            self.assertIn(reason, told[-1])
         self.app.write_line("close")
         self.assert_sent("echo", b'{"id":1,"type":240}')
         self.app.write_line("disconnect")
@@ -159,6 +170,7 @@ class AtATerminal(unittest.TestCase):
         terminal = Terminal([str(PROGRAMS.app)], NO_COLOR="")
         self.assertTrue(terminal.wait_for(b"kestrune> "))
         bridge = ScriptedBridge()
+        self.assertEqual(bridge.message(), STATE_QUESTION)
         self.assertTrue(terminal.wait_for(b"\x1b[32mthe bridge is connected\x1b[0m"))
         for keys, shown in ((b"sen\tgian\t", b"send giant"), (b"\t", b"gianthead"),
                             (b"xy\x1b[D\x7f\x1b[3~ dur\t5", b"duration=5"), (b"\r", b"sent 1 (giant): start"),
@@ -273,17 +285,19 @@ class Panel(unittest.TestCase):
 
     def test_commands_are_carried_out_and_their_problems_told(self):
         for line, status, problem in (("jump", 400, "unknown command"), ("send giant", 409, "not connected"),
-                                      ("wait 100000", 400, "for scripts"), ("quit", 400, "for scripts")):
+                                      ("wait 100000", 400, "for scripts"), ("quit", 400, "only for the prompt")):
             with self.subTest(line=line):
                 told = self.command(json.dumps({"line": line}))
                 self.assertEqual(told[0], status)
                 self.assertIn(problem, json.loads(told[1])["problem"])
         for body in ("", "[]", '{"line":1}', '{"line":"state"'):
-            self.assertEqual(self.command(body)[0], 400)
+            status, reply = self.command(body)
+            self.assertEqual((status, json.loads(reply)["ok"]), (400, False))
         self.assertFalse(self.app.take(0, event="sent"), "there is nobody to send anything to")
         bridge = ScriptedBridge()
         self.assertTrue(self.app.take(PATIENCE, event="connected"))
-        self.assertEqual(self.command('{"line":"echo"}'), (200, '{"ok":true}'))
+        self.assertEqual(bridge.message(), STATE_QUESTION)
+        self.assertEqual(self.command('{"line":"echo"}'), (200, '{"ok":true,"id":1}'))
         self.assertEqual(bridge.message(), b'{"id":1,"type":240}')
         self.app.write_line("echo")
         self.assertEqual(bridge.message(), b'{"id":2,"type":240}')
@@ -317,6 +331,13 @@ class WithTheBridge(StageTest):
                 self.assertEqual(result.returncode, status, result.stdout)
                 self.assertIn(problem, result.stderr)
                 self.assertIn("stopped at line 2 of", result.stderr)
+
+    def test_a_script_without_lines_is_told(self):
+        script = self.stage.folder / "empty.txt"
+        script.touch()
+        result = run("run", PROGRAMS.path_text(script))
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("has no lines", result.stderr)
 
     def test_one_effect_waits_for_a_game_that_loads_unless_told_not_to(self):
         self.assertEqual(self.run_script("expect state=Ready within=30000").returncode, 0)

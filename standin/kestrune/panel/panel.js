@@ -70,12 +70,6 @@ function draw() {
   }
 }
 
-function askStateIfUnknown() {
-  if (model.connected && model.state === null) {
-    command('state');
-  }
-}
-
 listen({
   begin() {
     model = newModel(isTimed);
@@ -89,16 +83,16 @@ listen({
     clockAhead = told.at - Date.now();
     addMessage(told);
     draw();
-    if (told.event === 'connected') {
-      askStateIfUnknown();
-    }
   },
   live({connected}) {
     model.connected = connected;
     isLive = true;
     drawMessages(model.messages);
     draw();
-    askStateIfUnknown();
+    // Told so long ago that it is no longer kept.
+    if (model.connected && model.state === null) {
+      command('state');
+    }
   },
   lost() {
     isLive = false;
