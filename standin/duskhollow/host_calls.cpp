@@ -43,17 +43,7 @@ constexpr std::size_t kResultSize = 64;
 }  // namespace
 
 __attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t id) {
-  Note({.isWarp = true,
-        .argument = id,
-        .context = {a, b},
-        .count = 0,
-        .itemId = 0,
-        .quantity = 0,
-        .third = 0,
-        .fourth = 0,
-        .blank = true,
-        .record = 0,
-        .result = 0});
+  Note({.isWarp = true, .argument = id, .context = {a, b}, .blank = true});
 }
 
 __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, void* result, std::uint64_t fourth) {
@@ -63,9 +53,7 @@ __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, vo
   const bool blank =
       std::all_of(fields + kRest, fields + kRecordSize, isZero) && std::all_of(answer, answer + kResultSize, isZero);
   std::fill_n(answer, kResultSize, std::byte{0xFF});
-  Note({.isWarp = false,
-        .argument = 0,
-        .context = {manager, fourth},
+  Note({.context = {manager, fourth},
         .count = Load<std::uint32_t>(fields + kCount),
         .itemId = Load<std::uint32_t>(fields + kItemId),
         .quantity = Load<std::uint32_t>(fields + kQuantity),

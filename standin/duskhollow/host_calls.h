@@ -14,13 +14,13 @@ namespace standin {
 
 // One call that the bridge made of a host function.
 struct HostCall {
-  bool isWarp;
-  std::int64_t argument;                  // warp: the third argument
-  std::uint64_t context[2];               // warp: the first two; grant: the item manager and the fourth argument
-  std::uint32_t count, itemId, quantity;  // grant: how many kinds of item, which, how many of it
-  std::int32_t third, fourth;             // grant: the record's last two fields
-  bool blank;                             // grant: the rest of the record and the result buffer hold zeros
-  std::uint64_t record, result;           // grant: addresses of the record and of the result buffer
+  bool isWarp = false;
+  std::int64_t argument = 0;                          // warp: the third argument
+  std::uint64_t context[2] = {};                      // warp: the first two; grant: item manager and fourth argument
+  std::uint32_t count = 0, itemId = 0, quantity = 0;  // grant: how many kinds of item, which, how many of it
+  std::int32_t third = 0, fourth = 0;                 // grant: the record's last two fields
+  bool blank = false;                                 // grant: the rest of the record and the result buffer hold zeros
+  std::uint64_t record = 0, result = 0;               // grant: addresses of the record and of the result buffer
 };
 
 namespace host_calls {

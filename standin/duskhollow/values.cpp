@@ -1,7 +1,6 @@
 #include "standin/duskhollow/values.h"
 
 #include <cstdint>
-#include <optional>
 
 #include "standin/duskhollow/cells.h"
 #include "standin/numbers.h"
@@ -9,57 +8,42 @@
 namespace standin {
 namespace {
 
-template <class T>
-bool StoreParsed(std::string_view text, std::byte* at) {
-  const std::optional<T> number = ReadNumber<T>(text);
-  if (number) {
-    Store(at, *number);
+// Calls `action` with a zero of the type.
+template <class Action>
+auto WithType(ValueType type, Action action) {
+  switch (type) {
+    case ValueType::Byte:
+      return action(std::uint8_t{0});
+    case ValueType::Float:
+      return action(0.0F);
+    case ValueType::Int32:
+      break;
   }
-  return number.has_value();
+  return action(std::int32_t{0});
 }
 
 }  // namespace
 
 std::size_t WidthOf(ValueType type) {
-  return type == ValueType::Byte ? 1 : 4;
+  return WithType(type, [](auto zero) { return sizeof zero; });
 }
 
 std::string ReadText(ValueType type, const std::byte* at) {
-  switch (type) {
-    case ValueType::Byte:
-      return NumberText(Load<std::uint8_t>(at));
-    case ValueType::Int32:
-      return NumberText(Load<std::int32_t>(at));
-    case ValueType::Float:
-      return NumberText(Load<float>(at));
-  }
-  return {};
+  return WithType(type, [at](auto zero) { return NumberText(Load<decltype(zero)>(at)); });
 }
 
 bool StoreText(ValueType type, std::string_view text, std::byte* at) {
-  switch (type) {
-    case ValueType::Byte:
-      return StoreParsed<std::uint8_t>(text, at);
-    case ValueType::Int32:
-      return StoreParsed<std::int32_t>(text, at);
-    case ValueType::Float:
-      return StoreParsed<float>(text, at);
-  }
-  return false;
+  return WithType(type, [text, at](auto zero) {
+    const auto number = ReadNumber<decltype(zero)>(text);
+    if (number) {
+      Store(at, *number);
+    }
+    return number.has_value();
+  });
 }
 
 void StoreNumber(ValueType type, double number, std::byte* at) {
-  switch (type) {
-    case ValueType::Byte:
-      Store(at, static_cast<std::uint8_t>(number));
-      break;
-    case ValueType::Int32:
-      Store(at, static_cast<std::int32_t>(number));
-      break;
-    case ValueType::Float:
-      Store(at, static_cast<float>(number));
-      break;
-  }
+  WithType(type, [number, at](auto zero) { Store(at, static_cast<decltype(zero)>(number)); });
 }
 
 }  // namespace standin

@@ -46,12 +46,12 @@ void OfferCodes(Collector& collector) {
 }
 
 void OfferExpectations(Collector& collector) {
-  for (const auto& [key, values] : {std::pair("status=", StatusNames()), std::pair("state=", StateNames())}) {
+  for (const auto& [key, values] : {std::pair("status=", Statuses()), std::pair("state=", States())}) {
     if (!collector.typed.starts_with(key)) {
       continue;
     }
-    for (const std::string_view value : values) {
-      collector.Offer(key, value, " ");
+    for (const NamedNumber& value : values) {
+      collector.Offer(key, value.name, " ");
     }
     return;
   }

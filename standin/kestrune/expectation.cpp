@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -20,14 +22,12 @@ constexpr SubjectWord kSubjects[] = {
 };
 
 bool SetSubject(Expectation& expectation, std::string_view word) {
-  for (const SubjectWord& candidate : kSubjects) {
-    if (candidate.word != word) {
-      continue;
-    }
-    expectation.subject = candidate.subject;
-    return true;
+  const auto* found = std::ranges::find(kSubjects, word, &SubjectWord::word);
+  if (found == std::end(kSubjects)) {
+    return false;
   }
-  return false;
+  expectation.subject = found->subject;
+  return true;
 }
 
 // False when the key is unknown or the value can't be read.
@@ -40,14 +40,14 @@ bool SetField(Expectation& expectation, const std::string& key, const std::strin
     return (expectation.id = ReadNumber<std::uint32_t>(value)).has_value();
   }
   if (key == "status") {
-    return (expectation.status = StatusNumber(value)).has_value();
+    return (expectation.status = NumberOf(Statuses(), value)).has_value();
   }
   if (key == "timeRemaining") {
     return (expectation.timeRemaining = ReadNumber<std::int32_t>(value)).has_value();
   }
   if (key == "state") {
     expectation.subject = Subject::State;
-    return (expectation.state = StateNumber(value)).has_value();
+    return (expectation.state = NumberOf(States(), value)).has_value();
   }
   if (key != "within") {
     return false;

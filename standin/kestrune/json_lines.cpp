@@ -14,8 +14,10 @@ struct ObjectOf {
   Json operator()(const Disconnected& event) const { return {{"event", "disconnected"}, {"reason", event.reason}}; }
 
   Json operator()(const Answer& answer) const {
-    Json object{
-        {"event", "answer"}, {"id", answer.id}, {"status", StatusName(answer.status)}, {"statusNumber", answer.status}};
+    Json object{{"event", "answer"},
+                {"id", answer.id},
+                {"status", NameOf(Statuses(), answer.status)},
+                {"statusNumber", answer.status}};
     if (!code.empty()) {
       object["code"] = code;
     }
@@ -30,7 +32,7 @@ struct ObjectOf {
 
   Json operator()(const StateUpdate& update) const {
     return {{"event", "state"},
-            {"state", StateName(update.state)},
+            {"state", NameOf(States(), update.state)},
             {"stateNumber", update.state},
             {"requestId", update.requestId}};
   }

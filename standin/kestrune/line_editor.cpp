@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "standin/kestrune/words.h"
-
 namespace kestrune {
 namespace {
 
-constexpr std::size_t kLongestHistory = 500;
 constexpr std::string_view kPrompt = "kestrune> ";
 constexpr std::size_t kGap = 2;
 constexpr std::size_t kMostRows = 12;
@@ -25,13 +22,8 @@ std::size_t CountCharacters(std::string_view text) {
 
 // The positions that a key may move the cursor to, or erase up to.
 
-std::size_t LineStart(std::string_view, std::size_t) {
-  return 0;
-}
-
-std::size_t LineEnd(std::string_view line, std::size_t) {
-  return line.size();
-}
+constexpr auto LineStart = [](std::string_view, std::size_t) { return std::size_t{0}; };
+constexpr auto LineEnd = [](std::string_view line, std::size_t) { return line.size(); };
 
 std::size_t CharacterBefore(std::string_view line, std::size_t position) {
   while (position > 0 && !BeginsCharacter(line[--position])) {
@@ -61,14 +53,14 @@ struct EditKey {
 };
 
 constexpr EditKey kEditKeys[] = {
-    {"\x01", &LineStart, false},          // Ctrl-A
-    {"\x1b[H", &LineStart, false},        // Home
-    {"\x1b[1~", &LineStart, false},       // Home
-    {"\x15", &LineStart, true},           // Ctrl-U
-    {"\x05", &LineEnd, false},            // Ctrl-E
-    {"\x1b[F", &LineEnd, false},          // End
-    {"\x1b[4~", &LineEnd, false},         // End
-    {"\x0b", &LineEnd, true},             // Ctrl-K
+    {"\x01", LineStart, false},           // Ctrl-A
+    {"\x1b[H", LineStart, false},         // Home
+    {"\x1b[1~", LineStart, false},        // Home
+    {"\x15", LineStart, true},            // Ctrl-U
+    {"\x05", LineEnd, false},             // Ctrl-E
+    {"\x1b[F", LineEnd, false},           // End
+    {"\x1b[4~", LineEnd, false},          // End
+    {"\x0b", LineEnd, true},              // Ctrl-K
     {"\x02", &CharacterBefore, false},    // Ctrl-B
     {"\x1b[D", &CharacterBefore, false},  // Left
     {"\x7f", &CharacterBefore, true},     // Backspace
@@ -84,35 +76,21 @@ constexpr EditKey kEditKeys[] = {
     {"\033f", &WordEnd, false},           // Alt-F
 };
 
-// The length of an escape sequence; 0 when its end is still to come. After "[" come parameters and one letter or "~";
-// after "O" one character; anything else is one character after the escape.
-std::size_t SequenceLength(std::string_view bytes) {
+// The length of the key that begins `bytes`: one byte, or an escape sequence; 0 when its end is still to come. After
+// "[" come parameters and one letter or "~"; after "O" one character; anything else is one character after the escape.
+std::size_t KeyLength(std::string_view bytes) {
+  if (!bytes.starts_with('\x1b')) {
+    return std::min<std::size_t>(bytes.size(), 1);
+  }
   std::size_t last = bytes.starts_with("\x1bO") ? 2 : 1;
   if (bytes.starts_with("\x1b[")) {
-    last = 2;
-    while (last < bytes.size() && bytes[last] >= ' ' && bytes[last] <= '?') {
-      ++last;
-    }
+    const auto* end = std::find_if(bytes.begin() + 2, bytes.end(), [](char byte) { return byte < ' ' || byte > '?'; });
+    last = static_cast<std::size_t>(end - bytes.begin());
   }
   if (last >= bytes.size()) {
     return 0;
   }
   return bytes[1] == '\x1b' ? 1 : last + 1;
-}
-
-// The length of the key that begins `bytes`; 0 when its end is still to come. A character ends early where the bytes
-// are no UTF-8.
-std::size_t KeyLength(std::string_view bytes) {
-  if (bytes.starts_with('\x1b')) {
-    return SequenceLength(bytes);
-  }
-  const auto first = static_cast<unsigned char>(bytes.empty() ? 0 : bytes[0]);
-  const std::size_t length = 1U + (first >= 0xC0) + (first >= 0xE0) + (first >= 0xF0);
-  std::size_t end = 1;
-  while (end < std::min(length, bytes.size()) && !BeginsCharacter(bytes[end])) {
-    ++end;
-  }
-  return end < length && end >= bytes.size() ? 0 : std::min(end, bytes.size());
 }
 
 }  // namespace
@@ -129,7 +107,9 @@ Typing LineEditor::TakeKey() {
     key[1] = '[';  // the same keys, from a terminal in its other mode
   }
   if (key == "\r" || key == "\n") {
-    Remember();
+    if (!line.empty() && (history.empty() || history.back() != line)) {
+      history.push_back(line);
+    }
     return Typing::LineEntered;
   }
   const bool isCancel = key == "\x03";
@@ -152,19 +132,8 @@ Typing LineEditor::TakeKey() {
 
 void LineEditor::Begin() {
   line.clear();
-  unfinished.clear();
   cursor = 0;
   shown = history.size();
-}
-
-void LineEditor::Remember() {
-  if (line.empty() || (!history.empty() && history.back() == line)) {
-    return;
-  }
-  history.push_back(line);
-  if (history.size() > kLongestHistory) {
-    history.erase(history.begin());
-  }
 }
 
 void LineEditor::CompleteWord() {
@@ -189,10 +158,11 @@ void LineEditor::MoveInHistory(bool back) {
   cursor = line.size();
 }
 
-void LineEditor::Edit(const std::string& key) {
+// A byte that is no key is text. A character of several bytes comes together byte by byte.
+void LineEditor::Edit(std::string_view key) {
   const auto* edit = std::ranges::find(kEditKeys, key, &EditKey::bytes);
   if (edit == std::end(kEditKeys)) {
-    if (static_cast<unsigned char>(key[0]) >= ' ' && IsUtf8(key)) {
+    if (static_cast<unsigned char>(key[0]) >= ' ') {
       Replace(cursor, cursor, key);
     }
     return;
@@ -229,10 +199,7 @@ std::string PromptText(std::string_view line, std::size_t cursor, std::size_t co
 }
 
 std::string ChoicesText(const std::vector<std::string>& words, std::size_t columns) {
-  std::size_t width = 1;
-  for (const std::string& word : words) {
-    width = std::max(width, word.size() + kGap);
-  }
+  const std::size_t width = std::ranges::max(words, {}, &std::string::size).size() + kGap;
   const std::size_t inRow = std::max<std::size_t>(columns / width, 1);
   const std::size_t shown = std::min(words.size(), inRow * kMostRows);
   std::string text;

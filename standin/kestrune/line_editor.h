@@ -24,7 +24,7 @@ class LineEditor {
   // Adds what the terminal has sent for keys, in UTF-8 and the usual escape sequences.
   void Receive(std::string_view bytes) { received += bytes; }
 
-  // Carries out one of the keys received. Keys without a meaning here, and bytes that are no UTF-8, change nothing.
+  // Carries out one of the keys received. Keys without a meaning here change nothing.
   // `NeedsKeys`: the rest of a key, or the next one, is still to come. After `LineEntered` the line is what was typed,
   // and `Begin` starts the next one.
   Typing TakeKey();
@@ -41,10 +41,9 @@ class LineEditor {
   [[nodiscard]] const std::vector<std::string>& Choices() const { return choices; }
 
  private:
-  void Remember();
   void CompleteWord();
   void MoveInHistory(bool back);
-  void Edit(const std::string& key);
+  void Edit(std::string_view key);
   void Replace(std::size_t from, std::size_t to, std::string_view text);
 
   std::function<Completion(std::string_view)> complete;
@@ -64,7 +63,8 @@ std::string PromptText(std::string_view line, std::size_t cursor, std::size_t co
 // Clears the terminal's current row.
 inline constexpr std::string_view kClearRow = "\r\x1b[K";
 
-// `words` side by side in rows of at most `columns` characters, without the last row's end; of many, the first rows.
+// `words`, at least one, side by side in rows of at most `columns` characters, without the last row's end; of many, the
+// first rows.
 std::string ChoicesText(const std::vector<std::string>& words, std::size_t columns);
 
 }  // namespace kestrune

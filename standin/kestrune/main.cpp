@@ -36,21 +36,14 @@ LineSource LinesOf(std::istream& input) {
 // The next line that a person types at the terminal; empty when the input has ended. Keys pressed after the line's end
 // wait in the editor for the next line.
 std::optional<std::string> ReadTypedLine(LineEditor& editor, Printer& printer) {
-  const KeyInput input;
+  const auto singleKeys = TakeSingleKeys();
   editor.Begin();
   Typing typing = Typing::GoesOn;
-  while (typing == Typing::GoesOn || typing == Typing::NeedsKeys) {
+  for (; typing == Typing::GoesOn || typing == Typing::NeedsKeys; typing = editor.TakeKey()) {
     if (typing == Typing::NeedsKeys) {
       printer.ShowPrompt(editor.Line(), editor.Cursor());
-      const std::string keys = input.Read();
-      if (keys.empty()) {
-        typing = Typing::InputEnded;
-        break;
-      }
-      editor.Receive(keys);
-    }
-    typing = editor.TakeKey();
-    if (typing == Typing::GoesOn && !editor.Choices().empty()) {
+      editor.Receive(ReadKeys());
+    } else if (!editor.Choices().empty()) {
       printer.ShowChoices(editor.Choices());
     }
   }

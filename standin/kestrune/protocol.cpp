@@ -1,8 +1,8 @@
 #include "standin/kestrune/protocol.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <span>
 #include <type_traits>
 
 #include "standin/kestrune/words.h"
@@ -11,11 +11,6 @@ namespace kestrune {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-struct NamedNumber {
-  std::int32_t number;
-  std::string_view name;
-};
 
 constexpr NamedNumber kStatuses[] = {
     {kSuccess, "Success"}, {kFailure, "Failure"}, {kNotApplied, "NotApplied"},
@@ -27,32 +22,6 @@ constexpr NamedNumber kStates[] = {
 };
 
 constexpr std::int32_t kEchoReply = 241;
-
-std::string NameOf(std::span<const NamedNumber> names, std::int32_t number) {
-  for (const NamedNumber& named : names) {
-    if (named.number == number) {
-      return std::string(named.name);
-    }
-  }
-  return std::to_string(number);
-}
-
-std::optional<std::int32_t> NumberOf(std::span<const NamedNumber> names, std::string_view text) {
-  for (const NamedNumber& named : names) {
-    if (named.name == text) {
-      return named.number;
-    }
-  }
-  return ReadNumber<std::int32_t>(text);
-}
-
-std::vector<std::string_view> NamesIn(std::span<const NamedNumber> numbers) {
-  std::vector<std::string_view> names;
-  for (const NamedNumber& named : numbers) {
-    names.push_back(named.name);
-  }
-  return names;
-}
 
 // A whole number that fits `Number`; empty when the key is missing or holds anything else.
 template <class Number>
@@ -125,28 +94,22 @@ Event ReadMessage(std::string_view text) {
   return Unreadable{std::string(text)};
 }
 
-std::string StatusName(std::int32_t status) {
-  return NameOf(kStatuses, status);
+std::span<const NamedNumber> Statuses() {
+  return kStatuses;
 }
 
-std::string StateName(std::int32_t state) {
-  return NameOf(kStates, state);
+std::span<const NamedNumber> States() {
+  return kStates;
 }
 
-std::vector<std::string_view> StatusNames() {
-  return NamesIn(kStatuses);
+std::string NameOf(std::span<const NamedNumber> names, std::int32_t number) {
+  const auto named = std::ranges::find(names, number, &NamedNumber::number);
+  return named == names.end() ? std::to_string(number) : std::string(named->name);
 }
 
-std::vector<std::string_view> StateNames() {
-  return NamesIn(kStates);
-}
-
-std::optional<std::int32_t> StatusNumber(std::string_view text) {
-  return NumberOf(kStatuses, text);
-}
-
-std::optional<std::int32_t> StateNumber(std::string_view text) {
-  return NumberOf(kStates, text);
+std::optional<std::int32_t> NumberOf(std::span<const NamedNumber> names, std::string_view text) {
+  const auto named = std::ranges::find(names, text, &NamedNumber::name);
+  return named == names.end() ? ReadNumber<std::int32_t>(text) : named->number;
 }
 
 }  // namespace kestrune

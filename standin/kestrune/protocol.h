@@ -3,10 +3,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 namespace kestrune {
 
@@ -74,16 +74,19 @@ using Event = std::variant<Connected, Disconnected, Answer, StateUpdate, EchoRep
 // Reads one message of the bridge, given without its 0 byte.
 Event ReadMessage(std::string_view text);
 
-// Names of the numbers on the wire ("Success", "Ready"); a number without a name is told in decimal.
-std::string StatusName(std::int32_t status);
-std::string StateName(std::int32_t state);
+struct NamedNumber {
+  std::int32_t number;
+  std::string_view name;
+};
 
-// Every name.
-std::vector<std::string_view> StatusNames();
-std::vector<std::string_view> StateNames();
+// The names of the numbers on the wire ("Success", "Ready").
+std::span<const NamedNumber> Statuses();
+std::span<const NamedNumber> States();
+
+// A number without a name is shown in decimal.
+std::string NameOf(std::span<const NamedNumber> names, std::int32_t number);
 
 // A number given by name or in decimal; empty for anything else.
-std::optional<std::int32_t> StatusNumber(std::string_view text);
-std::optional<std::int32_t> StateNumber(std::string_view text);
+std::optional<std::int32_t> NumberOf(std::span<const NamedNumber> names, std::string_view text);
 
 }  // namespace kestrune

@@ -49,7 +49,7 @@ struct LineOf {
   }
 
   std::string operator()(const Answer& answer) const {
-    std::string line = fmt::format("answer {}: {}", Subject(answer.id, code), StatusName(answer.status));
+    std::string line = fmt::format("answer {}: {}", Subject(answer.id, code), NameOf(Statuses(), answer.status));
     if (answer.timeRemaining) {
       line += fmt::format(", {} left", Seconds(*answer.timeRemaining));
     }
@@ -60,7 +60,7 @@ struct LineOf {
   }
 
   std::string operator()(const StateUpdate& update) const {
-    std::string line = "the game is " + StateName(update.state);
+    std::string line = "the game is " + NameOf(States(), update.state);
     if (update.requestId != 0) {
       line += fmt::format(", as asked by {}", update.requestId);
     }

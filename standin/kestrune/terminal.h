@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace kestrune {
@@ -14,20 +15,16 @@ bool InputIsTerminal() noexcept;
 bool EnableEscapes() noexcept;
 
 // How many columns the terminal on standard output has; 80 when it does not say. Any thread.
+inline constexpr std::size_t kUsualColumns = 80;
 std::size_t TerminalColumns() noexcept;
 
-// While it lives, the terminal on standard input hands over every key as it is pressed, without showing it and without
-// acting on Ctrl-C. One at a time, on one thread.
-class KeyInput {
- public:
-  KeyInput() noexcept;
-  ~KeyInput();
-  KeyInput(const KeyInput&) = delete;
-  KeyInput& operator=(const KeyInput&) = delete;
+// Has the terminal on standard input hand over every key as it is pressed, without showing it and without acting on
+// Ctrl-C, until the result is destroyed. One at a time, on one thread.
+std::shared_ptr<void> TakeSingleKeys();
 
-  // Waits for keys and returns what they stand for, in UTF-8 and the usual escape sequences; empty when the terminal is
-  // gone.
-  [[nodiscard]] std::string Read() const;
-};
+// Waits for keys and returns what they stand for, in UTF-8 and the usual escape sequences. A terminal that is gone
+// counts as Ctrl-C and Ctrl-D, `kTerminalGone`.
+inline constexpr char kTerminalGone[] = "\x03\x04";
+std::string ReadKeys();
 
 }  // namespace kestrune

@@ -2,18 +2,9 @@
 
 #include <windows.h>
 
-#include <optional>
+#include <iterator>
 
 namespace kestrune {
-namespace {
-
-constexpr std::size_t kUsualColumns = 80;
-constexpr DWORD kMostUnits = 128;
-constexpr DWORD kMostBytesOfUnit = 3;  // in UTF-8, of a UTF-16 unit
-
-std::optional<DWORD> theModeBefore;
-
-}  // namespace
 
 // Only a console has a mode: the C library's own test also takes the null device for a terminal.
 bool InputIsTerminal() noexcept {
@@ -33,39 +24,33 @@ std::size_t TerminalColumns() noexcept {
   if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) == 0) {
     return kUsualColumns;
   }
-  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
-  return static_cast<std::size_t>(columns);
+  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
 }
 
-KeyInput::KeyInput() noexcept {
+std::shared_ptr<void> TakeSingleKeys() {
   const HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode = 0;
-  if (GetConsoleMode(console, &mode) != 0) {
-    theModeBefore = mode;
-    SetConsoleMode(console, ENABLE_VIRTUAL_TERMINAL_INPUT);
+  DWORD before = 0;
+  if (GetConsoleMode(console, &before) == 0) {
+    return nullptr;
   }
+  SetConsoleMode(console, ENABLE_VIRTUAL_TERMINAL_INPUT);
+  return {nullptr, [console, before](void*) { SetConsoleMode(console, before); }};
 }
 
-KeyInput::~KeyInput() {
-  if (theModeBefore) {
-    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), *theModeBefore);
-    theModeBefore.reset();
-  }
-}
-
-std::string KeyInput::Read() const {
+std::string ReadKeys() {
   const HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
+  constexpr DWORD kMostUnits = 128;
   wchar_t units[kMostUnits + 1];
   DWORD count = 0;
   if (ReadConsoleW(console, units, kMostUnits, &count, nullptr) == 0 || count == 0) {
-    return {};
+    return kTerminalGone;
   }
   if (IS_HIGH_SURROGATE(units[count - 1])) {
     DWORD second = 0;
     ReadConsoleW(console, &units[count], 1, &second, nullptr);
     count += second;
   }
-  char bytes[sizeof units / sizeof *units * kMostBytesOfUnit];
+  char bytes[3 * std::size(units)];  // in UTF-8, a UTF-16 unit takes at most 3
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(count), bytes, sizeof bytes, nullptr, nullptr);
   return {bytes, static_cast<std::size_t>(size)};
