@@ -17,6 +17,7 @@
 #include "standin/duskhollow/load_library.h"
 #include "standin/numbers.h"
 #include "support/no_destructor.h"
+#include "support/version.h"
 
 namespace standin {
 namespace {
@@ -132,6 +133,8 @@ int main(int count, char** arguments) {
   try {
     standin::Options options;
     CLI::App app("A stand-in for the game, driven by lines on standard input.", "duskhollow");
+    app.allow_windows_style_options(false);  // "/path" is a file
+    app.set_version_flag("--version", std::string("duskhollow ") + kBridgeVersion);
     standin::AddOptions(app, options);
     try {
       app.parse(count, arguments);
