@@ -31,7 +31,7 @@ struct Request {
 };
 
 // The value of a key's first or last occurrence: a string without its escapes, or else the bytes up to the next ",",
-// "}" or "]", trimmed. Empty when there is none.
+// "}" or "]", trimmed. Empty if the key is missing.
 [[nodiscard]] std::string JsonValue(const Request& request, Key key, bool lastMatch = false);
 
 // The string that starts at `position` or after the blanks there, without its escapes. Empty when no quote is there.

@@ -12,11 +12,11 @@ namespace scan {
 struct CandidateLoops {
   const char* name;
 
-  // The first start from `from` to before `end` where the pattern's two rarest bytes match; `end` if there is none.
+  // The first start from `from` to before `end` where the pattern's two rarest bytes match; `end` if no start matches.
   // Reads nothing past `code` + `end` - 1 + the pattern's length. The pattern has a fixed byte. Any thread.
   std::size_t (*NextPair)(const std::uint8_t* code, std::size_t from, std::size_t end, const Pattern& pattern) noexcept;
 
-  // The first offset from `from` to before `end` that the filter accepts; `end` if there is none. Reads nothing past
+  // The first offset from `from` to before `end` that the filter accepts, or `end`. Reads nothing past
   // `code` + `end` + 2. Any thread.
   std::size_t (*NextRun)(const std::uint8_t* code, std::size_t from, std::size_t end, const Filter& filter) noexcept;
 };

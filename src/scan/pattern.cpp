@@ -40,7 +40,7 @@ double RunFrequency(const Pattern& pattern, std::size_t offset) noexcept {
          PairFactor(pattern, offset) * PairFactor(pattern, offset + 1);
 }
 
-// Offset of the least frequent fixed byte other than the one at `excluded`; `excluded` if there is none.
+// Offset of the least frequent fixed byte other than the one at `excluded`; `excluded` if no other byte is fixed.
 std::size_t RarestByte(const Pattern& pattern, std::size_t excluded) noexcept {
   std::size_t rarest = excluded;
   double least = kMillion;

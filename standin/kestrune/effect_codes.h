@@ -22,7 +22,7 @@ struct CodeEntry {
 
 std::vector<CodeEntry> AllCodes();
 
-// The family of `code`, which may have an argument and a level; empty when there is none.
+// The family of `code`, which may have an argument and a level; empty for an unknown code.
 std::optional<CodeEntry> FindCode(std::string_view code);
 
 }  // namespace kestrune

@@ -64,7 +64,7 @@ struct EchoReply {
   std::uint32_t id;
 };
 
-// A message that is none of the above.
+// Any other message.
 struct Unreadable {
   std::string text;
 };

@@ -50,7 +50,7 @@ class PeFile {
   // By rising address; none overlaps another or the headers.
   [[nodiscard]] const std::vector<Section>& Sections() const noexcept { return sections; }
 
-  // The system's table of functions as the header gives it, unchecked; empty when there is none.
+  // The system's table of functions as the header gives it, unchecked; empty if the file has no such table.
   [[nodiscard]] Range FunctionTable() const noexcept { return functionTable; }
 
  private:

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Two functions and a later part of the second, as the system is told about code.
+// Two functions and a later part of the second, with the tables that the system uses to unwind them.
 struct Image {
   std::array<unsigned char, 0x100> code;
   std::array<RUNTIME_FUNCTION, 3> table;
