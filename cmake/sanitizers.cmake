@@ -5,6 +5,8 @@ if(BRIDGE_SANITIZERS)
   # GCC 12 takes some of what the sanitizers add to library templates for uninitialised reads.
   if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_compile_options(-Wno-maybe-uninitialized)
+  else()
+    add_compile_options(-fno-sanitize=function)  # a guarded call passes four arguments, whatever the function takes
   endif()
   # ThreadSanitizer can't see the fences of Boost.Asio, which only the stand-in app and the tests' listeners use.
   if(BRIDGE_SANITIZERS MATCHES thread AND CMAKE_CXX_COMPILER_ID STREQUAL GNU)

@@ -1,15 +1,16 @@
+// Lines for the in-memory host and for the effects. Every write of the bridge must hit what it may write.
 #include <charconv>
 #include <string>
 #include <string_view>
 
 #include "effects/catalogue.h"
-#include "effects/saved_values.h"
-#include "fuzz/target.h"
+#include "fuzz/require.h"
 #include "fuzz/watched_host.h"
 #include "game/spawning.h"
 #include "tests/fakes/clock.h"
 
-namespace fuzz {
+using fuzz::Require;
+
 namespace {
 
 std::string_view TakeUntil(std::string_view& text, char mark) {
@@ -19,7 +20,7 @@ std::string_view TakeUntil(std::string_view& text, char mark) {
 }
 
 // One line: "start N CODE", "hold CODE", "end CODE", "pass", or a line of the host's console.
-void Play(WatchedHost& host, std::string_view line) {
+void Play(fuzz::WatchedHost& host, std::string_view line) {
   std::string_view rest = line;
   const std::string_view verb = TakeUntil(rest, ' ');
   if (verb == "start") {
@@ -29,12 +30,9 @@ void Play(WatchedHost& host, std::string_view line) {
     const DispatchResult result = DispatchEffect(rest, std::max(quantity, 1));
     Require(result != DispatchResult::UnknownCode || host.Writes() == 0, "an unknown code changes nothing");
     static_cast<void>(IsBlockedInSafeArea(rest));
-  } else if (verb == "hold") {
-    static_cast<void>(ApplyTimedEffect(rest));
-    Require(IsTimedEffect(rest) || host.Writes() == 0, "what is not timed is not held");
-  } else if (verb == "end") {
-    static_cast<void>(UndoTimedEffect(rest));
-    Require(IsTimedEffect(rest) || host.Writes() == 0, "what is not timed is not undone");
+  } else if (verb == "hold" || verb == "end") {
+    static_cast<void>(verb == "hold" ? ApplyTimedEffect(rest) : UndoTimedEffect(rest));
+    Require(IsTimedEffect(rest) || host.Writes() == 0, "an effect without an undo has no later step");
   } else if (verb == "pass") {
     fake_clock::Advance(100);
     game::spawn_upkeep();
@@ -46,14 +44,14 @@ void Play(WatchedHost& host, std::string_view line) {
 
 }  // namespace
 
-void RunEffects(std::string_view input) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr int kMostLines = 64;
-  static WatchedHost host;
+  static fuzz::WatchedHost host;
   host.Reset();
+  std::string_view input(reinterpret_cast<const char*>(data), size);
   for (int lines = 0; lines < kMostLines && !input.empty(); ++lines) {
     host.ForgetWrites();
     Play(host, TakeUntil(input, '\n'));
   }
+  return 0;
 }
-
-}  // namespace fuzz

@@ -1,16 +1,170 @@
-// Requests read a second time, byte by byte and by other means than the bridge's own.
+// What the app sends, cut and read a second time by the plainest code, which the connector's must agree with.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace fuzz::plain {
 
-// The value at the first or last place that counts as `key`; empty without any.
-std::string Value(const std::string& text, const std::string& key, bool last);
-std::optional<std::int32_t> Number(const std::string& text);
-std::string Viewer(const std::string& text);
-std::string Parameters(const std::string& text);
+// Cuts received bytes into messages. Scans everything again with each piece.
+class Stream {
+ public:
+  std::vector<std::string> Extract(std::string_view received) {
+    std::vector<std::string> messages;
+    buffer += received;
+    for (std::size_t end; (end = buffer.find('\0')) != std::string::npos; buffer.erase(0, end + 1)) {
+      if (end > 0) {
+        messages.push_back(buffer.substr(0, end));
+      }
+    }
+    for (std::size_t brace; (brace = buffer.find('{')) != std::string::npos;) {
+      buffer.erase(0, brace);
+      const std::size_t size = ObjectSize();
+      if (size == 0) {
+        break;
+      }
+      messages.push_back(buffer.substr(0, size));
+      buffer.erase(0, size);
+    }
+    return messages;
+  }
+
+ private:
+  // 0 while the object is incomplete.
+  std::size_t ObjectSize() const {
+    int depth = 0;
+    bool insideString = false;
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+      const std::size_t unescaped = buffer.find_last_not_of('\\', i - 1);  // an object begins with its brace
+      if (buffer[i] == '"' && (i - 1 - unescaped) % 2 == 0) {
+        insideString = !insideString;
+      }
+      depth += insideString ? 0 : buffer[i] == '{' ? 1 : buffer[i] == '}' ? -1 : 0;
+      if (depth == 0 && !insideString) {
+        return i + 1;
+      }
+    }
+    return 0;
+  }
+
+  std::string buffer;
+};
+
+inline constexpr const char* kBlanks = " \t\r\n";
+
+// The offset after the first `word` at or after `offset`; npos when there is none.
+inline std::size_t After(const std::string& text, const std::string& word, std::size_t offset) {
+  const std::size_t found = text.find(word, offset);
+  return found == std::string::npos ? found : found + word.size();
+}
+
+// The string whose opening quote is before `offset`. A backslash keeps the next character as it is.
+inline std::string QuotedString(const std::string& text, std::size_t offset) {
+  std::string value;
+  for (; offset < text.size() && text[offset] != '"'; ++offset) {
+    offset += text[offset] == '\\' && offset + 1 < text.size() ? 1 : 0;
+    value += text[offset];
+  }
+  return value;
+}
+
+// The string at `offset`, or the bytes up to one of `ends`, without blanks around them.
+inline std::string ValueAt(const std::string& text, std::size_t offset, const char* ends) {
+  offset = text.find_first_not_of(kBlanks, offset);
+  if (offset == std::string::npos) {
+    return {};
+  }
+  if (text[offset] == '"') {
+    return QuotedString(text, offset + 1);
+  }
+  const std::string value = text.substr(offset, text.find_first_of(ends, offset) - offset);
+  return value.substr(0, value.find_last_not_of(kBlanks) + 1);
+}
+
+// The first or last value of `key`; empty when there is none.
+inline std::string Value(const std::string& text, const std::string& key, bool last) {
+  const std::string pattern = '"' + key + "\":";
+  std::string value;
+  for (std::size_t offset = 0; (offset = text.find(pattern, offset)) != std::string::npos; ++offset) {
+    const std::size_t before = offset == 0 ? std::string::npos : text.find_last_not_of(kBlanks, offset - 1);
+    if (before != std::string::npos && (text[before] == '{' || text[before] == ',')) {
+      value = ValueAt(text, offset + pattern.size(), ",}]");
+      if (!last) {
+        break;
+      }
+    }
+  }
+  return value;
+}
+
+inline std::optional<std::int32_t> Number(const std::string& text) {
+  errno = 0;
+  char* end = nullptr;
+  const long long number = std::strtoll(text.c_str(), &end, 10);
+  using Limits = std::numeric_limits<std::int32_t>;
+  const bool isWhole = end != text.c_str() && *end == '\0' && errno == 0;
+  return isWhole && number >= Limits::min() && number <= Limits::max()
+             ? std::optional(static_cast<std::int32_t>(number))
+             : std::nullopt;
+}
+
+inline std::string Viewer(const std::string& text) {
+  const std::string viewer = Value(text, "viewer", false);
+  const std::size_t name = After(text, "\"name\":\"", After(text, "\"viewers\":[", 0));
+  const std::size_t end = text.find('"', name);
+  return viewer.empty() && end != std::string::npos ? text.substr(name, end - name) : viewer;
+}
+
+inline std::string ListedParameter(const std::string& text) {
+  const std::size_t list = text.find_first_not_of(kBlanks, After(text, "\"parameters\":", 0));
+  if (list == std::string::npos || text[list] == '[') {
+    return list == std::string::npos ? "" : ValueAt(text, list + 1, ",]");
+  }
+  const std::size_t value = text.find_first_not_of(kBlanks, After(text, "\"value\":", list));
+  const bool isString = text[list] == '{' && value != std::string::npos && text[value] == '"';
+  return isString ? QuotedString(text, value + 1) : "";
+}
+
+inline std::string Parameters(const std::string& text) {
+  const std::string listed = ListedParameter(text);
+  const std::string code = Value(text, "code", false);
+  const bool isColour = code.starts_with("ccolorstore") || code.starts_with("colorstore");
+  const std::size_t underscore = code.find('_');
+  return listed.empty() && isColour && underscore != std::string::npos ? code.substr(underscore + 1) : listed;
+}
+
+inline bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const auto first = static_cast<unsigned char>(text[0]);
+    const std::size_t size = first < 0x80   ? 1
+                             : first < 0xC0 ? 0
+                             : first < 0xE0 ? 2
+                             : first < 0xF0 ? 3
+                             : first < 0xF8 ? 4
+                                            : 0;
+    if (size == 0 || text.size() < size) {
+      return false;
+    }
+    std::uint32_t point = size == 1 ? first : first & (0x7F >> size);
+    for (const char byte : text.substr(1, size - 1)) {
+      if ((byte & 0xC0) != 0x80) {
+        return false;
+      }
+      point = point << 6 | (byte & 0x3F);
+    }
+    constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (point < kLeast[size - 1] || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000)) {
+      return false;
+    }
+    text.remove_prefix(size);
+  }
+  return true;
+}
 
 }  // namespace fuzz::plain

@@ -1,4 +1,5 @@
-// Runs inputs that were kept: fuzz_replay FOLDER, which holds a folder for each target, or fuzz_replay NAME FILE...
+// Runs the inputs saved in folders: fuzz_NAME FOLDER... Prints each one's name first, since it may end the process.
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -6,49 +7,26 @@
 #include <iterator>
 #include <string>
 
-#include "fuzz/target.h"
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
-void Replay(const fuzz::Target& target, const std::filesystem::path& file) {
-  std::cout << target.name << ' ' << file.filename().string()
-            << std::endl;  // told first: the input may end the process
+void Replay(const std::filesystem::path& file) {
+  std::cout << file.string() << std::endl;
   std::ifstream stream(file, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(stream), {}};
-  target.run(bytes);
-}
-
-// False when the folder of a target is missing or empty.
-bool ReplayAll(const std::filesystem::path& corpus) {
-  bool complete = true;
-  for (const fuzz::Target& target : fuzz::Targets()) {
-    std::size_t inputs = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus / target.name, error)) {
-      Replay(target, entry.path());
-      ++inputs;
-    }
-    if (inputs == 0) {
-      std::cerr << "no inputs for " << target.name << '\n';
-      complete = false;
-    }
-  }
-  return complete;
+  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 }  // namespace
 
 int main(int count, char** arguments) {
-  if (count == 2) {
-    return ReplayAll(arguments[1]) ? EXIT_SUCCESS : EXIT_FAILURE;
+  int inputs = 0;
+  for (int i = 1; i < count; ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(arguments[i])) {
+      Replay(entry.path());
+      ++inputs;
+    }
   }
-  const fuzz::Target* target = count > 2 ? fuzz::FindTarget(arguments[1]) : nullptr;
-  if (target == nullptr) {
-    std::cerr << "usage: fuzz_replay FOLDER | fuzz_replay NAME FILE...\n";
-    return 2;
-  }
-  for (int i = 2; i < count; ++i) {
-    Replay(*target, arguments[i]);
-  }
-  return EXIT_SUCCESS;
+  return inputs > 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

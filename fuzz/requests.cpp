@@ -1,59 +1,56 @@
+// Any bytes as what the app sends, in any pieces. The first byte chooses where they are cut; 0 leaves them whole.
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "connector/message_stream.h"
 #include "connector/request_reader.h"
-#include "fuzz/cuts.h"
 #include "fuzz/plain_reader.h"
-#include "fuzz/plain_stream.h"
-#include "fuzz/target.h"
-#include "fuzz/utf8.h"
+#include "fuzz/require.h"
 #include "support/utf.h"
 
-namespace fuzz {
+namespace plain = fuzz::plain;
+using fuzz::Require;
+
 namespace {
 
 using Messages = std::vector<std::string>;
 
-Messages CutTogether(const std::vector<std::string_view>& pieces) {
+Messages Extract(char cuts, std::string_view input) {
+  std::minstd_rand random(static_cast<unsigned char>(cuts));
   MessageStream stream;
-  PlainStream plain;
+  plain::Stream plainStream;
   Messages all;
-  for (const std::string_view piece : pieces) {
-    // In memory of its own, so that reading beyond it is noticed.
-    const std::vector<char> own(piece.begin(), piece.end());
-    const Messages messages = stream.ExtractMessages({own.data(), own.size()});
-    Require(messages == plain.Extract(piece), "the bytes are cut into messages by the plain rule");
+  while (!input.empty()) {
+    constexpr std::size_t kLongestPiece = 24;
+    const std::size_t size =
+        cuts == '\0' ? input.size() : std::min<std::size_t>(1 + random() % kLongestPiece, input.size());
+    const std::vector<char> piece(
+        input.begin(), input.begin() + static_cast<std::ptrdiff_t>(size));  // on its own, for AddressSanitizer
+    const Messages messages = stream.ExtractMessages({piece.data(), piece.size()});
+    Require(messages == plainStream.Extract(input.substr(0, size)),
+            "the bytes are cut into messages by the plain rule");
     all.insert(all.end(), messages.begin(), messages.end());
+    input.remove_prefix(size);
   }
   return all;
 }
 
-// Single objects that a 0 byte ends come out as they are, wherever they are cut.
-void RequireSameAtAnyCut(const Messages& messages, char cuts) {
-  std::string framed(1, cuts);
+// A single object with a 0 byte after it comes out as it is, wherever it is cut.
+void RequireSameAtAnyCut(char cuts, const Messages& messages) {
+  std::string framed;
   Messages objects;
   for (const std::string& message : messages) {
-    if (PlainStream().Extract(message) == Messages{message}) {
+    if (plain::Stream().Extract(message) == Messages{message}) {
       objects.push_back(message);
       framed += message + '\0';
     }
   }
-  Require(CutTogether(CutByFirstByte(framed)) == objects, "an object is a message, whatever pieces it comes in");
+  Require(Extract(cuts, framed) == objects, "an object is a message, whatever pieces it arrives in");
 }
-
-struct KeyRow {
-  Key key;
-  const char* name;
-  bool last;
-};
-
-constexpr KeyRow kKeys[] = {{Key::Type, "type", true},          {Key::Id, "id", true},
-                            {Key::Code, "code", false},         {Key::Duration, "duration", false},
-                            {Key::Quantity, "quantity", false}, {Key::Viewer, "viewer", false}};
 
 void RequireSameCommand(const Request& request, const std::string& text) {
   const std::string viewer = plain::Viewer(text);
@@ -63,18 +60,24 @@ void RequireSameCommand(const Request& request, const std::string& text) {
     command = ReadCommand(request, 0, 0);
   } catch (const std::range_error&) {
   }
-  Require((command != nullptr) == (IsUtf8(viewer) && IsUtf8(parameters)), "no command without UTF-8, and any with it");
+  Require((command != nullptr) == (plain::IsUtf8(viewer) && plain::IsUtf8(parameters)), "only UTF-8 makes a command");
   if (command) {
-    Require(command->code == plain::Value(text, "code", false), "the code is read by the plain rule");
-    Require(command->viewer == viewer, "the viewer is read by the plain rule");
-    Require(command->parameters == parameters, "the parameters are read by the plain rule");
     const auto number = [&](const char* key) { return plain::Number(plain::Value(text, key, false)); };
-    Require(command->duration == number("duration").value_or(0), "what is no duration counts as none");
-    Require(command->quantity == std::max(number("quantity").value_or(1), 1), "no quantity is less than one");
+    Require(command->code == plain::Value(text, "code", false) && command->viewer == viewer &&
+                command->parameters == parameters && command->duration == number("duration").value_or(0) &&
+                command->quantity == std::max(number("quantity").value_or(1), 1),
+            "a command is read by the plain rule");
   }
 }
 
 void RequireSameReading(const std::string& text) {
+  constexpr struct {
+    Key key;
+    const char* name;
+    bool last;
+  } kKeys[] = {{Key::Type, "type", true},          {Key::Id, "id", true},
+               {Key::Code, "code", false},         {Key::Duration, "duration", false},
+               {Key::Quantity, "quantity", false}, {Key::Viewer, "viewer", false}};
   constexpr std::int32_t kUnread = -7;
   const std::vector<char> own(text.begin(), text.end());
   const Request request({own.data(), own.size()});
@@ -84,7 +87,7 @@ void RequireSameReading(const std::string& text) {
     const auto expected = plain::Number(value);
     std::int32_t number = kUnread;
     Require(ParseInt(value, number) == expected.has_value() && number == expected.value_or(kUnread),
-            "a number is read as by strtol");
+            "a number is read as by strtoll");
   }
   RequireSameCommand(request, text);
 }
@@ -92,22 +95,23 @@ void RequireSameReading(const std::string& text) {
 void RequireStrictConversion(const std::string& text) {
   bool converted = true;
   try {
-    Require(ToUtf16(text).size() <= text.size(), "no more units than bytes");
+    Require(ToUtf16(text).size() <= text.size(), "UTF-16 has at most a unit for each byte");
   } catch (const std::range_error&) {
     converted = false;
   }
-  Require(converted == IsUtf8(text), "UTF-8 and nothing else can be converted");
+  Require(converted == plain::IsUtf8(text), "only UTF-8 can be converted");
 }
 
 }  // namespace
 
-void ReadRequests(std::string_view input) {
-  const Messages messages = CutTogether(CutByFirstByte(input));
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const char cuts = input.empty() ? '\0' : input[0];
+  const Messages messages = Extract(cuts, input.substr(std::min<std::size_t>(size, 1)));
   for (const std::string& message : messages) {
     RequireSameReading(message);
     RequireStrictConversion(message);
   }
-  RequireSameAtAnyCut(messages, input.empty() ? '\0' : input[0]);
+  RequireSameAtAnyCut(cuts, messages);
+  return 0;
 }
-
-}  // namespace fuzz

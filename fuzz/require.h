@@ -1,11 +1,18 @@
-// How a broken promise ends a search for faults.
+// How a broken promise ends a fuzzer or the simulation.
 #pragma once
 
+#include <cstdlib>
+#include <iostream>
 #include <string_view>
 
 namespace fuzz {
 
-// Ends the process and names the promise, unless it holds.
-void Require(bool holds, std::string_view promise);
+// Prints the promise and aborts, unless it holds.
+inline void Require(bool holds, std::string_view promise) {
+  if (!holds) {
+    std::cerr << "broken promise: " << promise << std::endl;
+    std::abort();
+  }
+}
 
 }  // namespace fuzz

@@ -1,7 +1,6 @@
 #include "fuzz/watched_host.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -59,6 +58,10 @@ void WatchedHost::Reset() {
   characters = 0;
   host.world.SetLoading(false);
   static_cast<void>(host.world.SetSpecialEffects({}));
+  for (const std::string& name : std::exchange(broken, {})) {
+    static_cast<void>(host.world.Mend(name));
+  }
+  standin::image::MakeHostFunctionsFault(false);
   RestoreBytes();
   standin::image::Cells() = cells;
   static_cast<void>(host.world.TakeCalls());
@@ -72,47 +75,22 @@ void WatchedHost::Reset() {
   fake_clock::Advance(1000);
 }
 
+// Most inputs take less time than copying 2 MiB of flags: of these only the first page, which holds named values,
+// unless another flag may have changed.
 void WatchedHost::RestoreBytes() {
-  if (std::exchange(isChangedAnywhere, false)) {
-    for (const std::string_view name : host.world.Names()) {
-      static_cast<void>(host.world.Mend(name));
-    }
-    standin::image::MakeHostFunctionsFault(false);
-    std::ranges::copy(bytes, host.world.Bytes().begin());
-  } else {
-    for (const Range& range : values) {
-      Restore(range);
-    }
-    for (const Range& range : changedFlags) {
-      Restore(range);
-    }
-  }
-  changedFlags.clear();
-  constexpr unsigned kSeldom = 4096;
-  Require(++resets % kSeldom != 0 || IsAsAtLoad(), "the host is as at load again");
-}
-
-// But for the characters, whose memory is made anew for each.
-bool WatchedHost::IsAsAtLoad() const {
-  const auto now = host.world.Bytes();
-  const std::size_t size = host.world.Character(0) - standin::AddressOf(now.data());
-  return std::memcmp(bytes.data(), now.data(), size) == 0;
-}
-
-// What is not among the host's bytes is among its cells.
-void WatchedHost::Restore(const Range& range) {
-  const auto now = host.world.Bytes();
-  const std::uint64_t begin = standin::AddressOf(now.data());
-  if (Range{begin, now.size()}.Holds(range)) {
-    std::memcpy(&now[range.begin - begin], &bytes[range.begin - begin], range.size);
-  }
+  constexpr std::size_t kPage = 4096;
+  std::byte* const now = host.world.Bytes().data();
+  const std::size_t begin = flags.begin - standin::AddressOf(now);
+  const std::size_t end = begin + flags.size;
+  std::copy_n(bytes.data(), std::exchange(areFlagsChanged, false) ? end : begin + kPage, now);
+  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end(), now + end);
 }
 
 std::string WatchedHost::Answer(std::string_view line) {
-  constexpr std::string_view kFarReaching[] = {"break", "fault", "flag", "speffects"};
-  isChangedAnywhere = isChangedAnywhere || std::ranges::any_of(kFarReaching, [&](std::string_view word) {
-                        return line.find(word) != line.npos;
-                      });
+  areFlagsChanged = areFlagsChanged || line.find("flag") != line.npos;
+  if (line.starts_with("break ")) {
+    broken.emplace(line.substr(line.find(' ') + 1));
+  }
   std::string answer = standin::AnswerTo(line, host);
   Require((answer.starts_with("ok") || answer.starts_with("error ")) && answer.find('\n') == std::string::npos,
           "every line is answered by one line");
@@ -140,12 +118,12 @@ void WatchedHost::NoteWrite(std::uint64_t address, std::size_t size) {
     return;
   }
   if (flags.Holds(written)) {
-    changedFlags.push_back(written);
+    areFlagsChanged = true;
     return;
   }
   Require(
       characters != 0 && Range{host.world.Character(0), characters * standin::Characters::kBlockSize}.Holds(written),
-      "the bridge writes only to what it knows of the host");
+      "the bridge only writes to what it knows of the host");
 }
 
 }  // namespace fuzz

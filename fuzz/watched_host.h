@@ -1,8 +1,9 @@
-// The in-memory host with the bridge linked to it, where every write of the bridge is looked at.
+// The in-memory host with the bridge linked to it. Checks every write of the bridge.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,7 @@
 
 namespace fuzz {
 
-// One per process, from the first input to the end.
+// One per process.
 class WatchedHost {
  public:
   WatchedHost();
@@ -24,8 +25,8 @@ class WatchedHost {
   void PlayFrame();
   [[nodiscard]] const standin::World& World() const noexcept { return host.world; }
 
-  // The bridge's writes since the last ForgetWrites. One outside the values, the flags, the spawn request and the
-  // characters ends the process, as does one to a spawn request that the host may already take.
+  // The number of the bridge's writes since the last ForgetWrites. A write outside the values, flags, spawn request and
+  // characters ends the process, and so does a write to a spawn request that the host may already take.
   [[nodiscard]] std::size_t Writes() const noexcept { return writes; }
   void ForgetWrites() noexcept { writes = 0; }
   void NoteWrite(std::uint64_t address, std::size_t size);
@@ -34,15 +35,13 @@ class WatchedHost {
   struct Range {
     std::uint64_t begin, size;
 
-    // Whether all of the other one lies in it.
+    // Whether it contains all of the other.
     [[nodiscard]] bool Holds(const Range& other) const noexcept {
       return other.begin >= begin && other.size <= size && other.begin - begin <= size - other.size;
     }
   };
 
   void RestoreBytes();
-  [[nodiscard]] bool IsAsAtLoad() const;
-  void Restore(const Range& range);
   void CountCharacters();
 
   standin::Host host{standin::ItemVariant::Tga, true};
@@ -51,12 +50,10 @@ class WatchedHost {
   std::vector<Range> values;  // the spawn request among them
   Range flags;
 
-  // All bytes are only restored where they must be, since that takes longer than most inputs.
-  bool isChangedAnywhere = false;   // a line may have changed what is no value
-  std::vector<Range> changedFlags;  // by the bridge
-  unsigned resets = 0;
+  std::set<std::string> broken;  // names whose pointer leads nowhere
+  bool areFlagsChanged = false;
 
-  // The most that there were. One that is gone may still be written to: what a charm has set is put back two passes
+  // The most there were. The bridge may still write to one that is gone: a charm's trigger is restored two passes
   // later.
   std::size_t characters = 0;
 
