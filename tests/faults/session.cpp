@@ -1,11 +1,17 @@
-#include "tests/faults/session.h"
-
+// One run: a whole session of the bridge with the app and the host, some call failing. Start-up with settings and a
+// log, the link, the connection, the state, effects of every kind, a loading screen, stops, the loss of the connection
+// and a new one. Then the fault goes away, and the bridge must recover.
+//
+//   faults [KIND NUMBER once|onwards]
+//
+// Prints the calls of each kind in one line, and what is wrong.
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -18,6 +24,7 @@
 #include "standin/duskhollow/world.h"
 #include "support/log.h"
 #include "tests/faults/app.h"
+#include "tests/faults/calls.h"
 #include "tests/faults/turns.h"
 
 namespace {
@@ -34,14 +41,14 @@ std::filesystem::path Folder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
-// Where the log may lie: beside the program, or among the user's data.
-std::array<std::filesystem::path, 2> LogPlaces() {
+// The log is beside the program, or in the user's data.
+std::array<std::filesystem::path, 2> LogPaths() {
   return {Folder() / "duskhollow_ks_tcp.log", Folder() / "data/duskhollow-ks-tcp/duskhollow_ks_tcp.log"};
 }
 
 std::string LogLines() {
   std::string lines;
-  for (const std::filesystem::path& place : LogPlaces()) {
+  for (const std::filesystem::path& place : LogPaths()) {
     std::ifstream log(place);
     lines.append(std::istreambuf_iterator<char>(log), {});
   }
@@ -73,12 +80,13 @@ class Session {
   }
 
  private:
-  void StartUp() {
-    const calls::AsTheBridge mark;
+  static void StartUp() {
     static const char insideTheProgram = 0;
+    calls::isTheBridge = true;
     Log::Open(&insideTheProgram);
     platform::KeepLibraryLoaded();
     StartBridge();
+    calls::isTheBridge = false;
   }
 
   void Pass(std::int64_t milliseconds = 100) {
@@ -127,7 +135,7 @@ class Session {
     }
   }
   [[nodiscard]] bool GuardsFail() const {
-    return fault.kind == "copy"_kind || fault.kind == "call"_kind || fault.kind == "protect"_kind;
+    return fault.kind == "copy" || fault.kind == "call" || fault.kind == "protect";
   }
 
   [[nodiscard]] bool IsGiant() const { return world.As<float>("scale") != 1.0F; }
@@ -208,7 +216,7 @@ class Session {
       turns::RunUntilStill();
     }
     Answers();
-    if (fault.kind == "allocate"_kind && !fault.onwards && answers[18].empty() && answers[19].empty()) {
+    if (fault.kind == "allocate" && !fault.onwards && answers[18].empty() && answers[19].empty()) {
       Complain("a message that is lost takes the next one with it");
     }
   }
@@ -260,8 +268,8 @@ class Session {
   // Every request whose connection lives on is answered, and the end of a connection is noted; or the log tells of an
   // error.
   void CheckAnswers() {
-    const bool logged = fault.kind != "write"_kind && fault.kind != "file"_kind && !LogLines().empty();
-    if (!logged || fault.kind == "send"_kind || LogHas("rror") || LogHas("[ERROR]")) {
+    const bool logged = fault.kind != "write" && fault.kind != "file" && !LogLines().empty();
+    if (!logged || fault.kind == "send" || LogHas("rror") || LogHas("[ERROR]")) {
       return;
     }
     for (const auto& [id, connection] : asked) {
@@ -278,9 +286,9 @@ class Session {
   void CheckReason() {
     const bool worker = LogHas("[ERROR] start-up: the worker thread can't be started");
     const bool task = LogHas("Connect error: Resource temporarily unavailable");
-    const bool reason = fault.kind == "thread"_kind    ? worker || task
-                        : fault.kind == "receive"_kind ? LogHas("TCP disconnected (recv failed)")
-                                                       : true;
+    const bool reason = fault.kind == "thread"    ? worker || task
+                        : fault.kind == "receive" ? LogHas("TCP disconnected (recv failed)")
+                                                  : true;
     if (fault.number != 0 && !reason) {
       Complain("the log does not tell what failed");
     }
@@ -303,12 +311,19 @@ class Session {
 
 }  // namespace
 
-std::string RunSession(const calls::Fault& failing) {
+int main(int count, char** arguments) {
   setenv("XDG_DATA_HOME", (Folder() / "data").c_str(), 1);
-  for (const std::filesystem::path& place : LogPlaces()) {
-    std::filesystem::create_directories(place.parent_path().parent_path());
-    std::filesystem::remove(place);
+  for (const std::filesystem::path& path : LogPaths()) {
+    std::filesystem::create_directories(path.parent_path().parent_path());
+    std::filesystem::remove(path);
   }
-  fault = failing;
-  return Session().Run();
+  if (count == 4) {
+    fault = {arguments[1], std::stol(arguments[2]), arguments[3] == std::string_view("onwards")};
+  }
+  const std::string complaints = Session().Run();
+  for (std::size_t kind = 0; kind < std::size(calls::kKinds); ++kind) {
+    std::cout << calls::kKinds[kind] << '=' << calls::counts[kind] << ' ';
+  }
+  std::cout << '\n' << complaints << '\n';
+  std::exit(EXIT_SUCCESS);  // the bridge's threads are still there; a leak checker has its own exit status
 }

@@ -1,5 +1,5 @@
-// Takes the place of the system's calls for everything in this process, the standard library included, and of the two
-// guards in the platform's seam.
+// Replaces the system's calls for everything in this process, including the standard library, and the platform's two
+// guarded accesses.
 #include "tests/faults/system_calls.h"
 
 #include <dlfcn.h>
@@ -28,15 +28,15 @@ using calls::Fails;
 
 namespace {
 
-// The definition of `name` that comes after this program's.
+// The system's definition of `name`.
 template <class Function>
 Function* Next(const char* name) {
   return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
-// What the call gives unless it is to fail: then -1 and `error`.
+// The call's result; -1 and `error` when it is to fail.
 template <class Call>
-auto Unless(std::size_t kind, int error, const Call& call) -> decltype(call()) {
+auto Unless(std::string_view kind, int error, const Call& call) -> decltype(call()) {
   if (Fails(kind)) {
     errno = error;
     return -1;
@@ -44,7 +44,7 @@ auto Unless(std::size_t kind, int error, const Call& call) -> decltype(call()) {
   return call();
 }
 
-// The other end of the socket made last, until it is connected; and of the connection that waits to be taken.
+// The other end of the last socket until it is connected, and of the connection that waits for the app.
 int farEnd = -1;
 int waiting = -1;
 bool connectionsTaken = true;
@@ -80,9 +80,9 @@ int NextConnection() {
 
 }  // namespace system_calls
 
-// The library's other forms of these come down to them.
+// The library's other forms call these.
 void* operator new(std::size_t size) {
-  if (void* const memory = Fails("allocate"_kind) ? nullptr : std::malloc(size == 0 ? 1 : size)) {
+  if (void* const memory = Fails("allocate") ? nullptr : std::malloc(size == 0 ? 1 : size)) {
     return memory;
   }
   throw std::bad_alloc();
@@ -102,17 +102,16 @@ void operator delete(void* memory, std::size_t) noexcept {
     return Unless(kind, error, [&] { return next arguments; });         \
   }
 
-FALLIBLE_CALL("read"_kind, EIO, ssize_t, read, (int file, void* bytes, std::size_t size), (file, bytes, size))
-FALLIBLE_CALL("write"_kind, ENOSPC, ssize_t, write, (int file, const void* bytes, std::size_t size),
-              (file, bytes, size))
-FALLIBLE_CALL("file"_kind, EACCES, int, rename, (const char* from, const char* to) noexcept, (from, to))
-FALLIBLE_CALL("file"_kind, EACCES, int, unlink, (const char* path) noexcept, (path))
-FALLIBLE_CALL("file"_kind, ENOSPC, int, mkdir, (const char* path, mode_t mode) noexcept, (path, mode))
-FALLIBLE_CALL("path"_kind, EACCES, ssize_t, readlink, (const char* path, char* target, std::size_t size) noexcept,
+FALLIBLE_CALL("read", EIO, ssize_t, read, (int file, void* bytes, std::size_t size), (file, bytes, size))
+FALLIBLE_CALL("write", ENOSPC, ssize_t, write, (int file, const void* bytes, std::size_t size), (file, bytes, size))
+FALLIBLE_CALL("file", EACCES, int, rename, (const char* from, const char* to) noexcept, (from, to))
+FALLIBLE_CALL("file", EACCES, int, unlink, (const char* path) noexcept, (path))
+FALLIBLE_CALL("file", ENOSPC, int, mkdir, (const char* path, mode_t mode) noexcept, (path, mode))
+FALLIBLE_CALL("path", EACCES, ssize_t, readlink, (const char* path, char* target, std::size_t size) noexcept,
               (path, target, size))
-FALLIBLE_CALL("send"_kind, ECONNRESET, ssize_t, send, (int socket, const void* bytes, std::size_t size, int flags),
+FALLIBLE_CALL("send", ECONNRESET, ssize_t, send, (int socket, const void* bytes, std::size_t size, int flags),
               (socket, bytes, size, flags))
-FALLIBLE_CALL("protect"_kind, ENOMEM, int, mprotect, (void* address, std::size_t size, int protection) noexcept,
+FALLIBLE_CALL("protect", ENOMEM, int, mprotect, (void* address, std::size_t size, int protection) noexcept,
               (address, size, protection))
 
 SYSTEM_CALL int open(const char* path, int flags, ...) {
@@ -121,39 +120,39 @@ SYSTEM_CALL int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(arguments, mode_t) : 0;
   va_end(arguments);
-  return Unless("file"_kind, EMFILE, [&] { return next(path, flags, mode); });
+  return Unless("file", EMFILE, [&] { return next(path, flags, mode); });
 }
 
 // Only the list of pages is read in this way.
 SYSTEM_CALL std::FILE* fopen(const char* path, const char* mode) {
   static const auto next = Next<std::FILE*(const char*, const char*)>("fopen");
-  return Fails("pages"_kind) ? nullptr : next(path, mode);
+  return Fails("pages") ? nullptr : next(path, mode);
 }
 
 SYSTEM_CALL int dladdr(const void* address, Dl_info* information) noexcept {
   static const auto next = Next<int(const void*, Dl_info*)>("dladdr");
-  return Fails("path"_kind) ? 0 : next(address, information);
+  return Fails("path") ? 0 : next(address, information);
 }
 
 SYSTEM_CALL int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure)(void*),
                                void* argument) noexcept {
-  if (!calls::ByTheBridge()) {
+  if (!calls::isTheBridge) {
     return system_calls::StartThread(thread, attributes, procedure, argument);
   }
-  return Fails("thread"_kind) ? EAGAIN : turns::Start(thread, attributes, procedure, argument);
+  return Fails("thread") ? EAGAIN : turns::Start(thread, attributes, procedure, argument);
 }
 
 SYSTEM_CALL int pthread_join(pthread_t thread, void** result) {
-  return calls::ByTheBridge() ? turns::Join(thread, result) : system_calls::JoinThread(thread, result);
+  return calls::isTheBridge ? turns::Join(thread, result) : system_calls::JoinThread(thread, result);
 }
 
 SYSTEM_CALL int getaddrinfo(const char* host, const char* port, const addrinfo* hints, addrinfo** found) {
   static const auto next = Next<int(const char*, const char*, const addrinfo*, addrinfo**)>("getaddrinfo");
-  return Fails("resolve"_kind) ? EAI_MEMORY : next(host, port, hints, found);
+  return Fails("resolve") ? EAI_MEMORY : next(host, port, hints, found);
 }
 
 SYSTEM_CALL int socket(int, int type, int) noexcept {
-  return Unless("socket"_kind, EMFILE, [&] {
+  return Unless("socket", EMFILE, [&] {
     int ends[2];
     if (socketpair(AF_UNIX, type, 0, ends) != 0) {
       return -1;
@@ -166,7 +165,7 @@ SYSTEM_CALL int socket(int, int type, int) noexcept {
 
 SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
   int offered = std::exchange(farEnd, -1);
-  const int result = Unless("connect"_kind, ETIMEDOUT, [] {
+  const int result = Unless("connect", ETIMEDOUT, [] {
     errno = ECONNREFUSED;
     return connectionsTaken ? 0 : -1;
   });
@@ -183,28 +182,28 @@ SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
 
 SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
   static const auto next = Next<ssize_t(int, void*, std::size_t, int)>("recv");
-  return Unless("receive"_kind, ECONNRESET, [&] {
-    if (calls::ByTheBridge()) {
+  return Unless("receive", ECONNRESET, [&] {
+    if (calls::isTheBridge) {
       turns::AwaitBytes(socket);
     }
     return next(socket, bytes, size, flags);
   });
 }
 
-// platform::GuardedCopy and platform::GuardedCall, by the names that the linker knows them by. One that is to fail
-// meets a real fault.
+// platform::GuardedCopy and platform::GuardedCall, by their names in object files. One that is to fail meets a real
+// fault.
 extern "C" {
 bool __real__ZN8platform11GuardedCopyEPvPKvm(void* destination, const void* source, std::size_t size) noexcept;
 bool __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(std::uintptr_t function,
                                                          const std::array<std::uint64_t, 4>& arguments) noexcept;
 
 bool __wrap__ZN8platform11GuardedCopyEPvPKvm(void* destination, const void* source, std::size_t size) noexcept {
-  return __real__ZN8platform11GuardedCopyEPvPKvm(destination, Fails("copy"_kind) ? nullptr : source, size);
+  return __real__ZN8platform11GuardedCopyEPvPKvm(destination, Fails("copy") ? nullptr : source, size);
 }
 
 bool __wrap__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(std::uintptr_t function,
                                                          const std::array<std::uint64_t, 4>& arguments) noexcept {
   constexpr std::uintptr_t kNowhere = 16;
-  return __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(Fails("call"_kind) ? kNowhere : function, arguments);
+  return __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(Fails("call") ? kNowhere : function, arguments);
 }
 }

@@ -71,10 +71,9 @@ void* RunThread(void* thread) {
     std::unique_lock hold(threads.lock);
     threads.changed.wait(hold, [&] { return threads.turn == self; });
   }
-  {
-    const calls::AsTheBridge mark;
-    self->procedure(self->argument);
-  }
+  calls::isTheBridge = true;
+  self->procedure(self->argument);
+  calls::isTheBridge = false;
   const std::lock_guard hold(threads.lock);
   self->canGoOn = nullptr;
   threads.turn = nullptr;
