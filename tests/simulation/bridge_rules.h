@@ -1,5 +1,5 @@
-// What the bridge answers, when, and which effects it starts, holds and ends, told anew and as plainly as can be. What
-// an effect does is not told: whether one could be started, and what became of the player, comes from the calls made.
+// A second implementation of the life of a request: what the bridge answers and when, and which effects it starts,
+// holds and ends. Whether an effect could be started, and the player's state after it, come from the recorded calls.
 #pragma once
 
 #include <cstdint>
@@ -54,26 +54,19 @@ class BridgeRules {
   // Makes a request come in during the next pass, if so much is sent then.
   void Expect(Arrival next) { arrival = std::move(next); }
 
-  // What a pass at `now` nanoseconds sends over a link that is up. `before` is the player before it; throws where
-  // `effectCalls` are not those that it makes.
+  // What a pass at `now` nanoseconds sends over a link that is up. `before` is the player before it. Throws
+  // std::runtime_error when `effectCalls` are not the calls of the pass.
   Texts Pass(std::int64_t now, bool connected, bool linked, const PlayerState& before,
              std::vector<EffectCall> effectCalls) {
     player = before;
     calls = std::move(effectCalls);
     nextCall = 0;
-    const std::int32_t state = State(now, linked);
-    if (connected && (stateRequest || reported != state)) {
-      const std::string id = std::to_string(stateRequest.value_or(0));
-      Send("{\"id\":" + id + ",\"type\":253,\"state\":" + std::to_string(state) + "}");
-      reported = state;
-      stateRequest.reset();
-    }
-    Tick(now, state);
-    while (connected && !waiting.empty()) {
-      const Request request = std::move(waiting.begin()->second);
-      waiting.erase(waiting.begin());
-      request.stops ? Stop(request) : Start(request, now);
-      waiting.erase(request.id);  // what came in under the id meanwhile is forgotten with it
+    try {
+      const std::int32_t state = State(now, linked);
+      ReportState(connected, state);
+      Tick(now, state);
+      CarryOutRequests(connected, now);
+    } catch (const EffectError&) {  // ends the pass
     }
     arrival.reset();
     if (nextCall != calls.size()) {
@@ -98,6 +91,8 @@ class BridgeRules {
 
   static std::string Left(std::int32_t milliseconds) { return ", \"timeRemaining\":" + std::to_string(milliseconds); }
 
+  struct EffectError {};
+
   static std::string Because(const std::string& reason) { return ",\"message\":\"" + reason + "\""; }
 
   void Send(std::string text) {
@@ -107,14 +102,40 @@ class BridgeRules {
     }
   }
 
+  void ReportState(bool connected, std::int32_t state) {
+    if (connected && (stateRequest || reported != state)) {
+      const std::string id = std::to_string(stateRequest.value_or(0));
+      Send("{\"id\":" + id + ",\"type\":253,\"state\":" + std::to_string(state) + "}");
+      reported = state;
+      stateRequest.reset();
+    }
+  }
+
+  void CarryOutRequests(bool connected, std::int64_t now) {
+    while (connected && !waiting.empty()) {
+      const Request request = std::move(waiting.begin()->second);
+      waiting.erase(waiting.begin());
+      try {
+        request.stops ? Stop(request) : Start(request, now);
+      } catch (const EffectError&) {
+        Send(Answer(request.id, 3, Because("effect could not be applied")));
+      }
+      waiting.erase(request.id);  // a request with this id that arrived in between is dropped too
+    }
+  }
+
   // Expects the call, and returns its result.
   DispatchResult Call(const std::string& text) {
     if (nextCall == calls.size() || calls[nextCall].text != text) {
       throw std::runtime_error((nextCall == calls.size() ? "no effect" : calls[nextCall].text) +
                                "\n  expected: " + text);
     }
-    player = calls[nextCall].after;
-    return calls[nextCall++].result;
+    const EffectCall& call = calls[nextCall++];
+    player = call.after;
+    if (call.throws) {
+      throw EffectError();
+    }
+    return call.result;
   }
 
   std::int32_t State(std::int64_t now, bool linked) {
@@ -146,22 +167,20 @@ class BridgeRules {
         effect.paused = !runs;
         Send(Answer(id, runs ? 7 : 6, Left(effect.remainingMs)));
       }
-    }
-    if (!runs) {
-      return;
-    }
-    std::vector<std::uint32_t> ended;
-    for (auto& [id, effect] : running) {
-      Call("hold " + effect.code);
-      effect.remainingMs -= step;
-      if (effect.remainingMs <= 0) {
-        ended.push_back(id);
+      if (runs) {
+        Call("hold " + effect.code);
+        effect.remainingMs -= step;
       }
     }
-    for (const std::uint32_t id : ended) {
-      Call("end " + running.at(id).code);
-      running.erase(id);
+    for (auto entry = running.begin(); runs && entry != running.end();) {
+      const auto& [id, effect] = *entry;
+      if (effect.remainingMs > 0) {
+        ++entry;
+        continue;
+      }
+      Call("end " + effect.code);
       Send(Answer(id, 8));
+      entry = running.erase(entry);
     }
   }
 

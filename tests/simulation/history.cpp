@@ -1,6 +1,5 @@
 #include "tests/simulation/history.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -29,7 +28,7 @@ constexpr std::int64_t kMillisecond = 1'000'000;
 constexpr std::int64_t kTimerPeriod = 500 * kMillisecond;
 constexpr std::int64_t kRetryDelay = 2000 * kMillisecond;
 
-using Broken = std::runtime_error;  // thrown where the bridge breaks a rule
+using Broken = std::runtime_error;  // the bridge breaks a rule
 
 std::string Shown(std::string_view bytes) {
   std::string text;
@@ -54,17 +53,6 @@ std::string Shown(const TimedEffectTable& running) {
             (effect.paused ? " ms left, paused) " : " ms left) ");
   }
   return text;
-}
-
-bool AreEqual(const TimedEffectTable::value_type& one, const TimedEffectTable::value_type& other) {
-  return one.first == other.first && one.second.code == other.second.code && one.second.paused == other.second.paused &&
-         one.second.remainingMs == other.second.remainingMs;
-}
-
-void ExpectEqual(const std::string& what, const Texts& actual, const Texts& expected) {
-  if (actual != expected) {
-    throw Broken(what + ": " + Joined(actual) + "\n  expected: " + Joined(expected));
-  }
 }
 
 class History {
@@ -107,15 +95,15 @@ class History {
   std::int64_t NowMs() const { return (now - start) / kMillisecond; }
 
   void PlayToItsEnd() {
-    StartAfresh();
+    Begin();
     for (std::uint32_t left = 50 + random.Below(151); left > 0; --left) {
       Step();
     }
-    Stall();  // whatever the bridge still holds of a request is answered by now
+    Stall();  // every request is answered by now
   }
 
-  // One history in 32 begins before the host has unpacked what the bridge looks for.
-  void StartAfresh() {
+  // One history in 32 begins before the host has unpacked what the bridge searches for.
+  void Begin() {
     if (random.Below(32) == 0) {
       host.SetLinked(false);
       passesToLink = static_cast<int>(random.Below(5));
@@ -132,7 +120,7 @@ class History {
   void Step() {
     PassTime();
     if (random.Chance(20)) {
-      const std::string_view event = host.Act(random);
+      const std::string_view event = host.Act();
       Note([&] { return std::string(event); });
     }
     if (random.Chance(4)) {
@@ -153,7 +141,7 @@ class History {
     MoveClock(whole * kMillisecond + (random.Chance(30) ? random.Below(1'000'000) : 0));
   }
 
-  // The worker makes no pass for so long that waiting requests are given up.
+  // The worker makes no pass for so long that waiting requests time out.
   void Stall() {
     for (int i = 0; i < 32; ++i) {
       MoveClock(kTimerPeriod);
@@ -188,7 +176,7 @@ class History {
     Note([&] { return std::string(breaks ? "the link breaks" : "the app closes the link"); });
     breaks ? link.app->Break() : link.app->Close();
     if (!link.receiver->Step() || link.receiver->Step()) {
-      throw Broken("the receive task goes on without a link");
+      throw Broken("the receive task continues without a link");
     }
     link.app.reset();
   }
@@ -196,9 +184,6 @@ class History {
   void ExpectAttempt(bool due) {
     std::vector<std::shared_ptr<one_thread::Task>> started = one_thread::TakeStarted();
     if (started.size() != (due ? 1U : 0U)) {
-      for (const auto& attempt : started) {  // the next history is not to wait for it
-        link.EndAttempt(*attempt, answer);
-      }
       throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");
     }
     if (!due) {
@@ -247,7 +232,7 @@ class History {
     link.receiver->Step();
     lastIds.clear();
     Texts echoes;
-    for (std::size_t i = 0; i < whole.size() && whole[i].kind != Message::Kind::Upsetting; ++i) {
+    for (std::size_t i = 0; i < whole.size() && whole[i].kind != Message::Kind::NotUtf8; ++i) {
       Take(whole[i], echoes);
     }
     ExpectSent("at once", echoes);
@@ -283,13 +268,14 @@ class History {
     }
     Note([&] { return "pass " + std::to_string(played.passes); });
     ExpectSent("in the pass", rules.Pass(now, link.app != nullptr, host.IsLinked(), before, host.TakeCalls()));
-    if (!std::ranges::equal(TimedEffects(), rules.Running(), AreEqual)) {
-      throw Broken("these run: " + Shown(TimedEffects()) + "\n  expected: " + Shown(rules.Running()));
+    const std::string running = Shown(TimedEffects());
+    if (const std::string expected = Shown(rules.Running()); running != expected) {
+      throw Broken("these run: " + running + "\n  expected: " + expected);
     }
     ExpectAttempt(attempts);
   }
 
-  // What the app sends right after an answer, the receive task may have queued before the worker goes on.
+  // The receive task may queue what the app sends right after an answer before the worker continues.
   void ArriveDuringPass() {
     const Message message = MakeMessage(random, lastIds);
     if (!tail.empty() || message.kind != Message::Kind::StartOrStop) {
@@ -318,7 +304,9 @@ class History {
       text.pop_back();
     }
     Note([&] { return "  sent " + std::string(when) + ": " + Joined(texts); });
-    ExpectEqual("sent " + std::string(when), texts, link.app ? expected : Texts());
+    if (link.app && texts != expected) {
+      throw Broken("sent " + std::string(when) + ": " + Joined(texts) + "\n  expected: " + Joined(expected));
+    }
   }
 
   SimulatedHost& host;

@@ -13,13 +13,13 @@ struct Message {
     StartOrStop,
     State,
     Echo,
-    Nothing,    // known or unreadable, and without an answer
-    Upsetting,  // a text in it is not UTF-8: it is dropped, and with it the rest of what came at once
+    Nothing,  // has no answer
+    NotUtf8,  // dropped, and with it the rest of what arrives at once
   };
   Kind kind = Kind::Nothing;
   Request request;
   std::string bytes;  // with the 0 byte at their end
 };
 
-// `running` are the ids of effects that run, which are asked for more often.
+// Some requests are for `running`, the ids of effects that run.
 Message MakeMessage(Random& random, const std::vector<std::uint32_t>& running);

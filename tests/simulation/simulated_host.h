@@ -1,4 +1,5 @@
-// The watched host of the simulation: what happens to it, what its player is up to, and which effects the bridge makes.
+// The host of the simulation: an in-memory world whose player lives through random events, and a catalogue whose
+// effects are recorded instead of carried out.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "effects/effect.h"
-#include "fuzz/watched_host.h"
+#include "standin/duskhollow/console.h"
 #include "tests/simulation/random.h"
 
 // What decides whether an effect can be taken.
@@ -17,22 +18,23 @@ struct PlayerState {
   bool hpReads, isAlive, isReady, isResting, isSafe;
 };
 
-// A call of the catalogue, which the linker leads here and from here on to the catalogue.
 struct EffectCall {
-  std::string text;       // "start QUANTITY CODE", "hold CODE" or "end CODE"
-  DispatchResult result;  // of a start
+  std::string text;  // "start QUANTITY CODE", "hold CODE" or "end CODE"
+  DispatchResult result;
+  bool throws;
   PlayerState after;
 };
 
-// One per process. One thread at a time, and the bridge's worker is that thread.
+// One per process. Its calls of the bridge's worker are on one thread.
 class SimulatedHost {
  public:
   SimulatedHost();
 
-  void Reset();
+  // Everything as at load; what happens is drawn from `seed`.
+  void Reset(std::uint64_t seed);
 
-  // Has the host do something, and returns what, as lines of its console.
-  std::string_view Act(Random& random);
+  // Makes something happen, and returns it as a line of the host's console.
+  std::string_view Act();
 
   // Whether the host has unpacked what leads the bridge to the world's characters, the player among them.
   void SetLinked(bool isLinked);
@@ -40,15 +42,16 @@ class SimulatedHost {
 
   [[nodiscard]] PlayerState State() const;
 
-  // The calls since the last ask, oldest first.
+  // The catalogue's part: records a call and draws its result. Some calls throw, some make something happen.
+  DispatchResult Call(std::string text);
   std::vector<EffectCall> TakeCalls() { return std::exchange(calls, {}); }
-  void NoteCall(std::string text, DispatchResult result) { calls.push_back({std::move(text), result, State()}); }
 
  private:
   void Do(std::string_view line);
 
-  fuzz::WatchedHost watched;
-  std::set<std::string, std::less<>> broken;  // names whose pointer leads nowhere
+  standin::Host host{standin::ItemVariant::Tga, true};
+  Random random{0};
+  std::set<std::string> broken;  // names whose pointer leads nowhere
   bool loading = false;
   bool inSafeArea = false;
   bool linked = true;
