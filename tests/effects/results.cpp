@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,12 +22,14 @@
 
 #include "effects/catalogue.h"
 #include "fuzz/watched_host.h"
+#include "game/player_state.h"
 #include "game/spawning.h"
 #include "standin/duskhollow/cells.h"
 #include "standin/duskhollow/world_layout.h"
 #include "standin/numbers.h"
 #include "tests/effects/all_codes.h"
 #include "tests/fakes/clock.h"
+#include "tests/game/logged_lines.h"
 
 namespace {
 
@@ -100,6 +103,7 @@ class Player {
   // The row for these steps, the first column of the table.
   std::string Row(const std::string& steps) {
     host.Reset();
+    log.Take();
     draws = 0;
     for (const std::string& line : preparations) {
       Answer(line);
@@ -121,8 +125,12 @@ class Player {
         fake_clock::Advance(NumberIn(text));
       } else if (TakePrefix(text, "end ")) {
         static_cast<void>(UndoTimedEffect(text));
-      } else if (text == "passes") {
-        results.push_back(PlayPasses());
+      } else if (text == "pass") {
+        results.push_back(PlayPasses(times));
+      } else if (text == "state") {
+        results.push_back(State());
+      } else if (text == "log") {
+        results.push_back(Join(log.Take(), ", "));
       } else {
         if (codes.empty()) {
           before = Now();
@@ -132,7 +140,7 @@ class Player {
       }
     }
     if (codes.empty()) {
-      throw std::runtime_error("no effect in: " + steps);
+      return steps + std::string(kColumn) + Join(results, " ");
     }
     const Moment started = Now();
     const std::string changes = Changes(before);
@@ -212,9 +220,15 @@ class Player {
                        NumberText(spawn->x), NumberText(spawn->y), NumberText(spawn->z), zeros);
   }
 
-  std::string PlayPasses() {
+  static std::string State() {
+    std::array<char, 256> line;
+    game::format_state(1, line.data(), line.size());
+    return (game::is_ready() ? "ready " : "not ready ") + std::string(line.data());
+  }
+
+  std::string PlayPasses(int passes) {
     std::string asked;
-    for (int pass = 0; pass < kPasses; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
       fake_clock::Advance(100);
       game::spawn_upkeep();
       asked += Asked();
@@ -234,7 +248,7 @@ class Player {
     std::vector<std::string> steps;
     for (const std::string& code : codes) {
       const bool isDone = UndoTimedEffect(code);
-      const std::string asked = &code == &codes.back() ? PlayPasses() : "";
+      const std::string asked = &code == &codes.back() ? PlayPasses(kPasses) : "";
       const std::string now = Changes(before);
       const bool stays = now == changes && now != kNothing;
       steps.push_back((isDone ? "" : "false ") + (asked.empty() ? "" : asked + " ") + (stays ? "stays" : now));
@@ -333,6 +347,7 @@ class Player {
   }
 
   fuzz::WatchedHost host;
+  LoggedLines log;
   std::vector<std::string> preparations;
 };
 

@@ -1,21 +1,25 @@
 #include "game/game_link.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/module_image.h"
 #include "game/signatures.h"
 #include "platform/memory.h"
 #include "standin/duskhollow/image.h"
 #include "tests/game/linked_host.h"
+#include "tests/platform/system.h"
 
-// Linked in the place of platform::QueryPages.
+extern "C" std::uintptr_t duskhollow_main_module;
+
+// Linked in place of platform::QueryPages.
 bool RealQueryPages(std::uintptr_t address, platform::PageRegion& region) noexcept __asm__("__real_" QUERY_PAGES);
 bool WrappedQueryPages(std::uintptr_t address, platform::PageRegion& region) noexcept __asm__("__wrap_" QUERY_PAGES);
 
@@ -25,17 +29,15 @@ using game::HostAddress;
 using game::HostGlobals;
 namespace image = standin::image;
 
-// Called with the address before each step of a search from one region to the next, when set.
+// Called with the address before a search goes to the next region.
 std::function<void(std::uintptr_t address)> onNextRegion;
 
 std::string SummaryLine(const HostGlobals& found) {
-  char line[256];
-  std::snprintf(line, sizeof line,
-                "[INFO] game::init: wcm=%" PRIX64 " gdm=%" PRIX64 " gm=%" PRIX64 " efm=%" PRIX64 " lem=%" PRIX64
-                " fa=%" PRIX64 " cdf=%" PRIX64 " csr=%" PRIX64 " warp=%" PRIX64 " item=%" PRIX64 "(%s)",
-                found.wcm, found.gdm, found.gm, found.efm, found.lem, found.fa, found.cdf, found.csr, found.warp,
-                found.item, found.itemIsLegacy ? "legacy" : "tga");
-  return line;
+  return fmt::format(
+      "[INFO] game::init: wcm={:X} gdm={:X} gm={:X} efm={:X} lem={:X} fa={:X} cdf={:X} csr={:X} warp={:X} "
+      "item={:X}({})",
+      found.wcm, found.gdm, found.gm, found.efm, found.lem, found.fa, found.cdf, found.csr, found.warp, found.item,
+      found.itemIsLegacy ? "legacy" : "tga");
 }
 
 class GameLink : public LinkedHost {
@@ -187,6 +189,45 @@ TEST_F(GameLink, WaitsForTheImage) {
   image::Unpack();
   EXPECT_TRUE(game::init());
   EXPECT_EQ(log.Take(), std::vector{SummaryLine(all)});
+}
+
+TEST(ModuleImage, NeedsBothSignaturesAndAReadableHeader) {
+  const Pages pages(1);
+  unsigned char* const header = pages.At(0) + 0x200;
+  const auto put = [header](std::ptrdiff_t offset, auto value) { std::memcpy(header + offset, &value, sizeof value); };
+  duskhollow_main_module = reinterpret_cast<std::uintptr_t>(header);
+  if (platform::MainModule() != duskhollow_main_module) {
+    GTEST_SKIP() << "the main module is the executable itself";
+  }
+  const struct {
+    const char* what;
+    std::ptrdiff_t at;  // what differs from a good header
+    std::uint32_t number;
+    bool found;
+  } cases[] = {
+      {"nothing", 0x3C, 0x80, true},
+      {"the headers are in front of the base", 0x3C, 0xFFFFFF00, true},
+      {"the headers are far away", 0x3C, 0x7FFFFFFF, false},
+      {"no DOS signature", 0, 0x5A4E, false},
+      {"no NT signature", 0x80, 0x14550, false},
+  };
+  for (const auto& [what, at, number, found] : cases) {
+    for (const std::ptrdiff_t headers : {0x80, -0x100}) {
+      put(headers, 0x4550);
+      put(headers + 0x50, 0x123456);
+    }
+    put(0, 0x5A4D);
+    put(0x3C, 0x80);
+    put(at, number);
+    game::ModuleRange range{1, 2};
+    EXPECT_EQ(game::main_module(range), found) << what;
+    EXPECT_EQ(range.base, found ? duskhollow_main_module : 1) << what;
+    EXPECT_EQ(range.size, found ? 0x123456U : 2U) << what;
+  }
+  pages.SetProtection(0, platform::Protection::NoAccess);
+  game::ModuleRange range;
+  EXPECT_FALSE(game::main_module(range));
+  duskhollow_main_module = 0;
 }
 
 }  // namespace

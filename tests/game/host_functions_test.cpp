@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
-#include <span>
+#include <cstdint>
 #include <vector>
 
-#include "game/game_link.h"
 #include "platform/memory.h"
 #include "standin/duskhollow/image.h"
 #include "tests/game/linked_host.h"
@@ -18,64 +16,92 @@ namespace {
 using game::HostAddress;
 namespace image = standin::image;
 
-class Warp : public LinkedHost {
+class HostFunctions : public LinkedHost {
  protected:
-  const HostAddress context = game::read_ptr(game::host_globals().lem);
+  // Takes the one grant since the last call.
+  standin::HostCall TakeGrant() {
+    const auto calls = world.TakeCalls();
+    EXPECT_EQ(calls.size(), 1U);
+    return calls.empty() ? standin::HostCall{} : calls[0];
+  }
 };
 
-TEST_F(Warp, CountsGracesFromAThousand) {
-  EXPECT_TRUE(game::warp_to(std::numeric_limits<std::int32_t>::min()));
-  const auto calls = world.TakeCalls();
-  ASSERT_EQ(calls.size(), 1U);
-  EXPECT_EQ(calls[0].argument, -2147484648);
-  EXPECT_EQ(calls[0].context[0], game::read_ptr(context + 0x18));
-  EXPECT_EQ(calls[0].context[1], game::read_ptr(context + 0x8));
-}
-
-TEST_F(Warp, RefusesWithoutAnArgumentOrTheFunction) {
+TEST_F(HostFunctions, AreNotCalledWithoutThemselvesOrTheirArguments) {
+  for (const HostAddress none : {HostAddress{0}, HostAddress{0xFFFF}}) {
+    image::Cells().itemManager = none;
+    EXPECT_FALSE(game::grant_item(1, 1)) << none;
+  }
+  const HostAddress context = game::read_ptr(game::host_globals().lem);
   for (const HostAddress cell : {context + 0x18, context + 0x8}) {
     const HostAddress intact = game::read_ptr(cell);
     Poke(cell, HostAddress{0});
     EXPECT_FALSE(game::warp_to(1000));
     Poke(cell, intact);
   }
-  ASSERT_TRUE(image::Remove("warp"));
+  image::Cells().itemManager = 0x10000;
+  ASSERT_TRUE(image::Remove("warp") && image::Remove("item"));
   Relink();
   EXPECT_FALSE(game::warp_to(1000));
+  EXPECT_FALSE(game::grant_item(1, 1));
   EXPECT_TRUE(world.TakeCalls().empty());
 }
 
-class HiddenPatch : public LinkedHost {
- protected:
-  const std::span<const std::uint8_t, 2> jump = image::PatchedJump();
-  const std::vector<std::uint8_t> intact{jump.begin(), jump.end()};
-  const HostAddress address = standin::AddressOf(jump.data());
-};
+TEST_F(HostFunctions, GrantWithALegacyDisplacementThatCountsFromItsEnd) {
+  const standin::World legacy(standin::ItemVariant::Legacy);
+  log.Take();
+  Relink();
+  EXPECT_TRUE(log.Take().at(0).ends_with("(legacy)"));
+  EXPECT_TRUE(game::grant_item(1, 1));
+  EXPECT_EQ(TakeGrant().context[0], image::Cells().itemManager);
+  const HostAddress reference = game::host_globals().itemReference;
+  const std::int32_t backwards = -8;
+  ASSERT_TRUE(game::write_code(reference, &backwards, sizeof backwards));
+  EXPECT_TRUE(game::grant_item(1, 1));
+  EXPECT_EQ(TakeGrant().context[0], game::read_ptr(reference - 4));
+}
 
-TEST_F(HiddenPatch, WaitsForTheJumpAndRemembersIt) {
+TEST_F(HostFunctions, FillTheGrantsRecordBeforeTheManagerIsRead) {
+  EXPECT_TRUE(game::grant_item(7, 2));
+  const standin::HostCall call = TakeGrant();
+  EXPECT_TRUE(call.blank);
+  EXPECT_EQ(call.context[1], 0U);
+  Poke(call.record, std::uint32_t{9});
+  Poke(call.record + 0x10, std::uint32_t{9});
+  Poke(call.record + 0x14, std::uint32_t{0xAB});  // the rest of the record is the host's own
+  Poke(call.result + 60, std::uint32_t{0xCD});
+  image::Cells().itemManager = 0;
+  EXPECT_FALSE(game::grant_item(8, 3));
+  std::array<std::uint32_t, 8> fields;
+  std::uint32_t answer = 0;
+  ASSERT_TRUE(game::read_value(call.record, fields) && game::read_value(call.result + 60, answer));
+  EXPECT_EQ(fields, (std::array<std::uint32_t, 8>{1, 8, 3, ~0U, ~0U, 0xAB, 0, 0}));
+  EXPECT_EQ(answer, 0U);
+  Poke(call.record + 0x14, std::uint32_t{0});
+}
+
+TEST_F(HostFunctions, TheHiddenPatchIsFoundOnceAndRemembered) {
+  const auto jump = image::PatchedJump();
+  const std::vector<std::uint8_t> intact(jump.begin(), jump.end());
+  const HostAddress address = standin::AddressOf(jump.data());
   ASSERT_TRUE(image::Remove("patch"));
   EXPECT_FALSE(game::set_hidden_patch());
-  EXPECT_TRUE(game::clear_hidden_patch());
+  EXPECT_TRUE(game::clear_hidden_patch()) << "nothing to restore";
   ASSERT_TRUE(image::Plant("patch"));
   EXPECT_TRUE(game::set_hidden_patch());
   EXPECT_TRUE(game::clear_hidden_patch());
 
-  const std::array<std::uint8_t, 10> otherCode{};
-  ASSERT_TRUE(game::write_code(address, otherCode.data(), otherCode.size()));
-  EXPECT_TRUE(game::set_hidden_patch());
-  EXPECT_EQ(jump[0], 0x90);
-  EXPECT_EQ(jump[1], 0x90);
-}
-
-TEST_F(HiddenPatch, RefusesWhenTheJumpCannotBeRead) {
-  ASSERT_TRUE(game::set_hidden_patch());
-  ASSERT_TRUE(game::clear_hidden_patch());
   platform::NativeProtection previous;
   ASSERT_TRUE(platform::Protect(address, 1, platform::Protection::NoAccess, previous));
   EXPECT_FALSE(game::set_hidden_patch());
   EXPECT_TRUE(game::clear_hidden_patch());
   ASSERT_TRUE(platform::Reprotect(address, 1, previous));
   EXPECT_TRUE(std::ranges::equal(jump, intact));
+
+  const std::array<std::uint8_t, 10> otherCode{};
+  ASSERT_TRUE(game::write_code(address, otherCode.data(), otherCode.size()));
+  EXPECT_TRUE(game::set_hidden_patch());
+  EXPECT_EQ(jump[0], 0x90);
+  EXPECT_EQ(jump[1], 0x90);
 }
 
 }  // namespace

@@ -3,21 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 
 #include "platform/memory.h"
+#include "tests/game/logged_lines.h"
+#include "tests/platform/host_functions.h"
 #include "tests/platform/system.h"
 
 namespace {
 
 using game::HostAddress;
 using platform::Protection;
-
-TEST(HostMemory, RefusesNoBytes) {
-  std::uint32_t value = 7;
-  const auto address = reinterpret_cast<HostAddress>(&value);
-  EXPECT_FALSE(game::read(address, &value, 0));
-  EXPECT_FALSE(game::write(address, &value, 0));
-}
 
 // The protections of the first two pages, in the system's own numbers.
 std::array<platform::NativeProtection, 2> ProtectionsOf(const Pages& pages) {
@@ -52,6 +48,7 @@ TEST(HostMemory, WritesCodeAndLeavesEveryProtectionAsItWas) {
   pages.SetProtection(0, Protection::ReadExecute);
   EXPECT_TRUE(game::guarded_call(acrossTwoPages, 0, 0, 0));
   EXPECT_FALSE(game::write(acrossTwoPages, code.data(), code.size()));
+  EXPECT_FALSE(game::read(acrossTwoPages, nullptr, 0));
   EXPECT_FALSE(game::write_code(0x10, code.data(), code.size()));
   EXPECT_FALSE(game::write_code(acrossTwoPages, code.data(), ~std::size_t{0}));
   pages.Remove(1);
@@ -61,5 +58,32 @@ TEST(HostMemory, WritesCodeAndLeavesEveryProtectionAsItWas) {
   EXPECT_EQ(written, (std::array<std::uint8_t, 2>{0x90, 0x90}));
   EXPECT_FALSE(game::write(acrossTwoPages, code.data(), 1)) << "a refusal leaves the protection as it was";
 }
+
+#ifdef _WIN32
+
+volatile int calls = 0;
+
+void CountCall() {
+  calls = calls + 1;
+}
+
+TEST(HostMemory, TheMiddleOfAFunctionIsNotCalledAndLoggedOnce) {
+  LoggedLines log;
+  for (const std::uintptr_t middle : {ADDRESS_OF(CountCall) + 1, ADDRESS_OF(CountCall) + 2}) {
+    char expected[100];
+    std::snprintf(expected, sizeof expected,
+                  "[WARN] game::guarded_call: %llX is in the middle of a function; not called",
+                  static_cast<unsigned long long>(middle));
+    EXPECT_FALSE(game::guarded_call(middle, 0, 0, 0));
+    EXPECT_EQ(log.Take(), std::vector<std::string>{expected});
+    EXPECT_FALSE(game::guarded_call(middle, 0, 0, 0, 0));
+    EXPECT_TRUE(log.Take().empty());
+  }
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(game::guarded_call(ADDRESS_OF(CountCall), 0, 0, 0));
+  EXPECT_EQ(calls, 1);
+}
+
+#endif
 
 }  // namespace

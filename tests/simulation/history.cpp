@@ -184,6 +184,9 @@ class History {
   void ExpectAttempt(bool due) {
     std::vector<std::shared_ptr<one_thread::Task>> started = one_thread::TakeStarted();
     if (started.size() != (due ? 1U : 0U)) {
+      for (const auto& attempt : started) {  // the next history must not wait for it
+        link.EndAttempt(*attempt, answer);
+      }
       throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");
     }
     if (!due) {

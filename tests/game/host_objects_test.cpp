@@ -1,0 +1,160 @@
+// Objects of the host that are broken, incomplete or read-only. What is read and written in a sound host is in the
+// table of results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "game/chains.h"
+#include "game/characters.h"
+#include "game/nearby_enemies.h"
+#include "standin/duskhollow/image.h"
+#include "tests/game/linked_host.h"
+#include "tests/platform/system.h"
+
+namespace {
+
+using game::HostAddress;
+using platform::Protection;
+using standin::image::UnreadableAddress;
+
+class HostObjects : public LinkedHost {
+ protected:
+  HostAddress AddEnemy() {
+    const float* const player = &world.As<float>("position");
+    return world.Character(world.AddCharacter(7, 6, 80, 100, player[0], player[1], player[2]));
+  }
+};
+
+// What lies at an offset from 0 may be readable.
+TEST_F(HostObjects, AChainStopsAtTheFirstUnreadableStep) {
+  const HostAddress value = 7;
+  const HostAddress readable = standin::AddressOf(&value);
+  ASSERT_EQ(game::step(readable, 0), value);
+  const HostAddress nowhere = game::step(UnreadableAddress(), 0);
+  EXPECT_EQ(game::step(nowhere, readable), 0U);
+  EXPECT_EQ(game::field(nowhere, readable), 0U);
+}
+
+TEST_F(HostObjects, SpecialEffectsAreReadUpToTheFirst256AndUpToAnUnreadableOne) {
+  constexpr std::int32_t kMarker = 9621;
+  for (const std::size_t index : {0U, 255U, 256U}) {
+    std::vector<std::int32_t> ids(300, 17);
+    ids[index] = kMarker;
+    world.SetSpecialEffects(ids);
+    EXPECT_EQ(game::in_safe_area(), index < 256) << index;
+  }
+  world.SetSpecialEffects(std::vector{kMarker, 2});
+  log.Take();
+  const HostAddress list = game::read_ptr(game::player_field(0x178)) + 0x8;
+  Poke(game::read_ptr(list) + 0x30, UnreadableAddress());
+  EXPECT_TRUE(game::in_safe_area());
+  Poke(list, UnreadableAddress());
+  EXPECT_FALSE(game::in_safe_area());
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"[INFO] safe area: entered (speffects: 9621)",
+                                                  "[INFO] safe area: left (speffects: )"}));
+}
+
+TEST_F(HostObjects, TheFirst512CharactersAreCollectedInOrder) {
+  std::vector<HostAddress> expected(513);
+  std::ranges::generate(expected, [&] { return AddEnemy(); });
+  expected.pop_back();
+  game::collect_characters();
+  EXPECT_EQ(game::characters(), expected);
+}
+
+TEST_F(HostObjects, AnInvalidCharacterArrayIsEmpty) {
+  const HostAddress array = game::step(game::world_chr(), 0x1F1B8);
+  const HostAddress entries[] = {AddEnemy(), AddEnemy(), 0, AddEnemy()};
+  const HostAddress begin = standin::AddressOf(entries);
+  const struct {
+    const char* what;
+    HostAddress begin, end;
+    std::size_t count;
+  } cases[] = {
+      {"sound", begin, begin + 16, 2},
+      {"backwards", begin + 8, begin, 0},
+      {"half an entry", begin, begin + 12, 0},
+      {"a null entry ends it", begin, begin + 32, 2},
+      {"unreadable", UnreadableAddress(), UnreadableAddress() + 16, 0},
+  };
+  for (const auto& c : cases) {
+    Poke(array, c.begin);
+    Poke(array + 8, c.end);
+    game::collect_characters();
+    EXPECT_EQ(game::characters().size(), c.count) << c.what;
+  }
+}
+
+TEST_F(HostObjects, AnEnemyChangesSidesOnlyWithItsTrigger) {
+  const HostAddress character = AddEnemy();
+  const HostAddress holder = game::read_ptr(character + 0x58);
+  Poke(holder + 0xC8, UnreadableAddress());
+  EXPECT_FALSE(game::charm_enemies(true));
+  std::uint8_t team = 0;
+  ASSERT_TRUE(game::read_value(character + 0x6C, team));
+  EXPECT_EQ(team, 6);
+
+  const Pages pages(1);
+  Poke(holder + 0xC8, pages.AddressOf(0));
+  platform::NativeProtection previous;
+  ASSERT_TRUE(platform::Protect(character, 1, Protection::Read, previous));
+  EXPECT_FALSE(game::charm_enemies(true));
+  ASSERT_TRUE(platform::Reprotect(character, 1, previous));
+  game::spawn_upkeep();
+  game::spawn_upkeep();
+  EXPECT_EQ(*(pages.At(0) + 0x24), 1) << "the trigger stays when the team can't be written";
+}
+
+TEST_F(HostObjects, EnemiesCountAsChangedWhenOneIs) {
+  const auto addBroken = [this] { Poke(game::read_ptr(AddEnemy() + 0x190), UnreadableAddress()); };
+  addBroken();
+  EXPECT_FALSE(game::kill_enemies(true, false));
+  AddEnemy();
+  addBroken();
+  EXPECT_TRUE(game::kill_enemies(true, false));
+}
+
+// The first float of the block that can be written is the one after coordinate `axis`, or with 3 the whole block can't.
+TEST_F(HostObjects, ASpawnRequestContinuesAfterAWriteThatFailed) {
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    world.As<float>("position", axis) = 1.5F + static_cast<float>(axis);
+  }
+  for (std::size_t readOnly = 0; readOnly < 3; ++readOnly) {
+    const Pages pages(2);
+    const HostAddress block = pages.AddressOf(1) - (0xB0 + (readOnly + 1) * sizeof(float));
+    pages.SetProtection(0, Protection::Read);
+    EXPECT_FALSE(game::write_spawn_request(block, {.parameterId = 35000000}));
+    std::uint32_t id = 0;
+    EXPECT_TRUE(game::read_value(block + 0xF0, id));
+    EXPECT_EQ(id, 35000000U);
+    std::array<float, 3> written{};
+    EXPECT_TRUE(game::read_value(block + 0xB0, written));
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(written[axis], axis > readOnly ? world.As<float>("position", axis) : 0) << readOnly << " " << axis;
+    }
+  }
+  const Pages pages(2);
+  pages.SetProtection(1, Protection::Read);
+  EXPECT_FALSE(game::write_spawn_request(pages.AddressOf(1) - 0xF8, {.parameterId = 35000000}));
+  EXPECT_EQ(*(pages.At(1) - 0xF8 + 0x44), 1) << "the request byte is written last";
+}
+
+TEST_F(HostObjects, AByteIsRestoredAsSoonAsItCanBe) {
+  const Pages pages(1);
+  *pages.At(0) = 1;
+  pages.SetProtection(0, Protection::Read);
+  game::restore_byte_later(pages.AddressOf(0), 2);
+  game::spawn_upkeep();
+  world.As<std::uint8_t>("scene") = 1;  // not ready: does not count
+  game::spawn_upkeep();
+  world.As<std::uint8_t>("scene") = 0;
+  game::spawn_upkeep();
+  EXPECT_EQ(*pages.At(0), 1);
+  pages.SetProtection(0, Protection::ReadWrite);
+  game::spawn_upkeep();
+  EXPECT_EQ(*pages.At(0), 0);
+}
+
+}  // namespace
