@@ -1,4 +1,4 @@
-// The worker with everything around it: a host in memory, an app that the test plays, a clock that it moves, the log.
+// The worker with an in-memory host, an app and a clock that the test plays, and the log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ using Texts = std::vector<std::string>;
 
 class BridgeFixture : public testing::Test {
  protected:
-  // Everything as at load, but that there is a connector.
+  // Everything as at load, but with a connector.
   BridgeFixture() {
     theConnector = &link.connector;
     fake_sockets::Reset();
@@ -36,27 +36,19 @@ class BridgeFixture : public testing::Test {
     ForgetPasses();
   }
 
-  // Connects the app, without a pass. There must be no connection.
+  // Connects the app, without a pass.
   void Connect() {
     link.connector.EnsureConnected(kBridgePort);  // unless a pass has asked for it
     link.EndAttempt(*one_thread::TakeStarted().at(0), platform::ConnectOutcome::Connected);
   }
 
-  // The app closes the link, and the receive task ends.
-  void LoseLink() {
-    link.app->Close();
-    while (link.receiver->Step()) {
-    }
-    link.app.reset();
-  }
-
-  // Makes a pass `milliseconds` after the one before.
+  // Makes a pass, `milliseconds` after the last.
   static void Pass(std::int64_t milliseconds = 100) {
     fake_clock::Advance(milliseconds);
     RunPass();
   }
 
-  // Makes passes until a player who is ready has settled, and forgets what was sent and logged.
+  // Makes passes until a ready player has settled, and forgets what was sent and logged.
   void Settle() {
     Pass();
     ReceivedInPass(2000);
@@ -69,14 +61,14 @@ class BridgeFixture : public testing::Test {
     Settle();
   }
 
-  // Have the app send a request; they return when it is queued.
+  // The app sends a request, which is queued on return.
   void Start(std::uint32_t id, const std::string& code, std::int32_t duration = 0) {
     Request(id, 1, ",\"code\":\"" + code + "\",\"duration\":" + std::to_string(duration));
   }
   void Stop(std::uint32_t id, const std::string& code) { Request(id, 2, ",\"code\":\"" + code + "\""); }
   void AskForState(std::uint32_t id) { Request(id, 253, ""); }
 
-  // A pass, and what the app has received since the last ask, without the ending 0 bytes.
+  // Makes a pass. Returns what the app has received since the last call, without the 0 bytes.
   Texts ReceivedInPass(std::int64_t milliseconds = 100) {
     Pass(milliseconds);
     Texts texts = link.app ? link.app->TakeSends() : Texts();
@@ -86,7 +78,7 @@ class BridgeFixture : public testing::Test {
     return texts;
   }
 
-  // A pass, and the player's width at each of its sends.
+  // Makes a pass. Returns the player's width at each of its sends.
   std::vector<float> ScalesAtSendsOfPass() {
     std::vector<float> scales;
     link.app->AfterSends([&] { scales.push_back(Scale()); });
@@ -95,7 +87,7 @@ class BridgeFixture : public testing::Test {
     return scales;
   }
 
-  // A pass, and what was logged in it.
+  // Makes a pass. Returns what it logged.
   Texts LoggedInPass() {
     Pass();
     return log.Take();
