@@ -10,21 +10,29 @@
 #include <utility>
 #include <vector>
 
-#include "tests/faults/system_calls.h"
+namespace app_network {
+
+// Whether the bridge's connections, to any address, are accepted. One that waits ends when they no longer are.
+void TakeConnections(bool taken);
+
+// The app's end of the connection that waits; -1 when there is none. Bytes arrive as soon as they are sent.
+int NextConnection();
+
+}  // namespace app_network
 
 class App {
  public:
   // Whether it takes connections, as it does at first. Leaving drops the one it has.
-  void Arrive() { system_calls::TakeConnections(true); }
+  void Arrive() { app_network::TakeConnections(true); }
   void Leave() {
     Drop();
-    system_calls::TakeConnections(false);
+    app_network::TakeConnections(false);
   }
 
   // Takes what has been sent, notices the end of a connection and takes a new one.
   void Look() {
     Receive();
-    while (!IsConnected() && (connection = system_calls::NextConnection()) >= 0) {
+    while (!IsConnected() && (connection = app_network::NextConnection()) >= 0) {
       ++connections;
       Receive();
     }

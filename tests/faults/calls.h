@@ -22,7 +22,8 @@ struct Fault {
 inline constinit Fault fault;
 inline constinit bool counting = false;  // while not, no call fails either
 inline constinit std::array<long, std::size(kKinds)> counts = {};
-inline thread_local constinit bool isTheBridge = false;  // whether this thread's calls are the bridge's
+inline constinit bool isTheBridge = false;  // whether calls are the bridge's
+inline constinit long received = 0;         // receives of the bridge that did not have to wait
 
 // Counts a call of the bridge. True when it is to fail.
 inline bool Fails(std::string_view kind) noexcept {

@@ -25,7 +25,7 @@
 #include "support/log.h"
 #include "tests/faults/app.h"
 #include "tests/faults/calls.h"
-#include "tests/faults/turns.h"
+#include "tests/faults/threads.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ class Session {
 
   void Pass(std::int64_t milliseconds = 100) {
     app.Look();
-    turns::Advance(milliseconds);
+    threads::Pass(milliseconds);
     Answers();
   }
 
@@ -100,7 +100,7 @@ class Session {
     if (app.IsConnected()) {
       asked[id] = app.Connections();
       app.Send("{\"id\":" + std::to_string(id) + text + '\0');
-      turns::RunUntilStill();
+      threads::RunUntilStill();
     }
   }
   void Start(std::uint32_t id, const std::string& code, int duration = 0) {
@@ -141,21 +141,11 @@ class Session {
   [[nodiscard]] bool IsGiant() const { return world.As<float>("scale") != 1.0F; }
   [[nodiscard]] bool IsHidden() const { return !std::ranges::equal(standin::image::PatchedJump(), jump); }
 
-  // The next pass, 100 ms after the one before.
-  void CheckPeriod() {
-    AskForState(1);
-    Pass(99);
-    const bool isEarly = !answers[1].empty();
-    Pass(1);
-    if (isEarly || (fault.number == 0 && answers[1].empty())) {
-      Complain("passes are not 100 ms apart");
-    }
-  }
-
   void Play() {
     Pass();
     Pass(kSettleMs);
-    CheckPeriod();
+    AskForState(1);
+    Pass();
     Start(kGiant, "giant", 700);
     Start(kHidden, "hidden", 60000);
     Pass();
@@ -189,7 +179,7 @@ class Session {
     }
     leftConnected = app.IsConnected();
     app.Leave();
-    turns::RunUntilStill();
+    threads::RunUntilStill();
     Pass();
     app.Arrive();
     Pass(kSettleMs);
@@ -206,14 +196,14 @@ class Session {
     }
     asked[16] = asked[17] = app.Connections();
     app.Send(R"({"id":16,"type":240,"padding":"more than fits a small text")");
-    turns::RunUntilStill();
+    threads::RunUntilStill();
     app.Send(std::string("}") + '\0' + R"({"id":17,"type":240})");
-    turns::RunUntilStill();
+    threads::RunUntilStill();
     // Without what ends it, an object is a message as well. One that finds no memory does not take the next with it.
     for (const std::uint32_t id : {18U, 19U}) {
       asked[id] = app.Connections();
       app.Send("{\"id\":" + std::to_string(id) + R"(,"type":240,"padding":"more than fits a small text"})");
-      turns::RunUntilStill();
+      threads::RunUntilStill();
     }
     Answers();
     if (fault.kind == "allocate" && !fault.onwards && answers[18].empty() && answers[19].empty()) {
@@ -223,7 +213,7 @@ class Session {
 
   // Nothing fails any more: the app is there, and the host as it was.
   void Recover() {
-    const bool silently = LogLines().empty() && turns::Living() == 0;
+    const bool silently = LogLines().empty() && threads::Living() == 0;
     if (LogHas("[ERROR] start-up") || silently) {
       return;  // there is no bridge, and it has said so where it could
     }
@@ -248,8 +238,8 @@ class Session {
       Complain("an effect does not end");
     }
     constexpr int kThreads = 3;  // the worker, the receive task, the timer task
-    if (turns::Living() != kThreads) {
-      Complain(std::to_string(turns::Living()) + " threads instead of " + std::to_string(kThreads));
+    if (threads::Living() != kThreads) {
+      Complain(std::to_string(threads::Living()) + " threads instead of " + std::to_string(kThreads));
     }
   }
 

@@ -1,7 +1,5 @@
 // Replaces the system's calls for everything in this process, including the standard library, and the platform's two
 // guarded accesses.
-#include "tests/faults/system_calls.h"
-
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -21,8 +19,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tests/faults/app.h"
 #include "tests/faults/calls.h"
-#include "tests/faults/turns.h"
 
 using calls::Fails;
 
@@ -57,17 +55,7 @@ void Close(int& end) {
 
 }  // namespace
 
-namespace system_calls {
-
-int StartThread(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure)(void*), void* argument) {
-  static const auto next = Next<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
-  return next(thread, attributes, procedure, argument);
-}
-
-int JoinThread(pthread_t thread, void** result) {
-  static const auto next = Next<int(pthread_t, void**)>("pthread_join");
-  return next(thread, result);
-}
+namespace app_network {
 
 void TakeConnections(bool taken) {
   connectionsTaken = taken;
@@ -78,7 +66,7 @@ int NextConnection() {
   return std::exchange(waiting, -1);
 }
 
-}  // namespace system_calls
+}  // namespace app_network
 
 // The library's other forms call these.
 void* operator new(std::size_t size) {
@@ -134,18 +122,6 @@ SYSTEM_CALL int dladdr(const void* address, Dl_info* information) noexcept {
   return Fails("path") ? 0 : next(address, information);
 }
 
-SYSTEM_CALL int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*procedure)(void*),
-                               void* argument) noexcept {
-  if (!calls::isTheBridge) {
-    return system_calls::StartThread(thread, attributes, procedure, argument);
-  }
-  return Fails("thread") ? EAGAIN : turns::Start(thread, attributes, procedure, argument);
-}
-
-SYSTEM_CALL int pthread_join(pthread_t thread, void** result) {
-  return calls::isTheBridge ? turns::Join(thread, result) : system_calls::JoinThread(thread, result);
-}
-
 SYSTEM_CALL int getaddrinfo(const char* host, const char* port, const addrinfo* hints, addrinfo** found) {
   static const auto next = Next<int(const char*, const char*, const addrinfo*, addrinfo**)>("getaddrinfo");
   return Fails("resolve") ? EAI_MEMORY : next(host, port, hints, found);
@@ -180,14 +156,13 @@ SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
   return result;
 }
 
+// Never waits: a task that waits for bytes would be the program's only thread.
 SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
   static const auto next = Next<ssize_t(int, void*, std::size_t, int)>("recv");
-  return Unless("receive", ECONNRESET, [&] {
-    if (calls::isTheBridge) {
-      turns::AwaitBytes(socket);
-    }
-    return next(socket, bytes, size, flags);
-  });
+  const ssize_t received =
+      Unless("receive", ECONNRESET, [&] { return next(socket, bytes, size, flags | MSG_DONTWAIT); });
+  calls::received += calls::isTheBridge && received > 0 ? 1 : 0;
+  return received;
 }
 
 // platform::GuardedCopy and platform::GuardedCall, by their names in object files. One that is to fail meets a real

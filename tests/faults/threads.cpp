@@ -1,0 +1,87 @@
+#include "tests/faults/threads.h"
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "bridge/main_loop.h"
+#include "connector/tasks.h"
+#include "tests/fakes/clock.h"
+#include "tests/faults/calls.h"
+
+namespace {
+
+struct Task {
+  std::function<bool()> step;
+  std::promise<void> ended;
+};
+
+std::vector<std::shared_ptr<Task>> tasks;
+bool hasWorker = false;
+
+// False when the task has ended.
+bool Step(Task& task) {
+  calls::isTheBridge = true;
+  bool isLiving = false;
+  try {
+    isLiving = task.step();
+  } catch (const std::exception&) {  // ends a thread of the connector
+  }
+  calls::isTheBridge = false;
+  if (!isLiving) {
+    task.ended.set_value();
+  }
+  return isLiving;
+}
+
+}  // namespace
+
+namespace threads {
+
+void RunUntilStill() {
+  for (bool isStill = false; !isStill;) {
+    const long received = calls::received;
+    const std::vector<std::shared_ptr<Task>> before = tasks;
+    for (const std::shared_ptr<Task>& task : before) {
+      if (!Step(*task)) {
+        std::erase(tasks, task);
+      }
+    }
+    isStill = calls::received == received && tasks == before;
+  }
+}
+
+void Pass(std::int64_t milliseconds) {
+  RunUntilStill();
+  fake_clock::Advance(milliseconds);
+  if (hasWorker) {
+    calls::isTheBridge = true;
+    RunPass();
+    calls::isTheBridge = false;
+  }
+  RunUntilStill();
+}
+
+int Living() {
+  return static_cast<int>(tasks.size()) + (hasWorker ? 1 : 0);
+}
+
+}  // namespace threads
+
+// In place of the connector's own.
+std::future<void> StartRepeating(std::function<bool()> step) {
+  if (calls::Fails("thread")) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  tasks.push_back(std::make_shared<Task>(std::move(step), std::promise<void>()));
+  return tasks.back()->ended.get_future();
+}
+
+// platform::StartDetached, by its name in object files.
+extern "C" bool __wrap__ZN8platform13StartDetachedEPFvvE(void (*)()) noexcept {
+  hasWorker = !calls::Fails("thread");
+  return hasWorker;
+}

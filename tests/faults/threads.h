@@ -1,0 +1,18 @@
+// The bridge's threads, played by the program's own: a task makes a step when its turn comes, so every run makes the
+// same calls. On the fake clock.
+#pragma once
+
+#include <cstdint>
+
+namespace threads {
+
+// Has the tasks make steps until all of them wait for bytes.
+void RunUntilStill();
+
+// Moves the clock, and has the worker make a pass.
+void Pass(std::int64_t milliseconds);
+
+// Threads that have been started and have not ended.
+int Living();
+
+}  // namespace threads
