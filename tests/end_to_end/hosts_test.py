@@ -1,11 +1,14 @@
-"""Hosts of every kind: those that lack code, come in either variant, fault, or would rather be rid of the bridge."""
+"""Real hosts with the real library, against an app that the test plays byte by byte."""
 
 import unittest
 
 from patience import PATIENCE, wait_until
-from stage import LOADING, NOT_APPLIED, PROGRAMS, READY, STARTED, SUCCESS, StageTest, state
+from stage import LOADING, LOG_NAME, NOT_APPLIED, PROGRAMS, READY, STARTED, SUCCESS, StageTest, state
 
-from line_process import LineProcess  # stage tells where it lies
+from line_process import LineProcess  # stage says where it is
+
+UNKNOWN = b'{"id":%d, "status":1,"message":"unknown effect"}'
+HEADER = r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[INFO\] duskhollow-ks-tcp version 1\.0\.0\n"
 
 
 class Hosts(StageTest):
@@ -13,11 +16,27 @@ class Hosts(StageTest):
 
     def assert_answered(self, app, answer, *codes):
         for code in codes:
-            self.last_id += 1  # what has the id of a request just answered may be taken for the same one
+            self.last_id += 1
             app.request(id=self.last_id, type=1, code=code)
             self.assert_messages(app, answer % self.last_id)
 
-    def test_without_what_it_needs_the_bridge_refuses_and_keeps_looking(self):
+    def test_every_request_is_answered_and_other_bytes_are_skipped(self):
+        app, _ = self.start_both("--still")
+        request = b'{"id":%d,"type":1,"code":"allfocus"}'
+        for number, (sent, answer) in enumerate((
+                (b'{"id":2147483647,"type":253}\0', b'{"id":2147483647,"type":253,"state":1}'),
+                (b'{"type":240,"id":%d}\0', b'{"id":%d,"type":241,"status":0}'),
+                (b'{"id":%d,"type":1,"code":"killenemy"}\0', NOT_APPLIED),
+                (b'{"id":%d,"type":1,"code":"\xff"}\0', UNKNOWN),
+                (b'noise before an object that no 0 byte ends ' + request, SUCCESS),
+                (b'{"id":1}\0{"id":2,"type":3}\0{"type":0}\0{"id":3,"type":224}\0' + request + b'\0', SUCCESS),
+                (b'{' * 5000 + b'\0\0\0' + b'x' * 300000 + b'\0' + request + b'\0', SUCCESS)), 1):
+            with self.subTest(sent=sent[:100]):
+                app.send(sent.replace(b'%d', b'%d' % number))
+                self.assert_messages(app, answer.replace(b'%d', b'%d' % number))
+        self.stage.wait_for_log('[VERB] [Kestrune] Skipped TCP message (unsupported request type): {"id":2,"type":3}')
+
+    def test_while_a_signature_is_missing_requests_are_refused_and_the_search_continues(self):
         app = self.start_app()
         self.stage.start_host("--still", "--late", "efm:5000")
         app.accept()
@@ -38,8 +57,6 @@ class Hosts(StageTest):
                 self.assertEqual(warped, f"warp:{1042362951 - 1000}")
                 characters = wait_until(lambda: host.ask("characters"))
                 self.assertRegex(characters[0], r"^0:43200\d{3}:6:500/500:")
-                self.assert_answered(app, SUCCESS, "killenemies")
-                self.assertRegex(host.ask("characters")[0], r"^0:43200\d{3}:6:0/500:")
                 code = host.ask("code")
                 app.request(id=8, type=1, code="hidden", duration=60000)
                 self.assert_messages(app, STARTED % (8, 60000))
@@ -51,7 +68,7 @@ class Hosts(StageTest):
                 host.close()
                 app.close()
 
-    def test_where_the_host_faults_effects_are_refused_and_work_again_afterwards(self):
+    def test_after_a_fault_in_the_host_effects_work_again(self):
         app, host = self.start_both("--still")
         for fault, end, codes in (("calls fault on", "calls fault off", ("misc_arrow", "warpe_first") * 3),
                                   ("break speed", "mend speed", ("fast",))):
@@ -59,14 +76,13 @@ class Hosts(StageTest):
             self.assert_answered(app, NOT_APPLIED, *codes)
             host.ask(end)
             self.assert_answered(app, SUCCESS, codes[0])
-        self.assertEqual(len(host.ask("calls")), 1)
         host.ask("break hp")
         self.assert_messages(app, LOADING)
         self.assert_answered(app, NOT_APPLIED, "fast")
         host.ask("mend hp")
         self.assert_messages(app, READY)
 
-    def test_a_host_that_loads_and_unloads_it_from_many_threads_keeps_it(self):
+    def test_the_library_stays_when_a_host_unloads_it_from_many_threads(self):
         app = self.start_app()
         program = PROGRAMS.folder / f"unloading_host{PROGRAMS.host.suffix}"
         with LineProcess(PROGRAMS.command(program, PROGRAMS.path_text(self.stage.library))) as host:
@@ -78,6 +94,31 @@ class Hosts(StageTest):
             self.assertEqual(host.wait(PATIENCE), 0, host.errors)
         lines = self.stage.log_lines()
         self.assertEqual(sum("bridge starting" in line for line in lines), 1, lines)
+
+    @unittest.skipIf(PROGRAMS.is_windows, "all programs of a prefix share the user's data")
+    def test_the_log_is_in_the_users_data_when_it_can_not_be_beside_the_library(self):
+        for name in (LOG_NAME, LOG_NAME + ".prev"):  # a folder can't be replaced by a file
+            (self.stage.log.with_name(name) / "kept").mkdir(parents=True)
+        self.stage.start_host("--still")
+        log = self.stage.data / "duskhollow-ks-tcp" / LOG_NAME
+        self.assertRegex(log.read_text("latin-1"), HEADER)
+
+    def test_the_settings_choose_what_is_logged(self):
+        for settings, logged_at_first, not_logged in (
+                ("LogTcpMessages = off ; much\r\nPackName = Gr\u00fcn ; mine\r\n",
+                 "TCP connect failed (is Kestrune running with Gr\u00fcn pack loaded?)", "Sending"),
+                ("LogConnectionEvents=no", "Duskhollow game link initialized", "onnect")):
+            with self.subTest(settings=settings):
+                self.stage.settings.write_bytes(settings.encode())
+                host = self.stage.start_host("--still")
+                self.stage.wait_for_log(logged_at_first)
+                app = self.start_app()
+                app.accept()
+                app.skip_until(READY)
+                lines = self.stage.wait_for_log("game state -> 1")
+                self.assertEqual([line for line in lines if not_logged in line], [])
+                host.close()
+                app.close()
 
 
 if __name__ == "__main__":

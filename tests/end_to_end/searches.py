@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""Searches for faults with real hosts, the real bridge in them, and an app that the search plays.
+
+    searches.py life|link|rate [--seed N] [--seconds N] [--rounds N]
+
+life: hosts that quit, lose their input or are killed at random moments. link: single bytes, an app that leaves at each
+byte of an answer, half-closed connections, reconnects, unread answers. rate: two thousand requests a second. Ends after
+the seconds or the rounds, and prints one line of JSON. BRIDGE_BUILD names the build folder, and BRIDGE_EMULATOR what
+starts its programs, if anything.
+"""
+
+import argparse
+import collections
+import contextlib
+import itertools
+import json
+import pathlib
+import random
+import re
+import select
+import socket
+import subprocess
+import sys
+import time
+
+from patience import PATIENCE
+from scripted_app import ScriptedApp
+from stage import READY, Stage
+
+ECHO = b'{"id":%d,"type":240}\0'
+ECHO_REPLY = b'{"id":%d,"type":241,"status":0}'
+START = b'{"id":%d,"type":1,"code":"%s","duration":%d,"viewer":"Ann {\\"}"}\0'
+# Every message that the bridge may send in these sessions.
+MESSAGE = re.compile(rb'\{"id":\d+(,"type":241,"status":0|,"type":253,"state":-?\d+'
+                     rb'|, "status":[0-8](, "timeRemaining":\d+)?(,"message":"[a-z ]+")?)\}')
+LINE_START = rb"\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[(?:INFO|WARN|ERROR|VERB)\] "
+# A message that ends in a line feed of its own is followed by a blank line.
+WHOLE_LINE = re.compile(LINE_START + rb"(?:(?!" + LINE_START + rb").)+\n|\n")
+
+
+class Life:
+    # How far a host gets. A game is ready 2 s after its start, so that moment is rarer.
+    MOMENTS = 3 * ("just started", "scanning", "connecting", "in a pass") + ("playing",)
+    ENDS = {"quit": lambda host: host.write_line("quit"),
+            "end of input": lambda host: host.end_input(),
+            "killed": lambda host: host.process.kill()}
+
+    def __init__(self, stage, generator, figures):
+        self.stage, self.random, self.figures = stage, generator, figures
+
+    def start_until(self, moment, app):
+        options = ("--late", f"image:{self.random.randint(50, 400)}") if moment == "scanning" else ("--still",)
+        host = self.stage.begin_host(*options)
+        if moment in ("connecting", "in a pass", "playing"):
+            app.accept()
+        if moment == "playing":
+            app.skip_until(READY)
+        if moment in ("in a pass", "playing"):
+            app.send(b"".join(START % (number, b"giant", self.random.choice((0, 200, 60000)))
+                              for number in range(1, self.random.randint(2, 60))))
+        return host
+
+    def play_round(self):
+        self.stage.log.unlink(missing_ok=True)
+        moment = self.MOMENTS[self.figures["rounds"] % len(self.MOMENTS)]
+        end = self.random.choice(list(self.ENDS))
+        with contextlib.closing(ScriptedApp()) as app, self.start_until(moment, app) as host:
+            time.sleep(self.random.uniform(0, 0.1))  # so that the end comes at any moment
+            self.ENDS[end](host)
+            status = host.wait(PATIENCE)
+        log = self.stage.log.read_bytes() if self.stage.log.exists() else b""
+        lines = log.splitlines(keepends=True)
+        self.figures[end] += 1
+        self.figures["log lines"] += len(lines)
+        assert end == "killed" or (status == 0 and lines), f"{moment}, {end}: exit status {status}"
+        broken = [line[:200] for line in lines if not WHOLE_LINE.fullmatch(line)]
+        assert not broken, f"{moment}, {end}: broken lines {broken}"
+        self.stage.running.remove(host)
+
+    def conclude(self):
+        pass
+
+
+class Link:
+    """A host and an app that stay, whatever happens to their connection."""
+
+    LARGEST_GROWTH = {"threads": 2, "descriptors": 8, "memory KiB": 4096}
+
+    def __init__(self, stage, generator, figures):
+        self.random, self.figures = generator, figures
+        stage.settings.write_text("LogTcpMessages=off\nLogConnectionEvents=off")
+        self.app = ScriptedApp()
+        # AddressSanitizer keeps freed memory, which would look like growth.
+        self.host = stage.start_host("--still", env={"ASAN_OPTIONS": "quarantine_size_mb=1"})
+        self.app.accept()
+        self.app.skip_until(READY)
+        self.ids = itertools.count(1)
+        self.held_at_first = None
+
+    def requests(self, count):
+        """Requests for effects, and the ids that must be answered."""
+        ids = set(itertools.islice(self.ids, count))
+        codes = (b"allfocus", b"giant", b"teapot", b"heals")
+        self.figures["requests"] += count
+        return b"".join(START % (number, self.random.choice(codes), self.random.choice((0, 50))) for number in sorted(ids)), ids
+
+    def message(self):
+        message = self.app.message()
+        assert MESSAGE.fullmatch(message), f"not a whole message: {message[:200]!r}"
+        return message
+
+    def await_echo(self):
+        number = next(self.ids)
+        self.app.send(ECHO % number)
+        while self.message() != ECHO_REPLY % number:
+            pass
+
+    def await_answers(self, missing):
+        while missing:
+            if found := re.match(rb'\{"id":(\d+), "status":', self.message()):
+                missing.discard(int(found[1]))
+
+    def held(self):
+        """Threads, descriptors and KiB of memory of the host's process."""
+        process = pathlib.Path(f"/proc/{self.host.process.pid}")
+        memory = int(re.search(r"VmRSS:\s+(\d+)", (process / "status").read_text())[1])
+        return len(list((process / "task").iterdir())), len(list((process / "fd").iterdir())), memory
+
+    def reconnect(self, abruptly=False, pause=0):
+        """`pause`: seconds until the app accepts the next connection."""
+        self.app.hang_up(abruptly)
+        time.sleep(pause)
+        self.app.accept()
+        self.figures["reconnects"] += 1
+
+    def byte_by_byte(self):
+        data, ids = self.requests(3)
+        for byte in data:
+            self.app.send(bytes([byte]))
+        self.await_answers(ids)
+
+    def leaving_inside_an_answer(self):
+        number = next(self.ids)
+        for size in range(len(ECHO_REPLY % number) + 2):
+            data, _ = self.requests(2)
+            self.app.send(ECHO % number + data)
+            while size > 0:
+                size -= len(self.app.connection.recv(size))
+            self.reconnect(self.random.random() < 0.5)
+            self.await_echo()
+
+    def half_closed(self):
+        self.app.connection.shutdown(socket.SHUT_WR)
+        while self.app.connection.recv(65536):
+            pass
+        self.reconnect()
+
+    def reconnects(self):
+        self.reconnect(abruptly=True, pause=self.random.uniform(0, 0.2))
+        for _ in range(20):
+            self.reconnect(self.random.random() < 0.5)
+
+    def fill(self):
+        """Sends echoes and reads nothing until nothing more is taken. Returns the reply and how often to expect it."""
+        connection, number = self.app.connection, next(self.ids)
+        connection.setblocking(False)
+        batch, sent = 1000 * (ECHO % number), 0
+        while select.select([], [connection], [], 1)[1]:
+            sent += connection.send(batch[sent % len(batch):])
+        connection.settimeout(PATIENCE)
+        return ECHO_REPLY % number, sent // len(ECHO % number)
+
+    def unread_for_a_while(self):
+        reply, count = self.fill()
+        for _ in range(count):
+            while (message := self.message()) != reply:
+                assert b'"type":241' not in message, f"another echo: {message!r}"
+        self.figures["echoes that waited"] += count
+        self.reconnect()  # the last request may be cut off
+
+    def unread_for_good(self):
+        """The bridge drops the connection after 15 s in which nothing was read, and connects again."""
+        self.fill()
+        self.app.listener.settimeout(150)  # the system still takes some bytes now and then, and the wait starts again
+        old = self.app.connection
+        self.app.accept()
+        self.app.listener.settimeout(PATIENCE)
+        old.close()
+        self.figures["dropped"] += 1
+
+    def play_round(self):
+        steps = [self.byte_by_byte, self.leaving_inside_an_answer, self.half_closed, self.reconnects, self.unread_for_a_while]
+        self.random.shuffle(steps)
+        if self.figures["rounds"] % 10 == 9:
+            steps.append(self.unread_for_good)
+        self.play(steps)
+
+    def play(self, steps):
+        for step in steps:
+            step()
+            self.await_echo()
+        # The first round has every buffer grow to what it needs.
+        self.held_at_first = self.held_at_first or self.held()
+
+    def conclude(self):
+        for (name, largest), first, last in zip(self.LARGEST_GROWTH.items(), self.held_at_first, self.held()):
+            self.figures[f"{name} more"] = last - first
+            assert last - first <= largest, f"{name}: {first} at first, {last} at last"
+        self.app.close()
+
+
+class Rate(Link):
+    def play_round(self):
+        self.play([self.one_second])
+
+    def one_second(self):
+        """Two thousand requests in twenty parts, and their answers."""
+        began = time.monotonic()
+        waiting = set()
+        for part in range(1, 21):
+            data, ids = self.requests(100)
+            self.app.send(data)
+            waiting |= ids
+            time.sleep(max(0, began + part / 20 - time.monotonic()))
+        self.await_answers(waiting)
+        self.figures["slowest second ms"] = max(self.figures["slowest second ms"], round(1000 * (time.monotonic() - began)))
+
+
+def play(kind, options, figures):
+    """Returns the faults found."""
+    stage = Stage()
+    end = time.monotonic() + options.seconds
+    try:
+        search = kind(stage, random.Random(options.seed), figures)
+        while figures["rounds"] < options.rounds and time.monotonic() < end:
+            search.play_round()
+            figures["rounds"] += 1
+        search.conclude()
+    except (AssertionError, OSError, subprocess.TimeoutExpired) as error:
+        return [f"after {figures['rounds']} rounds: {error!r} {[host.errors[-3:] for host in stage.running]}"]
+    finally:
+        stage.close()
+    return []
+
+
+def main():
+    kinds = {"life": Life, "link": Link, "rate": Rate}
+    parser = argparse.ArgumentParser(description=__doc__.split("\n", maxsplit=1)[0])
+    parser.add_argument("what", choices=kinds)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--seconds", type=float, default=600)
+    parser.add_argument("--rounds", type=int, default=1_000_000)
+    options = parser.parse_args()
+    figures = collections.Counter(rounds=0)
+    failures = play(kinds[options.what], options, figures)
+    print(json.dumps({"what": options.what, "seed": options.seed, "figures": figures, "failures": failures}))
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
