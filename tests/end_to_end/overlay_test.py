@@ -112,6 +112,13 @@ class OverlayTest(StageTest):
         self.assertEqual(overlay_at(110, 110).rows[0][0], BACKGROUND)
         self.assertEqual(SCREEN.property(SCREEN.window(110, 110, *SIZE), "_NET_WM_WINDOW_OPACITY"), 0xC8C8C8C8)
 
+    def test_it_is_off_by_default(self):
+        self.stage.settings.write_text("")
+        self.start_game()
+        self.stage.wait_for_log("bridge ready")
+        self.assertTrue(wait_until(lambda: SCREEN.picture().bounds(GAME)))
+        self.assertIsNone(SCREEN.picture().bounds(BACKGROUND))
+
     def test_it_follows_the_game(self):
         game = self.start_game()
         for place in ((300, 150, 640, 360), (500, 300, 320, 240)):
