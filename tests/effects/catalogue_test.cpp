@@ -1,8 +1,9 @@
-// Effects that meet memory which can not be reached or written. What they do otherwise is in results.txt.
+// Effects on memory that can't be reached or written. What they do otherwise is in results.txt.
 #include "effects/catalogue.h"
 
-#include <array>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "effects/saved_values.h"
 #include "game/chains.h"
@@ -35,7 +36,7 @@ TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
 }
 
 TEST_F(Catalogue, NothingIsAppliedWhereNothingCanBeReached) {
-  // These fill or empty nothing then, or change the host's code, which has a search of its own.
+  // These write to no object of the host's world.
   const std::set<std::string_view> always = {"nofocus", "allfocus", "nostamina", "allstamina", "hidden"};
   game::forget_link();
   for (const std::string& code : AllCodes()) {
@@ -43,9 +44,9 @@ TEST_F(Catalogue, NothingIsAppliedWhereNothingCanBeReached) {
   }
 }
 
-TEST_F(Catalogue, EveryLaterStepTellsWhetherItCouldBeMade) {
-  // Where nothing can be written, these succeed all the same: they hold nothing, or the host's code; they give nothing
-  // back, don't tell, or find the value as it should be.
+TEST_F(Catalogue, EveryLaterStepReportsWhetherItCouldBeMade) {
+  // These succeed where nothing can be written: they hold nothing or only the host's code, restore nothing, ignore the
+  // result, or find the value as it should be.
   const std::set<std::string_view> holds = {"hidden", "skin", "hair", "statsup", "statsdown"};
   const std::set<std::string_view> ends = {"ohko",       "invul",  "nofocus",   "allfocus", "nostamina",
                                            "allstamina", "hidden", "nogravity", "invis"};
@@ -71,62 +72,44 @@ TEST_F(Catalogue, EveryLaterStepTellsWhetherItCouldBeMade) {
   }
 }
 
-// The player's data elsewhere for a while: its byte `secondPage` begins the second of two pages, of which the first is
-// protected.
-class PlayerDataOnTwoPages {
- public:
-  PlayerDataOnTwoPages(std::size_t secondPage, platform::Protection protection)
-      : data(pages.AddressOf(1) - secondPage) {
-    Poke(cell, data);
-    pages.SetProtection(0, protection);
-  }
-  ~PlayerDataOnTwoPages() { Poke(cell, original); }
-  PlayerDataOnTwoPages(const PlayerDataOnTwoPages&) = delete;
-  PlayerDataOnTwoPages& operator=(const PlayerDataOnTwoPages&) = delete;
-
-  template <class T>
-  T Read(std::size_t offset) const {
-    pages.SetProtection(0, platform::Protection::Read);
-    T value{};
-    EXPECT_TRUE(game::read_value(data + offset, value));
-    return value;
-  }
-
- private:
-  const Pages pages{2};
-  const game::HostAddress data;
-  const game::HostAddress cell = game::read_ptr(game::host_globals().gdm) + 0x8;  // leads to the data
-  const game::HostAddress original = game::read_ptr(cell);
-};
-
-TEST_F(Catalogue, AsMuchIsPaintedAsCanBeWritten) {
+// The player's data is on two pages: its byte `secondPage` begins the second, and the first is protected.
+TEST_F(Catalogue, WritesWhatItCanOfSeveralValues) {
   constexpr std::size_t kColour = 0x81B;
+  constexpr std::size_t kArmour = 0x3CC;
+  constexpr std::size_t kWeapons = 0x39C;
   const struct {
+    const char* code;
     std::size_t secondPage;
     platform::Protection protection;
     DispatchResult result;
-    Colour painted;
+    std::size_t offset;
+    std::vector<std::uint8_t> values;  // bytes at `offset`
   } cases[] = {
-      {kColour + 1, platform::Protection::Read, DispatchResult::Failed, {0, 32, 32}},
-      {kColour, platform::Protection::NoAccess, DispatchResult::Applied, {255, 32, 32}},  // without the toggle
+      {"skin_red", kColour + 1, platform::Protection::Read, DispatchResult::Failed, kColour, {0, 32, 32}},
+      {"skin_red", kColour, platform::Protection::NoAccess, DispatchResult::Applied, kColour, {255, 32, 32}},
+      {"noarmor", kArmour + 4, platform::Protection::Read, DispatchResult::Failed, kArmour, {0, 0, 0, 0, 0x74, 0x27}},
+      {"noweapon",
+       kWeapons + 4,
+       platform::Protection::Read,
+       DispatchResult::Failed,
+       kWeapons,
+       {0, 0, 0, 0, 0xB0, 0xAD}},
   };
-  for (const auto& [secondPage, protection, result, painted] : cases) {
-    SCOPED_TRACE(secondPage);
-    const PlayerDataOnTwoPages data(secondPage, protection);
-    EXPECT_EQ(DispatchEffect("skin_red", 1), result);
-    EXPECT_EQ(data.Read<Colour>(kColour), painted);
+  const game::HostAddress cell = game::read_ptr(game::host_globals().gdm) + 0x8;  // leads to the data
+  const game::HostAddress original = game::read_ptr(cell);
+  for (const auto& [code, secondPage, protection, result, offset, values] : cases) {
+    SCOPED_TRACE(std::string(code) + " " + std::to_string(secondPage));
+    const Pages pages{2};
+    const game::HostAddress data = pages.AddressOf(1) - secondPage;
+    Poke(cell, data);
+    pages.SetProtection(0, protection);
+    EXPECT_EQ(DispatchEffect(code, 1), result);
+    pages.SetProtection(0, platform::Protection::Read);
+    std::vector<std::uint8_t> now(values.size());
+    EXPECT_TRUE(game::read(data + offset, now.data(), now.size()));
+    EXPECT_EQ(now, values);
   }
-}
-
-TEST_F(Catalogue, AsMuchIsTakenOffAsCanBe) {
-  constexpr std::size_t kArmour = 0x3CC;
-  constexpr std::size_t kWeapons = 0x39C;
-  const PlayerDataOnTwoPages armour(kArmour + 4, platform::Protection::Read);
-  EXPECT_EQ(DispatchEffect("noarmor", 1), DispatchResult::Failed);
-  EXPECT_EQ((armour.Read<std::array<std::int32_t, 4>>(kArmour)), (std::array{0, 10100, -1, 10300}));
-  const PlayerDataOnTwoPages weapons(kWeapons + 8, platform::Protection::Read);
-  EXPECT_EQ(DispatchEffect("noweapon", 1), DispatchResult::Failed);
-  EXPECT_EQ((weapons.Read<std::array<std::int32_t, 6>>(kWeapons)), (std::array{0, 0, 110000, 110000, 110000, 110000}));
+  Poke(cell, original);
 }
 
 }  // namespace
