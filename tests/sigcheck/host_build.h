@@ -1,83 +1,120 @@
-// Builds of the host on disk: good 64-bit Windows executables with code, signatures and data; a test damages them
-// itself.
+// A build of the host on disk: a small 64-bit Windows executable that contains every signature once.
 #pragma once
 
-#include <cstddef>
+#include <algorithm>
 #include <cstdint>
-#include <string>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "tools/sigcheck/mapped_image.h"
-#include "tools/sigcheck/pe_file.h"
+#include "game/game_link.h"
+#include "tools/sigcheck/wanted.h"
 
-namespace pe {
-
-inline constexpr std::uint32_t kCode = 0x60000020;       // executable, readable
-inline constexpr std::uint32_t kData = 0xC0000040;       // readable, writable
-inline constexpr std::uint32_t kConstants = 0x40000040;  // readable
-
-struct SectionRow {
-  std::string_view name;
-  std::uint32_t rva;
-  std::uint32_t size;    // in memory
-  std::uint32_t stored;  // in the file
-  std::uint32_t characteristics;
-};
-
-// Places in a built file.
-inline constexpr std::size_t kNtHeaders = 0x80;
-inline constexpr std::size_t kFunctionTable = kNtHeaders + 0xA0;  // of the directory: RVA and size
-inline constexpr std::size_t kSectionTable = kNtHeaders + 0x18 + 0xF0;
-inline constexpr std::uint32_t kHeadersSize = 0x400;  // the first stored section follows
-
-// A file of these sections, the last of which ends the image. Their bytes are the image's; zeros where there is none.
-std::vector<std::uint8_t> Build(const std::vector<SectionRow>& sections, std::vector<std::uint8_t> image = {});
-
-// The reason that the bytes can't be used for; empty when they can.
-std::string Refusal(const std::vector<std::uint8_t>& bytes);
-
-// What good bytes make.
-sigcheck::MappedImage Map(const std::vector<std::uint8_t>& bytes);
-
-}  // namespace pe
-
-// A build in whose code every signature lies, with the data that they lead to.
 class HostBuild {
  public:
-  static constexpr std::uint32_t kCode = 0x1000;
-  static constexpr std::uint32_t kMoreCode = 0x3000;  // of another protection: a region of its own
-  static constexpr std::uint32_t kData = 0x5000;
+  static constexpr std::uint32_t kText = 0x1000, kData = 0x5000;                                        // RVAs
+  static constexpr std::uint32_t kConstants = 0x40000040, kCode = 0x60000020, kVariables = 0xC0000040;  // section flags
+  // Offsets in the file.
+  static constexpr std::uint32_t kNtHeaders = 0x80;
+  static constexpr std::uint32_t kSectionTable = kNtHeaders + 0x108;
+  static constexpr std::uint32_t kHeadersSize = 0x400;
 
-  // Every signature is in the code once.
-  HostBuild();
+  HostBuild() {
+    for (const sigcheck::Wanted& row : sigcheck::AllWanted()) {
+      Plant(row.name, RvaOf(row), kData + 8 * IndexOf(row));
+    }
+  }
 
-  // Puts one more signature anywhere in the image, which leads to `variable` if it leads to one; wildcards elsewhere
-  // are 0.
-  void Plant(std::string_view name, std::uint32_t rva, std::uint32_t variable);
-  // Makes one byte of the first another one.
-  void Damage(std::string_view name, std::uint32_t byte = 0);
+  // Adds a signature. If it leads to a variable, this one is at `variable`.
+  HostBuild& Plant(std::string_view name, std::uint32_t rva, std::uint32_t variable = kData) {
+    const sigcheck::Wanted& row = RowOf(name);
+    std::copy_n(row.signature.bytes.begin(), row.signature.length, &image.at(rva));
+    if (row.target == sigcheck::Target::Variable) {
+      const auto end = rva + static_cast<std::uint32_t>(row.resolution.length);
+      Put(rva + static_cast<std::uint32_t>(row.resolution.displacementOffset), variable - end);
+    }
+    return *this;
+  }
 
-  // Has the image reach to the fixed item offsets: a function, and in pages of these characteristics a reference that
-  // leads to `target`.
-  void AddLegacyItems(std::uint32_t target, std::uint32_t referencePages);
+  // Changes one byte of the signature that was there from the start.
+  HostBuild& Damage(std::string_view name, std::uint32_t byte = 0) {
+    image.at(RvaOf(RowOf(name)) + byte) ^= 1;
+    return *this;
+  }
 
-  // Has the system's table of functions, which is there once, hold these.
-  struct Function {
-    std::uint32_t begin, end;  // RVAs
-    bool chained = false;      // a later part of another function
-  };
-  void AddFunctionTable(const std::vector<Function>& functions);
+  // Adds an entry to the table of functions. A chained one is a later part of another function.
+  HostBuild& AddFunction(std::uint32_t begin, std::uint32_t end, bool chained = false) {
+    constexpr std::uint32_t kUnwinding = kFunctions + 0x800;
+    Put(kUnwinding, 1).Put(kUnwinding + 4, 1 | 4 << 3);
+    const std::uint32_t entry = kFunctions + functionsSize;
+    functionsSize += 12;
+    return Put(entry, begin).Put(entry + 4, end).Put(entry + 8, kUnwinding + (chained ? 4 : 0));
+  }
 
-  std::vector<std::uint8_t> File() const;
-  sigcheck::MappedImage Image() const { return pe::Map(File()); }
+  // Makes the image reach to the fixed item offsets. The reference is in a section with these flags.
+  HostBuild& AddLegacyItems(std::uint32_t variable, std::uint32_t flags) {
+    constexpr auto kFunction = static_cast<std::uint32_t>(game::kLegacyItemFunction);
+    constexpr auto kReference = static_cast<std::uint32_t>(game::kLegacyItemReference);
+    sections.push_back({".items", kFunction & ~0xFFFU, 0x1000, 0x1000, kCode});
+    sections.push_back({".items", kReference & ~0xFFFU, 0x1000, 0x1000, flags});
+    image.resize(sections.back().rva + 0x1000, 0x90);
+    return Put(kReference, variable - kReference - 4);
+  }
+
+  std::vector<std::uint8_t> File() const {
+    std::vector<std::uint8_t> file(kHeadersSize);
+    const auto put = [&file](std::uint32_t offset, std::uint32_t number) { std::memcpy(&file[offset], &number, 4); };
+    put(0, 0x5A4D);
+    put(0x3C, kNtHeaders);
+    put(kNtHeaders, 0x4550);
+    put(kNtHeaders + 0x04, 0x8664 | static_cast<std::uint32_t>(sections.size()) << 16);
+    put(kNtHeaders + 0x14, 0xF0);
+    put(kNtHeaders + 0x18, 0x20B);
+    put(kNtHeaders + 0x38, 0x1000);
+    put(kNtHeaders + 0x50, sections.back().rva + 0x1000);
+    put(kNtHeaders + 0x54, kHeadersSize);
+    put(kNtHeaders + 0x84, 16);
+    put(kNtHeaders + 0xA0, kFunctions);
+    put(kNtHeaders + 0xA4, functionsSize);
+    std::uint32_t header = kSectionTable;
+    for (const Section& section : sections) {
+      std::ranges::copy(section.name, &file[header]);
+      put(header + 0x08, section.size);
+      put(header + 0x0C, section.rva);
+      put(header + 0x10, section.stored);
+      put(header + 0x14, section.stored == 0 ? 0 : static_cast<std::uint32_t>(file.size()));
+      put(header + 0x24, section.flags);
+      file.insert(file.end(), &image[section.rva], &image[section.rva] + section.stored);
+      header += 40;
+    }
+    return file;
+  }
 
  private:
-  static std::uint32_t PlaceOf(std::string_view name);
-  // Has the four bytes at `rva`, in an instruction that ends at `end`, lead to `target`.
-  void PutDisplacement(std::uint32_t rva, std::uint32_t target, std::uint32_t end);
+  struct Section {
+    std::string_view name;
+    std::uint32_t rva, size, stored, flags;
+  };
+  static constexpr std::uint32_t kFunctions = 0x4000;
 
-  std::vector<std::uint8_t> image;
-  std::vector<pe::SectionRow> sections;
-  std::uint32_t functionTableSize = 0;
+  static const sigcheck::Wanted& RowOf(std::string_view name) {
+    return *std::ranges::find(sigcheck::AllWanted(), name, &sigcheck::Wanted::name);
+  }
+  static std::uint32_t IndexOf(const sigcheck::Wanted& row) {
+    return static_cast<std::uint32_t>(&row - sigcheck::AllWanted().data());
+  }
+  static std::uint32_t RvaOf(const sigcheck::Wanted& row) { return kText + 0x100 * (1 + IndexOf(row)); }
+
+  HostBuild& Put(std::uint32_t rva, std::uint32_t number) {
+    std::memcpy(&image.at(rva), &number, sizeof number);
+    return *this;
+  }
+
+  std::vector<std::uint8_t> image = std::vector<std::uint8_t>(kData + 0x2000, 0x90);
+  std::vector<Section> sections = {{".text", kText, 0x1000, 0x1000, kCode},
+                                   {".text1", 0x2000, 0x1000, 0x1000, kCode},
+                                   {".text2", 0x3000, 0x2000, 0x2000, kCode | 0x80000000},
+                                   {".data", kData, 0xF00, 0xA00, kVariables},
+                                   {".bss", kData + 0x1000, 0x1000, 0, kVariables}};
+  std::uint32_t functionsSize = 0;
 };

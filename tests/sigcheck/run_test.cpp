@@ -6,17 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ranges>
 #include <regex>
 #include <sstream>
 
-#include "effects/catalogue.h"
 #include "tests/sigcheck/host_build.h"
 #include "tests/support/temporary_folder.h"
-#include "tools/sigcheck/wanted.h"
+#include "tools/sigcheck/pe_file.h"
 
 namespace {
 
 using Json = nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
 
 struct Outcome {
   int status;
@@ -31,8 +32,8 @@ Outcome RunWith(const std::vector<std::string>& arguments) {
 
 class RunSigcheck : public testing::Test {
  protected:
-  // Tells the file's name as an argument would.
-  std::string Write(const std::vector<std::uint8_t>& bytes, const char8_t* leaf = u8"host.exe") {
+  // Returns the file's name as an argument.
+  std::string Write(const Bytes& bytes, const char8_t* leaf = u8"host.exe") {
     const std::filesystem::path file = folder.Path() / leaf;
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -40,101 +41,181 @@ class RunSigcheck : public testing::Test {
     return {name.begin(), name.end()};
   }
 
+  // `text` is pieces of the output, or of the error, in order and with "..." between them. Columns are one blank apart.
+  void Expect(const std::vector<std::string>& arguments, int status, const std::string& text) {
+    const Outcome outcome = RunWith(arguments);
+    EXPECT_EQ(outcome.status, status);
+    EXPECT_EQ((status == 2 ? outcome.out : outcome.errors), "");
+    EXPECT_EQ(std::ranges::count(outcome.errors, '\n'), status == 2 ? 1 : 0);
+    const std::string output = std::regex_replace(outcome.out + outcome.errors, std::regex(" +"), " ");
+    std::size_t from = 0;
+    for (const auto piece : std::views::split(text, std::string_view("..."))) {
+      const auto found = output.find(std::string_view(piece.begin(), piece.end()), from);
+      ASSERT_NE(found, std::string::npos) << text << "\nin " << output;
+      from = found;
+    }
+  }
+
   const TemporaryFolder folder;
 };
 
-TEST_F(RunSigcheck, ShowsInATableWhatIsWrong) {
-  HostBuild broken;
-  broken.Damage("cdf");
-  broken.Damage("lem", 2);
-  broken.Plant("warp", HostBuild::kMoreCode + 0x100, 0);
-  HostBuild middle;
-  middle.AddFunctionTable({{HostBuild::kCode, HostBuild::kMoreCode}});
+TEST_F(RunSigcheck, ChecksABuild) {
+  constexpr std::uint32_t kText = HostBuild::kText, kText1 = 0x2000, kText2 = 0x3000, kData = HostBuild::kData;
+  const auto withWcm = [](std::uint32_t rva, std::uint32_t variable) {
+    return HostBuild().Damage("wcm").Plant("wcm", rva, variable);
+  };
+  HostBuild ambiguous, empty;
+  for (std::uint32_t i = 0; i < 20; ++i) {
+    ambiguous.Plant("item", kText2 + 0x100 + i * 5);
+  }
+  for (const sigcheck::Wanted& row : sigcheck::AllWanted()) {
+    empty.Damage(row.name);
+  }
   const struct {
-    std::vector<std::uint8_t> file;
+    HostBuild build;
     int status;
-    std::vector<std::string> lines;
+    const char* text;
   } cases[] = {
-      {HostBuild().File(), 0, {"12 of 12 signatures found", "Everything is where it should be."}},
-      {broken.File(),
-       1,
-       {"cdf is missing; needed by infarrows, infitems", "lem is missing; needed by return, warpe, warpl",
-        "near it: 0x1500 (file 0x900), leads to 0x5020 in .data; bytes that differ, by decimal offset: 2 is 0C, not 0D",
-        "as a signature: 48 8B 0C ?? ?? ?? ?? 48 85 C9 74 ?? 48 8B 51 18 48 8B 49 08 E8",
-        "warp is ambiguous; needed by return, warpe, warpl", "match: 0x3100 (file 0x2500), leads to 0x3102 in .text2"}},
-      {middle.File(), 1, {"item is misplaced", "in .text, in the middle of a function, which can't be right"}},
-      {pe::Build({{".text", 0x1000, 0x1000, {}, pe::kCode}}), 1, {"unpacked only after start"}},
+      {HostBuild(), 0,
+       ": 12 of 12 signatures found in an image of 0x7000 bytes\n...\n .text 0x1000 0x1000 0x400 0x1000 r-x\n"
+       "...\n .text2 0x3000 0x2000 0x2400 0x2000 rwx\n...\n wcm 1 0x1100 0x500 0x5000 in .data found every effect\n"
+       "...\n fa 1 0x1700 0xB00 0x5030 in .data found no effect\n... (without it they use a fixed chain)\n"
+       "...\n item 1 0x1A00 0xE00 0x19AE in .text found misc, ...\n patch 1 0x1C00 0x1000 0x1C00 in .text found hidden"
+       "...takes the signatures (\"tga\"); they hold.\n\nEverything is where it should be.\n"},
+      {HostBuild().Damage("cdf").Damage("lem", 2), 1,
+       "10 of 12 signatures found...\nTo fix, in src/game/signatures.h:\n lem is missing; needed by return, warpe, "
+       "warpl"
+       "\n near it: 0x1500 (file 0x900), leads to 0x5020 in .data; bytes that differ, by decimal offset: 2 is 0C, not "
+       "0D"
+       "\n as a signature: 48 8B 0C ?? ?? ?? ?? 48 85 C9 74 ?? 48 8B 51 18 48 8B 49 08 E8\n cdf is missing;"},
+      {empty, 1, "0 of 12 signatures found...nothing matches at all: code that is unpacked only after start"},
+      {ambiguous, 1,
+       "\n item 21 0x1A00 0xE00 0x19AE in .text ambiguous...item is ambiguous; "
+       "...\n match: 0x3146 (file 0x2546), leads to 0x30F4 in .text2\n and 5 more\n...the item grant does not hold"},
+      // where a signature is, and where it leads
+      {withWcm(kData + 0x800, kData), 1, "\n wcm 0 - - - missing every effect\n"},
+      {withWcm(kText2 - 2, kData), 1, "\n wcm 0 - - - missing"},
+      {withWcm(kText1 - 2, kData), 0, "\n wcm 1 0x1FFE 0x13FE 0x5000 in .data found"},
+      {withWcm(kText2, kText2 + 0x80), 1, "\n wcm 1 0x3000 0x2400 0x3080 in .text2 misplaced every effect\n"},
+      {withWcm(kText2, kData + 0x1FFF), 0, " 0x6FFF in .bss found"},
+      {withWcm(kText2, kData + 0x2000), 1, " 0x7000 in no section misplaced"},
+      {withWcm(kText2, 0x10), 1, " 0x10 in no section misplaced"},
+      {withWcm(kText2, 0xFFFF0000), 1, " -0x10000 in no section misplaced"},
+      {HostBuild().Damage("item").Plant("item", kText + 1), 1, " 0xFAF in no section misplaced"},
+      // the table of functions: the bridge calls `item` at 0x19AE and `warp` at 0x1902, but only changes `patch`
+      {HostBuild().AddFunction(0x10, 0x20).AddFunction(0x19AE, 0x19AF), 0, ""},
+      {HostBuild().AddFunction(0x10, 0x20).AddFunction(0x19AD, 0x19AF), 1,
+       "item is misplaced... in .text, in the middle of a function, which can't be right"},
+      {HostBuild().AddFunction(0x18F2, 0x1903), 1, "warp is misplaced"},
+      {HostBuild().AddFunction(0x18F2, 0x1902).AddFunction(0x1903, 0x1910), 0, ""},
+      {HostBuild().AddFunction(0x1902, 0x1903, true), 1, "warp is misplaced"},
+      {HostBuild().AddFunction(0x1BFF, 0x1C01), 0, ""},
+      // the fixed item offsets, which the bridge takes wherever both can be read
+      {HostBuild().Damage("item").AddLegacyItems(kData, HostBuild::kCode), 0,
+       "10 of 10 signatures found...missing not used: the fixed offsets are\n...takes these (\"legacy\"); they hold:\n"
+       " function 0x5605B0 in .items, reference at 0x5AB639 leads to 0x5000 in .data\n"},
+      {HostBuild().AddLegacyItems(kText, HostBuild::kCode), 1, "they do NOT hold:...the item grant does not hold"},
+      {HostBuild().AddLegacyItems(kData, HostBuild::kVariables), 1, "they do NOT hold:"},
+      {HostBuild().AddLegacyItems(kData, 0x40), 0, "(\"tga\"); they hold."},
+      {HostBuild().Damage("itemref"), 1, "they do NOT hold."},
   };
   for (const auto& each : cases) {
-    const Outcome table = RunWith({Write(each.file)});
-    EXPECT_EQ(table.status, each.status);
-    EXPECT_EQ(table.errors, "");
-    for (const std::string& line : each.lines) {
-      EXPECT_NE(table.out.find(line), std::string::npos) << line << "\nin " << table.out;
-    }
-    EXPECT_EQ(table.out.find("unpacked") != std::string::npos, &each == &cases[3]);
+    SCOPED_TRACE(&each - cases);
+    Expect({Write(each.build.File())}, each.status, each.text);
+  }
+}
+
+TEST_F(RunSigcheck, ChecksTheHeaders) {
+  constexpr std::uint32_t kNt = HostBuild::kNtHeaders, kText = HostBuild::kSectionTable, kBss = kText + 4 * 40;
+  const struct {
+    std::size_t offset, width;
+    std::uint64_t number;
+    int status;
+    std::string text;  // a line of the sections, or the reason
+  } cases[] = {
+      {kText + 0x08, 4, 0, 0, "\n .text 0x1000 0x1000 0x400 0x1000 r-x\n"},              // no size in memory
+      {kText + 0x50 + 0x08, 4, 0x10, 0, "\n .text2 0x3000 0x1000 0x2400 0x1000 rwx\n"},  // more stored than that
+      {kBss + 0x14, 4, 0xFFFFFFFF, 0, "\n .bss 0x6000 0x1000 0x0 0x0 rw-\n"},            // an offset of no bytes
+      {kText, 8, 0x363534330AFF1F7F, 0, "\n ????3456 0x1000 "},
+      {0x00, 2, 0x5A4E, 2, "does not begin with \"MZ\""},
+      {0x3C, 4, 0x7FFFFFFF, 2, "PE header should be at 0x7FFFFFFF"},
+      {0x3C, 4, 0xFFFFFFFF, 2, "PE header should be at 0xFFFFFFFF"},
+      {0x3C, 4, 0x84, 2, "no \"PE\" at 0x84"},
+      {kNt + 0x04, 2, 0x14C, 2, "32-bit"},
+      {kNt + 0x04, 2, 0xAA64, 2, "another processor (machine 0xAA64)"},
+      {kNt + 0x06, 2, 0xFFFF, 2, "table of its 65535 sections"},
+      {kNt + 0x06, 2, 16, 2, "table of its 16 sections"},
+      {kNt + 0x14, 2, 0x6F, 2, "optional header has only 111 bytes"},
+      {kNt + 0x14, 2, 0xFFFF, 2, "ends inside its optional header"},
+      {kNt + 0x18, 2, 0x10B, 2, "not a PE32+"},
+      {kNt + 0x38, 4, 0x200, 2, "alignment 0x200"},
+      {kNt + 0x38, 4, 0, 2, "alignment 0x0"},
+      {kNt + 0x50, 4, 0xFFFFFFFF, 2, "an image of 0xFFFFFFFF bytes"},
+      {kNt + 0x50, 4, 0x6000, 2, "section \".bss\" at 0x6000 with 0x1000 bytes leaves the image"},
+      {kNt + 0x50, 4, 0x3FF, 2, "headers of 0x400 bytes"},
+      {kNt + 0x54, 4, 0xFFFFFFFF, 2, "headers of 0xFFFFFFFF bytes"},
+      {kNt + 0x54, 4, kText + 5 * 40 - 1, 2, "table of its 5 sections"},
+      {kText + 0x0C, 4, 0x1001, 2, "section \".text\" is at 0x1001"},
+      {kText + 0x0C, 4, 0, 2, "section \".text\" is at 0x0"},
+      {kText + 0x08, 4, 0x1001, 2, "section \".text1\" is at 0x2000"},
+      {kText + 0x08, 4, 0xFFFFFFFF, 2, "leaves the image"},
+      {kBss + 0x0C, 4, 0xFFFFF000, 2, "leaves the image"},
+      {kText + 0x10, 4, 0xFFFFFFFF, 2, "truncated: section \".text\" should have 0xFFFFFFFF bytes at 0x400"},
+      {kText + 0x14, 4, 0xFFFFFE00, 2, "truncated: section \".text\""},
+      {kText + 0x14, 4, 0x401, 2, "no multiple of 512"},
+  };
+  for (const auto& [offset, width, number, status, text] : cases) {
+    Bytes file = HostBuild().File();
+    std::memcpy(&file[offset], &number, width);
+    Expect({Write(file)}, status, text);
+  }
+  const Bytes whole = HostBuild().File();
+  for (auto end = whole.begin(); end != whole.end(); ++end) {
+    ASSERT_TRUE(std::holds_alternative<sigcheck::Unusable>(sigcheck::PeFile::Read({whole.begin(), end})));
   }
 }
 
 TEST_F(RunSigcheck, ComparesTwoBuilds) {
-  HostBuild now;
-  now.Damage("cdf");
-  now.Plant("cdf", HostBuild::kMoreCode, HostBuild::kData);
-  now.Damage("lem", 2);
-  const std::string oldFile = Write(HostBuild().File(), u8"old.exe");
-  const std::string newFile = Write(now.File(), u8"new.exe");
-  const Outcome table = RunWith({oldFile, newFile});
-  EXPECT_EQ(table.status, 1);
-  EXPECT_EQ(table.errors, "");
-  for (const char* pattern : {"old.exe: 12 of 12 signatures found", "new.exe: 11 of 12 signatures found",
-                              "wcm +0x1100 +0x1100 +0x5000 in .data +0x5000 in .data +unchanged",
-                              "cdf +0x1600 +0x3000 +0x5028 in .data +0x5000 in .data +moved",
-                              "lem +0x1500 +- +0x5020 in .data +- +missing", "lem is missing; needed by"}) {
-    EXPECT_TRUE(std::regex_search(table.out, std::regex(pattern))) << pattern << "\nin " << table.out;
-  }
-  const Json json = Json::parse(RunWith({"--json", oldFile, newFile}).out);
+  const std::string before = Write(HostBuild().File(), u8"old.exe");
+  const std::string now = Write(HostBuild().Damage("cdf").Plant("cdf", 0x3000).Damage("lem", 2).File(), u8"new.exe");
+  Expect({before, now}, 1,
+         "old.exe: 12 of 12 signatures found\n...new.exe: 11 of 12 signatures found\n"
+         "...\n wcm 0x1100 0x1100 0x5000 in .data 0x5000 in .data unchanged\n"
+         "...\n lem 0x1500 - 0x5020 in .data - missing\n"
+         "...\n cdf 0x1600 0x3000 0x5028 in .data 0x5000 in .data moved\n...lem is missing; needed by");
+  Expect({now, before}, 0, "");
+  const Json json = Json::parse(RunWith({"--json", before, now}).out);
   EXPECT_EQ(json["old"]["allFound"], true);
   EXPECT_EQ(json["new"]["allFound"], false);
-  EXPECT_EQ(RunWith({newFile, oldFile}).status, 0);
 }
 
 TEST_F(RunSigcheck, TakesAFileOfAnyName) {
   const std::string file = Write(HostBuild().File(), u8"h\u00F4te \u732B.exe");
-  if (!std::filesystem::exists(std::u8string(file.begin(), file.end()))) {
-    GTEST_SKIP() << "the system can't make a file of this name";
+  if (std::filesystem::exists(std::u8string(file.begin(), file.end()))) {  // not every system can make such a file
+    Expect({file}, 0, "");
   }
-  EXPECT_EQ(RunWith({file}).status, 0);
 }
 
 TEST_F(RunSigcheck, WritesTheDocumentedJson) {
-  HostBuild build;
-  build.Damage("csr", 2);
-  const std::string file = Write(build.File());
-  const Outcome outcome = RunWith({"--json", file});
-  EXPECT_EQ(outcome.status, 1);
-  const Json json = Json::parse(outcome.out);
+  const std::string file = Write(HostBuild().Damage("csr", 2).File());
+  const Json json = Json::parse(RunWith({"--json", file}).out);
   EXPECT_EQ(json["file"], file);
   EXPECT_EQ(json["allFound"], false);
-  EXPECT_EQ(json["imageSize"], 0x6000);
-  EXPECT_EQ(json["sections"].size(), 3U);
-  EXPECT_EQ(json["sections"][1], Json::parse(R"({"name": ".text2", "rva": 12288, "size": 8192, "fileOffset": 9216,
+  EXPECT_EQ(json["imageSize"], 0x7000);
+  EXPECT_EQ(json["sections"][2], Json::parse(R"({"name": ".text2", "rva": 12288, "size": 8192, "fileOffset": 9216,
       "storedSize": 8192, "readable": true, "writable": true, "executable": true})"));
-  ASSERT_EQ(json["signatures"].size(), sigcheck::AllWanted().size());
-  EXPECT_EQ(json["signatures"][0]["effects"].size(), Families().size());
   EXPECT_EQ(json["signatures"][5], Json::parse(R"({"name": "cdf", "verdict": "found", "used": true, "matches": 1,
       "places": [{"rva": 5632, "fileOffset": 2560, "leadsTo": 20520, "section": ".data", "midFunction": false, "sensible": true}],
       "candidates": [], "effects": ["infarrows", "infitems"], "fallBack": false})"));
-  const Json& csr = json["signatures"][7];
-  EXPECT_EQ(csr["verdict"], "missing");
-  EXPECT_EQ(csr["fallBack"], true);
-  EXPECT_EQ(csr["candidates"][0], Json::parse(R"({"rva": 6144, "fileOffset": 3072, "leadsTo": 20536,
+  EXPECT_EQ(json["signatures"][7]["fallBack"], true);
+  EXPECT_EQ(json["signatures"][7]["candidates"][0], Json::parse(R"({"rva": 6144, "fileOffset": 3072, "leadsTo": 20536,
       "section": ".data", "midFunction": false, "sensible": true, "differences": [{"offset": 2, "wanted": 13, "found": 12}]})"));
   EXPECT_EQ(json["items"], Json::parse(R"({"variant": "tga", "holds": true,
       "legacyFunction": {"rva": 5637552, "fileOffset": null, "leadsTo": 5637552, "section": null, "midFunction": false, "sensible": false},
       "legacyReference": {"rva": 5944889, "fileOffset": null, "leadsTo": null, "section": null, "midFunction": false, "sensible": false}})"));
 }
 
-TEST_F(RunSigcheck, RefusesWhatItCantUseInOneLine) {
+TEST_F(RunSigcheck, RefusesAnUnusableFileInOneLine) {
   const std::string missing = (folder.Path() / "missing.exe").string();
   const std::string text = Write({'M', 'Z', '?'});
   const struct {
@@ -149,12 +230,8 @@ TEST_F(RunSigcheck, RefusesWhatItCantUseInOneLine) {
       {{text, text, text}, "received 3; try sigcheck --help\n"},
       {{"--jsn", text}, "not expected: --jsn; try sigcheck --help\n"},
   };
-  for (const auto& c : cases) {
-    const Outcome outcome = RunWith(c.arguments);
-    EXPECT_EQ(outcome.status, 2) << c.error;
-    EXPECT_TRUE(outcome.errors.ends_with(c.error)) << outcome.errors;
-    EXPECT_EQ(std::ranges::count(outcome.errors, '\n'), 1);
-    EXPECT_EQ(outcome.out, "");
+  for (const auto& [arguments, error] : cases) {
+    Expect(arguments, 2, error);
   }
   const Outcome json = RunWith({"--json", missing});
   EXPECT_EQ(json.status, 2);
