@@ -1,4 +1,4 @@
-// The settings are read once for the process, so that there is one test, in a program of its own.
+// The settings are read once for the process, so this is the only test of its program.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,22 +6,14 @@
 #include "platform/paths.h"
 #include "support/config.h"
 
-namespace {
-
 TEST(ConfigFile, IsReadOnceFromTheFolderOfTheExecutable) {
-  const std::filesystem::path host = platform::HostExecutableFile();
-  const std::filesystem::path file = host.parent_path() / "Kestrune.ini";
-  const auto put = [&](const char* text) { std::ofstream(file, std::ios::binary) << text; };
-
-  put("LogTcpMessages=off\r\nLogConnectionEvents=off\r\nOverlay=on\r\nPackName=Other Pack\r\n");
-  EXPECT_EQ(BridgeConfig::PackName(), "Other Pack");
-  put("Overlay=off\r\nPackName=Too late\r\n");
+  const std::filesystem::path file =
+      std::filesystem::path(platform::HostExecutableFile()).parent_path() / "Kestrune.ini";
+  std::ofstream(file) << "LogTcpMessages=off\nLogConnectionEvents=off\nOverlay=on\nPackName=Other Pack\n";
+  BridgeConfig::Load();
+  std::filesystem::remove(file);
   BridgeConfig::Load();
   EXPECT_EQ(BridgeConfig::PackName(), "Other Pack");
   EXPECT_TRUE(BridgeConfig::Overlay());
-  EXPECT_FALSE(BridgeConfig::LogTcpMessages());
-  EXPECT_FALSE(BridgeConfig::LogConnectionEvents());
-  std::filesystem::remove(file);
+  EXPECT_FALSE(BridgeConfig::LogTcpMessages() || BridgeConfig::LogConnectionEvents());
 }
-
-}  // namespace

@@ -12,18 +12,14 @@ using namespace std::string_literals;
 // The settings that differ from their defaults, in one line.
 std::string Changes(const std::string& ini) {
   const BridgeSettings settings = ReadSettings(ini);
-  std::string changes;
-  changes += settings.logTcpMessages ? "" : "tcp off;";
-  changes += settings.logConnectionEvents ? "" : "events off;";
-  changes += settings.overlay ? "overlay;" : "";
-  changes += settings.packName == "Duskhollow" ? "" : "pack<" + settings.packName + ">;";
-  return changes;
+  return std::string(settings.logTcpMessages ? "" : "tcp off;") + (settings.logConnectionEvents ? "" : "events off;") +
+         (settings.overlay ? "overlay;" : "") +
+         (settings.packName == "Duskhollow" ? "" : "pack<" + settings.packName + ">;");
 }
 
 TEST(Config, ReadsIniLines) {
   const struct {
-    std::string ini;
-    std::string changes;
+    std::string ini, changes;
   } cases[] = {
       {"", ""},
       {"Overlay = Yes", "overlay;"},
@@ -44,25 +40,23 @@ TEST(Config, ReadsIniLines) {
       {"PackName=caf\xC3\xA9 \xFF", "pack<caf\xC3\xA9 \xFF>;"},
       {"Overlay=1\0"s, ""},
   };
-  for (const auto& row : cases) {
-    EXPECT_EQ(Changes(row.ini), row.changes) << row.ini;
+  for (const auto& [ini, changes] : cases) {
+    EXPECT_EQ(Changes(ini), changes) << ini;
   }
 }
 
 TEST(Config, KnowsTheWordsForOnAndOff) {
   const struct {
+    const char* changes;
     std::vector<const char*> words;
-    bool overlay, logs;
-  } kinds[] = {
-      {{"1", "true", "yes", "on", "TRUE", "Yes", "oN"}, true, true},
-      {{"0", "false", "no", "off", "False", "NO", "oFF"}, false, false},
-      {{"", "2", "10", "o n", "yess", "y", "-1", "\xC3\x94N"}, false, true},
+  } cases[] = {
+      {"overlay;", {"1", "true", "yes", "on", "TRUE", "Yes", "oN"}},
+      {"tcp off;", {"0", "false", "no", "off", "False", "NO", "oFF"}},
+      {"", {"", "2", "10", "o n", "yess", "y", "-1", "\xC3\x94N"}},
   };
-  for (const auto& kind : kinds) {
-    for (const char* word : kind.words) {
-      const BridgeSettings settings = ReadSettings("Overlay="s + word + "\nLogTcpMessages=" + word);
-      EXPECT_EQ(settings.overlay, kind.overlay) << word;
-      EXPECT_EQ(settings.logTcpMessages, kind.logs) << word;
+  for (const auto& [changes, words] : cases) {
+    for (const char* word : words) {
+      EXPECT_EQ(Changes("Overlay="s + word + "\nLogTcpMessages=" + word), changes) << word;
     }
   }
 }
