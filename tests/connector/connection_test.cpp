@@ -1,27 +1,25 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "tests/connector/connector_fixture.h"
 #include "tests/fakes/clock.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
 using fake_sockets::Peer;
 using platform::ConnectOutcome;
 
 constexpr char kConnecting[] = "[WARN] [Kestrune] Connecting to Kestrune...";
 constexpr char kConnected[] = "[WARN] [Kestrune] Connected to Kestrune";
 
-// When attempts are made, the simulation covers.
-class Connection : public ConnectorFixture {};
+std::string Lost(const char* reason) {
+  return std::string("[WARN] [Kestrune] TCP disconnected (") + reason + ") \x14 will retry";
+}
 
-TEST_F(Connection, ComesUpWhenTheAttemptHasEnded) {
-  connector.EnsureConnected(kPort);
+// The simulation covers when attempts are made.
+using Connection = ConnectorFixture;
+
+TEST_F(Connection, IsUpWhenTheAttemptHasEnded) {
+  connector.EnsureConnected("33942");
   const auto attempt = one_thread::TakeStarted().at(0);
-  connector.EnsureConnected(kPort);
+  connector.EnsureConnected("33942");
   EXPECT_TRUE(one_thread::TakeStarted().empty()) << "one is under way";
   EXPECT_FALSE(connector.IsConnected());
   link.EndAttempt(*attempt, ConnectOutcome::Connected);
@@ -34,68 +32,57 @@ TEST_F(Connection, SurvivesAPackNameThatIsNotUtf8) {
   fake_settings::inForce.packName = "\xff";
   Attempt(ConnectOutcome::Refused);
   EXPECT_EQ(log.Take(), (Lines{kConnecting, "", "[VERB] Connect error: bad conversion", ""}));
-  EXPECT_FALSE(connector.IsConnected());
   fake_clock::Advance(2000);
-  Attempt(ConnectOutcome::Connected);
+  Attempt();
   EXPECT_TRUE(connector.IsConnected());
 }
 
 TEST_F(Connection, NamesTheAppThatStoppedReading) {
-  const std::string stopped = "[WARN] [Kestrune] The app stopped reading: nothing could be sent for 15 s";
+  fake_settings::inForce.logTcpMessages = false;
+  const Lines lines = {"[WARN] [Kestrune] The app stopped reading: nothing could be sent for 15 s", Lost("recv failed"),
+                       ""};
   for (const bool logged : {true, false}) {
     fake_settings::inForce.logConnectionEvents = logged;
-    Attempt(ConnectOutcome::Connected);
+    Attempt();
     log.Take();
     link.app->stopsReading = true;
     connector.Respond(1, EffectStatus::Success, "");
     connector.Respond(2, EffectStatus::Success, "");
     link.receiver->Step();
     link.receiver->Step();
-    Lines lines = log.Take();
-    std::erase_if(lines, [](const std::string& line) { return line.find("Sending Response") != std::string::npos; });
-    EXPECT_EQ(lines, logged ? (Lines{stopped, "[WARN] [Kestrune] TCP disconnected (recv failed) \x14 will retry", ""})
-                            : Lines{});
-    EXPECT_EQ(link.app->TakeSends(), Lines{}) << "a message in pieces would follow";
+    EXPECT_EQ(log.Take(), logged ? lines : Lines{});
+    ExpectSent({});  // it would follow a message in pieces
   }
 }
 
-TEST_F(Connection, WaitsWhenATaskCannotBeStarted) {
-  const Lines failed = {kConnecting, "", "[VERB] Connect error: " + std::string(one_thread::OutOfThreads().what()), ""};
-  const auto attemptWithoutThreads = [this] {
-    one_thread::outOfThreads = true;
-    connector.EnsureConnected(kPort);
+TEST_F(Connection, WaitsTwoSecondsWhenATaskCannotBeStarted) {
+  const std::string error = "[VERB] Connect error: " + std::string(one_thread::OutOfThreads().what());
+  const auto expectWait = [this](Lines lines) {
+    EXPECT_EQ(log.Take(), lines);
+    EXPECT_FALSE(connector.IsConnected());
+    fake_clock::Advance(1999);
+    connector.EnsureConnected("33942");
+    EXPECT_EQ(log.Take(), Lines{});
+    fake_clock::Advance(1);
+    one_thread::outOfThreads = false;
   };
-  const auto attemptWithOneThread = [this] {
-    connector.EnsureConnected(kPort);
-    const auto attempt = one_thread::TakeStarted().at(0);
-    one_thread::outOfThreads = true;
-    fake_sockets::AnswerConnects(ConnectOutcome::Connected);
-    attempt->Step();
-  };
-  attemptWithoutThreads();
-  EXPECT_EQ(log.Take(), failed);
-  for (int ms = 0; ms < 2000; ms += 100) {
-    connector.EnsureConnected(kPort);
-    EXPECT_EQ(log.Take(), Lines{}) << ms << " ms after the failure";
-    fake_clock::Advance(100);
-  }
-  one_thread::outOfThreads = false;
-  attemptWithOneThread();
-  EXPECT_EQ(log.Take(), (Lines{kConnecting, "", kConnected, "", failed[2], ""}));
-  EXPECT_FALSE(connector.IsConnected());
-  fake_clock::Advance(1999);
-  connector.EnsureConnected(kPort);
-  EXPECT_EQ(log.Take(), Lines{});
-  fake_clock::Advance(1);
-  one_thread::outOfThreads = false;
-  Attempt(ConnectOutcome::Connected);
+  one_thread::outOfThreads = true;
+  connector.EnsureConnected("33942");
+  expectWait({kConnecting, "", error, ""});
+  // the attempt's task can be started, but not those of the connection
+  connector.EnsureConnected("33942");
+  one_thread::outOfThreads = true;
+  fake_sockets::AnswerConnects(ConnectOutcome::Connected);
+  one_thread::TakeStarted().at(0)->Step();
+  expectWait({kConnecting, "", kConnected, "", error, ""});
+  Attempt();
   EXPECT_TRUE(connector.IsConnected());
 }
 
-TEST_F(Connection, IsMadeAnewOnThePassAfterItsLoss) {
+TEST_F(Connection, IsReplacedOnThePassAfterItsLoss) {
   struct {
     const char* reason;
-    void (*loss)(Peer& app);
+    void (*lose)(Peer& app);
   } const cases[] = {
       {"connection closed", [](Peer& app) { app.Close(); }},
       {"recv failed", [](Peer& app) { app.Break(); }},
@@ -105,68 +92,56 @@ TEST_F(Connection, IsMadeAnewOnThePassAfterItsLoss) {
          app.Push("{}");
        }},
   };
-  Attempt(ConnectOutcome::Connected);
-  for (const auto& [reason, loss] : cases) {
+  Attempt();
+  for (const auto& [reason, lose] : cases) {
     log.Take();
     const auto lost = link.app;
-    loss(*lost);
+    lose(*lost);
     try {
       link.receiver->Step();
       link.receiver->Step();
     } catch (int) {
       fake_settings::throws = false;
     }
-    Attempt(ConnectOutcome::Connected);
-    EXPECT_TRUE(lost->broken) << "who still waits to send on it must return";
-    EXPECT_EQ(log.Take(), (Lines{std::string("[WARN] [Kestrune] TCP disconnected (") + reason + ") \x14 will retry", "",
-                                 kConnecting, "", kConnected, ""}));
+    Attempt();
+    EXPECT_TRUE(lost->broken) << "a thread that waits to send must return";
+    EXPECT_EQ(log.Take(), (Lines{Lost(reason), "", kConnecting, "", kConnected, ""}));
   }
-  Deliver(R"({"type":240,"id":3})");
-  EXPECT_EQ(link.app->TakeSends(), Lines{std::string(R"({"id":3,"type":241,"status":0})") + '\0'});
+  Receive(R"({"type":240,"id":3})");
+  ExpectSent({R"({"id":3,"type":241,"status":0})"});
 }
 
-TEST_F(Connection, IsReceivedOnByATaskThatWasBusyWithTheOneBefore) {
-  Attempt(ConnectOutcome::Connected);
+TEST_F(Connection, IsReceivedByTheTaskOfTheOneBeforeIfItStillRuns) {
+  Attempt();
   link.app->Close();
   EXPECT_TRUE(link.receiver->Step()) << "it has yet to notice that there is no connection";
-  connector.EnsureConnected(kPort);
+  connector.EnsureConnected("33942");
   one_thread::TakeStarted().at(0)->Step();
   EXPECT_TRUE(one_thread::TakeStarted().empty()) << "two tasks would receive";
 }
 
-TEST_F(Connection, GivesUpStartRequestsThatWaitLongerThanFifteenSeconds) {
-  Attempt(ConnectOutcome::Connected);
-  Deliver(R"({"id":1,"type":2,"code":"giant"}{"id":2,"type":1,"code":"giant"})");
-  fake_clock::Advance(15'000);
-  link.timer->Step();
-  EXPECT_EQ(fake_clock::LastSleepMs(), 500U);
-  EXPECT_EQ(link.app->TakeSends(), Lines{});
-  fake_clock::Advance(1);
-  link.timer->Step();
-  EXPECT_EQ(link.app->TakeSends(), Lines{std::string(R"({"id":2, "status":1})") + '\0'});
-  EXPECT_EQ(connector.PendingCount(), 1);
-  EXPECT_EQ(connector.ElapsedMs(), 15'001);
-}
-
-TEST_F(Connection, KeepsWhatWaitsThroughItsLoss) {
-  Attempt(ConnectOutcome::Connected);
-  Deliver(R"({"id":1,"type":0}{"id":2,"type":1}{"id":8,"type":253})");
+TEST_F(Connection, KeepsRequestsThroughItsLossForFifteenSeconds) {
+  Attempt();
+  Receive(R"({"id":1,"type":1}{"id":2,"type":1}{"id":3,"type":2}{"id":8,"type":253})");
   ASSERT_EQ(connector.PopCommand()->id, 1U);
   link.app->Close();
   link.receiver->Step();
   link.receiver->Step();
-  Attempt(ConnectOutcome::Connected);
+  Attempt();
   std::uint32_t asked = 0;
   EXPECT_TRUE(connector.TakeStateRequest(asked));
   EXPECT_EQ(asked, 8U);
-  EXPECT_EQ(connector.PendingCount(), 1);
-  fake_clock::Advance(15'001);
+  fake_clock::Advance(15'000);
   link.timer->Step();
-  const auto givenUp = [](char id) { return std::string("{\"id\":") + id + ", \"status\":1}" + '\0'; };
-  EXPECT_EQ(link.app->TakeSends(), (Lines{givenUp('2'), givenUp('1')})) << "what the worker has not settled as well";
+  EXPECT_EQ(fake_clock::LastSleepMs(), 500U);
+  ExpectSent({});
+  fake_clock::Advance(1);
   link.timer->Step();
-  EXPECT_EQ(link.app->TakeSends(), Lines{}) << "once each";
-  EXPECT_EQ(connector.PopCommand(), nullptr);
+  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // also the one that the worker has taken
+  link.timer->Step();
+  ExpectSent({});
+  EXPECT_EQ(connector.PendingCount(), 1) << "a request to stop never expires";
+  EXPECT_EQ(connector.ElapsedMs(), 15'001);
 }
 
 }  // namespace

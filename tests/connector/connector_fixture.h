@@ -1,15 +1,18 @@
-// A connector whose app, clock, tasks and settings are the test's.
+// A connector whose app, clock, tasks and settings the test controls.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/connector/new_connector.h"
 #include "tests/connector/settings.h"
 #include "tests/fakes/app_link.h"
-#include "tests/fakes/sockets.h"
 #include "tests/game/logged_lines.h"
+
+using Lines = std::vector<std::string>;
 
 class ConnectorFixture : public testing::Test {
  protected:
@@ -19,19 +22,26 @@ class ConnectorFixture : public testing::Test {
     one_thread::TakeStarted();
   }
 
-  // Makes a pass that begins an attempt to connect, which ends in this way.
-  void Attempt(platform::ConnectOutcome answer) {
-    connector.EnsureConnected(kPort);
+  // A pass that starts an attempt to connect, and the attempt's end.
+  void Attempt(platform::ConnectOutcome answer = platform::ConnectOutcome::Connected) {
+    connector.EnsureConnected("33942");
     link.EndAttempt(*one_thread::TakeStarted().at(0), answer);
   }
 
-  // Lets the app send `bytes`, which are then dealt with.
-  void Deliver(std::string_view bytes) {
+  void Receive(std::string_view bytes) {
     link.app->Push(bytes);
     link.receiver->Step();
   }
 
-  static constexpr char kPort[] = "33942";
+  // Expects what the app was sent, without the 0 bytes at the ends.
+  void ExpectSent(const Lines& texts) {
+    Lines sends = link.app->TakeSends();
+    for (std::string& text : sends) {
+      EXPECT_EQ(text.back(), '\0');
+      text.pop_back();
+    }
+    EXPECT_EQ(sends, texts);
+  }
 
   LoggedLines log;
   AppLink link{NewConnector(), {}, {}, {}};
