@@ -133,7 +133,7 @@ TEST_F(Connection, KeepsRequestsThroughItsLossForFifteenSeconds) {
   EXPECT_EQ(asked, 8U);
   fake_clock::Advance(15'000);
   link.timer->Step();
-  EXPECT_EQ(fake_clock::LastSleepMs(), 500U);
+  EXPECT_EQ(fake_clock::lastSleepMs, 500U);
   ExpectSent({});
   fake_clock::Advance(1);
   link.timer->Step();

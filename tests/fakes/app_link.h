@@ -1,4 +1,4 @@
-// The connector, whose tasks make a step when they are told to, and the app at the other end.
+// The connector, whose tasks a test steps, and the app at the other end.
 #pragma once
 
 #include <memory>
@@ -8,9 +8,9 @@
 #include "tests/fakes/sockets.h"
 
 struct AppLink {
-  // As at load, but that the app is connected and the timer task has just looked. Moves the clock.
+  // As at load, but with the app connected and a step of the timer task just made. Moves the clock.
   void Reset();
-  // Has an attempt to connect end. With a connection comes a receive task, and with the first of them the timer task.
+  // Ends an attempt to connect. A connection starts a receive task, and the first one the timer task.
   void EndAttempt(one_thread::Task& attempt, platform::ConnectOutcome answer);
 
   Connector& connector;

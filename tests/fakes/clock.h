@@ -1,19 +1,20 @@
-// A clock that stands still until a test moves it. Linked in place of the backend's clock.
+// A clock that stands still until a test moves it. Linked in place of the backend's clock. Any thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace fake_clock {
 
-// Move both clocks on by this many milliseconds; put them at a steady time in nanoseconds. Sleeping takes no time. Any
-// thread.
-void Advance(std::int64_t milliseconds);
-void Set(std::int64_t nanoseconds);
+inline std::atomic<std::int64_t> now = 1'000'000'000'000;  // nanoseconds, of both clocks
+inline std::atomic<unsigned> lastSleepMs = 0;              // sleeping takes no time
+inline std::atomic<unsigned> localSecond = 9;              // the local time is 2024-02-29 23:05 and this second
 
-// How long the last sleep was to be. Any thread.
-unsigned LastSleepMs();
-
-// The local time is 2024-02-29 23:05 and this second; 9 at first. Any thread.
-void SetLocalSecond(unsigned second);
+inline void Advance(std::int64_t milliseconds) {
+  now += milliseconds * 1'000'000;
+}
+inline void Set(std::int64_t nanoseconds) {
+  now = nanoseconds;
+}
 
 }  // namespace fake_clock

@@ -1,25 +1,32 @@
-// The connector's tasks in a program with one thread: a task makes a step when it is told to. Linked in place of
-// connector/tasks.cpp.
+// The connector's tasks in a program with one thread: a test makes each step. Linked in place of connector/tasks.cpp.
 #pragma once
 
 #include <functional>
 #include <future>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace one_thread {
 
-// While set, the system has no thread to give.
-inline bool outOfThreads = false;
-std::system_error OutOfThreads();
+inline bool outOfThreads = false;  // no task can be started
+inline std::system_error OutOfThreads() {
+  return std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
 
 class Task {
  public:
   explicit Task(std::function<bool()> toRepeat) : step(std::move(toRepeat)) {}
 
-  // Makes a step, which must be one that need not wait. False when the task has ended by it.
-  bool Step();
+  // Makes a step that does not have to wait. Returns false when the task has ended.
+  bool Step() {
+    const bool continues = step();
+    if (!continues) {
+      ended.set_value();
+    }
+    return continues;
+  }
   std::future<void> Ended() { return ended.get_future(); }
 
  private:
@@ -27,7 +34,11 @@ class Task {
   std::promise<void> ended;
 };
 
-// The tasks started since the last ask, in order.
-std::vector<std::shared_ptr<Task>> TakeStarted();
+inline std::vector<std::shared_ptr<Task>> started;
+
+// The tasks started since the last call, in order.
+inline std::vector<std::shared_ptr<Task>> TakeStarted() {
+  return std::exchange(started, {});
+}
 
 }  // namespace one_thread

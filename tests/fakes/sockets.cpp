@@ -1,30 +1,23 @@
 #include "tests/fakes/sockets.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
-#include <utility>
 
-namespace fake_sockets {
+std::shared_ptr<fake_sockets::Peer> fake_sockets::TakePeer() {
+  return newest ? std::exchange(newest, nullptr) : throw std::runtime_error("there is no new connection");
+}
 
+namespace platform {
 namespace {
 
-struct State {
-  platform::ConnectOutcome answer = platform::ConnectOutcome::Refused;
-  std::string lastAddress;
-  std::shared_ptr<Peer> untaken;
-  std::uint64_t lastHandle = 0;
-  std::map<std::uint64_t, std::shared_ptr<Peer>> open;
-};
+using fake_sockets::Peer;
 
-State state;
+std::map<SocketHandle, std::shared_ptr<Peer>> open;
 
-Peer& PeerOf(platform::SocketHandle socket) {
-  const auto found = state.open.find(static_cast<std::uint64_t>(socket));
-  if (found == state.open.end()) {
-    std::fputs("fake_sockets: a handle that is not open was used\n", stderr);
+Peer& PeerOf(SocketHandle socket) {
+  const auto found = open.find(socket);
+  if (found == open.end()) {
     std::abort();
   }
   return *found->second;
@@ -32,46 +25,17 @@ Peer& PeerOf(platform::SocketHandle socket) {
 
 }  // namespace
 
-void Reset() {
-  state.answer = platform::ConnectOutcome::Refused;
-  state.lastAddress.clear();
-  state.untaken.reset();
-}
-
-void AnswerConnects(platform::ConnectOutcome outcome) {
-  state.answer = outcome;
-}
-
-std::string LastAddress() {
-  return state.lastAddress;
-}
-
-std::shared_ptr<Peer> TakePeer() {
-  if (!state.untaken) {
-    throw std::runtime_error("there is no new connection");
-  }
-  return std::exchange(state.untaken, nullptr);
-}
-
-}  // namespace fake_sockets
-
-namespace platform {
-
-using fake_sockets::Peer;
-using fake_sockets::PeerOf;
-using fake_sockets::state;
-
 void StartSockets() noexcept {}
 
 ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& socket) noexcept {
-  state.lastAddress = std::string(host) + ":" + port;
+  static std::uint64_t lastHandle = 0;
+  fake_sockets::lastAddress = std::string(host) + ":" + port;
   socket = SocketHandle::Invalid;
-  if (state.answer == ConnectOutcome::Connected) {
-    state.untaken = std::make_shared<Peer>();
-    state.open[++state.lastHandle] = state.untaken;
-    socket = static_cast<SocketHandle>(state.lastHandle);
+  if (fake_sockets::answer == ConnectOutcome::Connected) {
+    socket = static_cast<SocketHandle>(++lastHandle);
+    open[socket] = fake_sockets::newest = std::make_shared<Peer>();
   }
-  return state.answer;
+  return fake_sockets::answer;
 }
 
 Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexcept {
@@ -93,14 +57,11 @@ void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept {
 
 SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   Peer& peer = PeerOf(socket);
-  if (peer.broken) {
-    return SendOutcome::Broken;
-  }
-  if (peer.stopsReading) {
-    return SendOutcome::TimedOut;
+  if (peer.broken || peer.stopsReading) {
+    return peer.broken ? SendOutcome::Broken : SendOutcome::TimedOut;
   }
   peer.sends.emplace_back(static_cast<const char*>(bytes), size);
-  if (const std::function<void()> action = peer.afterSends) {
+  if (const auto action = peer.afterSends) {
     action();  // which may set another
   }
   return SendOutcome::Sent;
@@ -111,7 +72,7 @@ void ShutDown(SocketHandle socket) noexcept {
 }
 
 void Close(SocketHandle socket) noexcept {
-  state.open.erase(static_cast<std::uint64_t>(socket));
+  open.erase(socket);
 }
 
 }  // namespace platform

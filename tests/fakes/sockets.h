@@ -1,4 +1,4 @@
-// Sockets in memory for a program of one thread, which is the app as well: nothing ever waits. Linked in place of the
+// Sockets in memory for a program with one thread, which also plays the app: nothing ever waits. Linked in place of the
 // backend's sockets: ahead of `platform`.
 #pragma once
 
@@ -15,40 +15,44 @@ namespace fake_sockets {
 
 // The app's end of one connection.
 struct Peer {
-  // Adds to what the bridge receives; one Receive takes all that is there, up to its capacity, and tells at once when
-  // nothing is.
+  // Adds to what the bridge receives: all of it at once, up to the receiver's capacity.
   void Push(std::string_view bytes) { incoming += bytes; }
-  // Closes the app's side: the bridge receives what was pushed, and then the end. Its sends succeed still.
+  // Closes the app's side: the bridge receives the pushed bytes, and then the end. Its sends still succeed.
   void Close() { closed = true; }
   // Breaks the connection: receiving and sending fail from now on.
   void Break() { broken = true; }
-
-  // Has `action` done after each send, until it is set anew; the bridge's locks are held as they are in a send.
+  // Calls `action` after each send, with the bridge's locks held as in a send.
   void AfterSends(std::function<void()> action) { afterSends = std::move(action); }
-
-  // Takes the bytes of every send made so far, oldest first.
+  // Takes the bytes of each send, oldest first.
   std::vector<std::string> TakeSends() { return std::exchange(sends, {}); }
 
   std::string incoming;  // pushed and not received yet
   std::vector<std::string> sends;
   std::function<void()> afterSends;
-  unsigned sendLimitMs = 0;   // how long the bridge would have its sends wait; 0: for ever
-  bool stopsReading = false;  // every send waits until its time limit
+  unsigned sendLimitMs = 0;   // time limit of the bridge's sends; 0: none
+  bool stopsReading = false;  // every send takes until its time limit
   bool closed = false;
   bool broken = false;
 };
 
-// Starts afresh: attempts are refused, none was made, and no connection waits to be taken. A connection that is open
-// stays so.
-void Reset();
+inline platform::ConnectOutcome answer = platform::ConnectOutcome::Refused;  // to attempts to connect
+inline std::string lastAddress;                                              // of an attempt, as "host:port"
+inline std::shared_ptr<Peer> newest;  // connection that TakePeer has not returned
 
-// How attempts to connect end that are made from now on.
-void AnswerConnects(platform::ConnectOutcome outcome);
-
-// Where the last attempt since Reset went, as "host:port".
-std::string LastAddress();
-
-// Takes the connection made last; std::runtime_error when it is taken, or none was made.
+// Refuses attempts, and forgets earlier ones. Open connections stay.
+inline void Reset() {
+  answer = platform::ConnectOutcome::Refused;
+  lastAddress.clear();
+  newest.reset();
+}
+inline void AnswerConnects(platform::ConnectOutcome outcome) {
+  answer = outcome;
+}
+inline std::string LastAddress() {
+  return lastAddress;
+}
+// Takes the newest connection; throws std::runtime_error when there is none. Not inline: it makes the linker take this
+// library's sockets.
 std::shared_ptr<Peer> TakePeer();
 
 }  // namespace fake_sockets

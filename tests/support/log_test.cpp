@@ -123,7 +123,7 @@ TEST_F(LogFile, WritesStampedLinesInTheFormatsOfC) {
     Log::Write(LogLevel::Info, "%.5000s", std::string(5000, 'm').c_str());
     Log::WriteWide(LogKind::Traffic, u"cut at\u0100this");
     for (const unsigned second : {10, 59, 9}) {
-      fake_clock::SetLocalSecond(second);
+      fake_clock::localSecond = second;
       Log::Write(LogLevel::Warn, "now");
     }
   });
