@@ -11,10 +11,9 @@ extern "C" HOST_FUNCTION void CallGuarded(std::uintptr_t function) {
   asm(R"(
         .intel_syntax noprefix
         mov     rax, -1
-        mov     qword ptr [rsp + 8], rax
-        mov     qword ptr [rsp + 16], rax
-        mov     qword ptr [rsp + 24], rax
-        mov     qword ptr [rsp + 32], rax
+        .irp    offset, 8, 16, 24, 32
+        mov     qword ptr [rsp + \offset], rax
+        .endr
         .irp    register, rcx, rdx, r8, r9, r10, r11
         mov     \register, rax
         .endr
@@ -43,7 +42,6 @@ extern "C" HOST_FUNCTION void CallGuarded(std::uintptr_t function) {
         std
         xor     eax, eax
         mov     qword ptr [rax], rax
-        ud2
         .att_syntax
   )");
 }
@@ -53,36 +51,25 @@ extern "C" HOST_FUNCTION void CallGuarded(std::uintptr_t function) {
         .intel_syntax noprefix
         .irp    register, rbx, rbp, rdi, rsi, r12, r13, r14, r15
         push    \register
+        mov     \register, 0x22222222
         .endr
         sub     rsp, 200
         .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
         movaps  xmmword ptr [rsp + 32 + 16 * (\number - 6)], xmm\number
-        .endr
-        mov     ebx, 0x11111111
-        .irp    register, rbp, rdi, rsi, r12, r13, r14, r15
-        lea     \register, [rbx + rbx]
-        .endr
-        .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
-        movq    xmm\number, rbp
+        movq    xmm\number, rbx
         .endr
         call    CallGuarded
-        mov     edx, 0x22222222
-        lea     rax, [rbx + rbx]
-        xor     rax, rdx
-        .irp    register, rbp, rdi, rsi, r12, r13, r14, r15
-        xor     \register, rdx
-        or      rax, \register
-        .endr
+        xor     eax, eax
         .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
         movq    rcx, xmm\number
-        xor     rcx, rdx
+        xor     rcx, 0x22222222
         or      rax, rcx
-        .endr
-        .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
         movaps  xmm\number, xmmword ptr [rsp + 32 + 16 * (\number - 6)]
         .endr
         add     rsp, 200
         .irp    register, r15, r14, r13, r12, rsi, rdi, rbp, rbx
+        xor     \register, 0x22222222
+        or      rax, \register
         pop     \register
         .endr
         ret

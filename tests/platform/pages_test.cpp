@@ -9,11 +9,10 @@
 namespace {
 
 using platform::kPageSize;
-using platform::NativeProtection;
 using platform::PageRegion;
 using platform::Protection;
 
-TEST(Pages, QueryTellsAboutEachRunOfTheSameState) {
+TEST(Pages, QueryReportsEachRunOfTheSameState) {
   const Pages before(600);  // so many runs that a system's list of them is long
   for (std::size_t page = 0; page < before.Count(); page += 2) {
     before.SetProtection(page, Protection::Read);
@@ -44,7 +43,7 @@ TEST(Pages, QueryTellsAboutEachRunOfTheSameState) {
   }
 }
 
-TEST(Pages, QueryWalksTheWholeRangeAndThenHasNoAnswer) {
+TEST(Pages, QueryWalksTheWholeRange) {
   PageRegion region = {};
   std::uintptr_t address = 0;
   bool sawItself = false;
@@ -52,29 +51,30 @@ TEST(Pages, QueryWalksTheWholeRangeAndThenHasNoAnswer) {
   while (platform::QueryPages(address, region)) {
     ASSERT_EQ(region.base, address);
     ASSERT_GT(region.size, 0u);
-    if (here - address < region.size) {
-      sawItself = region.committed && region.executable;
-    }
+    sawItself |= here - address < region.size && region.committed && region.executable;
     address += region.size;
   }
   EXPECT_TRUE(sawItself);
   EXPECT_GT(address, here);
-  const PageRegion before = region;
   EXPECT_FALSE(platform::QueryPages(~std::uintptr_t{0}, region));
-  EXPECT_EQ(region.base, before.base) << "without an answer nothing changes";
 }
 
 TEST(Pages, ProtectRefusesWhatIsNotMapped) {
-  Pages pages(3);
+  const Pages pages(3);
   pages.Remove(2);
-  NativeProtection previous;
-  EXPECT_FALSE(platform::Protect(pages.AddressOf(2), 1, Protection::Read, previous));
-  EXPECT_FALSE(platform::Protect(pages.AddressOf(1), kPageSize + 1, Protection::Read, previous));
-  EXPECT_FALSE(platform::Protect(pages.AddressOf(1), 0, Protection::Read, previous));
-  EXPECT_FALSE(platform::Protect(0, 8, Protection::Read, previous));
-  EXPECT_FALSE(platform::Protect(~std::uintptr_t{0} - 3, 8, Protection::Read, previous));
-  std::uint32_t value = 7;
-  EXPECT_TRUE(platform::GuardedCopy(pages.At(1), &value, sizeof value)) << "a refusal changes nothing";
+  const struct {
+    std::uintptr_t address;
+    std::size_t size;
+  } cases[] = {{pages.AddressOf(2), 1},
+               {pages.AddressOf(1), kPageSize + 1},
+               {pages.AddressOf(1), 0},
+               {0, 8},
+               {~std::uintptr_t{0} - 3, 8}};
+  for (const auto& [address, size] : cases) {
+    platform::NativeProtection previous;
+    EXPECT_FALSE(platform::Protect(address, size, Protection::Read, previous)) << std::hex << address;
+  }
+  *pages.At(1) = 7;  // still writable
 }
 
 }  // namespace

@@ -12,49 +12,45 @@ namespace {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 using platform::ConnectOutcome;
-using platform::ReceiveOutcome;
 using platform::SendOutcome;
 using platform::SocketHandle;
 
 // A listener on this machine, on a port that the system chose.
 class Sockets : public testing::Test {
  protected:
-  Sockets() : listener(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0)) { platform::StartSockets(); }
+  Sockets() { platform::StartSockets(); }
+  ~Sockets() override { platform::Close(socket); }
 
-  std::string Port() const { return std::to_string(listener.local_endpoint().port()); }
-
-  // Both ends of a new connection; ours is `socket`, which the test closes.
+  // Returns the other end of a new connection of `socket`.
   tcp::socket Connect() {
-    EXPECT_EQ(platform::ConnectStream("127.0.0.1", Port().c_str(), socket), ConnectOutcome::Connected);
+    platform::Close(socket);
+    EXPECT_EQ(platform::ConnectStream("127.0.0.1", port.c_str(), socket), ConnectOutcome::Connected);
     return listener.accept();
   }
 
-  ~Sockets() override { platform::Close(socket); }
-
   asio::io_context context;
-  tcp::acceptor listener;
+  tcp::acceptor listener{context, tcp::endpoint(asio::ip::address_v4::loopback(), 0)};
+  const std::string port = std::to_string(listener.local_endpoint().port());
   SocketHandle socket = SocketHandle::Invalid;
 };
 
-TEST_F(Sockets, SendTimesOutOnAPeerThatTakesNothing) {
+TEST_F(Sockets, SendTimesOutWhenThePeerDoesNotRead) {
   tcp::socket peer = Connect();
   platform::LimitSends(socket, 50);
-  const std::vector<char> piece(1 << 20);
+  std::vector<char> piece(1 << 20);
   std::size_t sent = 0;
-  SendOutcome outcome = SendOutcome::Sent;
+  SendOutcome outcome;
   while ((outcome = platform::Send(socket, piece.data(), piece.size())) == SendOutcome::Sent) {
-    ASSERT_LT(++sent, 1000U) << "more than any system keeps for a peer";
+    ASSERT_LT(++sent, 1000U) << "more than any system buffers";
   }
   EXPECT_EQ(outcome, SendOutcome::TimedOut);
   platform::ShutDown(socket);
-  EXPECT_EQ(platform::Send(socket, "bytes", 5), SendOutcome::Broken);
-  std::vector<char> taken(piece.size());
   boost::system::error_code end;
   std::size_t received = 0;
-  while (const std::size_t size = peer.read_some(asio::buffer(taken), end)) {
+  while (const std::size_t size = peer.read_some(asio::buffer(piece), end)) {
     received += size;
   }
-  EXPECT_GE(received, sent * piece.size()) << "what counts as sent has left whole";
+  EXPECT_GE(received, sent * piece.size()) << "what was reported as sent arrives";
 }
 
 TEST_F(Sockets, ShutDownWakesAReceiver) {
@@ -62,26 +58,21 @@ TEST_F(Sockets, ShutDownWakesAReceiver) {
     tcp::socket peer = Connect();
     auto outcome = std::async(std::launch::async, [this] {
       char byte = 0;
-      EXPECT_EQ(platform::Send(socket, &byte, 1), SendOutcome::Sent);  // tells that it is about to receive
+      EXPECT_EQ(platform::Send(socket, &byte, 1), SendOutcome::Sent);  // it is about to receive
       return platform::Receive(socket, &byte, 1).outcome;
     });
     char byte = 0;
     asio::read(peer, asio::buffer(&byte, 1));
-    // Before or while the receiver waits: the outcome is the same.
     platform::ShutDown(socket);
-    EXPECT_EQ(outcome.get(), ReceiveOutcome::Closed);
+    EXPECT_EQ(outcome.get(), platform::ReceiveOutcome::Closed);
     EXPECT_EQ(platform::Send(socket, "bytes", 5), SendOutcome::Broken);
-    platform::Close(socket);
-    socket = SocketHandle::Invalid;
   }
 }
 
-TEST_F(Sockets, TellsWhyThereIsNoConnection) {
-  const std::string port = Port();
+TEST_F(Sockets, ConnectReportsWhyItFailed) {
   listener.close();
   const struct {
-    std::string host;
-    std::string port;
+    std::string host, port;
     ConnectOutcome outcome;
   } cases[] = {
       {"127.0.0.1", port, ConnectOutcome::Refused},

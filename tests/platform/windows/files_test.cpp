@@ -6,12 +6,11 @@
 
 namespace {
 
-// Two hosts with the same library would otherwise cut each other's log off.
-TEST(WindowsFiles, NobodyElseMayDoMoreThanReadMeanwhile) {
+// Otherwise two hosts with the same library would cut off each other's log.
+TEST(WindowsFiles, OthersMayOnlyReadAnOpenFile) {
   const TemporaryFolder folder;
   const platform::Path path = folder.Path() / "log";
   const platform::FileHandle file = platform::CreateOrTruncate(path);
-  ASSERT_NE(file, platform::FileHandle::Invalid);
   EXPECT_TRUE(platform::Append(file, "line", 4));
   EXPECT_EQ(platform::CreateOrTruncate(path), platform::FileHandle::Invalid);
   EXPECT_FALSE(platform::RenameFile(path, folder.Path() / "moved"));

@@ -4,10 +4,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-TEST(WindowsPaths, LocalApplicationDataIsWhereTheSystemKeepsIt) {
+TEST(WindowsPaths, LocalApplicationDataIsTheSystems) {
   EXPECT_EQ(platform::LocalApplicationDataFolder(), _wgetenv(L"LOCALAPPDATA"));
 }
-
-}  // namespace

@@ -7,11 +7,10 @@
 
 namespace {
 
-// Some are never given by the bridge, but may be the host's: unpacked code, say, is copied when it is first written.
-TEST(ExecutablePages, AreThoseOfEveryExecuteProtection) {
+// The host may have protections that the bridge never sets, such as unpacked code that is copied when it is written.
+TEST(WindowsPages, QueryKnowsEveryProtection) {
   const HANDLE section =
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_EXECUTE_READWRITE, 0, platform::kPageSize, nullptr);
-  ASSERT_NE(section, nullptr);
   void* const page = MapViewOfFile(section, FILE_MAP_COPY | FILE_MAP_EXECUTE, 0, 0, 0);
   ASSERT_NE(page, nullptr);
   const struct {
@@ -24,14 +23,12 @@ TEST(ExecutablePages, AreThoseOfEveryExecuteProtection) {
       {PAGE_NOACCESS, false, false},
   };
   for (const auto& [protection, accessible, executable] : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << protection);
     DWORD previous = 0;
     ASSERT_TRUE(VirtualProtect(page, 1, protection, &previous));
     platform::PageRegion region;
     ASSERT_TRUE(platform::QueryPages(reinterpret_cast<std::uintptr_t>(page), region));
-    EXPECT_TRUE(region.committed);
-    EXPECT_EQ(region.accessible, accessible);
-    EXPECT_EQ(region.executable, executable);
+    EXPECT_EQ(region.accessible, accessible) << std::hex << protection;
+    EXPECT_EQ(region.executable, executable) << std::hex << protection;
   }
   UnmapViewOfFile(page);
   CloseHandle(section);

@@ -1,0 +1,102 @@
+#include "tests/platform/guarded_rows.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "tests/platform/host_functions.h"
+
+namespace {
+
+void Raise(std::uint64_t code, std::uint64_t flags, std::uint64_t count, const ULONG_PTR* arguments) {
+  RaiseException(static_cast<DWORD>(code), static_cast<DWORD>(flags), static_cast<DWORD>(count), arguments);
+}
+
+void Read(const volatile unsigned char* byte) {
+  static_cast<void>(*byte);
+}
+
+// The frames are so large that the overflow leaves room above the stack's end: some overflows leave a page.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+void OverflowTheStack(volatile unsigned char* below) {
+  volatile unsigned char room[64 << 10];
+  room[0] = *below;
+  OverflowTheStack(room + *below);
+  room[1] = room[0];
+}
+#pragma GCC diagnostic pop
+
+// Faults, handles the fault and returns, as the host's compiler builds it.
+extern "C" void HandleOwnFault();
+asm(R"(
+        .intel_syntax noprefix
+        .text
+        .globl  HandleOwnFault
+        .seh_proc HandleOwnFault
+HandleOwnFault:
+        sub     rsp, 40
+        .seh_stackalloc 40
+        .seh_endprologue
+own_begin:
+        xor     eax, eax
+        mov     qword ptr [rax], rax
+own_end:
+        ud2
+own_landing:
+        add     rsp, 40
+        ret
+        .seh_handler __C_specific_handler, @except
+        .seh_handlerdata
+        .long   1
+        .rva    own_begin, own_end
+        .long   1
+        .rva    own_landing
+        .text
+        .seh_endproc
+        .att_syntax
+)");
+
+template <DWORD protection>
+void Guard(const Pages& pages) {
+  DWORD previous = 0;
+  if (VirtualProtect(pages.At(kEdge), 1, protection | PAGE_GUARD, &previous) == 0) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+std::vector<GuardedCallRow> SystemCalls() {
+  static unsigned char zero = 0;
+  static ULONG_PTR junk[][16] = {{0x1234'5678'9ABC}, {reinterpret_cast<ULONG_PTR>(&junk)}};
+  static const Pages page(1);
+  static const ULONG_PTR pageAccess[] = {0, page.AddressOf(0)};
+  std::vector<GuardedCallRow> rows = {
+      {"own handler", ADDRESS_OF(HandleOwnFault), {}, true},
+      {"stack overflow", ADDRESS_OF(OverflowTheStack), {reinterpret_cast<std::uintptr_t>(&zero)}, false},
+      {"guard page named", ADDRESS_OF(Raise), {EXCEPTION_GUARD_PAGE, 0, 2, ADDRESS_OF(pageAccess)}, false},
+      {"the named page, which is none", ADDRESS_OF(Read), {page.AddressOf(0)}, true},
+  };
+  constexpr DWORD kGccThrow = 0x20474343, kGccForcedUnwind = 0x21474343, kVisualCppThrow = 0xE06D7363;
+  for (const std::uint64_t code :
+       {EXCEPTION_ACCESS_VIOLATION, EXCEPTION_IN_PAGE_ERROR, EXCEPTION_GUARD_PAGE, EXCEPTION_BREAKPOINT,
+        EXCEPTION_SINGLE_STEP, EXCEPTION_STACK_OVERFLOW, kGccThrow, kGccForcedUnwind, kVisualCppThrow, DWORD{1}}) {
+    for (const std::uint64_t flags : {0, EXCEPTION_NONCONTINUABLE}) {
+      for (const std::uint64_t count : {0, 1, 4}) {
+        for (const ULONG_PTR(&arguments)[16] : junk) {
+          rows.push_back({"exception " + std::to_string(code),
+                          ADDRESS_OF(Raise),
+                          {code, flags, count, reinterpret_cast<std::uintptr_t>(arguments)},
+                          false});
+        }
+      }
+    }
+  }
+  return rows;
+}
+
+// The end of a thread's stack is such a page. It tells the system to make the stack longer.
+std::vector<PageRow> SystemPages() {
+  return {{"guarded", &Guard<PAGE_READWRITE>, false}, {"guarded code", &Guard<PAGE_EXECUTE_READ>, false}};
+}
