@@ -54,8 +54,8 @@ void RequireSoundAnswers(const MappedImage& image) {
     Require(isInside || (!image.SectionAt(rva) && !image.IsAccessible(rva)), "nothing outside can be read");
   }
   for (const sigcheck::SignatureResult& result : sigcheck::Check(image).signatures) {
-    for (const sigcheck::Place& place : result.places) {
-      Require(place.rva + result.wanted->signature.Mask().size() <= image.Bytes().size(), "a match is in the image");
+    for (const sigcheck::Location& match : result.matches) {
+      Require(match.rva + result.entry->signature.Mask().size() <= image.Bytes().size(), "a match is in the image");
     }
   }
 }

@@ -2,6 +2,14 @@
 
 #include "platform/clock.h"
 
+void fake_clock::Advance(std::int64_t milliseconds) {
+  now += milliseconds * platform::kNanosecondsPerMillisecond;
+}
+
+void fake_clock::Set(std::int64_t nanoseconds) {
+  now = nanoseconds;
+}
+
 namespace platform {
 
 std::int64_t SteadyNanoseconds() noexcept {

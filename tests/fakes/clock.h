@@ -10,11 +10,8 @@ inline std::atomic<std::int64_t> now = 1'000'000'000'000;  // nanoseconds, of bo
 inline std::atomic<unsigned> lastSleepMs = 0;              // sleeping takes no time
 inline std::atomic<unsigned> localSecond = 9;              // the local time is 2024-02-29 23:05 and this second
 
-inline void Advance(std::int64_t milliseconds) {
-  now += milliseconds * 1'000'000;
-}
-inline void Set(std::int64_t nanoseconds) {
-  now = nanoseconds;
-}
+// Not inline: they make the linker take this clock.
+void Advance(std::int64_t milliseconds);
+void Set(std::int64_t nanoseconds);
 
 }  // namespace fake_clock

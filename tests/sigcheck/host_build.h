@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game_link.h"
-#include "tools/sigcheck/wanted.h"
+#include "tools/sigcheck/signature_list.h"
 
 class HostBuild {
  public:
@@ -20,14 +20,14 @@ class HostBuild {
   static constexpr std::uint32_t kHeadersSize = 0x400;
 
   HostBuild() {
-    for (const sigcheck::Wanted& row : sigcheck::AllWanted()) {
+    for (const sigcheck::SignatureEntry& row : sigcheck::AllSignatures()) {
       Plant(row.name, RvaOf(row), kData + 8 * IndexOf(row));
     }
   }
 
   // Adds a signature. If it leads to a variable, this one is at `variable`.
   HostBuild& Plant(std::string_view name, std::uint32_t rva, std::uint32_t variable = kData) {
-    const sigcheck::Wanted& row = RowOf(name);
+    const sigcheck::SignatureEntry& row = RowOf(name);
     std::copy_n(row.signature.bytes.begin(), row.signature.length, &image.at(rva));
     if (row.target == sigcheck::Target::Variable) {
       const auto end = rva + static_cast<std::uint32_t>(row.resolution.length);
@@ -37,8 +37,9 @@ class HostBuild {
   }
 
   // Changes one byte of the signature that was there from the start.
-  HostBuild& Damage(std::string_view name, std::uint32_t byte = 0) {
-    image.at(RvaOf(RowOf(name)) + byte) ^= 1;
+  HostBuild& Damage(std::string_view name, std::uint32_t byte = 0) { return Change(RvaOf(RowOf(name)) + byte); }
+  HostBuild& Change(std::uint32_t rva) {
+    image.at(rva) ^= 1;
     return *this;
   }
 
@@ -97,13 +98,13 @@ class HostBuild {
   };
   static constexpr std::uint32_t kFunctions = 0x4000;
 
-  static const sigcheck::Wanted& RowOf(std::string_view name) {
-    return *std::ranges::find(sigcheck::AllWanted(), name, &sigcheck::Wanted::name);
+  static const sigcheck::SignatureEntry& RowOf(std::string_view name) {
+    return *std::ranges::find(sigcheck::AllSignatures(), name, &sigcheck::SignatureEntry::name);
   }
-  static std::uint32_t IndexOf(const sigcheck::Wanted& row) {
-    return static_cast<std::uint32_t>(&row - sigcheck::AllWanted().data());
+  static std::uint32_t IndexOf(const sigcheck::SignatureEntry& row) {
+    return static_cast<std::uint32_t>(&row - sigcheck::AllSignatures().data());
   }
-  static std::uint32_t RvaOf(const sigcheck::Wanted& row) { return kText + 0x100 * (1 + IndexOf(row)); }
+  static std::uint32_t RvaOf(const sigcheck::SignatureEntry& row) { return kText + 0x100 * (1 + IndexOf(row)); }
 
   HostBuild& Put(std::uint32_t rva, std::uint32_t number) {
     std::memcpy(&image.at(rva), &number, sizeof number);

@@ -68,7 +68,7 @@ TEST_F(RunSigcheck, ChecksABuild) {
   for (std::uint32_t i = 0; i < 20; ++i) {
     ambiguous.Plant("item", kText2 + 0x100 + i * 5);
   }
-  for (const sigcheck::Wanted& row : sigcheck::AllWanted()) {
+  for (const sigcheck::SignatureEntry& row : sigcheck::AllSignatures()) {
     empty.Damage(row.name);
   }
   const struct {
@@ -88,6 +88,22 @@ TEST_F(RunSigcheck, ChecksABuild) {
        "\n near it: 0x1500 (file 0x900), leads to 0x5020 in .data; bytes that differ, by decimal offset: 2 is 0C, not "
        "0D"
        "\n as a signature: 48 8B 0C ?? ?? ?? ?? 48 85 C9 74 ?? 48 8B 51 18 48 8B 49 08 E8\n cdf is missing;"},
+      {HostBuild()
+           .Damage("lem", 2)
+           .Plant("lem", kText2)
+           .Change(kText2)
+           .Change(kText2 + 1)
+           .Plant("lem", kText2 + 0x20)
+           .Change(kText2 + 0x20)
+           .Change(kText2 + 0x21)
+           .Plant("lem", kText2 + 0x40)
+           .Change(kText2 + 0x40),
+       1,
+       "near it: 0x1500 ...near it: 0x3040 ...near it: 0x3000 (file 0x2400), leads to 0x5000 in .data; bytes that "
+       "differ, by "
+       "decimal offset: 0 is 49, not 48, 1 is 8A, not 8B\n as a signature: 49 8A 0D"},
+      {HostBuild().Damage("item").Damage("item", 1), 1, "near it: 0x1A00 "},
+      {HostBuild().Damage("item").Damage("item", 1).Damage("item", 2), 1, "nothing in the code is near it"},
       {empty, 1, "0 of 12 signatures found...nothing matches at all: code that is unpacked only after start"},
       {ambiguous, 1,
        "\n item 21 0x1A00 0xE00 0x19AE in .text ambiguous...item is ambiguous; "

@@ -4,7 +4,7 @@
 
 #include "game/game_link.h"
 #include "scan/search.h"
-#include "tools/sigcheck/nearest.h"
+#include "tools/sigcheck/near_matches.h"
 
 namespace sigcheck {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 constexpr game::Resolution kLegacyReference{game::Resolution::Kind::RipRelative, 0, 4};
 constexpr game::Resolution kLegacyFunction{game::Resolution::Kind::Offset, 0, 0};
 
-bool IsSensible(const Section* section, Target target) {
+bool IsPlausible(const Section* section, Target target) {
   if (section == nullptr) {
     return false;
   }
@@ -30,28 +30,28 @@ std::optional<std::int64_t> Resolve(const MappedImage& image, std::uint32_t rva,
   return displacement ? std::optional(start + *displacement + resolution.length) : std::nullopt;
 }
 
-Place Look(const MappedImage& image, std::uint32_t rva, const game::Resolution& resolution, Target target) {
-  Place place;
-  place.rva = rva;
-  place.fileOffset = image.FileOffsetOf(rva);
-  place.leadsTo = Resolve(image, rva, resolution);
-  const Section* section = place.leadsTo ? image.SectionAt(*place.leadsTo) : nullptr;
-  place.section = section == nullptr ? "" : section->name;
-  place.midFunction = place.leadsTo && image.IsMidFunction(*place.leadsTo);
-  place.sensible = IsSensible(section, target) && !(target == Target::Function && place.midFunction);
-  return place;
+Location Locate(const MappedImage& image, std::uint32_t rva, const game::Resolution& resolution, Target target) {
+  Location location;
+  location.rva = rva;
+  location.fileOffset = image.FileOffsetOf(rva);
+  location.leadsTo = Resolve(image, rva, resolution);
+  const Section* section = location.leadsTo ? image.SectionAt(*location.leadsTo) : nullptr;
+  location.section = section == nullptr ? "" : section->name;
+  location.midFunction = location.leadsTo && image.IsMidFunction(*location.leadsTo);
+  location.plausible = IsPlausible(section, target) && !(target == Target::Function && location.midFunction);
+  return location;
 }
 
 void FindMatches(const MappedImage& image, const CodeRegion& region, SignatureResult& result) {
-  const game::Signature& signature = result.wanted->signature;
+  const game::Signature& signature = result.entry->signature;
   const scan::Pattern pattern = scan::MakePattern(signature.bytes.data(), signature.mask.data());
   std::size_t from = 0;
   while (const auto match = scan::FindFirst(region.bytes.data() + from, region.bytes.size() - from, pattern)) {
     from += *match;
-    ++result.matches;
-    if (result.places.size() < kMostPlaces) {
-      result.places.push_back(
-          Look(image, static_cast<std::uint32_t>(region.rva + from), result.wanted->resolution, result.wanted->target));
+    ++result.matchCount;
+    if (result.matches.size() < kMaxListedMatches) {
+      result.matches.push_back(
+          Locate(image, static_cast<std::uint32_t>(region.rva + from), result.entry->resolution, result.entry->target));
     }
     ++from;
   }
@@ -68,28 +68,29 @@ std::vector<Difference> Differences(const std::uint8_t* code, const game::Signat
 }
 
 void FindCandidates(const MappedImage& image, const std::vector<CodeRegion>& code, SignatureResult& result) {
-  const Wanted& wanted = *result.wanted;
-  for (const NearPlace& place : NearestPlaces(code, wanted.signature)) {
-    result.candidates.push_back({Look(image, place.rva, wanted.resolution, wanted.target),
-                                 Differences(image.Bytes().data() + place.rva, wanted.signature)});
+  const SignatureEntry& entry = *result.entry;
+  for (const NearMatch& near : FindNearMatches(code, entry.signature)) {
+    result.candidates.push_back({Locate(image, near.rva, entry.resolution, entry.target),
+                                 Differences(image.Bytes().data() + near.rva, entry.signature)});
   }
 }
 
 Verdict Judge(const SignatureResult& result) {
-  switch (result.matches) {
+  switch (result.matchCount) {
     case 0:
       return Verdict::Missing;
     case 1:
-      return result.places[0].sensible ? Verdict::Found : Verdict::Misplaced;
+      return result.matches[0].plausible ? Verdict::Found : Verdict::Misplaced;
     default:
       return Verdict::Ambiguous;
   }
 }
 
-SignatureResult CheckSignature(const MappedImage& image, const std::vector<CodeRegion>& code, const Wanted& wanted) {
+SignatureResult CheckSignature(const MappedImage& image, const std::vector<CodeRegion>& code,
+                               const SignatureEntry& entry) {
   SignatureResult result;
-  result.wanted = &wanted;
-  result.dependants = DependantsOf(wanted.name);
+  result.entry = &entry;
+  result.dependants = DependantsOf(entry.name);
   for (const CodeRegion& region : code) {
     FindMatches(image, region, result);
   }
@@ -101,16 +102,16 @@ SignatureResult CheckSignature(const MappedImage& image, const std::vector<CodeR
 }
 
 bool IsItemSignature(const SignatureResult& result) {
-  return result.wanted->name == kItemFunctionName || result.wanted->name == kItemReferenceName;
+  return result.entry->name == kItemFunctionName || result.entry->name == kItemReferenceName;
 }
 
 ItemResult CheckItems(const MappedImage& image, const std::vector<SignatureResult>& signatures) {
   ItemResult items;
-  items.legacyFunction = Look(image, game::kLegacyItemFunction, kLegacyFunction, Target::Function);
-  items.legacyReference = Look(image, game::kLegacyItemReference, kLegacyReference, Target::Variable);
-  items.legacyReference.sensible &= IsSensible(image.SectionAt(game::kLegacyItemReference), Target::Code);
+  items.legacyFunction = Locate(image, game::kLegacyItemFunction, kLegacyFunction, Target::Function);
+  items.legacyReference = Locate(image, game::kLegacyItemReference, kLegacyReference, Target::Variable);
+  items.legacyReference.plausible &= IsPlausible(image.SectionAt(game::kLegacyItemReference), Target::Code);
   items.legacy = image.IsAccessible(game::kLegacyItemFunction) && image.IsAccessible(game::kLegacyItemReference);
-  items.holds = items.legacy ? items.legacyFunction.sensible && items.legacyReference.sensible
+  items.holds = items.legacy ? items.legacyFunction.plausible && items.legacyReference.plausible
                              : std::ranges::all_of(signatures, [](const SignatureResult& result) {
                                  return !IsItemSignature(result) || result.verdict == Verdict::Found;
                                });
@@ -136,8 +137,8 @@ std::string_view VerdictName(Verdict verdict) noexcept {
 Result Check(const MappedImage& image) {
   const std::vector<CodeRegion> code = image.CodeRegions();
   Result result;
-  for (const Wanted& wanted : AllWanted()) {
-    result.signatures.push_back(CheckSignature(image, code, wanted));
+  for (const SignatureEntry& entry : AllSignatures()) {
+    result.signatures.push_back(CheckSignature(image, code, entry));
   }
   result.items = CheckItems(image, result.signatures);
   return result;

@@ -11,64 +11,64 @@
 #include "game/signature.h"
 #include "tools/sigcheck/dependants.h"
 #include "tools/sigcheck/mapped_image.h"
-#include "tools/sigcheck/wanted.h"
+#include "tools/sigcheck/signature_list.h"
 
 namespace sigcheck {
 
-// What a place in the code leads to.
-struct Place {
+// A position in the code and what it leads to.
+struct Location {
   std::uint32_t rva = 0;
   std::optional<std::uint32_t> fileOffset;  // none: zeros that the file does not hold
-  std::optional<std::int64_t> leadsTo;      // an RVA, which may lie outside the image; none: can't be read
-  std::string section;                      // that `leadsTo` lies in; empty: in none
+  std::optional<std::int64_t> leadsTo;      // an RVA, which may be outside the image; none: can't be read
+  std::string section;                      // that contains `leadsTo`; empty: none
   bool midFunction = false;                 // `leadsTo` is inside a function, but not at its first byte
-  bool sensible = false;  // a variable is in writable data, code in executable pages, a function at its start
+  bool plausible = false;  // a variable in writable data, code in executable pages, a function's first byte
 };
 
-// One byte of a signature and what the code has in its place.
+// One byte of a signature, and the code's byte there.
 struct Difference {
   std::size_t offset;  // from the signature's start
-  std::uint8_t wanted;
+  std::uint8_t expected;
   std::uint8_t found;
 };
 
 struct Candidate {
-  Place place;
+  Location location;
   std::vector<Difference> differences;
 };
 
 enum class Verdict {
-  Found,      // exactly once, and it leads to a sensible place
-  Misplaced,  // exactly once, and it does not
-  Ambiguous,  // more than once; the bridge takes the first
+  Found,      // exactly once, and leads to a plausible position
+  Misplaced,  // exactly once, and does not
+  Ambiguous,  // more than once; the bridge uses the first
   Missing,
 };
 
 // "found", "misplaced", "ambiguous", "missing".
 [[nodiscard]] std::string_view VerdictName(Verdict verdict) noexcept;
 
-inline constexpr std::size_t kMostPlaces = 16;
+inline constexpr std::size_t kMaxListedMatches = 16;
 
 struct SignatureResult {
-  const Wanted* wanted = nullptr;  // of AllWanted()
+  const SignatureEntry* entry = nullptr;  // of AllSignatures()
   Verdict verdict = Verdict::Missing;
-  std::size_t matches = 0;
-  std::vector<Place> places;          // of the matches, by rising address, at most kMostPlaces
-  std::vector<Candidate> candidates;  // when there is no match: the nearest
+  std::size_t matchCount = 0;
+  std::vector<Location> matches;      // by rising address, at most kMaxListedMatches
+  std::vector<Candidate> candidates;  // without a match: the nearest
   Dependants dependants;
 };
 
-// The item grant has two variants. The bridge takes the fixed offsets ("legacy") wherever both can be read, else the
-// two signatures ("tga").
+// The item grant has two variants. The bridge uses the fixed offsets ("legacy") if both can be read, else the two
+// signatures ("tga").
 struct ItemResult {
-  bool legacy = false;  // taken
-  bool holds = false;   // what is taken leads to sensible places
-  Place legacyFunction;
-  Place legacyReference;
+  bool legacy = false;  // the variant that the bridge uses
+  bool holds = false;   // that variant leads to plausible positions
+  Location legacyFunction;
+  Location legacyReference;
 };
 
 struct Result {
-  std::vector<SignatureResult> signatures;  // of AllWanted(), in its order
+  std::vector<SignatureResult> signatures;  // of AllSignatures(), in its order
   ItemResult items;
 };
 
@@ -77,7 +77,7 @@ struct Result {
 // False for the two item signatures where the bridge does not use them.
 [[nodiscard]] bool IsUsed(const Result& result, const SignatureResult& signature) noexcept;
 
-// Everything that the bridge uses is where it should be.
+// True when everything that the bridge uses is where it should be.
 [[nodiscard]] bool AllFound(const Result& result) noexcept;
 
 }  // namespace sigcheck

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "effects/catalogue.h"
-#include "tools/sigcheck/wanted.h"
+#include "tools/sigcheck/signature_list.h"
 
 namespace sigcheck {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // Without these there is no link to the host, and so no effect.
 constexpr std::array<std::string_view, 3> kLink{"wcm", "gdm", "efm"};
 
-// Without it the camera is reached by a fixed chain.
+// Without it the bridge reaches the camera by a fixed pointer chain.
 constexpr std::string_view kCameraTables = "csr";
 
 constexpr std::array<std::string_view, 0> kLinkOnly{};
@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 2> kItems{kItemFunctionName, kItemReferen
 template <class E, class... Group>
 concept OneOf = (std::same_as<E, Group> || ...);
 
-// What an effect of this kind needs beyond the link.
+// What an effect of this kind needs besides the link.
 template <class E>
 constexpr std::span<const std::string_view> Needs() {
   if constexpr (OneOf<E, CameraSetting, FirstPerson>) {
@@ -62,7 +62,7 @@ bool NeedsSignature(const FamilyRow& family, std::string_view signature) {
 
 Dependants DependantsOf(std::string_view signature) {
   Dependants dependants;
-  dependants.fallBack = signature == kCameraTables;
+  dependants.hasFallback = signature == kCameraTables;
   for (const FamilyRow& family : Families()) {
     if (NeedsSignature(family, signature)) {
       dependants.effects.push_back(family.code);

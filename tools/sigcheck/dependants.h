@@ -1,4 +1,4 @@
-// Which effects a signature carries.
+// Which effects need a signature.
 #pragma once
 
 #include <string_view>
@@ -8,10 +8,10 @@ namespace sigcheck {
 
 struct Dependants {
   std::vector<std::string_view> effects;  // family codes, in the catalogue's order
-  bool fallBack = false;                  // without it they take a fixed pointer chain, which may fail
+  bool hasFallback = false;               // without it they use a fixed pointer chain, which may fail
 };
 
-// What depends on the signature of this name; empty for a name that nothing needs.
+// What needs the signature of this name.
 [[nodiscard]] Dependants DependantsOf(std::string_view signature);
 
 }  // namespace sigcheck

@@ -27,21 +27,21 @@ Json ToJson(const Section& section) {
           {"executable", section.executable}};
 }
 
-Json ToJson(const Place& place) {
-  return {{"rva", place.rva},
-          {"fileOffset", OrNull(place.fileOffset)},
-          {"leadsTo", OrNull(place.leadsTo)},
-          {"section", place.section.empty() ? Json(nullptr) : Json(place.section)},
-          {"midFunction", place.midFunction},
-          {"sensible", place.sensible}};
+Json ToJson(const Location& location) {
+  return {{"rva", location.rva},
+          {"fileOffset", OrNull(location.fileOffset)},
+          {"leadsTo", OrNull(location.leadsTo)},
+          {"section", location.section.empty() ? Json(nullptr) : Json(location.section)},
+          {"midFunction", location.midFunction},
+          {"sensible", location.plausible}};
 }
 
 Json ToJson(const Candidate& candidate) {
-  Json json = ToJson(candidate.place);
+  Json json = ToJson(candidate.location);
   json["differences"] = Json::array();
   for (const Difference& difference : candidate.differences) {
     json["differences"].push_back(
-        {{"offset", difference.offset}, {"wanted", difference.wanted}, {"found", difference.found}});
+        {{"offset", difference.offset}, {"wanted", difference.expected}, {"found", difference.found}});
   }
   return json;
 }
@@ -56,14 +56,14 @@ Json ToArray(const Rows& rows) {
 }
 
 Json ToJson(const SignatureResult& signature, bool used) {
-  return {{"name", signature.wanted->name},
+  return {{"name", signature.entry->name},
           {"verdict", VerdictName(signature.verdict)},
           {"used", used},
-          {"matches", signature.matches},
-          {"places", ToArray(signature.places)},
+          {"matches", signature.matchCount},
+          {"places", ToArray(signature.matches)},
           {"candidates", ToArray(signature.candidates)},
           {"effects", signature.dependants.effects},
-          {"fallBack", signature.dependants.fallBack}};
+          {"fallBack", signature.dependants.hasFallback}};
 }
 
 Json ToJson(const ItemResult& items) {
@@ -73,7 +73,7 @@ Json ToJson(const ItemResult& items) {
           {"legacyReference", ToJson(items.legacyReference)}};
 }
 
-Json ToJson(const Checked& build) {
+Json ToJson(const CheckedBuild& build) {
   Json signatures = Json::array();
   for (const SignatureResult& signature : build.result.signatures) {
     signatures.push_back(ToJson(signature, IsUsed(build.result, signature)));
@@ -86,18 +86,18 @@ Json ToJson(const Checked& build) {
           {"items", ToJson(build.result.items)}};
 }
 
-// Whatever bytes a file's name has, the text is UTF-8.
+// The output is UTF-8, whatever bytes a file's name has.
 void Write(std::ostream& out, const Json& json) {
   out << json.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace
 
-void WriteJson(std::ostream& out, const Checked& build) {
+void WriteJson(std::ostream& out, const CheckedBuild& build) {
   Write(out, ToJson(build));
 }
 
-void WriteJsonComparison(std::ostream& out, const Checked& before, const Checked& now) {
+void WriteJsonComparison(std::ostream& out, const CheckedBuild& before, const CheckedBuild& now) {
   Write(out, {{"old", ToJson(before)}, {"new", ToJson(now)}});
 }
 

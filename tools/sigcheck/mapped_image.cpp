@@ -74,9 +74,9 @@ std::vector<CodeRegion> MappedImage::CodeRegions() const {
   const Section* previous = nullptr;
   for (const Section& section : sections) {
     if (section.executable && section.size != 0) {
-      const bool goesOn = previous != nullptr && previous->rva + previous->size == section.rva &&
-                          previous->readable == section.readable && previous->writable == section.writable;
-      if (!goesOn) {
+      const bool continues = previous != nullptr && previous->rva + previous->size == section.rva &&
+                             previous->readable == section.readable && previous->writable == section.writable;
+      if (!continues) {
         regions.push_back({section.rva, {}});
       }
       CodeRegion& region = regions.back();

@@ -1,4 +1,4 @@
-// The image of an executable as it lies in the memory of a process, but never run and in ordinary memory of ours.
+// The image of an executable as a process would have it in memory, in ordinary memory and never run.
 #pragma once
 
 #include <cstddef>
@@ -19,22 +19,22 @@ struct CodeRegion {
 
 class MappedImage {
  public:
-  // Takes ImageSize() bytes of memory. The file is not needed afterwards.
+  // Allocates ImageSize() bytes. The file is not needed afterwards.
   explicit MappedImage(const PeFile& file);
 
-  // Places are offsets from the image's base; any number may be asked for.
+  // `rva` is an offset from the image's base and may be any number.
   [[nodiscard]] const Section* SectionAt(std::int64_t rva) const noexcept;              // null: in none
   [[nodiscard]] bool IsAccessible(std::int64_t rva) const noexcept;                     // a read would succeed
   [[nodiscard]] std::optional<std::int32_t> NumberAt(std::int64_t rva) const noexcept;  // none: not inside the image
   [[nodiscard]] std::optional<std::uint32_t> FileOffsetOf(std::int64_t rva) const noexcept;  // none: not in the file
 
-  // Inside a function of the system's table, but not at its first byte; false for code that has no entry.
+  // True inside a function of the system's table, but not at its first byte. False for code without an entry.
   [[nodiscard]] bool IsMidFunction(std::int64_t rva) const noexcept;
 
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept { return bytes; }
   [[nodiscard]] const std::vector<Section>& Sections() const noexcept { return sections; }
 
-  // By rising address. Neighbouring sections of the same protection are one region, as the system would say.
+  // By rising address. Adjacent sections with the same protection are one region, as the system reports them.
   [[nodiscard]] std::vector<CodeRegion> CodeRegions() const;
 
  private:

@@ -12,7 +12,7 @@ namespace sigcheck {
 namespace {
 
 constexpr std::uint16_t kDosSignature = 0x5A4D;  // "MZ"
-constexpr std::size_t kDosHeaderSize = 0x40;     // its last field says where the NT headers start
+constexpr std::size_t kDosHeaderSize = 0x40;     // its last field is the offset of the NT headers
 constexpr std::size_t kNtHeadersOffset = 0x3C;   // uint32
 constexpr std::uint32_t kNtSignature = 0x4550;   // "PE" and two zero bytes
 constexpr std::uint16_t kMachine64 = 0x8664;     // x86-64
@@ -21,16 +21,16 @@ constexpr std::uint16_t kOptionalHeader64 = 0x20B;
 constexpr std::uint32_t kFileGranularity = 512;  // stored sections start at a multiple of it
 
 // From the start of the NT headers.
-constexpr std::size_t kMachine = 0x04;              // uint16
-constexpr std::size_t kSectionCount = 0x06;         // uint16
-constexpr std::size_t kOptionalHeaderSize = 0x14;   // uint16
-constexpr std::size_t kOptionalHeader = 0x18;       // its first field is a uint16 that tells its kind
-constexpr std::size_t kSectionAlignment = 0x38;     // uint32
-constexpr std::size_t kImageSize = 0x50;            // uint32
-constexpr std::size_t kHeadersSize = 0x54;          // uint32
-constexpr std::size_t kLeastOptionalHeader = 0x70;  // bytes of its part that is always there
-constexpr std::size_t kDirectoryCount = 0x84;       // uint32
-constexpr std::size_t kFunctionTable = 0xA0;        // the fourth directory: two uint32, RVA and size
+constexpr std::size_t kMachine = 0x04;                // uint16
+constexpr std::size_t kSectionCount = 0x06;           // uint16
+constexpr std::size_t kOptionalHeaderSize = 0x14;     // uint16
+constexpr std::size_t kOptionalHeader = 0x18;         // its first field, a uint16, is its kind
+constexpr std::size_t kSectionAlignment = 0x38;       // uint32
+constexpr std::size_t kImageSize = 0x50;              // uint32
+constexpr std::size_t kHeadersSize = 0x54;            // uint32
+constexpr std::size_t kMinOptionalHeaderSize = 0x70;  // without the directories
+constexpr std::size_t kDirectoryCount = 0x84;         // uint32
+constexpr std::size_t kFunctionTable = 0xA0;          // the fourth directory: two uint32, RVA and size
 
 // From the start of a section's header.
 constexpr std::size_t kSectionHeaderSize = 40;
@@ -51,7 +51,7 @@ constexpr std::uint64_t WholePages(std::uint64_t size) {
 
 }  // namespace
 
-// Each step gives the reason that it fails for, "" when it holds, and builds on the steps before it.
+// Each step returns why the file can't be used, or "", and relies on the steps before it.
 class PeReader {
  public:
   explicit PeReader(PeFile& fileToFill) : file(fileToFill), bytes(fileToFill.bytes) {}
@@ -71,7 +71,7 @@ class PeReader {
     return offset <= bytes.size() && size <= bytes.size() - offset;
   }
 
-  // The number at `offset`, which must lie in the file.
+  // The number at `offset`, which must be in the file.
   template <class Number>
   Number Load(std::size_t offset) const {
     Number number;
@@ -88,11 +88,11 @@ class PeReader {
     }
     ntHeaders = Load<std::uint32_t>(kNtHeadersOffset);
     if (!Holds(ntHeaders, kOptionalHeader)) {
-      return Joined("truncated or damaged: its PE header should be at ", Hex(ntHeaders), ", and it has ",
-                    Hex(bytes.size()), " bytes");
+      return Concatenate("truncated or damaged: its PE header should be at ", Hex(ntHeaders), ", and it has ",
+                         Hex(bytes.size()), " bytes");
     }
     if (Load<std::uint32_t>(ntHeaders) != kNtSignature) {
-      return Joined("not a Windows executable: no \"PE\" at ", Hex(ntHeaders));
+      return Concatenate("not a Windows executable: no \"PE\" at ", Hex(ntHeaders));
     }
     return {};
   }
@@ -103,18 +103,18 @@ class PeReader {
       return "a 32-bit executable; the host is a 64-bit one";
     }
     if (machine != kMachine64) {
-      return Joined("an executable for another processor (machine ", Hex(machine), ")");
+      return Concatenate("an executable for another processor (machine ", Hex(machine), ")");
     }
     const auto optionalHeaderSize = Load<std::uint16_t>(ntHeaders + kOptionalHeaderSize);
-    if (optionalHeaderSize < kLeastOptionalHeader) {
-      return Joined("damaged: its optional header has only ", std::to_string(optionalHeaderSize), " bytes");
+    if (optionalHeaderSize < kMinOptionalHeaderSize) {
+      return Concatenate("damaged: its optional header has only ", std::to_string(optionalHeaderSize), " bytes");
     }
     if (!Holds(ntHeaders + kOptionalHeader, optionalHeaderSize)) {
       return "truncated: it ends inside its optional header";
     }
     const auto kind = Load<std::uint16_t>(ntHeaders + kOptionalHeader);
     if (kind != kOptionalHeader64) {
-      return Joined("not a PE32+ executable: its optional header is of kind ", Hex(kind));
+      return Concatenate("not a PE32+ executable: its optional header is of kind ", Hex(kind));
     }
     return {};
   }
@@ -123,16 +123,16 @@ class PeReader {
     file.imageSize = Load<std::uint32_t>(ntHeaders + kImageSize);
     file.headersSize = Load<std::uint32_t>(ntHeaders + kHeadersSize);
     if (file.imageSize > PeFile::kMaxImageSize) {
-      return Joined("damaged: it claims an image of ", Hex(file.imageSize), " bytes, more than ",
-                    Hex(PeFile::kMaxImageSize));
+      return Concatenate("damaged: it claims an image of ", Hex(file.imageSize), " bytes, more than ",
+                         Hex(PeFile::kMaxImageSize));
     }
     if (file.headersSize > bytes.size() || file.headersSize > file.imageSize) {
-      return Joined("truncated or damaged: it claims headers of ", Hex(file.headersSize), " bytes, in a file of ",
-                    Hex(bytes.size()), " and an image of ", Hex(file.imageSize));
+      return Concatenate("truncated or damaged: it claims headers of ", Hex(file.headersSize), " bytes, in a file of ",
+                         Hex(bytes.size()), " and an image of ", Hex(file.imageSize));
     }
     const auto alignment = Load<std::uint32_t>(ntHeaders + kSectionAlignment);
     if (alignment == 0 || alignment % platform::kPageSize != 0) {
-      return Joined("its sections do not lie on pages of their own (alignment ", Hex(alignment), ")");
+      return Concatenate("its sections do not lie on pages of their own (alignment ", Hex(alignment), ")");
     }
     const std::size_t headersEnd = kOptionalHeader + Load<std::uint16_t>(ntHeaders + kOptionalHeaderSize);
     if (Load<std::uint32_t>(ntHeaders + kDirectoryCount) > 3 && kFunctionTable + sizeof(Range) <= headersEnd) {
@@ -145,10 +145,10 @@ class PeReader {
     const std::size_t count = Load<std::uint16_t>(ntHeaders + kSectionCount);
     const std::size_t table = ntHeaders + kOptionalHeader + Load<std::uint16_t>(ntHeaders + kOptionalHeaderSize);
     if (table + count * kSectionHeaderSize > file.headersSize) {
-      return Joined("truncated or damaged: the table of its ", std::to_string(count),
-                    " sections does not fit into its headers");
+      return Concatenate("truncated or damaged: the table of its ", std::to_string(count),
+                         " sections does not fit into its headers");
     }
-    std::uint32_t free = file.headersSize;  // first address that no earlier part of the image takes
+    std::uint32_t free = file.headersSize;  // the first address after the earlier parts of the image
     for (std::size_t i = 0; i < count; ++i) {
       if (std::string reason = ReadSection(table + i * kSectionHeaderSize, free); !reason.empty()) {
         return reason;
@@ -164,25 +164,25 @@ class PeReader {
     Section section = ReadNameAndAccess(header);
     section.rva = Load<std::uint32_t>(header + kVirtualAddress);
     section.fileOffset = Load<std::uint32_t>(header + kFileOffset);
-    const std::string name = Joined("section \"", section.name, "\" ");
+    const std::string name = Concatenate("section \"", section.name, "\" ");
     if (section.rva % platform::kPageSize != 0 || section.rva < free) {
-      return Joined("damaged: ", name, "is at ", Hex(section.rva), ", where it can't be");
+      return Concatenate("damaged: ", name, "is at ", Hex(section.rva), ", where it can't be");
     }
     if (section.rva > file.imageSize || size > file.imageSize - section.rva) {
-      return Joined("damaged: ", name, "at ", Hex(section.rva), " with ", Hex(size), " bytes leaves the image of ",
-                    Hex(file.imageSize));
+      return Concatenate("damaged: ", name, "at ", Hex(section.rva), " with ", Hex(size), " bytes leaves the image of ",
+                         Hex(file.imageSize));
     }
-    // In memory the last page is whole, and what the file has for it is there too.
+    // In memory the last page is whole, and contains what the file has for it.
     section.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(WholePages(size), file.imageSize - section.rva));
     free = section.rva + section.size;
-    // What has no bytes in the file or no place there is all zeros, whatever the other field says.
+    // Without bytes or an offset in the file a section is all zeros, whatever the other field says.
     if (stored == 0 || section.fileOffset == 0) {
       section.fileOffset = 0;
     } else if (section.fileOffset % kFileGranularity != 0) {
-      return Joined("damaged: ", name, "starts at ", Hex(section.fileOffset), " of the file, no multiple of 512");
+      return Concatenate("damaged: ", name, "starts at ", Hex(section.fileOffset), " of the file, no multiple of 512");
     } else if (!Holds(section.fileOffset, stored)) {
-      return Joined("truncated: ", name, "should have ", Hex(stored), " bytes at ", Hex(section.fileOffset),
-                    " of the file, which has ", Hex(bytes.size()));
+      return Concatenate("truncated: ", name, "should have ", Hex(stored), " bytes at ", Hex(section.fileOffset),
+                         " of the file, which has ", Hex(bytes.size()));
     } else {
       section.storedSize = std::min(stored, section.size);
     }

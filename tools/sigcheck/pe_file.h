@@ -1,4 +1,4 @@
-// A 64-bit Windows executable as its file describes it. Nothing of the file is believed before it has been checked.
+// A 64-bit Windows executable. Every field of the file is checked before it is used.
 #pragma once
 
 #include <cstdint>
@@ -33,24 +33,24 @@ struct Range {
 
 class PeFile {
  public:
-  // The largest image that is read, far above any build of the host: a header that lies can't ask for more.
+  // The largest image that is read, far above any build of the host, so that a false header can't ask for more.
   static constexpr std::uint32_t kMaxImageSize = 1U << 30;
 
-  // Any bytes do; those that are no usable executable are answered with the first reason found. Any thread.
+  // Accepts any bytes. Returns the first reason found if they are not a usable executable. Any thread.
   [[nodiscard]] static std::variant<PeFile, Unusable> Read(std::vector<std::uint8_t> bytes);
 
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept { return bytes; }
 
-  // Bytes of the image in memory, at most kMaxImageSize. Headers and sections lie inside it.
+  // Bytes of the image in memory, at most kMaxImageSize. It contains the headers and sections.
   [[nodiscard]] std::uint32_t ImageSize() const noexcept { return imageSize; }
 
-  // Bytes at the file's start that are the image's first bytes too.
+  // Bytes at the start of both the file and the image.
   [[nodiscard]] std::uint32_t HeadersSize() const noexcept { return headersSize; }
 
   // By rising address; none overlaps another or the headers.
   [[nodiscard]] const std::vector<Section>& Sections() const noexcept { return sections; }
 
-  // The system's table of functions as the header gives it, unchecked; empty if the file has no such table.
+  // The system's table of functions as in the header, unchecked; empty if the file has none.
   [[nodiscard]] Range FunctionTable() const noexcept { return functionTable; }
 
  private:

@@ -1,4 +1,4 @@
-// Results for people and for programs.
+// Reports for people and for scripts.
 #pragma once
 
 #include <iosfwd>
@@ -10,21 +10,21 @@
 
 namespace sigcheck {
 
-struct Checked {
+struct CheckedBuild {
   std::string file;
   MappedImage image;
   Result result;
 };
 
-// Tables of the sections and signatures, then a paragraph for each signature that is not as it should be.
-void WriteTable(std::ostream& out, const Checked& build);
+// Tables of the sections and signatures, then what to fix.
+void WriteTable(std::ostream& out, const CheckedBuild& build);
 
-// What moved or changed between two builds, then what to fix for the new one.
-void WriteComparison(std::ostream& out, const Checked& before, const Checked& now);
+// A table of what moved or changed between two builds, then what to fix for the new one.
+void WriteComparison(std::ostream& out, const CheckedBuild& before, const CheckedBuild& now);
 
 // One JSON object, as --help describes it.
-void WriteJson(std::ostream& out, const Checked& build);
-void WriteJsonComparison(std::ostream& out, const Checked& before, const Checked& now);
+void WriteJson(std::ostream& out, const CheckedBuild& build);
+void WriteJsonComparison(std::ostream& out, const CheckedBuild& before, const CheckedBuild& now);
 
 // The JSON object for a file that can't be used.
 void WriteJsonError(std::ostream& out, const std::string& file, std::string_view reason);

@@ -115,7 +115,7 @@ std::variant<PeFile, Unusable> ReadExecutable(const std::string& file) {
   return PeFile::Read(std::get<std::vector<std::uint8_t>>(std::move(bytes)));
 }
 
-std::variant<Checked, Unusable> CheckFile(const std::string& file) {
+std::variant<CheckedBuild, Unusable> CheckFile(const std::string& file) {
   try {
     const auto executable = ReadExecutable(file);
     if (const auto* unusable = std::get_if<Unusable>(&executable)) {
@@ -123,7 +123,7 @@ std::variant<Checked, Unusable> CheckFile(const std::string& file) {
     }
     MappedImage image(std::get<PeFile>(executable));
     Result result = Check(image);
-    return Checked{file, std::move(image), std::move(result)};
+    return CheckedBuild{file, std::move(image), std::move(result)};
   } catch (const std::exception& problem) {
     // No memory for the file and its image, or a name that the system can't take.
     return Unusable{problem.what()};
@@ -138,7 +138,7 @@ int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream&
     return *status;
   }
   const Options& options = std::get<Options>(read);
-  std::vector<Checked> builds;
+  std::vector<CheckedBuild> builds;
   for (const std::string& file : options.files) {
     auto checked = CheckFile(file);
     if (const auto* unusable = std::get_if<Unusable>(&checked)) {
@@ -148,9 +148,9 @@ int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream&
       }
       return kExitUnusable;
     }
-    builds.push_back(std::get<Checked>(std::move(checked)));
+    builds.push_back(std::get<CheckedBuild>(std::move(checked)));
   }
-  const Checked& checked = builds.back();
+  const CheckedBuild& checked = builds.back();
   if (builds.size() == 2) {
     (options.json ? WriteJsonComparison : WriteComparison)(out, builds.front(), checked);
   } else {

@@ -1,4 +1,4 @@
-// The whole command, on streams of the caller's.
+// The whole command, with the caller's streams.
 #pragma once
 
 #include <iosfwd>
@@ -8,10 +8,10 @@
 namespace sigcheck {
 
 inline constexpr int kExitAllFound = 0;
-inline constexpr int kExitProblems = 1;  // a signature is missing, ambiguous or leads to a place that can't be right
-inline constexpr int kExitUnusable = 2;  // the file can't be used or the arguments not understood
+inline constexpr int kExitProblems = 1;  // a signature is missing, ambiguous or leads to a position that can't be right
+inline constexpr int kExitUnusable = 2;  // a file can't be used, or the arguments are wrong
 
-// Carries out the arguments after the program's name and returns the exit status.
+// Runs the command with the arguments after the program's name. Returns the exit status.
 [[nodiscard]] int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream& errors);
 
 }  // namespace sigcheck

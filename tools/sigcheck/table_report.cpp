@@ -14,7 +14,7 @@
 namespace sigcheck {
 namespace {
 
-// Rows of cells, written in columns as wide as their widest cell.
+// Writes columns as wide as their widest cell.
 template <std::size_t Columns>
 void WriteColumns(std::ostream& out, std::span<const std::array<std::string, Columns>> rows) {
   std::array<std::size_t, Columns> widths{};
@@ -33,21 +33,21 @@ void WriteColumns(std::ostream& out, std::span<const std::array<std::string, Col
   }
 }
 
-std::string FileOffsetText(const Place& place) {
-  return place.fileOffset ? Hex(*place.fileOffset) : "none";
+std::string FileOffsetText(const Location& location) {
+  return location.fileOffset ? Hex(*location.fileOffset) : "none";
 }
 
-std::string LeadsToText(const Place& place) {
-  if (!place.leadsTo) {
+std::string LeadsToText(const Location& location) {
+  if (!location.leadsTo) {
     return "nowhere";
   }
-  const std::int64_t rva = *place.leadsTo;
-  return Joined(rva < 0 ? "-" : "", Hex(static_cast<std::uint64_t>(std::abs(rva))),
-                place.section.empty() ? " in no section" : " in ", place.section,
-                place.midFunction && !place.sensible ? ", in the middle of a function" : "");
+  const std::int64_t rva = *location.leadsTo;
+  return Concatenate(rva < 0 ? "-" : "", Hex(static_cast<std::uint64_t>(std::abs(rva))),
+                     location.section.empty() ? " in no section" : " in ", location.section,
+                     location.midFunction && !location.plausible ? ", in the middle of a function" : "");
 }
 
-std::string WithCommas(const std::vector<std::string_view>& words) {
+std::string JoinWithCommas(const std::vector<std::string_view>& words) {
   std::string text;
   for (const std::string_view word : words) {
     text.append(text.empty() ? "" : ", ").append(word);
@@ -62,7 +62,8 @@ std::string NeededBy(const Dependants& dependants) {
   if (dependants.effects.size() == Families().size()) {
     return "every effect";
   }
-  return Joined(WithCommas(dependants.effects), dependants.fallBack ? " (without it they use a fixed chain)" : "");
+  return Concatenate(JoinWithCommas(dependants.effects),
+                     dependants.hasFallback ? " (without it they use a fixed chain)" : "");
 }
 
 // "10 of 12 signatures found".
@@ -71,40 +72,40 @@ std::string Summary(const Result& result) {
   const auto isFound = [&](const SignatureResult& signature) {
     return isUsed(signature) && signature.verdict == Verdict::Found;
   };
-  return Joined(std::to_string(std::ranges::count_if(result.signatures, isFound)), " of ",
-                std::to_string(std::ranges::count_if(result.signatures, isUsed)), " signatures found");
+  return Concatenate(std::to_string(std::ranges::count_if(result.signatures, isFound)), " of ",
+                     std::to_string(std::ranges::count_if(result.signatures, isUsed)), " signatures found");
 }
 
 void WriteSections(std::ostream& out, const MappedImage& image) {
   std::vector<std::array<std::string, 6>> rows{{"section", "rva", "bytes", "file offset", "stored", "access"}};
   for (const Section& section : image.Sections()) {
     const std::string access =
-        Joined(section.readable ? "r" : "-", section.writable ? "w" : "-", section.executable ? "x" : "-");
+        Concatenate(section.readable ? "r" : "-", section.writable ? "w" : "-", section.executable ? "x" : "-");
     rows.push_back(
         {section.name, Hex(section.rva), Hex(section.size), Hex(section.fileOffset), Hex(section.storedSize), access});
   }
   WriteColumns<6>(out, rows);
 }
 
-struct PlaceCells {
+struct MatchCells {
   std::string rva, leadsTo;  // "-" without a match
 };
 
-PlaceCells FirstPlace(const SignatureResult& signature) {
-  if (signature.places.empty()) {
+MatchCells FirstMatch(const SignatureResult& signature) {
+  if (signature.matches.empty()) {
     return {"-", "-"};
   }
-  const Place& place = signature.places.front();
-  return {Hex(place.rva), LeadsToText(place)};
+  const Location& location = signature.matches.front();
+  return {Hex(location.rva), LeadsToText(location)};
 }
 
 void WriteSignatures(std::ostream& out, const Result& result) {
   std::vector<std::array<std::string, 7>> rows{
       {"signature", "matches", "rva", "file offset", "leads to", "verdict", "needed by"}};
   for (const SignatureResult& signature : result.signatures) {
-    const auto [rva, leadsTo] = FirstPlace(signature);
-    const std::string fileOffset = signature.places.empty() ? "-" : FileOffsetText(signature.places.front());
-    rows.push_back({std::string(signature.wanted->name), std::to_string(signature.matches), rva, fileOffset, leadsTo,
+    const auto [rva, leadsTo] = FirstMatch(signature);
+    const std::string fileOffset = signature.matches.empty() ? "-" : FileOffsetText(signature.matches.front());
+    rows.push_back({std::string(signature.entry->name), std::to_string(signature.matchCount), rva, fileOffset, leadsTo,
                     std::string(VerdictName(signature.verdict)),
                     IsUsed(result, signature) ? NeededBy(signature.dependants) : "not used: the fixed offsets are"});
   }
@@ -124,28 +125,28 @@ void WriteItems(std::ostream& out, const ItemResult& items) {
       << (items.holds ? "hold" : "do NOT hold") << ".\n";
 }
 
-std::string PlaceText(const Place& place) {
-  return Joined(Hex(place.rva), " (file ", FileOffsetText(place), "), leads to ", LeadsToText(place),
-                place.sensible ? "" : ", which can't be right");
+std::string LocationText(const Location& location) {
+  return Concatenate(Hex(location.rva), " (file ", FileOffsetText(location), "), leads to ", LeadsToText(location),
+                     location.plausible ? "" : ", which can't be right");
 }
 
 void WriteCandidate(std::ostream& out, const Candidate& candidate) {
-  out << "    near it: " << PlaceText(candidate.place) << "; bytes that differ, by decimal offset: ";
+  out << "    near it: " << LocationText(candidate.location) << "; bytes that differ, by decimal offset: ";
   for (const Difference& difference : candidate.differences) {
     out << (&difference == candidate.differences.data() ? "" : ", ") << difference.offset << " is "
-        << HexByte(difference.found) << ", not " << HexByte(difference.wanted);
+        << HexByte(difference.found) << ", not " << HexByte(difference.expected);
   }
   out << '\n';
 }
 
-// The signature with the bytes that the candidate has, as its row in src/game/signatures.h writes it.
+// The signature with the candidate's bytes, in the notation of src/game/signatures.h.
 std::string AdaptedText(game::Signature signature, const Candidate& candidate) {
   for (const Difference& difference : candidate.differences) {
     signature.bytes[difference.offset] = difference.found;
   }
   std::string text;
   for (std::size_t i = 0; i < signature.length; ++i) {
-    text += Joined(i == 0 ? "" : " ", signature.mask[i] == 'x' ? HexByte(signature.bytes[i]) : "??");
+    text += Concatenate(i == 0 ? "" : " ", signature.mask[i] == 'x' ? HexByte(signature.bytes[i]) : "??");
   }
   return text;
 }
@@ -153,29 +154,29 @@ std::string AdaptedText(game::Signature signature, const Candidate& candidate) {
 void WriteCandidates(std::ostream& out, const SignatureResult& signature) {
   for (const Candidate& candidate : signature.candidates) {
     WriteCandidate(out, candidate);
-    out << "      as a signature: " << AdaptedText(signature.wanted->signature, candidate) << '\n';
+    out << "      as a signature: " << AdaptedText(signature.entry->signature, candidate) << '\n';
   }
   if (signature.candidates.empty()) {
     out << "    nothing in the code is near it\n";
   }
 }
 
-void WritePlaces(std::ostream& out, const SignatureResult& signature) {
-  for (const Place& place : signature.places) {
-    out << "    match: " << PlaceText(place) << '\n';
+void WriteMatches(std::ostream& out, const SignatureResult& signature) {
+  for (const Location& location : signature.matches) {
+    out << "    match: " << LocationText(location) << '\n';
   }
-  if (signature.matches > signature.places.size()) {
-    out << "    and " << signature.matches - signature.places.size() << " more\n";
+  if (signature.matchCount > signature.matches.size()) {
+    out << "    and " << signature.matchCount - signature.matches.size() << " more\n";
   }
 }
 
 void WriteProblem(std::ostream& out, const SignatureResult& signature) {
-  out << "  " << signature.wanted->name << " is " << VerdictName(signature.verdict) << "; needed by "
+  out << "  " << signature.entry->name << " is " << VerdictName(signature.verdict) << "; needed by "
       << NeededBy(signature.dependants) << '\n';
   if (signature.verdict == Verdict::Missing) {
     WriteCandidates(out, signature);
   } else {
-    WritePlaces(out, signature);
+    WriteMatches(out, signature);
   }
 }
 
@@ -200,7 +201,7 @@ void WriteProblems(std::ostream& out, const Result& result) {
 
 }  // namespace
 
-void WriteTable(std::ostream& out, const Checked& build) {
+void WriteTable(std::ostream& out, const CheckedBuild& build) {
   out << build.file << ": " << Summary(build.result) << " in an image of " << Hex(build.image.Bytes().size())
       << " bytes\n\n";
   WriteSections(out, build.image);
@@ -211,19 +212,19 @@ void WriteTable(std::ostream& out, const Checked& build) {
   WriteProblems(out, build.result);
 }
 
-void WriteComparison(std::ostream& out, const Checked& before, const Checked& now) {
-  for (const Checked* build : {&before, &now}) {
+void WriteComparison(std::ostream& out, const CheckedBuild& before, const CheckedBuild& now) {
+  for (const CheckedBuild* build : {&before, &now}) {
     out << build->file << ": " << Summary(build->result) << '\n';
   }
   std::vector<std::array<std::string, 6>> rows{{"signature", "old rva", "new rva", "led to", "leads to", "verdict"}};
   for (std::size_t i = 0; i < now.result.signatures.size(); ++i) {
     const SignatureResult& old = before.result.signatures[i];
     const SignatureResult& current = now.result.signatures[i];
-    const auto [oldRva, ledTo] = FirstPlace(old);
-    const auto [rva, leadsTo] = FirstPlace(current);
+    const auto [oldRva, ledTo] = FirstMatch(old);
+    const auto [rva, leadsTo] = FirstMatch(current);
     const bool bothFound = old.verdict == Verdict::Found && current.verdict == Verdict::Found;
     const std::string_view change = oldRva == rva && ledTo == leadsTo ? "unchanged" : "moved";
-    rows.push_back({std::string(current.wanted->name), oldRva, rva, ledTo, leadsTo,
+    rows.push_back({std::string(current.entry->name), oldRva, rva, ledTo, leadsTo,
                     std::string(bothFound ? change : VerdictName(current.verdict))});
   }
   out << '\n';

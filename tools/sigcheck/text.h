@@ -1,4 +1,4 @@
-// Pieces of the texts for people.
+// Texts of the reports.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 namespace sigcheck {
 
 template <class... Pieces>
-std::string Joined(const Pieces&... pieces) {
+std::string Concatenate(const Pieces&... pieces) {
   std::string text;
   (text.append(std::string_view(pieces)), ...);
   return text;

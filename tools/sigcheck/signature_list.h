@@ -1,4 +1,4 @@
-// What the bridge looks for in the host's code, as one list.
+// Everything that the bridge searches for in the host's code.
 #pragma once
 
 #include <span>
@@ -10,12 +10,12 @@
 namespace sigcheck {
 
 enum class Target {
-  Variable,  // of the host: readable, writable, no code
+  Variable,  // readable and writable, not code
   Code,      // an instruction
-  Function,  // code that the bridge calls: not the middle of a function
+  Function,  // called by the bridge: not the middle of a function
 };
 
-struct Wanted {
+struct SignatureEntry {
   std::string_view name;
   game::Signature signature;
   game::Resolution resolution;
@@ -26,7 +26,7 @@ inline constexpr std::string_view kItemFunctionName = game::kItemFunction.name;
 inline constexpr std::string_view kItemReferenceName = game::kItemReference.name;
 inline constexpr std::string_view kHiddenPatchName = "patch";
 
-// In the order in which the bridge searches.
-[[nodiscard]] std::span<const Wanted> AllWanted() noexcept;
+// In the order of the bridge's search.
+[[nodiscard]] std::span<const SignatureEntry> AllSignatures() noexcept;
 
 }  // namespace sigcheck
