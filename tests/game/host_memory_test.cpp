@@ -59,8 +59,6 @@ TEST(HostMemory, WritesCodeAndLeavesEveryProtectionAsItWas) {
   EXPECT_FALSE(game::write(acrossTwoPages, code.data(), 1)) << "a refusal leaves the protection as it was";
 }
 
-#ifdef _WIN32
-
 volatile int calls = 0;
 
 void CountCall() {
@@ -68,6 +66,9 @@ void CountCall() {
 }
 
 TEST(HostMemory, TheMiddleOfAFunctionIsNotCalledAndLoggedOnce) {
+  if (!platform::IsMidFunction(ADDRESS_OF(CountCall) + 1)) {
+    GTEST_SKIP() << "this system does not know where functions begin";
+  }
   LoggedLines log;
   for (const std::uintptr_t middle : {ADDRESS_OF(CountCall) + 1, ADDRESS_OF(CountCall) + 2}) {
     char expected[100];
@@ -83,7 +84,5 @@ TEST(HostMemory, TheMiddleOfAFunctionIsNotCalledAndLoggedOnce) {
   EXPECT_TRUE(game::guarded_call(ADDRESS_OF(CountCall), 0, 0, 0));
   EXPECT_EQ(calls, 1);
 }
-
-#endif
 
 }  // namespace
