@@ -1,4 +1,4 @@
-"""A screen in memory, for programs to show on and for tests to look at, with the hands of the person before it."""
+"""A screen in memory that tests can read, with a mouse and a keyboard."""
 
 import array
 import os
@@ -14,7 +14,7 @@ WIDTH, HEIGHT = 1024, 640
 
 
 class Picture:
-    """A part of the screen: a number 0xRRGGBB for each pixel, row by row."""
+    """Rows of pixels, each a number 0xRRGGBB."""
 
     def __init__(self, rows):
         self.rows = rows
@@ -26,7 +26,7 @@ class Picture:
         return Picture([row[x:x + width] for row in self.rows[y:y + height]])
 
     def bounds(self, colour):
-        """X, y, width and height of the smallest rectangle around all pixels of that colour; None without any."""
+        """X, y, width and height of the rectangle around all pixels of that colour; None without any."""
         lines = [y for y, row in enumerate(self.rows) if colour in row]
         if not lines:
             return None
@@ -38,7 +38,7 @@ class Picture:
 class Display:
     def __init__(self):
         read_end, write_end = os.pipe()
-        # With the last program on it, the screen goes: nothing stays behind if the test does not come to its end.
+        # -terminate: the server ends with its last program, even if the test is killed.
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp",
              "-terminate"], pass_fds=[write_end], stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -48,17 +48,17 @@ class Display:
         self.connection = display.Display(name)
         self.root = self.connection.screen().root
         self.environment = {"DISPLAY": name}
-        # The programs of one Wine prefix share a screen, or have none, as those of the other tests.
+        # The programs of one Wine prefix share a screen, and the other tests' programs have none.
         self.environment["WINEPREFIX"] = str(pathlib.Path(os.environ["BRIDGE_BUILD"]) / "wine_prefix_with_display")
 
     def picture(self, x=0, y=0, width=WIDTH, height=HEIGHT):
         data = bytearray(self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data)
-        data[3::4] = bytes(width * height)  # what fills each pixel up to four bytes
+        data[3::4] = bytes(width * height)  # padding
         pixels = array.array("I", bytes(data))
         return Picture([pixels[start:start + width] for start in range(0, width * height, width)])
 
     def window(self, *area):
-        """The window that takes up that area; None when there is none."""
+        """The window with that area; None when there is none."""
         for window in self.root.query_tree().children:
             try:
                 place = window.get_geometry()
@@ -69,7 +69,6 @@ class Display:
         return None
 
     def property(self, window, name):
-        """The first number of a window's property."""
         return window.get_full_property(self.connection.intern_atom(name), X.AnyPropertyType).value[0]
 
     def focus(self):

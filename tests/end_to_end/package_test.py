@@ -1,4 +1,4 @@
-"""A release as the player meets it: unpacked into a game's folder, run, removed as its instructions say."""
+"""A release, as the player installs, runs and removes it."""
 
 import hashlib
 import os
@@ -14,7 +14,7 @@ from patience import PATIENCE
 from scripted_app import ScriptedApp
 from stage import LOG_NAME, PROGRAMS, READY
 
-from host import Host  # stage tells where it lies
+from host import Host  # stage says where it is
 
 PACKAGE = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "package"
 
@@ -38,27 +38,23 @@ class Package(unittest.TestCase):
     def test_it_can_be_made_again_byte_by_byte(self):
         self.assertEqual(make_release(self.folder / "again"), self.sums)
         for name, checksum in self.sums.items():
-            content = (self.folder / "release" / name).read_bytes()
-            self.assertEqual(hashlib.sha256(content).hexdigest(), checksum)
+            self.assertEqual(hashlib.sha256((self.folder / "release" / name).read_bytes()).hexdigest(), checksum)
 
-    def test_the_licenses_of_what_it_holds_go_along(self):
+    def test_the_licenses_of_third_party_code_are_included(self):
         for name, words in (("nlohmann-json.txt", "Permission is hereby granted"),
                             ("cli11.txt", "Redistribution and use in source and binary forms"),
                             ("fmt.txt", "Permission is hereby granted"), ("boost.txt", "Boost Software License"),
                             ("mingw-w64.txt", "MinGW-w64"), ("gcc.txt", "GCC RUNTIME LIBRARY EXCEPTION")):
-            with self.subTest(name=name):
-                self.assertIn(words, (self.unpacked / "licenses" / name).read_text("utf-8"))
+            self.assertIn(words, (self.unpacked / "licenses" / name).read_text("utf-8"), name)
 
     def test_the_symbols_belong_to_the_library(self):
-        """The debug link in the library names the file of symbols by its checksum."""
         symbols = self.release.replace(".zip", "-symbols.zip")
         with zipfile.ZipFile(self.folder / "release" / symbols) as archive:
             names = [name for name in archive.namelist() if name.endswith("duskhollow_ks_tcp.dll.debug")]
             checksum = archive.getinfo(names[0]).CRC
         library = (self.unpacked / "duskhollow_ks_tcp.dll").read_bytes()
-        link = library.index(b"duskhollow_ks_tcp.dll.debug\0")
-        after = (link + len(b"duskhollow_ks_tcp.dll.debug\0") + 3) // 4 * 4
-        self.assertEqual(int.from_bytes(library[after:after + 4], "little"), checksum)
+        # The library's debug link is the name of the file and, aligned to four bytes, its checksum.
+        self.assertRegex(library, rb"duskhollow_ks_tcp\.dll\.debug\0{1,4}" + re.escape(checksum.to_bytes(4, "little")))
 
     def test_it_is_installed_run_and_removed(self):
         game = self.folder / "game"

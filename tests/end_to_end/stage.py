@@ -1,4 +1,4 @@
-"""A folder of its own for every test: copies of the host and the library, with their log and settings."""
+"""A folder for each test: copies of the host and the library, with their log and settings."""
 
 import os
 import pathlib
@@ -21,7 +21,7 @@ NOT_APPLIED = b'{"id":%d, "status":3,"message":"effect could not be applied"}'
 
 
 def state(number):
-    """What tells of the game's state without having been asked."""
+    """The report of a state that was not asked for."""
     return b'{"id":0,"type":253,"state":%d}' % number
 
 
@@ -31,16 +31,13 @@ READY = state(1)
 if "BRIDGE_BUILD" not in os.environ:
     sys.exit("BRIDGE_BUILD must name the build folder (and BRIDGE_EMULATOR what starts its programs, if anything)")
 PROGRAMS = Programs(os.environ["BRIDGE_BUILD"], os.environ.get("BRIDGE_EMULATOR"))
-# The app is not looked for: most suites play it themselves.
-if missing := [file for file in (PROGRAMS.host, PROGRAMS.library) if not file.exists()]:
-    sys.exit(f"not built: {missing}")
 PROGRAMS.prepare()
 
 
 class Stage:
     def __init__(self):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="bridge-test-"))
-        # The program finds its own folder through its real path, so links would not do.
+        # Copies, since a program's settings are beside its real path.
         self.host = pathlib.Path(shutil.copy(PROGRAMS.host, self._make("game")))
         self.library = pathlib.Path(shutil.copy(PROGRAMS.library, self._make("bridge")))
         self.settings = self.folder / "game" / "Kestrune.ini"
@@ -53,14 +50,13 @@ class Stage:
         return self.folder / name
 
     def start_host(self, *options, env=None):
-        """A host that has loaded the library and plays."""
+        """Returns once the host has loaded the library."""
         host = self.begin_host(*options, env=env)
         host.ask("names", PATIENCE)
         return host
 
     def begin_host(self, *options, env=None):
-        """A host that is about to."""
-        # The bridge's tasks live as long as the process, and nobody joins one that has ended.
+        # The bridge's tasks live as long as the process and are not joined at its end.
         thread_checks = os.environ.get("TSAN_OPTIONS", "") + " report_thread_leaks=0"
         environment = {**os.environ, "TSAN_OPTIONS": thread_checks, "XDG_DATA_HOME": str(self.data), **(env or {})}
         host = Host(PROGRAMS, *options, host=self.host, library=self.library, env=environment)
@@ -68,18 +64,15 @@ class Stage:
         return host
 
     def log_lines(self):
-        """The log's messages without their time, as text of one character a byte."""
+        """The log's messages without their times, one character a byte."""
         lines = self.log.read_bytes().decode("latin-1").split("\n")
         return [line.partition("] ")[2] for line in lines if line.startswith("[")]
 
     def wait_for_log(self, text, count=1):
         """Waits until `count` lines of the log contain `text`; returns all of its lines."""
-        def lines():
-            return self.log_lines() if self.log.exists() else []
-
-        if not wait_until(lambda: sum(text in line for line in lines()) >= count):
-            raise AssertionError(f"the log does not say '{text}' {count} times: {lines()}")
-        return lines()
+        if not wait_until(lambda: self.log.exists() and sum(text in line for line in self.log_lines()) >= count):
+            raise AssertionError(f"the log does not say '{text}' {count} times: {self.log_lines()}")
+        return self.log_lines()
 
     def close(self):
         for host in self.running:
@@ -88,8 +81,6 @@ class Stage:
 
 
 class StageTest(unittest.TestCase):
-    """Every test has a stage and an app of its own."""
-
     def setUp(self):
         self.stage = Stage()
         self.addCleanup(self.stage.close)
@@ -104,7 +95,7 @@ class StageTest(unittest.TestCase):
             self.assertEqual(app.message(), message)
 
     def start_both(self, *host_options, env=None):
-        """An app, and a host of which it has been told that the game is ready."""
+        """An app and a host whose game is ready."""
         app = self.start_app()
         host = self.stage.start_host(*host_options, env=env)
         app.accept()
