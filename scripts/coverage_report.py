@@ -3,7 +3,7 @@
 
     coverage_report.py [--missing] BUILD
 
-Merges BUILD/profiles and prints lines and branches for each folder; with --missing also each place that no test reached.
+Merges BUILD/profiles and prints lines and branches for each folder; with --missing also every line and branch that no test reached.
 A branch counts twice, once for each way it can go.
 """
 import argparse
@@ -18,17 +18,17 @@ LLVM = "-14"
 
 
 class Source:
-    """Lines and branch ways of one file, and which of them ran. Copies of a template or an inline function count as one."""
+    """Lines and branch directions of one file, and which of them ran. Copies of a template or an inline function count as one."""
 
     def __init__(self):
         self.lines = {}
-        self.ways = {}
+        self.branches = {}
 
     def add(self, function):
         for line, column, _, _, taken, passed, *_ in function["branches"]:
             for way, count in (("taken", taken), ("not taken", passed)):
-                place = (line, column, way)
-                self.ways[place] = self.ways.get(place, False) or count > 0
+                branch = (line, column, direction)
+                self.branches[branch] = self.branches.get(branch, False) or count > 0
         for line, _, end, _, count, _, _, kind in function["regions"]:
             if kind == 0:
                 for each in range(line, end + 1):
@@ -86,16 +86,16 @@ def main():
         for total in (folders[pathlib.Path(name).parts[1]], folders["all"]):
             total[0] += sum(lines.values())
             total[1] += len(lines)
-            total[2] += sum(source.ways.values())
-            total[3] += len(source.ways)
+            total[2] += sum(source.branches.values())
+            total[3] += len(source.branches)
         if arguments.missing:
             for line in sorted(line for line, ran in lines.items() if not ran):
                 print(f"{name}:{line}: never run")
-            for line, column, way in sorted(place for place, ran in source.ways.items() if not ran):
+            for line, column, direction in sorted(branch for branch, ran in source.branches.items() if not ran):
                 print(f"{name}:{line}:{column}: never {way}")
     print(f"{'':12}{'lines':>20}{'branches':>24}")
-    for name, (ran, lines, taken, ways) in sorted(folders.items(), key=lambda item: (item[0] == "all", item[0])):
-        print(f"{name:12}{share(ran, lines):>20}    {share(taken, ways):>20}")
+    for name, (ran, lines, taken, branches) in sorted(folders.items(), key=lambda item: (item[0] == "all", item[0])):
+        print(f"{name:12}{share(ran, lines):>20}    {share(taken, branches):>20}")
     return 0
 
 

@@ -3,7 +3,7 @@
 
 Starts the stand-in host of the build folder without the library and with it, the second connected to an app and played
 for a while, and prints what the second has more, as JSON: bytes of the library's file; private memory in KiB, threads
-and open files of the process, as the system tells them. The app's port must be free."""
+and open files of the process, as the system counts them. The app's port must be free."""
 
 import contextlib
 import json
@@ -19,7 +19,7 @@ from app import PORT  # noqa: E402
 from host import Host  # noqa: E402
 from programs import Programs  # noqa: E402
 
-SETTLED = 4  # seconds: the player has settled, and the app has been told
+SETTLED = 4  # seconds until the player has settled and the state is reported
 
 
 def private_kib(process):
@@ -51,7 +51,7 @@ def main(build, emulator=None):
     without = measure(programs)
     with socket.create_server(("127.0.0.1", PORT)) as app, tempfile.TemporaryDirectory() as folder:
         library = pathlib.Path(folder, programs.library.name)
-        library.write_bytes(programs.library.read_bytes())  # its log lies beside it
+        library.write_bytes(programs.library.read_bytes())  # its log is beside it
         loaded = measure(programs, library, app)
     cost = {name: loaded[name] - without[name] for name in without}
     print(json.dumps({"date": time.strftime("%Y-%m-%d"), "bytes": programs.library.stat().st_size, **cost}))

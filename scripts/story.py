@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Plays a short story with the real programs over real TCP: the host with the bridge in it, and the app.
 
-Prints as it happens who says what, and the host's values before and after. Exit status 0 only when every step came out
-as told."""
+Prints every message as it happens, and the host's values before and after. Exit status 0 only when every step
+succeeded."""
 
 import argparse
 import json
@@ -37,27 +37,27 @@ class Story:
         self.screen = Screen()
         self.host = None
         self.app = None
-        self.told = 0  # of the app's events
+        self.shown = 0  # events of the app
         self.results = []
 
-    # What is said.
+    # Output
 
     def pump(self):
-        """Prints what the bridge has said since the last time, and keeps the bars up to date."""
-        while self.app and self.told < len(self.app.events):
-            event = self.app.events[self.told]
-            self.told += 1
-            self.tell(event)
+        """Prints new events and redraws the bars."""
+        while self.app and self.shown < len(self.app.events):
+            event = self.app.events[self.shown]
+            self.shown += 1
+            self.show_event(event)
         self.screen.draw()
 
-    def tell(self, event):
+    def show_event(self, event):
         kind = event["event"]
         if kind == "sent":
             options = "".join(f" {key}={event[key]}" for key in ("duration", "viewer") if key in event)
             what = event.get("code") or "what state is the game in?"
             self.screen.say("app", f"{event['id']}: {what}{options}")
         elif kind == "answer":
-            self.tell_answer(event)
+            self.show_answer(event)
         elif kind == "state":
             asked = f", as asked by {event['requestId']}" if event["requestId"] else ""
             self.screen.say("bridge", f"the game is {event['state']}{asked}")
@@ -68,7 +68,7 @@ class Story:
         elif kind == "error":
             self.screen.say("app", f"ERROR: {event['message']}")
 
-    def tell_answer(self, event):
+    def show_answer(self, event):
         left = event.get("timeRemaining")
         status, code, number = event["status"], event.get("code", "?"), event["id"]
         text = f"{number}: {code}: {status}"
@@ -93,10 +93,10 @@ class Story:
         self.screen.say("host", f"{meaning} ({line})")
         self.host.ask(line)
 
-    # What must come.
+    # Expectations
 
     def event(self, seconds, what, **fields):
-        """Waits for an event of the app, telling what comes meanwhile."""
+        """Waits for an event of the app and prints all events until then."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             found = self.app.take(0.1, **fields)
@@ -104,7 +104,7 @@ class Story:
             if found:
                 return found
             self.check_running()
-        raise StepFailed(f"within {seconds} s there was no word of {what}")
+        raise StepFailed(f"no {what} within {seconds} s")
 
     def state(self, name, seconds=8):
         return self.event(seconds, f"the state {name}", event="state", state=name)
@@ -125,27 +125,27 @@ class Story:
             raise StepFailed(f"bit 0x{bit:02x} of {name} should be {int(is_set)}")
 
     def reports(self, what, count, meaning, seconds=5):
-        """Waits until the host has told of `count` more of its `what` ("spawns", "calls"); tells and returns them."""
-        told = []
+        """Waits for `count` reports of the host's `what` ("spawns", "calls"), prints and returns them."""
+        reports = []
         deadline = time.monotonic() + seconds
-        while len(told) < count:
+        while len(reports) < count:
             for report in self.host.ask(what):
-                told.append(report)
+                reports.append(report)
                 self.screen.say("host", meaning(report))
             if time.monotonic() > deadline:
-                raise StepFailed(f"the host tells of {len(told)} {what}, there should be {count}")
+                raise StepFailed(f"the host reports {len(reports)} {what} instead of {count}")
             self.pass_time(0.05)
-        return told
+        return reports
 
     def has_host_called(self, code, viewer, kind, meaning):
-        """Sends a request for which the bridge calls a function of the host."""
+        """Sends a request for which the bridge calls a host function."""
         self.answer(self.send(code, viewer=viewer), "Success")
         call = self.reports("calls", 1, lambda call: f"{meaning} ({call})")[0]
         if not call.startswith(f"{kind}:"):
             raise StepFailed(f"this should be a {kind}: {call}")
 
     def codes(self):
-        """What the app knows of every code."""
+        """The app's list of codes."""
         listing = subprocess.run(self.programs.command(self.programs.app, "list", "--json"), capture_output=True,
                                  check=True, text=True, encoding="utf-8", timeout=60)
         return {entry["code"]: entry for entry in map(json.loads, listing.stdout.splitlines())}
@@ -166,13 +166,13 @@ class Story:
         self.answer(self.send(code), "NotApplied", message="effect could not be applied")
 
     def pass_time(self, seconds):
-        """Lets play time pass; nothing is waited for."""
+        """Lets play time pass."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             self.pump()
             time.sleep(0.05)
 
-    # The steps.
+    # Steps
 
     def game_settles(self):
         """The game settles and reports Ready"""
@@ -195,19 +195,19 @@ class Story:
         self.answer(number, "Success", timeRemaining=4000)
         self.value("speed", "2")
         self.pass_time(1.5)
-        self.order("load on", "a loading screen comes up")
+        self.order("load on", "a loading screen starts")
         left = self.answer(number, "Paused")["timeRemaining"]
         self.state("Loading")
         self.pass_time(1)
-        self.order("load off", "the loading screen is over")
+        self.order("load off", "the loading screen ends")
         if self.answer(number, "Resumed")["timeRemaining"] != left:
-            raise StepFailed("the time ran on while the game was loading")
+            raise StepFailed("the time was counted while the game was loading")
         self.state("Ready")
         self.answer(number, "Finished", left / 1000 + 3)
         self.value("speed", "1")
 
     def safe_area_holds_some_back(self):
-        """A safe area refuses what must wait and takes the rest"""
+        """A safe area refuses some effects and allows the rest"""
         self.order(f"speffects {SAFE_AREA_EFFECT}", "the player enters a safe area")
         self.state("SafeArea")
         self.refused("hidden")
@@ -259,16 +259,16 @@ class Story:
 
     def item_arrives(self):
         """An item arrives"""
-        self.has_host_called("misc_prawn", "Eve", "grant", "the player is given something")
+        self.has_host_called("misc_prawn", "Eve", "grant", "the player gets an item")
 
     def player_is_warped(self):
         """A warp takes the player to another grace"""
-        self.has_host_called("warpe_beast", "Finn", "warp", "the player is taken elsewhere")
+        self.has_host_called("warpe_beast", "Finn", "warp", "the player is warped")
         self.state("Loading")
         self.state("Ready", 15)
 
     def refusal_has_a_reason(self):
-        """What can't be done now is refused for a reason"""
+        """An effect that would change nothing is refused, with a reason"""
         self.show("hp", "max_hp")
         self.refused("heals")
         reason = self.codes()["heals"]["refusedWhen"]
@@ -279,18 +279,18 @@ class Story:
         self.answer(self.send("teapot"), "Failure", message="unknown effect")
 
     def app_goes_and_comes_back(self):
-        """The app goes away and comes back; the bridge plays on and connects again"""
+        """The app ends and starts again; the bridge continues and connects again"""
         number = self.send("slow", duration=1500)
         self.answer(number, "Success", timeRemaining=1500)
         self.value("speed", "0.5")
         self.app.kill()
         self.pump()
         self.screen.bars.clear()
-        self.screen.say("app", "gone")
+        self.screen.say("app", "ended")
         self.app.__exit__()
         self.value("speed", "1", seconds=4)
         self.start_app()
-        self.screen.say("app", "back again")
+        self.screen.say("app", "started again")
         self.event(6, "the bridge's connection", event="connected")
         asked = self.app.do("state")
         self.event(3, "the state asked for", event="state", requestId=asked, state="Ready")
@@ -299,10 +299,10 @@ class Story:
              resting_refuses_everything, stopall_undoes_everything, camera_moves_away, enemy_appears, item_arrives,
              player_is_warped, refusal_has_a_reason, unknown_code_fails, app_goes_and_comes_back)
 
-    # The frame.
+    # The whole story
 
     def start_app(self):
-        self.told = 0
+        self.shown = 0
         self.app = App(self.programs)
         if self.app.wait_until(lambda: self.app.events, 30) and matches(self.app.events[0], {"event": "listening"}):
             return
@@ -314,7 +314,7 @@ class Story:
             self.screen.say("app", f"kestrune listens on port {PORT}")
             self.host = Host(self.programs)
             self.host.ask("names", 60)
-            self.screen.say("host", f"duskhollow plays, with {self.programs.library.name} in it")
+            self.screen.say("host", f"duskhollow runs with {self.programs.library.name}")
             for step in self.STEPS:
                 self.play_step(step)
         except (StepFailed, HostError) as failure:
@@ -344,7 +344,7 @@ class Story:
             print(f"  {'ok    ' if problem is None else 'FAILED'}  {title}" + (f": {problem}" if problem else ""))
         log = self.programs.folder / "duskhollow_ks_tcp.log"
         if self.host and log.exists():
-            print(f"\nThe bridge's log is {log}; it ends with")
+            print(f"\nThe last lines of the bridge's log, {log}:")
             lines = [line for line in log.read_text("utf-8", "replace").splitlines() if line]
             for line in lines[-6:]:
                 print(f"  {line}")
@@ -364,16 +364,16 @@ def main():
     story = Story(programs)
     start = time.monotonic()
     try:
-        came_out = story.play()
+        succeeded = story.play()
     except KeyboardInterrupt:
         print("\nstopped")
         return 130
     except BrokenPipeError:
-        # Nobody reads on; the interpreter's own last flush must not fail either.
+        # The reader is gone. The interpreter's last flush must not fail either.
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         return 1
     story.summarise(time.monotonic() - start)
-    return 0 if came_out else 1
+    return 0 if succeeded else 1
 
 
 if __name__ == "__main__":

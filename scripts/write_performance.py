@@ -70,12 +70,12 @@ def figure_of(ratio, name, programs):
 def ratio_row(ratio, name, programs):
     at_least = "at_least" in ratio
     target = ratio["at_least"] if at_least else ratio["at_most"]
-    wanted = f"{'at least' if at_least else 'at most'} {target:g}"
+    target_text = f"{'at least' if at_least else 'at most'} {target:g}"
     figure = figure_of(ratio, name, programs)
     if figure is None:
-        return f"| {ratio['what']} | {wanted} | not measured | |"
+        return f"| {ratio['what']} | {target_text} | not measured | |"
     met = figure >= target if at_least else figure <= target
-    return f"| {ratio['what']} | {wanted} | {figure:.3g} | {'met' if met else 'missed'} |"
+    return f"| {ratio['what']} | {target_text} | {figure:.3g} | {'met' if met else 'missed'} |"
 
 
 def time_row(name, measured):

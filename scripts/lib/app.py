@@ -12,15 +12,15 @@ def matches(event, fields):
 
 
 def subject(event):
-    """What an event is about: the connection, the state, or one request."""
+    """The subject of an event: the connection, the state, or one request."""
     kind = event["event"]
     return "connection" if kind.endswith("connected") else (kind, event.get("id"))
 
 
 class App(LineProcess):
     def __init__(self, programs, *arguments, env=None):
-        self.events = []  # of the app, as they came
-        self.waiting = []  # those that no one has taken yet
+        self.events = []
+        self.waiting = []  # events that were not taken yet
         super().__init__(programs.command(programs.app, *arguments, "--json"), env=env)
 
     def take_line(self, lines, line):
@@ -39,8 +39,8 @@ class App(LineProcess):
         return None
 
     def take(self, seconds, **fields):
-        """Waits for an event with these fields and takes it, and those about the same thing that came before it; None
-        when it does not come."""
+        """Waits for an event with these fields and takes it, with all earlier events of its subject. None after
+        `seconds`."""
         return self.wait_until(lambda: self._take(fields), seconds)
 
     def send(self, code, **options):
@@ -49,9 +49,9 @@ class App(LineProcess):
         return self.do(f"send {code}{words}")
 
     def do(self, line, seconds=20):
-        """Has the app send something; returns the id under which it went, None when it was not sent."""
+        """Has the app send something. Returns its id; None when it was not sent."""
         known = len(self.events)
         self.write_line(line)
-        told = self.wait_until(
+        sent = self.wait_until(
             lambda: next((event for event in self.events[known:] if event["event"] in ("sent", "error")), None), seconds)
-        return told and told.get("id")
+        return sent and sent.get("id")

@@ -11,7 +11,7 @@ class HostError(Exception):
 
 class Host(LineProcess):
     def __init__(self, programs, *options, host=None, library=None, env=None):
-        """`host` and `library` are files to use in place of the built ones; `library` may be False for none."""
+        """`host` and `library`: files other than the built ones; `library` may be False for none."""
         library_options = []
         if library is not False:
             library_options = ["--library", programs.path_text(library or programs.library)]
@@ -35,11 +35,10 @@ class Host(LineProcess):
     def get(self, name):
         return self.ask(f"get {name}")
 
-    def wait_for(self, name, values, seconds, meanwhile=lambda: None):
-        """Waits until the host's value is `values` (texts); returns the last value seen. The host tells of no change by
-        itself, so it is asked again and again."""
+    def wait_for(self, name, values, seconds, between=lambda: None):
+        """Polls until the host's value is `values` (texts), since the host reports no changes. Returns the last value."""
         deadline = time.monotonic() + seconds
         while (seen := self.get(name)) != list(values) and time.monotonic() < deadline:
-            meanwhile()
+            between()
             time.sleep(0.02)
         return seen

@@ -1,4 +1,4 @@
-"""A program that is driven by lines on its standard input and tells lines on its standard output."""
+"""A program that reads and writes lines."""
 
 import subprocess
 import threading
@@ -6,7 +6,7 @@ import time
 
 
 class LineProcess:
-    """Starts the program at once. Leaving the context ends it, whatever state it is in."""
+    """Starts the program at once. Leaving the context ends it."""
 
     def __init__(self, command, env=None, cwd=None):
         self.changed = threading.Condition()
@@ -43,8 +43,8 @@ class LineProcess:
             return False
 
     def wait_until(self, condition, seconds):
-        """Waits until `condition()`, asked anew after every line, is true, and returns it; its last value if it never is
-        within `seconds` or the program has ended."""
+        """Waits until `condition()`, checked after every line, is true, the program has ended or `seconds` are over.
+        Returns its last value."""
         deadline = time.monotonic() + seconds
         with self.changed:
             while not (value := condition()):
@@ -64,7 +64,7 @@ class LineProcess:
             pass
 
     def wait(self, seconds):
-        """The exit status; raises subprocess.TimeoutExpired when the program goes on."""
+        """The exit status; raises subprocess.TimeoutExpired while the program still runs."""
         status = self.process.wait(seconds)
         for reader in self.readers:
             reader.join(seconds)

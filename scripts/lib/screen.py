@@ -1,4 +1,4 @@
-"""What the story shows: lines that stay, and the remaining time of what runs."""
+"""The demo's output: lines, and below them the remaining time of running effects."""
 
 import os
 import sys
@@ -8,7 +8,7 @@ BAR_CELLS = 30
 
 
 class Bar:
-    """The remaining time of one running effect, as the app reckons it between two answers."""
+    """The remaining time of one running effect, counted down between two answers."""
 
     def __init__(self, name, milliseconds):
         self.name = name
@@ -32,7 +32,7 @@ class Bar:
 
 
 class Screen:
-    """Lines that stay, and below them, on a terminal, the bars in place. Elsewhere the bars are lines, one a second."""
+    """On a terminal, the bars stay below the lines. Elsewhere they are printed once a second."""
 
     def __init__(self):
         self.in_place = sys.stdout.isatty() and os.environ.get("TERM", "dumb") != "dumb"
