@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where a file's code lies in it.
+// The range of a file's code.
 struct CodeSegment {
   std::uint64_t offset = 0;
   std::uint64_t size = 0;

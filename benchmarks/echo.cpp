@@ -26,7 +26,7 @@ void PingPong(benchmark::State& state, LoopbackApp& app) {
   }
 }
 
-// Answers with as many bytes as the bridge does.
+// Answers with the same number of bytes as the bridge.
 void AnswerBlindly(const char* port) {
   platform::SocketHandle socket;
   char buffer[8192];

@@ -17,7 +17,7 @@ class LoopbackApp {
   // The port to connect to; stays as long as the app.
   [[nodiscard]] const char* Port() const { return port.c_str(); }
 
-  // Waits for the next connection, in place of the one before. What is sent leaves at once.
+  // Waits for the next connection and drops the last one. Bytes are sent at once.
   void Accept() {
     socket = acceptor.accept();
     socket.set_option(boost::asio::ip::tcp::no_delay(true));

@@ -170,7 +170,7 @@ void TakePartialObject(benchmark::State& state) {
   });
 }
 
-// What memory takes that is new: the bytes are kept and not looked at.
+// The cost of new memory: the bytes are kept unread.
 void GatherPartialObject(benchmark::State& state) {
   TakePieces<std::string>(state, [](std::string& gathered, std::string_view piece) {
     benchmark::DoNotOptimize(gathered.append(piece).data());

@@ -61,11 +61,11 @@ const std::uint8_t* FirstMatch(const std::uint8_t* begin, const std::uint8_t* en
 
 // Puts the signature there and destroys every match before.
 void Plant(const Signature& signature, std::size_t offset) {
-  std::uint8_t* const place = code.data() + offset;
+  std::uint8_t* const planted = code.data() + offset;
   for (std::size_t i = 0; i < signature.length; ++i) {
-    place[i] = signature.mask[i] == 'x' ? signature.bytes[i] : std::uint8_t{0x11};
+    planted[i] = signature.mask[i] == 'x' ? signature.bytes[i] : std::uint8_t{0x11};
   }
-  for (const std::uint8_t* match; (match = FirstMatch(code.data(), code.data() + kSize, signature)) < place;) {
+  for (const std::uint8_t* match; (match = FirstMatch(code.data(), code.data() + kSize, signature)) < planted;) {
     image[match - image] ^= 0xFF;
   }
 }
@@ -80,7 +80,7 @@ std::vector<Signature> InitSignatures() {
   return all;
 }
 
-// As much of a PE header as tells that it is one and how long the image is.
+// The part of a PE header with its signatures and the image's size.
 void StoreHeader() {
   constexpr std::uint32_t kNtHeader = 0x80;
   constexpr std::uint32_t kImageSize = sizeof image;
@@ -110,7 +110,7 @@ void CountCode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * std::int64_t{kSize});
 }
 
-// What nothing that looks at every byte can be faster than.
+// One reading of the bytes, the lower limit of a search.
 [[gnu::target("avx2")]] void ReadCode(benchmark::State& state) {
   constexpr std::size_t kVectors = 4;
   for (auto iteration : state) {
@@ -146,7 +146,7 @@ void Scan(benchmark::State& state, const Signature& signature) {
 }
 
 void Init(benchmark::State& state) {
-  // With this page readable the items would not be sought.
+  // If this page were readable, the item signatures would not be searched for.
   constexpr std::size_t kLegacyPage = game::kLegacyItemReference / kPageSize * kPageSize;
   Protect(kLegacyPage, kPageSize, Protection::NoAccess);
   for (auto iteration : state) {

@@ -60,7 +60,7 @@ void Pass(benchmark::State& state) {
   PutCharactersNear(static_cast<std::size_t>(state.range(1)));
   if (TimedEffects().size() != static_cast<std::size_t>(state.range(0)) ||
       TheStage().world.CharacterCount() != static_cast<std::size_t>(state.range(1))) {
-    state.SkipWithError("not as many effects or characters as asked for");
+    state.SkipWithError("some effects or characters are missing");
     return;
   }
   for (auto iteration : state) {
@@ -140,7 +140,7 @@ int main(int count, char** arguments) {
       ->Range(100, 10'000)
       ->ArgName("requests")
       ->Iterations(3)
-      ->UseManualTime();  // of one request, so that only the count of passes can be told
+      ->UseManualTime();  // of one request
   benchmark::RunSpecifiedBenchmarks();
   fs::remove_all(folder);
   std::_Exit(0);  // the connector's tasks never end

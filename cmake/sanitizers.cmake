@@ -6,7 +6,7 @@ if(BRIDGE_SANITIZERS)
   if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_compile_options(-Wno-maybe-uninitialized)
   else()
-    add_compile_options(-fno-sanitize=function)  # a guarded call passes four arguments, whatever the function takes
+    add_compile_options(-fno-sanitize=function)  # a guarded call always passes four arguments
   endif()
   # ThreadSanitizer can't see the fences of Boost.Asio, which only the stand-in app and the tests' listeners use.
   if(BRIDGE_SANITIZERS MATCHES thread AND CMAKE_CXX_COMPILER_ID STREQUAL GNU)

@@ -1,4 +1,4 @@
-# split_symbols(target...): what is shipped holds no debug symbols; they lie beside it in <file>.debug, which a debugger
+# split_symbols(target...): shipped files have no debug symbols. These are beside them in <file>.debug, which a debugger
 # finds by the name and the checksum that the file keeps. Preserving the dates also keeps the moment of the making out of
 # the file.
 function(split_symbols)

@@ -49,7 +49,7 @@ void RequireSameAtAnyCut(char cuts, const Messages& messages) {
       framed += message + '\0';
     }
   }
-  Require(Extract(cuts, framed) == objects, "an object is a message, whatever pieces it arrives in");
+  Require(Extract(cuts, framed) == objects, "an object is a message, in any pieces");
 }
 
 void RequireSameCommand(const Request& request, const std::string& text) {

@@ -1,4 +1,4 @@
-// The bridge's state, which is the process's, as at load.
+// The bridge's process-wide state, as at load.
 #pragma once
 
 #include "bridge/game_state.h"
@@ -9,7 +9,7 @@
 #include "game/player_state.h"
 #include "game/spawning.h"
 
-// Forgets what passes and effects have left; not the link to the host, nor what the connector holds. The worker.
+// Forgets the state of passes and effects, but not the link to the host or the connector's. Worker thread.
 inline void ForgetPasses() {
   game::forget_camera();
   game::forget_spawns();

@@ -4,8 +4,7 @@
 
 #include "support/no_destructor.h"
 
-// The threads of a connector's last tasks are joined when newer tasks take their place: at the end of a test program
-// they have not been.
+// A connector's last threads are only joined when newer tasks replace them, so at the end of a program they are not.
 extern "C" [[gnu::visibility("default")]] const char* __tsan_default_options() {
   return "report_thread_leaks=0";
 }

@@ -1,4 +1,4 @@
-// The settings of the connector. Linked in place of the ones in the file.
+// The connector's settings, linked in place of the file's.
 #pragma once
 
 #include "support/config.h"

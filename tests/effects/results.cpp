@@ -1,4 +1,4 @@
-// Plays every row of the table of results and compares what the host holds with what the row says:
+// Plays every row of the table of results and compares the host's memory with the row:
 //
 //   effect_results FILE           fails where the catalogue and the table differ
 //   effect_results FILE --record  writes the table as the catalogue is now, with a row for each code that has none
@@ -210,7 +210,7 @@ class Player {
       return {};
     }
     const bool hasValueA = standin::Load<std::byte>(block + 0x17C) != kNotWritten;
-    // What is told here is no other change of the host.
+    // Reset what this column shows, so that it is not a change of the host as well.
     std::fill_n(block + 0x58, 4, kNotWritten);
     std::fill_n(block + 0xB0, 12, kNotWritten);
     std::fill_n(block + 0xF0, 0x1C, kNotWritten);
@@ -323,11 +323,11 @@ class Player {
     const std::uint64_t begin = AddressOf(now.data());
     const std::uint64_t address = begin + at;
     // A value inside the flags ends before they do.
-    const auto holds = [&](const NamedRange& name) {
+    const auto contains = [&](const NamedRange& name) {
       return name.begin <= address && address < name.begin + name.count * standin::WidthOf(name.type);
     };
     const auto after = std::ranges::upper_bound(names, address, {}, &NamedRange::begin);
-    const auto inside = std::find_if(std::reverse_iterator(after), names.rend(), holds);
+    const auto inside = std::find_if(std::reverse_iterator(after), names.rend(), contains);
     std::string text;
     std::size_t first = at;
     ValueType type = ValueType::Byte;

@@ -61,10 +61,10 @@ class Display:
         """The window with that area; None when there is none."""
         for window in self.root.query_tree().children:
             try:
-                place = window.get_geometry()
+                found = window.get_geometry()
             except error.BadDrawable:
                 continue
-            if (place.x, place.y, place.width, place.height) == area:
+            if (found.x, found.y, found.width, found.height) == area:
                 return window
         return None
 

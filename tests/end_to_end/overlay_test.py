@@ -1,4 +1,4 @@
-"""The overlay on the screen: where it lies, what it shows, and that it is in nobody's way."""
+"""The overlay on the screen: its position, its text, and that it does not disturb the game."""
 
 import os
 import subprocess
@@ -27,21 +27,21 @@ def overlay_at(x, y):
 
 
 class OverlayTexts(LineProcess):
-    """The overlay alone, where it lies as long as there is no game window."""
+    """The overlay without a game window."""
 
     def __init__(self):
         super().__init__(PROGRAMS.command(next(PROGRAMS.folder.rglob("overlay_texts.exe"))))
         self.last = Picture([])
 
     def picture_of(self, text):
-        """What the overlay looks like with `text`, which must not look like the text before it."""
+        """A picture with `text`, which must differ from the last text."""
         self.write_line(text)
         if not wait_until(self._is_drawn):
             raise AssertionError(f"'{text}' is not drawn: {self.errors}")
         return self.last
 
     def _is_drawn(self):
-        # One that is seen halfway through being drawn has no text, or is another one a moment later.
+        # A picture taken while it is drawn has no text, or differs a moment later.
         seen = overlay_at(*AT_FIRST)
         if not seen.bounds(TEXT) or seen == self.last or seen != overlay_at(*AT_FIRST):
             return False
@@ -91,16 +91,16 @@ class OverlayTest(StageTest):
 
     def assert_overlay_in(self, *game):
         """Waits for the game's window, and for the overlay 10 pixels inside it."""
-        wanted = (game[0] + 10, game[1] + 10, *SIZE)
-        screen = wait_until(lambda: (picture := SCREEN.picture()).bounds(BACKGROUND) == wanted and picture)
-        self.assertTrue(screen, f"the overlay lies at {SCREEN.picture().bounds(BACKGROUND)}, not at {wanted}")
+        expected = (game[0] + 10, game[1] + 10, *SIZE)
+        screen = wait_until(lambda: (picture := SCREEN.picture()).bounds(BACKGROUND) == expected and picture)
+        self.assertTrue(screen, f"the overlay is at {SCREEN.picture().bounds(BACKGROUND)}, not at {expected}")
         self.assertEqual(screen.bounds(GAME), game)
         self.assertEqual(screen.rows[game[1]][game[0]], GAME)
 
     def assert_shows(self, picture, x, y):
         self.assertTrue(wait_until(lambda: overlay_at(x, y) == picture), "the text looks otherwise")
 
-    def test_it_tells_of_the_start_and_then_of_the_game(self):
+    def test_it_shows_the_start_and_then_the_game(self):
         start, ready = pictures_of("DHKS bridge starting...", STATUS.format(1000))
         self.start_game()
         self.assert_overlay_in(100, 100, 800, 450)
@@ -121,9 +121,9 @@ class OverlayTest(StageTest):
 
     def test_it_follows_the_game(self):
         game = self.start_game()
-        for place in ((300, 150, 640, 360), (500, 300, 320, 240)):
-            game.ask("window {} {} {} {}".format(*place))
-            self.assert_overlay_in(*place)
+        for area in ((300, 150, 640, 360), (500, 300, 320, 240)):
+            game.ask("window {} {} {} {}".format(*area))
+            self.assert_overlay_in(*area)
 
     def test_it_stays_where_it_is_while_the_window_is_smaller_than_320_by_240(self):
         pictures = pictures_of(*(STATUS.format(hp) for hp in (901, 902)))
@@ -134,7 +134,7 @@ class OverlayTest(StageTest):
         app.skip_until(READY)
         for hp, picture, size in zip((901, 902), pictures, ("319 240", "320 239")):
             game.ask(f"window 400 300 {size}")
-            # The overlay looks for the game's window each time before it draws.
+            # The overlay searches for the game's window each time before it draws.
             game.ask(f"set hp {hp}")
             self.assert_shows(picture, 110, 110)
 

@@ -1,12 +1,12 @@
-"""How long a test waits for what must come."""
+"""How long tests wait."""
 
 import time
 
-PATIENCE = 30  # seconds within which anything comes, however busy the machine is
+PATIENCE = 30  # seconds, enough on a busy machine
 
 
 def wait_until(condition):
-    """Asks again and again until `condition()` is true, where nothing tells of the change; returns its last value."""
+    """Polls until `condition()` is true, where no event reports the change. Returns its last value."""
     deadline = time.monotonic() + PATIENCE
     while not (value := condition()) and time.monotonic() < deadline:
         time.sleep(0.02)

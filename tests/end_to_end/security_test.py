@@ -1,4 +1,4 @@
-"""What the DLL asks of the system during a whole session of a host, as Wine's own traces tell it."""
+"""The DLL's system calls during a whole session, from Wine's traces."""
 
 import re
 import unittest
@@ -12,8 +12,8 @@ WRITING_ACCESS = 0x5001_0116  # in any of these: to write, append, delete
 
 class Security(StageTest):
     def trace_session(self):
-        """A start with settings and an older log, effects of every kind of access, a loss, a return, and the end; returns
-        what was traced after the library was loaded."""
+        """Starts with settings and an older log, effects of every kind, a lost connection, a new one, and the end.
+        Returns the trace since the library was loaded."""
         self.stage.settings.write_text("PackName=Mine")
         self.stage.log.touch()
         app, host = self.start_both("--still", env={"WINEDEBUG": "+winsock,+file"})
@@ -30,7 +30,7 @@ class Security(StageTest):
         self.assertTrue(loaded, host.errors[-10:])
         return trace
 
-    def test_one_connection_a_log_written_by_whole_lines_and_the_settings_are_all_it_asks_for(self):
+    def test_it_only_uses_one_connection_the_log_and_the_settings(self):
         trace = self.trace_session()
         calls = set(re.findall(r":trace:winsock:(\w+) ", trace))
         self.assertIn("connect", calls)
@@ -43,10 +43,10 @@ class Security(StageTest):
             (changed if int(access, 16) & WRITING_ACCESS else read).add(name.replace("\\\\", "\\"))
         log = PROGRAMS.path_text(self.stage.log)
         self.assertEqual(changed, {log, log + ".prev"})
-        files = {name for name in read if not name.lower().endswith(".dll")}  # which the loader looks for
+        files = {name for name in read if not name.lower().endswith(".dll")}  # which the loader searches for
         self.assertEqual(files, {PROGRAMS.path_text(self.stage.settings)})
 
-        # One call for every line, whatever ends the process between two of them.
+        # One call for every line, so that an end of the process never cuts one.
         file = re.search(r":WriteFile (\w+) ", trace)[1]
         written = re.findall(rf":WriteFile {file} \w+ (\d+) ", trace)
         lines = re.split(rb"(?m)^(?=\[)", self.stage.log.read_bytes())[1:]

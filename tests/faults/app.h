@@ -48,7 +48,7 @@ class App {
     send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   }
 
-  // The messages received since the last ask, of whatever connection.
+  // The messages received since the last call, of any connection.
   std::vector<std::string> TakeMessages() {
     Look();
     std::vector<std::string> messages;

@@ -3,7 +3,7 @@
 
     faults.py [--seed N] [--seconds N] [--most N]
 
-Each run is a process of its own, and the same call fails at the same point each time. --most N tries N calls of each
+Each run is a separate process, and the same call fails at the same point each time. --most N tries N calls of each
 kind; --seconds N ends after a while, in an order drawn from the seed. Prints one line of JSON. BRIDGE_BUILD names the
 build folder. To repeat a run: BUILD/tests/faults/programs/faults KIND NUMBER once|onwards
 """

@@ -48,8 +48,8 @@ std::array<std::filesystem::path, 2> LogPaths() {
 
 std::string LogLines() {
   std::string lines;
-  for (const std::filesystem::path& place : LogPaths()) {
-    std::ifstream log(place);
+  for (const std::filesystem::path& path : LogPaths()) {
+    std::ifstream log(path);
     lines.append(std::istreambuf_iterator<char>(log), {});
   }
   return lines;
@@ -128,7 +128,7 @@ class Session {
 
   void Complain(const std::string& complaint) { complaints += (complaints.empty() ? "" : "; ") + complaint; }
 
-  // A request that is refused has changed nothing.
+  // A refused request must have changed nothing.
   void CheckRefused(std::uint32_t id, bool unchanged) {
     if (Got(id, ResponseText(id, 3, kRefusal)) && !unchanged && !GuardsFail()) {
       Complain("request " + std::to_string(id) + " was refused, but has changed the host");
@@ -199,7 +199,7 @@ class Session {
     threads::RunUntilStill();
     app.Send(std::string("}") + '\0' + R"({"id":17,"type":240})");
     threads::RunUntilStill();
-    // Without what ends it, an object is a message as well. One that finds no memory does not take the next with it.
+    // An object is a message without the 0 byte too. When one finds no memory, the next must still arrive.
     for (const std::uint32_t id : {18U, 19U}) {
       asked[id] = app.Connections();
       app.Send("{\"id\":" + std::to_string(id) + R"(,"type":240,"padding":"more than fits a small text"})");
@@ -207,15 +207,15 @@ class Session {
     }
     Answers();
     if (fault.kind == "allocate" && !fault.onwards && answers[18].empty() && answers[19].empty()) {
-      Complain("a message that is lost takes the next one with it");
+      Complain("a lost message takes the next one with it");
     }
   }
 
-  // Nothing fails any more: the app is there, and the host as it was.
+  // Nothing fails any more, and the app is there.
   void Recover() {
     const bool silently = LogLines().empty() && threads::Living() == 0;
     if (LogHas("[ERROR] start-up") || silently) {
-      return;  // there is no bridge, and it has said so where it could
+      return;  // there is no bridge, which was logged if possible
     }
     for (int i = 0; i < 3; ++i) {
       Pass(kSettleMs);
@@ -255,8 +255,7 @@ class Session {
     }
   }
 
-  // Every request whose connection lives on is answered, and the end of a connection is noted; or the log tells of an
-  // error.
+  // Every request whose connection stays is answered and the end of a connection is logged, or the log has an error.
   void CheckAnswers() {
     const bool logged = fault.kind != "write" && fault.kind != "file" && !LogLines().empty();
     if (!logged || fault.kind == "send" || LogHas("rror") || LogHas("[ERROR]")) {
@@ -268,11 +267,11 @@ class Session {
       }
     }
     if (leftConnected && !LogHas("disconnected")) {
-      Complain("the log does not tell that the connection was lost");
+      Complain("the log does not say that the connection was lost");
     }
   }
 
-  // Where the rules give a failure a line of its own, it is there.
+  // A failure with its own log line has it.
   void CheckReason() {
     const bool worker = LogHas("[ERROR] start-up: the worker thread can't be started");
     const bool task = LogHas("Connect error: Resource temporarily unavailable");
@@ -280,10 +279,10 @@ class Session {
                         : fault.kind == "receive" ? LogHas("TCP disconnected (recv failed)")
                                                   : true;
     if (fault.number != 0 && !reason) {
-      Complain("the log does not tell what failed");
+      Complain("the log does not say what failed");
     }
     if (worker && LogHas("bridge ready")) {
-      Complain("the log tells of a bridge that is ready without its worker");
+      Complain("the log says that the bridge is ready, without its worker");
     }
   }
 

@@ -27,7 +27,7 @@ class HostObjects : public LinkedHost {
   }
 };
 
-// What lies at an offset from 0 may be readable.
+// The memory at an offset from 0 may be readable.
 TEST_F(HostObjects, AChainStopsAtTheFirstUnreadableStep) {
   const HostAddress value = 7;
   const HostAddress readable = standin::AddressOf(&value);
@@ -116,7 +116,6 @@ TEST_F(HostObjects, EnemiesCountAsChangedWhenOneIs) {
   EXPECT_TRUE(game::kill_enemies(true, false));
 }
 
-// The first float of the block that can be written is the one after coordinate `axis`, or with 3 the whole block can't.
 TEST_F(HostObjects, ASpawnRequestContinuesAfterAWriteThatFailed) {
   for (std::size_t axis = 0; axis < 3; ++axis) {
     world.As<float>("position", axis) = 1.5F + static_cast<float>(axis);

@@ -1,4 +1,4 @@
-// A host in memory that the game link has found.
+// An in-memory host that the game link has found.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ class LinkedHost : public testing::Test {
     log.Take();
   }
 
-  // The link is found anew, in the image as it is now.
+  // Searches the image again.
   static void Relink() {
     game::forget_link();
     EXPECT_TRUE(game::init());

@@ -8,15 +8,15 @@
 #define HOST_FUNCTION [[gnu::ms_abi]]
 #define ADDRESS_OF(function) reinterpret_cast<std::uintptr_t>(&(function))
 
-// In the first page, which no system maps; not null itself, which the compiler may take for impossible.
+// In the first page, which no system maps. Not null, which the compiler may assume never happens.
 inline volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 
-// Overwrites the room for its register arguments and every register that it may, then returns.
+// Overwrites its argument area and every register that it may, then returns.
 HOST_FUNCTION void KeepNothingAndReturn();
 
-// Overwrites everything: also what it must keep for its caller, the control words and the direction flag; then faults.
+// Overwrites everything, also the preserved registers, the control words and the direction flag; then faults.
 HOST_FUNCTION void KeepNothingAndFault();
 
-// Fills every register that a called function must keep, has the host function called under the guard and tells whether
-// all of them came back: 0, or the bits that differ.
+// Fills every register that a called function must preserve and calls the host function under the guard. Returns the
+// bits that differ afterwards, 0 if none.
 HOST_FUNCTION std::uint64_t ChangedRegisters(std::uintptr_t function);

@@ -1,4 +1,4 @@
-// What tests need of a system beyond the platform's seam: real pages, and a library to load and unload.
+// What tests need of a system beyond the platform layer: real pages, and a library to load and unload.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +8,8 @@
 
 #include "platform/memory.h"
 
-// A run of pages of its own, readable, writable and full of zeros. No other memory ever comes to lie where one has
-// been. What can't be done ends the program. One thread per page at a time.
+// A run of pages, readable, writable and zeroed. Their addresses are never reused. Any failure ends the program. One
+// thread per page at a time.
 class Pages {
  public:
   explicit Pages(std::size_t pages);
@@ -18,14 +18,14 @@ class Pages {
   Pages& operator=(const Pages&) = delete;
 
   std::size_t Count() const { return count; }
-  // First byte of page `index`; the index after the last page tells the end.
+  // First byte of page `index`; the index after the last page gives the end.
   unsigned char* At(std::size_t index) const { return first + index * platform::kPageSize; }
   std::uintptr_t AddressOf(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(At(index)); }
   std::span<unsigned char> Bytes() const { return {first, At(count)}; }
 
-  // Takes the page's memory away.
+  // Unmaps the page.
   void Remove(std::size_t index) const;
-  // Gives the page new memory, as at first.
+  // Maps the page again, as at first.
   void Renew(std::size_t index) const;
   // Of `run` pages from page `index` on.
   void SetProtection(std::size_t index, platform::Protection protection, std::size_t run = 1) const;
@@ -37,7 +37,7 @@ class Pages {
   std::size_t count;
 };
 
-// `address` as a pointer, whatever lies there.
+// `address` as a pointer.
 inline void* PointerTo(std::uintptr_t address) {
   return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): that is what it is for
 }

@@ -38,7 +38,7 @@ class BridgeRules {
   void Receive(Request request) { waiting[request.id] = std::move(request); }
   void ReceiveStateRequest(std::uint32_t id) { stateRequest = id; }
 
-  // What the timer task answers when it looks at `nowMs`.
+  // The timer task's answers at `nowMs`.
   Texts Expire(std::int64_t nowMs) {
     Texts answers;
     std::erase_if(waiting, [&](const auto& entry) {
@@ -51,7 +51,7 @@ class BridgeRules {
     return answers;
   }
 
-  // Makes a request come in during the next pass, if so much is sent then.
+  // Makes a request arrive during the next pass, if enough is sent in it.
   void Expect(Arrival next) { arrival = std::move(next); }
 
   // What a pass at `now` nanoseconds sends over a link that is up. `before` is the player before it. Throws

@@ -16,7 +16,7 @@ void Read(const volatile unsigned char* byte) {
   static_cast<void>(*byte);
 }
 
-// The frames are so large that the overflow leaves room above the stack's end: some overflows leave a page.
+// Frames so large that some overflows leave a page of the stack unused.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
 void OverflowTheStack(volatile unsigned char* below) {
@@ -96,7 +96,7 @@ std::vector<GuardedCallRow> SystemCalls() {
   return rows;
 }
 
-// The end of a thread's stack is such a page. It tells the system to make the stack longer.
+// A thread's stack ends in such a page. A touch makes the system extend the stack.
 std::vector<PageRow> SystemPages() {
   return {{"guarded", &Guard<PAGE_READWRITE>, false}, {"guarded code", &Guard<PAGE_EXECUTE_READ>, false}};
 }
