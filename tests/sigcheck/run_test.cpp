@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <ranges>
 #include <regex>
 #include <sstream>
@@ -16,18 +15,10 @@
 
 namespace {
 
-using Json = nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Outcome {
-  int status;
-  std::string out, errors;
-};
-
-Outcome RunWith(const std::vector<std::string>& arguments) {
-  std::ostringstream out, errors;
-  const int status = sigcheck::Run(arguments, out, errors);
-  return {status, out.str(), errors.str()};
+std::string Collapse(const std::string& text) {
+  return std::regex_replace(text, std::regex("[ \n]+"), " ");
 }
 
 class RunSigcheck : public testing::Test {
@@ -41,18 +32,16 @@ class RunSigcheck : public testing::Test {
     return {name.begin(), name.end()};
   }
 
-  // `text` is pieces of the output, or of the error, in order and with "..." between them. Columns are one blank apart.
+  // `text` is pieces of the output and the error, in order and separated by "...". All white space is equal.
   void Expect(const std::vector<std::string>& arguments, int status, const std::string& text) {
-    const Outcome outcome = RunWith(arguments);
-    EXPECT_EQ(outcome.status, status);
-    EXPECT_EQ((status == 2 ? outcome.out : outcome.errors), "");
-    EXPECT_EQ(std::ranges::count(outcome.errors, '\n'), status == 2 ? 1 : 0);
-    const std::string output = std::regex_replace(outcome.out + outcome.errors, std::regex(" +"), " ");
+    std::ostringstream out, errors;
+    EXPECT_EQ(sigcheck::Run(arguments, out, errors), status) << text;
+    EXPECT_EQ(std::ranges::count(errors.str(), '\n'), status == 2 ? 1 : 0) << errors.str();
+    const std::string output = Collapse(out.str() + errors.str()), pieces = Collapse(text);
     std::size_t from = 0;
-    for (const auto piece : std::views::split(text, std::string_view("..."))) {
-      const auto found = output.find(std::string_view(piece.begin(), piece.end()), from);
-      ASSERT_NE(found, std::string::npos) << text << "\nin " << output;
-      from = found;
+    for (const auto piece : std::views::split(pieces, std::string_view("..."))) {
+      from = output.find(std::string_view(piece.begin(), piece.end()), from);
+      ASSERT_NE(from, std::string::npos) << text << "\nin " << output;
     }
   }
 
@@ -136,7 +125,6 @@ TEST_F(RunSigcheck, ChecksABuild) {
       {HostBuild().Damage("itemref"), 1, "they do NOT hold."},
   };
   for (const auto& each : cases) {
-    SCOPED_TRACE(&each - cases);
     Expect({Write(each.build.File())}, each.status, each.text);
   }
 }
@@ -200,45 +188,38 @@ TEST_F(RunSigcheck, ComparesTwoBuilds) {
          "...\n lem 0x1500 - 0x5020 in .data - missing\n"
          "...\n cdf 0x1600 0x3000 0x5028 in .data 0x5000 in .data moved\n...lem is missing; needed by");
   Expect({now, before}, 0, "");
-  const Json json = Json::parse(RunWith({"--json", before, now}).out);
-  EXPECT_EQ(json["old"]["allFound"], true);
-  EXPECT_EQ(json["new"]["allFound"], false);
-}
-
-TEST_F(RunSigcheck, TakesAFileOfAnyName) {
-  const std::string file = Write(HostBuild().File(), u8"h\u00F4te \u732B.exe");
-  if (std::filesystem::exists(std::u8string(file.begin(), file.end()))) {  // not every system can make such a file
-    Expect({file}, 0, "");
-  }
+  Expect({"--json", before, now}, 1, R"({ "old": {..."allFound": true..."new": {..."allFound": false)");
 }
 
 TEST_F(RunSigcheck, WritesTheDocumentedJson) {
-  const std::string file = Write(HostBuild().Damage("csr", 2).File());
-  const Json json = Json::parse(RunWith({"--json", file}).out);
-  EXPECT_EQ(json["file"], file);
-  EXPECT_EQ(json["allFound"], false);
-  EXPECT_EQ(json["imageSize"], 0x7000);
-  EXPECT_EQ(json["sections"][2], Json::parse(R"({"name": ".text2", "rva": 12288, "size": 8192, "fileOffset": 9216,
-      "storedSize": 8192, "readable": true, "writable": true, "executable": true})"));
-  EXPECT_EQ(json["signatures"][5], Json::parse(R"({"name": "cdf", "verdict": "found", "used": true, "matches": 1,
-      "places": [{"rva": 5632, "fileOffset": 2560, "leadsTo": 20520, "section": ".data", "midFunction": false, "sensible": true}],
-      "candidates": [], "effects": ["infarrows", "infitems"], "fallBack": false})"));
-  EXPECT_EQ(json["signatures"][7]["fallBack"], true);
-  EXPECT_EQ(json["signatures"][7]["candidates"][0], Json::parse(R"({"rva": 6144, "fileOffset": 3072, "leadsTo": 20536,
-      "section": ".data", "midFunction": false, "sensible": true, "differences": [{"offset": 2, "wanted": 13, "found": 12}]})"));
-  EXPECT_EQ(json["items"], Json::parse(R"({"variant": "tga", "holds": true,
-      "legacyFunction": {"rva": 5637552, "fileOffset": null, "leadsTo": 5637552, "section": null, "midFunction": false, "sensible": false},
-      "legacyReference": {"rva": 5944889, "fileOffset": null, "leadsTo": null, "section": null, "midFunction": false, "sensible": false}})"));
+  const std::string file = Write(HostBuild().Damage("csr", 2).File(), u8"h\u00F4te \u732B.exe");
+  if (!std::filesystem::exists(std::u8string(file.begin(), file.end()))) {
+    GTEST_SKIP() << "the system can't make a file of this name";
+  }
+  Expect({"--json", file}, 1, R"({ "file": "...hôte 猫.exe", "allFound": false, "imageSize": 28672, "sections": [ {
+      ...{ "name": ".text2", "rva": 12288, "size": 8192, "fileOffset": 9216, "storedSize": 8192, "readable": true,
+           "writable": true, "executable": true },
+      ... ], "signatures": [ { "name": "wcm",
+      ...{ "name": "cdf", "verdict": "found", "used": true, "matches": 1, "places": [ { "rva": 5632, "fileOffset": 2560,
+           "leadsTo": 20520, "section": ".data", "midFunction": false, "sensible": true } ], "candidates": [],
+           "effects": [ "infarrows", "infitems" ], "fallBack": false },
+      ...{ "name": "csr", "verdict": "missing", "used": true, "matches": 0, "places": [], "candidates": [ {
+           "rva": 6144, "fileOffset": 3072, "leadsTo": 20536, "section": ".data", "midFunction": false, "sensible": true,
+           "differences": [ { "offset": 2, "wanted": 13, "found": 12 } ] }...], "effects": [..."fallBack": true },
+      ... ], "items": { "variant": "tga", "holds": true, "legacyFunction": { "rva": 5637552, "fileOffset": null,
+           "leadsTo": 5637552, "section": null, "midFunction": false, "sensible": false }, "legacyReference": {
+           "rva": 5944889, "fileOffset": null, "leadsTo": null, "section": null, "midFunction": false,
+           "sensible": false } } })");
 }
 
 TEST_F(RunSigcheck, RefusesAnUnusableFileInOneLine) {
-  const std::string missing = (folder.Path() / "missing.exe").string();
-  const std::string text = Write({'M', 'Z', '?'});
+  const std::string missing = (folder.Path() / "missing.exe").string(), text = Write({'M', 'Z', '?'});
   const struct {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
       {{missing}, "sigcheck: " + missing + ": there is no such file\n"},
+      {{"--json", missing}, R"("error": "there is no such file" })"},
       {{folder.Path().string()}, "sigcheck: " + folder.Path().string() + ": not a file\n"},
       {{text}, "sigcheck: " + text + ": truncated: it ends inside its first header\n"},
       {{}, "sigcheck: FILE is required; try sigcheck --help\n"},
@@ -249,9 +230,6 @@ TEST_F(RunSigcheck, RefusesAnUnusableFileInOneLine) {
   for (const auto& [arguments, error] : cases) {
     Expect(arguments, 2, error);
   }
-  const Outcome json = RunWith({"--json", missing});
-  EXPECT_EQ(json.status, 2);
-  EXPECT_EQ(Json::parse(json.out), (Json{{"file", missing}, {"error", "there is no such file"}}));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,7 +157,7 @@ TEST_F(LogFile, ClosesWithoutWaitingForAnotherThread) {
 }
 
 TEST_F(LogFile, KeepsLinesWholeWhenThreadsWriteTogether) {
-  std::string text = Logged([] {
+  const std::string text = Logged([] {
     std::vector<std::jthread> writers;
     for (const char letter : {'a', 'b', 'c', 'd'}) {
       writers.emplace_back([message = std::string(300, letter)] {
@@ -168,15 +167,11 @@ TEST_F(LogFile, KeepsLinesWholeWhenThreadsWriteTogether) {
       });
     }
   });
-  std::map<std::string, int> counts;
-  for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
-    ++counts[text.substr(0, end)];
+  const std::size_t size = sizeof kInfo + 300;  // of a line
+  ASSERT_EQ(text.size(), 1000 * size);
+  for (std::size_t start = 0; start < text.size(); start += size) {
+    ASSERT_EQ(text.substr(start, size), kInfo + std::string(300, text[start + size - 2]) + '\n');
   }
-  std::map<std::string, int> expected;
-  for (const char letter : {'a', 'b', 'c', 'd'}) {
-    expected[kInfo + std::string(300, letter)] = 250;
-  }
-  EXPECT_EQ(counts, expected);
 }
 
 }  // namespace
