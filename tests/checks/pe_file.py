@@ -11,9 +11,8 @@ import pefile
 
 LARGEST_SIZE = 400 * 1024
 VERSION = "1.0.0"
-# What the library may ask of the system. Two DLLs serve the compiler's runtime as well, which differs from release to
-# release: of them it may ask anything but what is listed below. Of the others it may ask what is named here: the network's
-# has no function to listen with.
+# The compiler's runtime also uses two of the DLLs, and differs from release to release: any function of them may be
+# imported that is not forbidden below. Of the others these functions may be imported: none can listen on the network.
 RUNTIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
 ALLOWED = {
     "advapi32.dll": {"CryptAcquireContextA", "CryptAcquireContextW", "CryptGenRandom", "CryptReleaseContext"},
@@ -30,22 +29,15 @@ ALLOWED = {
         "freeaddrinfo", "getaddrinfo", "send", "setsockopt", "shutdown",
     },
 }
-# Starting programs, reaching into other processes, loading libraries. One way to load is in the runtime's random
-# numbers, which nothing calls; what it would load is looked at instead.
+# Starting programs, reaching into other processes, loading libraries. The runtime's random numbers can load one, but
+# nothing calls them. The names of libraries in the file are checked as well.
 FORBIDDEN_IN_RUNTIME = re.compile(
     r"CreateProcess|WinExec|^system$|^_w?(spawn|exec|popen|wsystem)|(Read|Write)ProcessMemory|VirtualAllocEx"
     r"|VirtualProtectEx|CreateRemoteThread|QueueUserAPC|CreateToolhelp32|LoadLibrary(A|Ex|Packaged)|LoadModule"
     r"|SetDllDirectory|AddDllDirectory|CreateNamedPipe")
-# The system takes these from its own folder, whatever lies beside the host.
+# The system loads these from its own folder only.
 LOADABLE_LIBRARIES = {"advapi32.dll", "msvcrt.dll"}
-OWN_NAME = "duskhollow_ks_tcp.dll"  # stands in the version resource
-
-
-def imports(library):
-    """The DLLs it needs with a function each; a function without a name is its number."""
-    for dll in getattr(library, "DIRECTORY_ENTRY_IMPORT", ()):
-        for function in dll.imports:
-            yield dll.dll.decode("latin-1"), function.name.decode("latin-1") if function.name else str(function.ordinal)
+OWN_NAME = "duskhollow_ks_tcp.dll"  # in the version resource
 
 
 def may_import(dll, function):
@@ -54,37 +46,18 @@ def may_import(dll, function):
     return function in ALLOWED.get(dll, ())
 
 
-def exports(library):
-    """How many functions and names it exports."""
-    if not hasattr(library, "DIRECTORY_ENTRY_EXPORT"):
-        return 0
-    directory = library.DIRECTORY_ENTRY_EXPORT.struct
-    return max(directory.NumberOfFunctions, directory.NumberOfNames)
-
-
-def library_names(content):
-    """The wide texts of the file that name a library."""
-    texts = re.findall(rb"(?:[\x20-\x7e]\0)+\.\0d\0l\0l\0(?=\0\0)", content, re.IGNORECASE)
-    return {text.decode("utf-16-le").lower() for text in texts}
-
-
-def versions(library):
-    """The texts of the version resource by their names."""
-    texts = {}
-    for entry in sum(getattr(library, "FileInfo", []), []):
-        for table in getattr(entry, "StringTable", ()):
-            texts.update(table.entries)
-    return {name.decode("latin-1"): text.decode("latin-1") for name, text in texts.items()}
-
-
 def complaints(content):
     """Every reason against shipping the library of these bytes."""
     library = pefile.PE(data=content)
     header, optional = library.FILE_HEADER, library.OPTIONAL_HEADER
     directories = {directory.name.removeprefix("IMAGE_DIRECTORY_ENTRY_"): directory
                    for directory in optional.DATA_DIRECTORY}
-    imported = list(imports(library))
-    found = [complaint for promise, complaint in (
+    imports = [(dll.dll.decode("latin-1"), function.name.decode("latin-1") if function.name else str(function.ordinal))
+               for dll in getattr(library, "DIRECTORY_ENTRY_IMPORT", ()) for function in dll.imports]
+    exports = getattr(library, "DIRECTORY_ENTRY_EXPORT", None)
+    wide_names = re.findall(rb"(?:[\x20-\x7e]\0)+\.\0d\0l\0l\0(?=\0\0)", content, re.IGNORECASE)
+    libraries = {name.decode("utf-16-le").lower() for name in wide_names} - LOADABLE_LIBRARIES - {OWN_NAME}
+    checks = [
         (optional.Magic == pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS, "not a 64-bit image"),
         (header.IMAGE_FILE_DLL, "not a DLL"),
         (optional.IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA, "HIGH_ENTROPY_VA is missing"),
@@ -92,20 +65,21 @@ def complaints(content):
         (optional.IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "NX_COMPAT is missing"),
         (not header.IMAGE_FILE_RELOCS_STRIPPED and directories["BASERELOC"].Size, "can't be moved to another address"),
         (not directories["DELAY_IMPORT"].VirtualAddress, "imports something only when it is called"),
-        (any(dll.lower() == "kernel32.dll" for dll, _ in imported), "imports that can't be read"),
+        (any(dll.lower() == "kernel32.dll" for dll, _ in imports), "imports that can't be read"),
         (header.TimeDateStamp == 0, "the link's time is in it, so that no two links are equal"),
         (b"stack smashing detected" in content, "has no stack protector"),
-        (exports(library) == 0, f"exports {exports(library)} names"),
-        (len(content) <= LARGEST_SIZE, f"{len(content)} bytes are more than {LARGEST_SIZE}"),
-    ) if not promise]
-    found += [f"imports {name} of {dll}" for dll, name in imported if not may_import(dll.lower(), name)]
-    found += [f"may load {name}, wherever that lies"
-              for name in library_names(content) - LOADABLE_LIBRARIES - {OWN_NAME}]
-    found += [f"section {section.Name.rstrip(bytes(1)).decode('latin-1')} is writable and executable"
-              for section in library.sections if section.IMAGE_SCN_MEM_WRITE and section.IMAGE_SCN_MEM_EXECUTE]
-    found += [f"{key} is {versions(library).get(key)}, not {VERSION}" for key in ("FileVersion", "ProductVersion")
-              if versions(library).get(key) != VERSION]
-    return found
+        (not exports or exports.struct.NumberOfFunctions == exports.struct.NumberOfNames == 0, "exports something"),
+        (len(content) <= LARGEST_SIZE, f"more than {LARGEST_SIZE} bytes"),
+    ]
+    checks += [(may_import(dll.lower(), name), f"imports {name} of {dll}") for dll, name in imports]
+    checks += [(False, f"may load {name}, wherever that is") for name in libraries]
+    checks += [(not (section.IMAGE_SCN_MEM_WRITE and section.IMAGE_SCN_MEM_EXECUTE),
+                f"section {section.Name.rstrip(bytes(1)).decode('latin-1')} is writable and executable")
+               for section in library.sections]
+    wide = content.decode("utf-16-le", "replace")
+    checks += [(re.search(f"{key}\0+{re.escape(VERSION)}\0", wide), f"{key} is not {VERSION}")
+               for key in ("FileVersion", "ProductVersion")]
+    return [complaint for holds, complaint in checks if not holds]
 
 
 def main(arguments):
