@@ -13,7 +13,7 @@ using platform::PageRegion;
 using platform::Protection;
 
 TEST(Pages, QueryReportsEachRunOfTheSameState) {
-  const Pages before(600);  // so many runs that a system's list of them is long
+  const Pages before(600);  // the system's list of runs is long
   for (std::size_t page = 0; page < before.Count(); page += 2) {
     before.SetProtection(page, Protection::Read);
   }
@@ -31,15 +31,12 @@ TEST(Pages, QueryReportsEachRunOfTheSameState) {
       {0, 1, true, false, false}, {1, 1, true, true, false}, {2, 2, true, true, false}, {3, 1, true, true, false},
       {4, 2, true, true, true},   {5, 1, true, true, true},  {6, 1, true, true, true},  {7, 1, false, false, false},
   };
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.page);
+  for (const auto& [page, pagesToTheEnd, committed, accessible, executable] : cases) {
     PageRegion region;
-    ASSERT_TRUE(platform::QueryPages(pages.AddressOf(each.page) + kPageSize - 1, region));
-    EXPECT_EQ(region.base, pages.AddressOf(each.page));
-    EXPECT_EQ(region.size, each.pagesToTheEnd * kPageSize);
-    EXPECT_EQ(region.committed, each.committed);
-    EXPECT_EQ(region.accessible, each.accessible);
-    EXPECT_EQ(region.executable, each.executable);
+    ASSERT_TRUE(platform::QueryPages(pages.AddressOf(page) + kPageSize - 1, region));
+    EXPECT_TRUE(region.base == pages.AddressOf(page) && region.size == pagesToTheEnd * kPageSize &&
+                region.committed == committed && region.accessible == accessible && region.executable == executable)
+        << "page " << page;
   }
 }
 

@@ -12,8 +12,8 @@
 
 class HostBuild {
  public:
-  static constexpr std::uint32_t kText = 0x1000, kData = 0x5000;                                        // RVAs
-  static constexpr std::uint32_t kConstants = 0x40000040, kCode = 0x60000020, kVariables = 0xC0000040;  // section flags
+  static constexpr std::uint32_t kText = 0x1000, kData = 0x5000;               // RVAs
+  static constexpr std::uint32_t kCode = 0x60000020, kVariables = 0xC0000040;  // section flags
   // Offsets in the file.
   static constexpr std::uint32_t kNtHeaders = 0x80;
   static constexpr std::uint32_t kSectionTable = kNtHeaders + 0x108;
@@ -112,7 +112,7 @@ class HostBuild {
   }
 
   std::vector<std::uint8_t> image = std::vector<std::uint8_t>(kData + 0x2000, 0x90);
-  std::vector<Section> sections = {{".text", kText, 0x1000, 0x1000, kCode},
+  std::vector<Section> sections = {{".text", kText, 0xF41, 0x1000, kCode},
                                    {".text1", 0x2000, 0x1000, 0x1000, kCode},
                                    {".text2", 0x3000, 0x2000, 0x2000, kCode | 0x80000000},
                                    {".data", kData, 0xF00, 0xA00, kVariables},

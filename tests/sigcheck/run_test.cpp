@@ -161,7 +161,7 @@ TEST_F(RunSigcheck, ChecksTheHeaders) {
       {kNt + 0x54, 4, kText + 5 * 40 - 1, 2, "table of its 5 sections"},
       {kText + 0x0C, 4, 0x1001, 2, "section \".text\" is at 0x1001"},
       {kText + 0x0C, 4, 0, 2, "section \".text\" is at 0x0"},
-      {kText + 0x08, 4, 0x1001, 2, "section \".text1\" is at 0x2000"},
+      {kText + 40 + 0x08, 4, 0x1001, 2, "section \".text2\" is at 0x3000"},
       {kText + 0x08, 4, 0xFFFFFFFF, 2, "leaves the image"},
       {kBss + 0x0C, 4, 0xFFFFF000, 2, "leaves the image"},
       {kText + 0x10, 4, 0xFFFFFFFF, 2, "truncated: section \".text\" should have 0xFFFFFFFF bytes at 0x400"},
