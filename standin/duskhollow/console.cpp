@@ -22,6 +22,7 @@ using Words = std::span<const std::string>;
 using Answer = std::optional<std::string>;
 
 const std::string kOk = "ok";
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 std::string Error(std::string_view reason) {
   return fmt::format("error {}", reason);
@@ -66,30 +67,24 @@ Answer UnknownName() {
 }
 
 Answer Get(Host& host, Words words) {
-  if (words.size() != 1) {
-    return std::nullopt;
-  }
   const auto values = host.world.Get(words[0]);
   return values ? OkWithEach(*values, std::identity{}) : UnknownName();
 }
 
 Answer Set(Host& host, Words words) {
-  if (words.size() < 2) {
-    return std::nullopt;
-  }
   if (host.world.At(words[0]) == nullptr) {
     return UnknownName();
   }
   return host.world.Set(words[0], words.subspan(1)) ? kOk : Error("not as many numbers of its type as the name has");
 }
 
-Answer Names(Host& host, Words words) {
-  return words.empty() ? Answer(OkWithEach(host.world.Names(), std::identity{})) : std::nullopt;
+Answer Names(Host& host, Words) {
+  return OkWithEach(host.world.Names(), std::identity{});
 }
 
 Answer Flag(Host& host, Words words) {
-  const auto offset = words.empty() ? std::nullopt : ReadNumber<std::size_t>(words[0]);
-  if (!offset || words.size() > 2) {
+  const auto offset = ReadNumber<std::size_t>(words[0]);
+  if (!offset) {
     return std::nullopt;
   }
   if (*offset >= host.world.FlagCount()) {
@@ -115,22 +110,19 @@ Answer Load(Host& host, Words words) {
   return kOk;
 }
 
-Answer NoStep(const Host& host, const std::string& name) {
-  return host.world.At(name) == nullptr ? UnknownName() : Error("no pointer leads to that name");
+Answer BreakOrMend(Host& host, const std::string& name, bool (World::*change)(std::string_view)) {
+  if (host.world.At(name) == nullptr) {
+    return UnknownName();
+  }
+  return (host.world.*change)(name) ? kOk : Error("no pointer leads to that name");
 }
 
 Answer Break(Host& host, Words words) {
-  if (words.size() != 1) {
-    return std::nullopt;
-  }
-  return host.world.Break(words[0]) ? kOk : NoStep(host, words[0]);
+  return BreakOrMend(host, words[0], &World::Break);
 }
 
 Answer Mend(Host& host, Words words) {
-  if (words.size() != 1) {
-    return std::nullopt;
-  }
-  return host.world.Mend(words[0]) ? kOk : NoStep(host, words[0]);
+  return BreakOrMend(host, words[0], &World::Mend);
 }
 
 Answer SpecialEffects(Host& host, Words words) {
@@ -142,10 +134,6 @@ Answer SpecialEffects(Host& host, Words words) {
 }
 
 Answer Character(Host& host, Words words) {
-  constexpr std::size_t kWords = 7;
-  if (words.size() != kWords) {
-    return std::nullopt;
-  }
   const auto id = ReadNumber<std::uint32_t>(words[0]);
   const auto team = ReadNumber<std::uint8_t>(words[1]);
   const auto hp = ParseNumbers<std::int32_t>(words.subspan(2, 2));
@@ -158,10 +146,7 @@ Answer Character(Host& host, Words words) {
   return index == World::CharacterCapacity() ? Error("no room for more characters") : OkWith(NumberText(index));
 }
 
-Answer Characters(Host& host, Words words) {
-  if (!words.empty()) {
-    return std::nullopt;
-  }
+Answer Characters(Host& host, Words) {
   std::string answer = kOk;
   for (std::size_t i = 0; i < host.world.CharacterCount(); ++i) {
     answer.append(" ").append(host.world.DescribeCharacter(i));
@@ -170,7 +155,7 @@ Answer Characters(Host& host, Words words) {
 }
 
 Answer Clear(Host& host, Words words) {
-  if (words.size() != 1 || words[0] != "characters") {
+  if (words[0] != "characters") {
     return std::nullopt;
   }
   host.world.ClearCharacters();
@@ -211,10 +196,7 @@ Answer Calls(Host& host, Words words) {
   return kOk;
 }
 
-Answer Code(Host&, Words words) {
-  if (!words.empty()) {
-    return std::nullopt;
-  }
+Answer Code(Host&, Words) {
   return OkWith(fmt::format("{:02x}", fmt::join(image::PatchedJump(), " ")));
 }
 
@@ -235,35 +217,41 @@ Answer Window(Host&, Words words) {
   return PlaceGameWindow({(*area)[0], (*area)[1], (*area)[2], (*area)[3]}) ? kOk : Error("no window");
 }
 
-Answer Quit(Host&, Words words) {
-  return words.empty() ? Answer(kOk) : std::nullopt;
+Answer Help(Host&, Words) {
+  return ConsoleHelp() + kOk;
+}
+
+Answer Quit(Host&, Words) {
+  return kOk;
 }
 
 struct CommandRow {
-  std::string_view name;
-  std::string_view usage;
+  std::string_view usage;  // begins with the command's name
   std::string_view meaning;
+  std::size_t fewestWords;  // after the name
+  std::size_t mostWords;
   Answer (*answer)(Host& host, Words words);
 };
 
 // clang-format off
 constexpr CommandRow kCommands[] = {
-    {"get",        "get NAME",                             "the values of NAME",                                          &Get},
-    {"set",        "set NAME VALUE...",                    "writes the values of NAME",                                   &Set},
-    {"names",      "names",                                "all names",                                                   &Names},
-    {"flag",       "flag OFFSET [VALUE]",                  "an event-flag byte, read or written",                         &Flag},
-    {"load",       "load on|off",                          "a loading screen: the player is gone, or back",               &Load},
-    {"break",      "break NAME",                           "leads the last pointer before NAME to unreadable memory",     &Break},
-    {"mend",       "mend NAME",                            "puts that pointer back",                                      &Mend},
-    {"speffects",  "speffects [ID...]",                    "sets the player's special effects",                           &SpecialEffects},
-    {"character",  "character ID TEAM HP MAXHP X Y Z",     "adds a character; its index",                                 &Character},
-    {"characters", "characters",                           "INDEX:ID:TEAM:HP/MAXHP:SPEED:TRIGGER of each",                &Characters},
-    {"clear",      "clear characters",                     "removes all characters",                                      &Clear},
-    {"spawns",     "spawns [hold|take]",                   "ID:SECOND:MODE:A:B:MODEL:X,Y,Z of each spawn taken since the last ask, or whether to take them", &Spawns},
-    {"calls",      "calls [fault on|off]",                 "warp:ARGUMENT or grant:ID:COUNT:THIRD:FOURTH of each call since the last ask, or whether calls fault", &Calls},
-    {"code",       "code",                                 "the two bytes at the jump that the bridge patches, in hex",   &Code},
-    {"window",     "window [X Y WIDTH HEIGHT]",            "X Y WIDTH HEIGHT CLICKS KEYS of the window without its frame, or where to put it", &Window},
-    {"quit",       "quit",                                 "ends the host, as the end of the input does",                 &Quit},
+    {"get NAME",                         "the values of NAME",                                        1, 1,    &Get},
+    {"set NAME VALUE...",                "writes the values of NAME",                                 2, kAny, &Set},
+    {"names",                            "all names",                                                 0, 0,    &Names},
+    {"flag OFFSET [VALUE]",              "an event-flag byte, read or written",                       1, 2,    &Flag},
+    {"load on|off",                      "a loading screen: the player is gone, or back",             1, 1,    &Load},
+    {"break NAME",                       "leads the last pointer before NAME to unreadable memory",   1, 1,    &Break},
+    {"mend NAME",                        "puts that pointer back",                                    1, 1,    &Mend},
+    {"speffects [ID...]",                "sets the player's special effects",                         0, kAny, &SpecialEffects},
+    {"character ID TEAM HP MAXHP X Y Z", "adds a character; its index",                               7, 7,    &Character},
+    {"characters",                       "INDEX:ID:TEAM:HP/MAXHP:SPEED:TRIGGER of each",              0, 0,    &Characters},
+    {"clear characters",                 "removes all characters",                                    1, 1,    &Clear},
+    {"spawns [hold|take]",               "ID:SECOND:MODE:A:B:MODEL:X,Y,Z of each spawn taken since the last ask, or whether to take them", 0, 1, &Spawns},
+    {"calls [fault on|off]",             "warp:ARGUMENT or grant:ID:COUNT:THIRD:FOURTH of each call since the last ask, or whether calls fault", 0, 2, &Calls},
+    {"code",                             "the two bytes at the jump that the bridge patches, in hex", 0, 0,    &Code},
+    {"window [X Y WIDTH HEIGHT]",        "X Y WIDTH HEIGHT CLICKS KEYS of the window without its frame, or where to put it", 0, 4, &Window},
+    {"help",                             "these lines, then ok",                                      0, 0,    &Help},
+    {"quit",                             "ends the host, as the end of the input does",               0, 0,    &Quit},
 };
 // clang-format on
 
@@ -283,12 +271,18 @@ std::string AnswerTo(std::string_view line, Host& host) {
   if (words.empty()) {
     return Error("empty line");
   }
-  const auto* command = std::ranges::find(kCommands, words[0], &CommandRow::name);
+  const auto nameOf = [](const CommandRow& row) { return row.usage.substr(0, row.usage.find(' ')); };
+  const auto* command = std::ranges::find(kCommands, words[0], nameOf);
   if (command == std::end(kCommands)) {
     return Error("unknown command");
   }
-  const std::lock_guard hold(host.lock);
-  return command->answer(host, Words(words).subspan(1)).value_or(Error(fmt::format("usage: {}", command->usage)));
+  const Words arguments = Words(words).subspan(1);
+  Answer answer;
+  if (arguments.size() >= command->fewestWords && arguments.size() <= command->mostWords) {
+    const std::lock_guard hold(host.lock);
+    answer = command->answer(host, arguments);
+  }
+  return answer.value_or(Error(fmt::format("usage: {}", command->usage)));
 }
 
 bool IsQuit(std::string_view line) {

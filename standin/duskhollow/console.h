@@ -19,7 +19,8 @@ struct Host {
   Simulation simulation;
 };
 
-// What to answer to `line`: one line without its end, beginning with "ok" or "error". Any thread.
+// What to answer to `line`, without the last line's end: one line that begins with "ok" or "error", and before it for
+// "help" the commands. Any thread.
 std::string AnswerTo(std::string_view line, Host& host);
 
 // Whether `line` asks the host to end.

@@ -100,6 +100,8 @@ void Play(const std::stop_token& stop, Host& host) {
 }
 
 void AnswerLines(Host& host) {
+  // Standard output holds nothing but answers.
+  std::cerr << "duskhollow: the game is running; type help" << std::endl;
   for (std::string line; std::getline(std::cin, line);) {
     std::cout << AnswerTo(line, host) << std::endl;
     if (IsQuit(line)) {

@@ -18,23 +18,21 @@
 namespace standin {
 namespace {
 
-constexpr std::size_t kObjectCount = std::size(kObjects);
+constexpr std::size_t kObjectCount = static_cast<std::size_t>(Object::FixedCamera) + 1;
 constexpr std::size_t kPointerCount = std::size(kPointers);
 
-constexpr std::size_t RoundUpToPage(std::size_t size) {
-  return (size + platform::kPageSize - 1) / platform::kPageSize * platform::kPageSize;
-}
-
 // Each object begins a page of its own, so that a test can take it away without touching another.
-constexpr auto kPlaces = [] {
-  std::array<std::size_t, kObjectCount + 1> places{};
+constexpr auto kOffsets = [] {
+  std::array<std::size_t, kObjectCount + 1> offsets{};
   for (std::size_t i = 0; i < kObjectCount; ++i) {
-    places[i + 1] = places[i] + RoundUpToPage(kObjects[i].size);
+    const auto* found = std::ranges::find(kLongObjects, static_cast<Object>(i), &LongObject::object);
+    const std::size_t size = found == std::end(kLongObjects) ? 1 : found->size;
+    offsets[i + 1] = offsets[i] + (size + platform::kPageSize - 1) / platform::kPageSize * platform::kPageSize;
   }
-  return places;
+  return offsets;
 }();
 
-constexpr std::size_t kFixedSize = kPlaces.back();  // what comes after are the characters' blocks
+constexpr std::size_t kFixedSize = kOffsets.back();  // what comes after are the characters' blocks
 constexpr std::size_t kArenaSize = kFixedSize + kCharacterCapacity * Characters::kBlockSize;
 constexpr auto kPageAlignment = std::align_val_t{platform::kPageSize};
 
@@ -102,7 +100,7 @@ World::Layout::Layout()
 
 std::byte* World::Layout::At(Object object, std::size_t offset) const {
   std::byte* begin = object == Object::Image ? reinterpret_cast<std::byte*>(&image::Cells())
-                                             : arena.get() + kPlaces[static_cast<std::size_t>(object)];
+                                             : arena.get() + kOffsets[static_cast<std::size_t>(object)];
   return begin + offset;
 }
 

@@ -69,63 +69,18 @@ inline constexpr std::size_t kTableSize = 0x400;
 inline constexpr std::size_t kTablesSize = kTableCount * kTableSize;
 inline constexpr std::size_t kRowInTable = 0x300;
 
-struct ObjectRow {
+// The objects that are longer than a page; every other one has a page to itself.
+struct LongObject {
   Object object;
   std::size_t size;
 };
 
-// In the order of the enumeration, which is their order in memory.
-inline constexpr ObjectRow kObjects[] = {
-    {Object::Image, 0},
-    {Object::WorldCharacters, 0x1F1C0},
-    {Object::PlayerSlot, 8},
-    {Object::Player, 0x200},
-    {Object::PlayerBody, 0x2E0},
-    {Object::EffectList, 0x10},
-    {Object::EffectNodes, kEffectNodesSize},
-    {Object::Modules, 0x88},
-    {Object::PoolModule, 0x160},
-    {Object::MotionModule, 0x17D0},
-    {Object::HoldModule, 0x20},
-    {Object::AnimationModule, 0xA0},
-    {Object::PlayerCharacter, 0x200},
-    {Object::CharacterModules, 0x88},
-    {Object::PositionModule, 0x80},
-    {Object::SpawnBlock, 0x180},
-    {Object::CharacterArray, 0x10},
-    {Object::CharacterList, kCharacterCapacity * 8},
-    {Object::GameData, 0x128},
-    {Object::PlayerData, 0x900},
-    {Object::GameManager, 0xB40},
-    {Object::FlagManager, 0x30},
-    {Object::FlagBytes, kFlagCount},
-    {Object::WarpContext, 0x20},
-    {Object::WarpFirst, 0x10},
-    {Object::WarpSecond, 0x10},
-    {Object::ItemManager, 0x10},
-    {Object::LoggedOnly, 0x10},
-    {Object::ParameterManager, 0x20},
-    {Object::TableList, kTableCount * 8},
-    {Object::TableEntries, kTableLinksSize},
-    {Object::TableFiles, kTableLinksSize},
-    {Object::OtherTables, kTablesSize},
-    {Object::CameraTable, kTableSize},
-    {Object::CameraRoot, 0x198},
-    {Object::CameraSecond, 0x68},
-    {Object::CameraThird, 0x488},
-    {Object::CameraFourth, 0x18},
-    {Object::FixedCamera, 0x20},
+inline constexpr LongObject kLongObjects[] = {
+    {Object::WorldCharacters, 0x1F1C0},    {Object::EffectNodes, kEffectNodesSize},
+    {Object::MotionModule, 0x17D0},        {Object::CharacterList, kCharacterCapacity * 8},
+    {Object::FlagBytes, kFlagCount},       {Object::TableEntries, kTableLinksSize},
+    {Object::TableFiles, kTableLinksSize}, {Object::OtherTables, kTablesSize},
 };
-
-constexpr bool ObjectsAreInOrder() {
-  for (std::size_t i = 0; i < std::size(kObjects); ++i) {
-    if (static_cast<std::size_t>(kObjects[i].object) != i) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(ObjectsAreInOrder());
 
 struct PointerRow {
   Object in;

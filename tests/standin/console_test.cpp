@@ -82,6 +82,12 @@ TEST_F(Console, RefusesWhatMakesNoSenseInOneLine) {
   EXPECT_EQ(AnswerTo("get hp", host), "ok 1000");
 }
 
+TEST_F(Console, ExplainsEveryCommandInALineAndThenSaysOk) {
+  const std::string help = AnswerTo("help", host);
+  EXPECT_NE(help.find("  window [X Y WIDTH HEIGHT]"), std::string::npos);
+  EXPECT_TRUE(help.ends_with("\nok")) << help;
+}
+
 TEST_F(Console, TellsCharactersAndSpawns) {
   Expect({
       {"characters", "ok"},
