@@ -60,17 +60,21 @@ void OfferExpectations(Collector& collector) {
   }
 }
 
-void OfferArguments(Collector& collector, std::string_view command, bool isFirst,
-                    const std::vector<std::string_view>& commands) {
+void OfferArguments(Collector& collector, std::string_view command, bool isFirst, const Choices& choices) {
   if (command == "expect") {
     OfferExpectations(collector);
     return;
   }
-  if (isFirst && (command == "send" || command == "stop" || command == "help")) {
+  if (isFirst && command == "stop") {
+    for (const std::string& code : choices.running) {
+      collector.Offer("", code, " ");
+    }
+  }
+  if (isFirst && (command == "send" || command == "stop" || command == "help") && collector.candidates.empty()) {
     OfferCodes(collector);
   }
   if (isFirst && command == "help") {
-    for (const std::string_view name : commands) {
+    for (const std::string_view name : choices.commands) {
       collector.Offer("", name, " ");
     }
   }
@@ -83,7 +87,7 @@ void OfferArguments(Collector& collector, std::string_view command, bool isFirst
 
 }  // namespace
 
-Completion CompleteLine(std::string_view line, const std::vector<std::string_view>& commands) {
+Completion CompleteLine(std::string_view line, const Choices& choices) {
   const std::size_t lastBlank = line.find_last_of(" \t");
   const std::size_t start = lastBlank == std::string_view::npos ? 0 : lastBlank + 1;
   const auto wordsBefore = SplitWords(line.substr(0, start));
@@ -92,11 +96,11 @@ Completion CompleteLine(std::string_view line, const std::vector<std::string_vie
     return {.start = start};
   }
   if (wordsBefore->empty()) {
-    for (const std::string_view name : commands) {
+    for (const std::string_view name : choices.commands) {
       collector.Offer("", name, " ");
     }
   } else {
-    OfferArguments(collector, wordsBefore->front(), wordsBefore->size() == 1, commands);
+    OfferArguments(collector, wordsBefore->front(), wordsBefore->size() == 1, choices);
   }
   return {.start = start, .candidates = std::move(collector.candidates)};
 }

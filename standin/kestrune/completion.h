@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,14 @@ struct Completion {
   std::vector<std::string> candidates{};  // each begins with that text; one that ends in a blank is whole
 };
 
-// For the line up to the cursor. `commands` are the words a line may begin with.
-Completion CompleteLine(std::string_view line, const std::vector<std::string_view>& commands);
+// What a line may begin with, and the codes of the effects that run.
+struct Choices {
+  std::vector<std::string_view> commands;
+  std::set<std::string> running{};
+};
+
+// For the line up to the cursor.
+Completion CompleteLine(std::string_view line, const Choices& choices);
 
 // The text that all of `candidates` begin with.
 std::string CommonBeginning(const std::vector<std::string>& candidates);

@@ -110,13 +110,16 @@ std::string ReplyText(const HttpReply& reply) {
   return text.str();
 }
 
-}  // namespace
-
-class HttpServer::Network {
+class Network final : public HttpServer {
  public:
   explicit Network(std::function<HttpReply(const HttpRequest&)> requestHandler) : handler(std::move(requestHandler)) {}
 
-  std::string Listen(std::uint16_t wantedPort) {
+  ~Network() override { End(); }
+
+  Network(const Network&) = delete;
+  Network& operator=(const Network&) = delete;
+
+  std::string Listen(std::uint16_t wantedPort) override {
     std::string problem = listener.Open(wantedPort);
     if (problem.empty()) {
       port = listener.Port();
@@ -125,20 +128,15 @@ class HttpServer::Network {
     return problem;
   }
 
-  void Stop() {
-    context.stop();
-    if (thread.joinable()) {
-      thread.join();
-    }
-  }
+  void Stop() override { End(); }
 
-  [[nodiscard]] std::uint16_t Port() const { return port; }
+  [[nodiscard]] std::uint16_t Port() const override { return port; }
 
-  void Post(std::function<void()> work) { asio::post(context, std::move(work)); }
+  void Post(std::function<void()> work) override { asio::post(context, std::move(work)); }
 
   // The rest is for the thread.
 
-  void SendToStreams(const std::string& text) {
+  void SendToStreams(const std::string& text) override {
     const std::set<Shared> receivers = streams;
     for (const Shared& stream : receivers) {
       Send(stream, text);
@@ -146,6 +144,13 @@ class HttpServer::Network {
   }
 
  private:
+  void End() {
+    context.stop();
+    if (thread.joinable()) {
+      thread.join();
+    }
+  }
+
   void Read(const Shared& connection) {
     http::async_read(connection->socket, connection->received, connection->parser,
                      [this, connection](error_code error, std::size_t) {
@@ -232,31 +237,10 @@ class HttpServer::Network {
   std::thread thread;
 };
 
-HttpServer::HttpServer(std::function<HttpReply(const HttpRequest&)> handler)
-    : network(std::make_unique<Network>(std::move(handler))) {}
+}  // namespace
 
-HttpServer::~HttpServer() {
-  Stop();
-}
-
-std::string HttpServer::Listen(std::uint16_t port) {
-  return network->Listen(port);
-}
-
-void HttpServer::Stop() {
-  network->Stop();
-}
-
-std::uint16_t HttpServer::Port() const {
-  return network->Port();
-}
-
-void HttpServer::Post(std::function<void()> work) {
-  network->Post(std::move(work));
-}
-
-void HttpServer::SendToStreams(const std::string& text) {
-  network->SendToStreams(text);
+std::unique_ptr<HttpServer> MakeHttpServer(std::function<HttpReply(const HttpRequest&)> handler) {
+  return std::make_unique<Network>(std::move(handler));
 }
 
 }  // namespace kestrune

@@ -24,29 +24,25 @@ struct HttpReply {
 
 class HttpServer {
  public:
-  // `handler` answers the requests, one at a time, on the server's own thread. It is asked only by who may.
-  explicit HttpServer(std::function<HttpReply(const HttpRequest&)> handler);
-
-  ~HttpServer();
+  virtual ~HttpServer() = default;
 
   // Takes connections on 127.0.0.1 from now on; port 0 is one that the system picks. Empty on success, otherwise why
   // not. Once, before anything else.
-  [[nodiscard]] std::string Listen(std::uint16_t port);
+  [[nodiscard]] virtual std::string Listen(std::uint16_t port) = 0;
 
   // Ends the server's work for good; `handler` is not called afterwards. Not on its thread.
-  void Stop();
+  virtual void Stop() = 0;
 
-  [[nodiscard]] std::uint16_t Port() const;
+  [[nodiscard]] virtual std::uint16_t Port() const = 0;
 
   // Has the server's thread do `work` between two requests. Any thread; dropped once the server is ending.
-  void Post(std::function<void()> work);
+  virtual void Post(std::function<void()> work) = 0;
 
   // Sends `text` to everyone whose reply is a stream. On the server's thread only.
-  void SendToStreams(const std::string& text);
-
- private:
-  class Network;
-  std::unique_ptr<Network> network;
+  virtual void SendToStreams(const std::string& text) = 0;
 };
+
+// `handler` answers the requests, one at a time, on the server's own thread. It is asked only by who may.
+std::unique_ptr<HttpServer> MakeHttpServer(std::function<HttpReply(const HttpRequest&)> handler);
 
 }  // namespace kestrune

@@ -57,4 +57,10 @@ std::optional<Event> Journal::Await(const std::function<bool(const Event&)>& mat
   return taken;
 }
 
+std::vector<Event> Journal::Untaken() {
+  constexpr std::ptrdiff_t kMost = 5;
+  const std::lock_guard guard(lock);
+  return {std::max(events.begin(), events.end() - kMost), events.end()};
+}
+
 }  // namespace kestrune

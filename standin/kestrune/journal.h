@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "standin/kestrune/protocol.h"
 
@@ -21,6 +22,9 @@ class Journal {
   // With it go the earlier events about the same thing (the connection, the state, the answers to one request): a wait
   // for what has come later is never met by what came before.
   std::optional<Event> Await(const std::function<bool(const Event&)>& matches, std::chrono::milliseconds patience);
+
+  // The last events, at most 5, that nobody has taken.
+  std::vector<Event> Untaken();
 
  private:
   std::mutex lock;

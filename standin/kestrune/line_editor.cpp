@@ -8,7 +8,6 @@
 namespace kestrune {
 namespace {
 
-constexpr std::string_view kPrompt = "kestrune> ";
 constexpr std::size_t kGap = 2;
 constexpr std::size_t kMostRows = 12;
 
@@ -96,7 +95,8 @@ std::size_t KeyLength(std::string_view bytes) {
 }  // namespace
 
 Typing LineEditor::TakeKey() {
-  const std::size_t length = KeyLength(received);
+  // Escape alone ends a search; a terminal sends the rest of a longer key together with it.
+  const std::size_t length = search && received == "\x1b" ? 1 : KeyLength(received);
   if (length == 0) {
     return Typing::NeedsKeys;
   }
@@ -105,6 +105,9 @@ Typing LineEditor::TakeKey() {
   choices.clear();
   if (key.starts_with("\x1bO")) {
     key[1] = '[';  // the same keys, from a terminal in its other mode
+  }
+  if (search && TakeSearchKey(key)) {
+    return Typing::GoesOn;
   }
   if (key == "\r" || key == "\n") {
     if (!line.empty() && (history.empty() || history.back() != line)) {
@@ -116,8 +119,15 @@ Typing LineEditor::TakeKey() {
   if (line.empty() && (isCancel || key == "\x04")) {
     return Typing::InputEnded;
   }
+  if (key == "\x0c") {
+    return Typing::ClearScreen;
+  }
   if (isCancel) {
     Begin();
+  } else if (key == "\x12") {
+    search = Search{.at = history.size(), .lineBefore = line, .cursorBefore = cursor};
+    line.clear();
+    cursor = 0;
   } else if (key == "\t") {
     CompleteWord();
   } else if (key == "\x10" || key == "\x1b[A") {
@@ -158,6 +168,46 @@ void LineEditor::MoveInHistory(bool back) {
   cursor = line.size();
 }
 
+// True when the search has used the key up. Any key without a meaning for it takes the line found and then does its
+// own.
+bool LineEditor::TakeSearchKey(std::string_view key) {
+  if (key == "\x12") {
+    FindOlder(search->at);
+    return true;
+  }
+  const bool erases = key == "\x7f" || key == "\b";
+  if (erases || static_cast<unsigned char>(key[0]) >= ' ') {
+    search->text = erases ? search->text.substr(0, CharacterBefore(search->text, search->text.size()))
+                          : search->text + std::string(key);
+    if (!FindOlder(erases ? history.size() : std::min(search->at + 1, history.size()))) {
+      line.clear();
+      cursor = 0;
+    }
+    return true;
+  }
+  const bool leaves = key == "\x1b" || key == "\x07" || key == "\x03";
+  if (leaves || line.empty()) {
+    line = search->lineBefore;
+    cursor = search->cursorBefore;
+  }
+  search.reset();
+  return leaves || key == "\r" || key == "\n";
+}
+
+// Finds the newest line before index `end` that contains the text. False when there is none.
+bool LineEditor::FindOlder(std::size_t end) {
+  while (end > 0) {
+    const std::size_t position = history[--end].find(search->text);
+    if (position != std::string::npos) {
+      search->at = end;
+      line = history[end];
+      cursor = position;
+      return true;
+    }
+  }
+  return false;
+}
+
 // A byte that is no key is text. A character of several bytes comes together byte by byte.
 void LineEditor::Edit(std::string_view key) {
   const auto* edit = std::ranges::find(kEditKeys, key, &EditKey::bytes);
@@ -180,19 +230,21 @@ void LineEditor::Replace(std::size_t from, std::size_t to, std::string_view text
   cursor = from + text.size();
 }
 
-std::string PromptText(std::string_view line, std::size_t cursor, std::size_t columns) {
+std::string LineEditor::Row(std::size_t columns) const {
+  const std::string prompt = search ? fmt::format("(search) '{}': ", search->text) : "kestrune> ";
   // A column stays free: a terminal's cursor does not stand well behind the last one.
-  const std::size_t room = columns > kPrompt.size() + 2 ? columns - kPrompt.size() - 1 : 1;
+  const std::size_t taken = CountCharacters(prompt) + 1;
+  const std::size_t room = columns > taken + 1 ? columns - taken : 1;
   std::size_t start = 0;
-  while (CountCharacters(line.substr(start, cursor - start)) > room) {
+  while (CountCharacters(std::string_view(line).substr(start, cursor - start)) > room) {
     start = CharacterAfter(line, start);
   }
   std::size_t end = start;
-  for (std::size_t shown = 0; shown < room; ++shown) {
+  for (std::size_t shownCharacters = 0; shownCharacters < room; ++shownCharacters) {
     end = CharacterAfter(line, end);
   }
-  std::string text = fmt::format("{}{}{}", kClearRow, kPrompt, line.substr(start, end - start));
-  if (const std::size_t behind = CountCharacters(line.substr(cursor, end - cursor)); behind > 0) {
+  std::string text = fmt::format("{}{}{}", kClearRow, prompt, line.substr(start, end - start));
+  if (const std::size_t behind = CountCharacters(std::string_view(line).substr(cursor, end - cursor)); behind > 0) {
     text += fmt::format("\x1b[{}D", behind);
   }
   return text;

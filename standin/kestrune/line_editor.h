@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,20 +14,22 @@
 
 namespace kestrune {
 
-enum class Typing { GoesOn, NeedsKeys, LineEntered, InputEnded };
+enum class Typing { GoesOn, NeedsKeys, ClearScreen, LineEntered, InputEnded };
 
 // One thread.
 class LineEditor {
  public:
-  // `completer` is asked for what may stand at the end of the line up to the cursor.
-  explicit LineEditor(std::function<Completion(std::string_view)> completer) : complete(std::move(completer)) {}
+  // `completer` is asked for what may stand at the end of the line up to the cursor. `earlierLines` are those of other
+  // sessions, the oldest first.
+  explicit LineEditor(std::function<Completion(std::string_view)> completer, std::vector<std::string> earlierLines = {})
+      : complete(std::move(completer)), history(std::move(earlierLines)) {}
 
   // Adds what the terminal has sent for keys, in UTF-8 and the usual escape sequences.
   void Receive(std::string_view bytes) { received += bytes; }
 
   // Carries out one of the keys received. Keys without a meaning here change nothing.
-  // `NeedsKeys`: the rest of a key, or the next one, is still to come. After `LineEntered` the line is what was typed,
-  // and `Begin` starts the next one.
+  // `NeedsKeys`: the rest of a key, or the next one, is still to come. `ClearScreen` asks for just that. After
+  // `LineEntered` the line is what was typed, and `Begin` starts the next one.
   Typing TakeKey();
 
   // Starts an empty line.
@@ -37,12 +40,26 @@ class LineEditor {
   // In bytes of the line, at the beginning of a character.
   [[nodiscard]] std::size_t Cursor() const { return cursor; }
 
+  // The terminal's current row anew: the prompt and the line, or while the history is searched, what is searched for
+  // and what was found. Of a line that is longer than `columns` allows, the part around the cursor is shown.
+  [[nodiscard]] std::string Row(std::size_t columns) const;
+
   // What the last key, a tab, could have meant; empty otherwise.
   [[nodiscard]] const std::vector<std::string>& Choices() const { return choices; }
 
  private:
+  // Searching the history, the newest line first.
+  struct Search {
+    std::string text{};
+    std::size_t at;  // index in the history of what was found last; its size: nothing yet
+    std::string lineBefore;
+    std::size_t cursorBefore;
+  };
+
   void CompleteWord();
   void MoveInHistory(bool back);
+  bool TakeSearchKey(std::string_view key);
+  bool FindOlder(std::size_t end);
   void Edit(std::string_view key);
   void Replace(std::size_t from, std::size_t to, std::string_view text);
 
@@ -54,11 +71,8 @@ class LineEditor {
   std::vector<std::string> history;  // the oldest first
   std::size_t shown = 0;             // index in the history of the line being edited; its size: none
   std::string unfinished;            // the line that was typed before the history was shown
+  std::optional<Search> search;      // empty: none
 };
-
-// Shows the prompt with `line` in the terminal's current row, in place of what stood there, the cursor at byte `cursor`
-// of the line. Of a line that is longer than `columns` allows, the part around the cursor is shown.
-std::string PromptText(std::string_view line, std::size_t cursor, std::size_t columns);
 
 // Clears the terminal's current row.
 inline constexpr std::string_view kClearRow = "\r\x1b[K";

@@ -10,7 +10,9 @@
 #include <variant>
 
 #include "standin/kestrune/effect_codes.h"
+#include "standin/kestrune/history.h"
 #include "standin/kestrune/journal.h"
+#include "standin/kestrune/ledger.h"
 #include "standin/kestrune/line_editor.h"
 #include "standin/kestrune/one_request.h"
 #include "standin/kestrune/options.h"
@@ -36,42 +38,59 @@ LineSource LinesOf(std::istream& input) {
 // The next line that a person types at the terminal; empty when the input has ended. Keys pressed after the line's end
 // wait in the editor for the next line.
 std::optional<std::string> ReadTypedLine(LineEditor& editor, Printer& printer) {
+  const auto show = [&] { printer.ShowPrompt(editor.Row(TerminalColumns())); };
   const auto singleKeys = TakeSingleKeys();
   editor.Begin();
   Typing typing = Typing::GoesOn;
-  for (; typing == Typing::GoesOn || typing == Typing::NeedsKeys; typing = editor.TakeKey()) {
+  for (; typing < Typing::LineEntered; typing = editor.TakeKey()) {
     if (typing == Typing::NeedsKeys) {
-      printer.ShowPrompt(editor.Line(), editor.Cursor());
+      show();
       editor.Receive(ReadKeys());
+    } else if (typing == Typing::ClearScreen) {
+      printer.ShowPrompt("\x1b[H\x1b[2J");
     } else if (!editor.Choices().empty()) {
-      printer.ShowChoices(editor.Choices());
+      printer.ShowText(ChoicesText(editor.Choices(), TerminalColumns()));
     }
   }
-  printer.ShowPrompt(editor.Line(), editor.Cursor());
+  show();
   printer.EndPrompt();
-  return typing == Typing::InputEnded ? std::nullopt : std::optional(editor.Line());
+  if (typing == Typing::InputEnded) {
+    return std::nullopt;
+  }
+  if (!editor.Line().empty()) {
+    AddToHistory(HistoryFile(), editor.Line());
+  }
+  return editor.Line();
 }
 
 // What a person types where one sits at a terminal, otherwise the lines of standard input.
-LineSource ConsoleLines(const Options& options, Printer& printer) {
+LineSource ConsoleLines(const Options& options, const Ledger& ledger, Printer& printer) {
   if (options.json || !InputIsTerminal() || !EnableEscapes()) {
     return LinesOf(std::cin);
   }
-  const auto complete = [names = CommandNames()](std::string_view line) { return CompleteLine(line, names); };
-  return [&printer, editor = std::make_shared<LineEditor>(complete)] { return ReadTypedLine(*editor, printer); };
+  const auto complete = [&ledger](std::string_view line) {
+    Choices choices{.commands = CommandNames()};
+    for (const RunningEffect& effect : ledger.Running()) {
+      choices.running.insert(effect.code);
+    }
+    return CompleteLine(line, choices);
+  };
+  const auto editor = std::make_shared<LineEditor>(complete, ReadHistory(HistoryFile()));
+  return [&printer, editor] { return ReadTypedLine(*editor, printer); };
 }
 
-int Talk(const Options& options, const LineSource& script, Printer& printer) {
+int Talk(const Options& options, const LineSource& script, const Ledger& ledger, Printer& printer) {
   Panel panel;
   if (options.mode == Mode::Panel) {
     printer.TellAlso([&panel](const Json& json) { panel.Tell(json); });
   }
   Journal journal;
-  Peer peer([&](const Event& event) {
+  const auto bridge = MakePeer([&](const Event& event) {
     // Shown first, so that whoever waits for an event goes on after it was shown.
     printer.ShowEvent(event);
     journal.Add(event);
   });
+  Peer& peer = *bridge;
   if (const std::string problem = peer.Listen(options.port); !problem.empty()) {
     printer.ShowProblem(problem);
     return kExitMisused;
@@ -80,14 +99,14 @@ int Talk(const Options& options, const LineSource& script, Printer& printer) {
   if (options.mode == Mode::SendOne) {
     return SendOneRequest(options, peer, journal, printer);
   }
-  Session session(peer, journal, printer, options.port);
+  Session session(peer, journal, ledger, printer, options.port);
   if (options.mode == Mode::RunScript) {
     return session.RunScript(script, options.script);
   }
   if (options.mode == Mode::Panel) {
-    return RunPanel(panel, options.panelPort, session, printer, ConsoleLines(options, printer));
+    return RunPanel(panel, options.panelPort, session, printer, ConsoleLines(options, ledger, printer));
   }
-  return session.RunConsole(ConsoleLines(options, printer));
+  return session.RunConsole(ConsoleLines(options, ledger, printer));
 }
 
 bool WantsColours() {
@@ -95,7 +114,7 @@ bool WantsColours() {
   return (refusal == nullptr || *refusal == '\0') && EnableEscapes();
 }
 
-int RunMode(const Options& options, Printer& printer) {
+int RunMode(const Options& options, const Ledger& ledger, Printer& printer) {
   if (options.mode == Mode::ListCodes && options.markdown) {
     std::cout << CodesAsMarkdown(AllCodes());
     return kExitDone;
@@ -107,14 +126,15 @@ int RunMode(const Options& options, Printer& printer) {
     return kExitDone;
   }
   if (options.mode != Mode::RunScript) {
-    return Talk(options, {}, printer);
+    return Talk(options, {}, ledger, printer);
   }
   std::ifstream script(options.script);
   if (const bool isFolder = std::filesystem::is_directory(options.script); !script || isFolder) {
     printer.ShowProblem("can't read " + options.script + (isFolder ? ": it is a folder" : ""));
     return kExitMisused;
   }
-  return Talk(options, LinesOf(script), printer);
+  return options.check ? Session::CheckScript(LinesOf(script), options.script, printer)
+                       : Talk(options, LinesOf(script), ledger, printer);
 }
 
 }  // namespace
@@ -127,8 +147,9 @@ int main(int count, char** arguments) {
     if (options == nullptr) {
       return std::get<int>(read);
     }
-    kestrune::Printer printer(options->json, kestrune::WantsColours());
-    return kestrune::RunMode(*options, printer);
+    kestrune::Ledger ledger;
+    kestrune::Printer printer({options->json, kestrune::WantsColours(), options->timed}, ledger);
+    return kestrune::RunMode(*options, ledger, printer);
   } catch (const std::exception& failure) {
     std::cerr << "kestrune: " << failure.what() << '\n';
     return kestrune::kExitMisused;

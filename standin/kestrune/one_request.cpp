@@ -51,7 +51,7 @@ void AwaitLoadedGame(const Options& options, Journal& journal, Printer& printer)
 }  // namespace
 
 int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer& printer) {
-  const Request request = WithDuration(options.request, printer);
+  const Request request = ReadyToSend(options.request, printer);
   const auto isConnected = [](const Event& event) { return std::holds_alternative<Connected>(event); };
   if (!journal.Await(isConnected, options.connectLimit)) {
     printer.ShowProblem("no bridge has connected; is the game running with it?");

@@ -12,7 +12,7 @@ namespace kestrune {
 namespace {
 
 constexpr char kJsonHelp[] =
-    "With --json every line of standard output is an object whose \"event\" is one of\n"
+    "With --json every line of standard output is an object with \"at\", its time in UTC, and an \"event\":\n"
     "  listening     port\n"
     "  panel         address\n"
     "  connected\n"
@@ -23,7 +23,11 @@ constexpr char kJsonHelp[] =
     "  state         state (\"Ready\" ...), stateNumber, requestId (0: not asked for)\n"
     "  echo          id\n"
     "  unreadable    text\n"
-    "  met, unmet    expected: the words of the expectation\n"
+    "  met, unmet    expected: the words of the expectation; unmet: came, what came instead\n"
+    "  running       effects: each with id, code, paused and, unless it has no end, timeLeft (ms)\n"
+    "  closed        after close\n"
+    "  checked       file and lines, of run --check\n"
+    "  warning       message\n"
     "  code          the lines of list: code, group, kind (\"instant\" or \"timed\"), waitsInSafeArea,\n"
     "                arguments (what may follow the code after \"_\"), takesLevel, summary, refusedWhen\n"
     "  error         message; it goes to standard error as well\n";
@@ -57,9 +61,11 @@ std::variant<Options, int> ReadOptions(int count, const char* const* arguments) 
   app.require_subcommand(0, 1);
   app.add_option("--port", options.port, "listen on this port of 127.0.0.1 (33942)")->check(CLI::Range(1, 65535));
   app.add_flag("--json", options.json, "write one JSON object a line (below)");
+  app.add_flag("--time", options.timed, "put the time of day before each line");
 
   CLI::App& run = *app.add_subcommand("run", "carry out a script, up to the first command that fails");
   run.add_option("FILE", options.script, "the script")->required();
+  run.add_flag("--check", options.check, "only read the script; show FILE:LINE and the reason for each bad line");
 
   CLI::App& send = *app.add_subcommand("send", "send one effect and show what becomes of it");
   Request& request = options.request;

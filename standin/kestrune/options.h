@@ -18,8 +18,10 @@ struct Options {
   std::uint16_t port = kAppPort;
   std::uint16_t panelPort = 33943;  // Panel; 0: one that the system picks
   bool json = false;
+  bool timed = false;        // the time of day before each line
   bool markdown = false;     // ListCodes
   std::string script{};      // RunScript: the file
+  bool check = false;        // RunScript: only read it
   Request request{.id = 1};  // SendOne
   // SendOne: how long to wait for the bridge to connect, and for the game to have loaded.
   std::chrono::milliseconds connectLimit{10000};

@@ -54,15 +54,13 @@ unsigned HttpStatus(int exitStatus) {
 
 }  // namespace
 
-Panel::Panel() : server([this](const HttpRequest& request) { return Reply(request); }) {}
-
 std::string Panel::Serve(std::uint16_t port, Services offered) {
   services = std::move(offered);
-  return server.Listen(port);
+  return server->Listen(port);
 }
 
 std::string Panel::Address() const {
-  return fmt::format("http://127.0.0.1:{}/", server.Port());
+  return fmt::format("http://127.0.0.1:{}/", server->Port());
 }
 
 void Panel::Tell(const Json& json) {
@@ -71,8 +69,8 @@ void Panel::Tell(const Json& json) {
   const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
   Json told{{"at", static_cast<double>(microseconds) / 1000}};
   told.update(json);
-  server.Post([this, event = EventText("told", JsonText(told))]() mutable {
-    server.SendToStreams(event);
+  server->Post([this, event = EventText("told", JsonText(told))]() mutable {
+    server->SendToStreams(event);
     Keep(std::move(event));
   });
 }
@@ -135,7 +133,7 @@ int RunPanel(Panel& panel, std::uint16_t port, Session& session, Printer& printe
     printer.ShowProblem(problem + " Or choose another port with --panel-port");
     return kExitMisused;
   }
-  printer.ShowPanel(panel.Address());
+  printer.Show({{"event", "panel"}, {"address", panel.Address()}}, "the panel is at " + panel.Address());
   for (auto line = next(); line && *line != "quit"; line = next()) {
     carryOut(*line);
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,8 +19,6 @@ namespace kestrune {
 
 class Panel {
  public:
-  Panel();
-
   // What the page asks of the program. Called on the server's thread, until `Stop`.
   struct Services {
     std::function<Session::Result(std::string_view line)> carryOut;
@@ -31,7 +30,7 @@ class Panel {
   [[nodiscard]] std::string Serve(std::uint16_t port, Services services);
 
   // Closes every page's connection; the services are not called afterwards.
-  void Stop() { server.Stop(); }
+  void Stop() { server->Stop(); }
 
   // Where a browser finds the page.
   [[nodiscard]] std::string Address() const;
@@ -51,7 +50,8 @@ class Panel {
   // The rest belongs to the server's thread, once it runs.
   Services services;
   std::deque<std::string> events;  // for pages that are opened later, the oldest first
-  HttpServer server;               // the last: its thread uses the others
+  // The last: its thread uses the others.
+  std::unique_ptr<HttpServer> server = MakeHttpServer([this](const HttpRequest& request) { return Reply(request); });
 };
 
 // Serves `panel` on this port and carries out the lines of the console that it was started from, which may be what the

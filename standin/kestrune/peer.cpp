@@ -43,15 +43,13 @@ struct Link {
   std::deque<std::string> unsent;  // the first one is being sent
 };
 
-}  // namespace
-
-class Peer::Network {
+class Network final : public Peer {
  public:
-  explicit Network(std::function<void(Event)> handler) : onEvent(std::move(handler)) {
+  explicit Network(std::function<void(const Event&)> handler) : onEvent(std::move(handler)) {
     thread = std::thread([this] { context.run(); });
   }
 
-  ~Network() {
+  ~Network() override {
     // What was given to Send before goes out first: a small message is with the system once its turn has come.
     Do([] {});
     context.stop();
@@ -61,6 +59,29 @@ class Peer::Network {
   Network(const Network&) = delete;
   Network& operator=(const Network&) = delete;
 
+  std::string Listen(std::uint16_t port) override {
+    return Do([this, port] { return listener.IsOpen() ? "already listening" : listener.Open(port); });
+  }
+
+  void StopListening() override {
+    Do([this] { listener.Close(); });
+  }
+
+  void Disconnect() override {
+    Do([this] { Drop("closed by the app"); });
+  }
+
+  bool Send(std::string text) override {
+    if (!connected) {
+      return false;
+    }
+    asio::post(context, [this, message = std::move(text) + '\0']() mutable { SendNow(std::move(message)); });
+    return true;
+  }
+
+  [[nodiscard]] bool IsConnected() const override { return connected; }
+
+ private:
   // Has the thread do `action`, and returns what it returns. Any thread but that one.
   template <class Action>
   std::invoke_result_t<Action> Do(Action action) {
@@ -71,17 +92,7 @@ class Peer::Network {
     return done.get();
   }
 
-  void Post(std::string message) {
-    asio::post(context, [this, text = std::move(message)]() mutable { Send(std::move(text)); });
-  }
-
-  [[nodiscard]] bool IsConnected() const { return connected; }
-
   // The rest is for the thread.
-
-  std::string Listen(std::uint16_t port) { return listener.IsOpen() ? "already listening" : listener.Open(port); }
-
-  void StopListening() { listener.Close(); }
 
   void Drop(const std::string& reason) {
     if (!link) {
@@ -95,7 +106,6 @@ class Peer::Network {
     onEvent(Disconnected{reason});
   }
 
- private:
   void Adopt(tcp::socket socket) {
     replacements = link ? replacements + 1 : 0;
     // Two games push each other out at every attempt to connect.
@@ -106,7 +116,7 @@ class Peer::Network {
     onEvent(Connected{});
     ReceiveNext(link);
     // The bridge itself reports the state only when it changes.
-    Send(RequestText({.type = kState}) + '\0');
+    SendNow(RequestText({.type = kState}) + '\0');
   }
 
   void ReceiveNext(const std::shared_ptr<Link>& from) {
@@ -125,7 +135,7 @@ class Peer::Network {
                            });
   }
 
-  void Send(std::string message) {
+  void SendNow(std::string message) {
     if (!link) {
       return;
     }
@@ -148,7 +158,7 @@ class Peer::Network {
     });
   }
 
-  const std::function<void(Event)> onEvent;
+  const std::function<void(const Event&)> onEvent;
   std::atomic<bool> connected = false;
 
   // The rest belongs to the thread.
@@ -160,33 +170,10 @@ class Peer::Network {
   std::thread thread;
 };
 
-Peer::Peer(std::function<void(Event)> handler) : network(std::make_unique<Network>(std::move(handler))) {}
+}  // namespace
 
-Peer::~Peer() = default;
-
-std::string Peer::Listen(std::uint16_t port) {
-  return network->Do([this, port] { return network->Listen(port); });
-}
-
-void Peer::StopListening() {
-  network->Do([this] { network->StopListening(); });
-}
-
-void Peer::Disconnect() {
-  network->Do([this] { network->Drop("closed by the app"); });
-}
-
-bool Peer::Send(std::string text) {
-  if (!network->IsConnected()) {
-    return false;
-  }
-  text.push_back('\0');
-  network->Post(std::move(text));
-  return true;
-}
-
-bool Peer::IsConnected() const {
-  return network->IsConnected();
+std::unique_ptr<Peer> MakePeer(std::function<void(const Event&)> onEvent) {
+  return std::make_unique<Network>(std::move(onEvent));
 }
 
 }  // namespace kestrune

@@ -15,30 +15,26 @@ inline constexpr std::uint16_t kAppPort = 33942;
 // Any thread, except in `onEvent`.
 class Peer {
  public:
-  // `onEvent` is called on the peer's own thread, for one event at a time, in order. It must not call the peer.
-  explicit Peer(std::function<void(Event)> onEvent);
-
   // Closes everything silently; `onEvent` is not called afterwards.
-  ~Peer();
+  virtual ~Peer() = default;
 
   // Takes connections on 127.0.0.1 from now on, a newer one replacing the older, and asks each for the game's state
   // with id 0. Empty on success, otherwise why not.
-  [[nodiscard]] std::string Listen(std::uint16_t port);
+  [[nodiscard]] virtual std::string Listen(std::uint16_t port) = 0;
 
   // Takes no further connections; the current one stays.
-  void StopListening();
+  virtual void StopListening() = 0;
 
   // Ends the connection, if there is one. Returns after its event.
-  void Disconnect();
+  virtual void Disconnect() = 0;
 
   // Sends `text` and a 0 byte. False when there is no connection.
-  bool Send(std::string text);
+  virtual bool Send(std::string text) = 0;
 
-  [[nodiscard]] bool IsConnected() const;
-
- private:
-  class Network;
-  std::unique_ptr<Network> network;
+  [[nodiscard]] virtual bool IsConnected() const = 0;
 };
+
+// `onEvent` is called on the peer's own thread, for one event at a time, in order. It must not call the peer.
+std::unique_ptr<Peer> MakePeer(std::function<void(const Event&)> onEvent);
 
 }  // namespace kestrune

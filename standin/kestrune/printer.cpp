@@ -1,80 +1,79 @@
 #include "standin/kestrune/printer.h"
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <variant>
 
 #include "standin/kestrune/line_editor.h"
-#include "standin/kestrune/readable_lines.h"
-#include "standin/kestrune/terminal.h"
 
 namespace kestrune {
+namespace {
 
-void Printer::ShowListening(std::uint16_t port) {
-  Put({{"event", "listening"}, {"port", port}}, fmt::format("waiting for the bridge on port {}", port));
+using Clock = std::chrono::system_clock;
+
+// `date` to the second, with the milliseconds of `now`.
+std::string TimeText(std::string_view format, const std::tm& date, Clock::time_point now) {
+  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  return fmt::format("{}.{:03}", fmt::format(fmt::runtime(format), date), milliseconds % 1000);
 }
 
-void Printer::ShowPanel(std::string_view address) {
-  Put({{"event", "panel"}, {"address", address}}, fmt::format("the panel is at {}", address));
+}  // namespace
+
+void Printer::Show(const Json& json, std::string_view line, Colour colour) {
+  const std::lock_guard guard(lock);
+  Tell(json);
+  if (!style.json) {
+    PutLine(Stamp() + (style.colours ? Painted(line, colour) : std::string(line)));
+  }
+}
+
+void Printer::ShowListening(std::uint16_t port) {
+  Show({{"event", "listening"}, {"port", port}}, fmt::format("waiting for the bridge on port {}", port));
 }
 
 void Printer::ShowSent(const Request& request) {
-  {
-    const std::lock_guard guard(lock);
-    codes[request.id] = request.code;
-  }
-  Put(RequestJson(request), RequestLine(request), Colour::Faint);
-}
-
-void Printer::ShowSentBytes(std::string_view text) {
-  Put({{"event", "sent"}, {"text", text}}, fmt::format("sent: {}", Printable(text)), Colour::Faint);
+  ledger.NoteSent(request);
+  Show(RequestJson(request), RequestLine(request), Colour::Faint);
 }
 
 void Printer::ShowEvent(const Event& event) {
+  ledger.NoteEvent(event);
   const auto* answer = std::get_if<Answer>(&event);
-  const std::string code = answer == nullptr ? std::string() : CodeOf(answer->id);
-  Put(EventJson(event, code), EventLine(event, code), ColourOf(event));
+  const std::string code = answer == nullptr ? std::string() : ledger.CodeOf(answer->id);
+  Show(EventJson(event, code), EventLine(event, code), ColourOf(event));
 }
 
 void Printer::ShowCode(const CodeEntry& entry) {
-  Put(CodeJson(entry), CodeLine(entry));
+  Show(CodeJson(entry), CodeLine(entry));
 }
 
-void Printer::ShowCodeHelp(const CodeEntry& entry) {
-  Put(CodeJson(entry), CodeHelp(entry));
-}
-
-void Printer::ShowExpectation(std::string_view words, bool met) {
-  Put({{"event", met ? "met" : "unmet"}, {"expected", words}},
-      (met ? "as expected: " : "NOT as expected: ") + Printable(words), met ? Colour::Green : Colour::Red);
+void Printer::ShowWarning(std::string_view warning) {
+  Show({{"event", "warning"}, {"message", warning}}, Printable(warning), Colour::Yellow);
 }
 
 void Printer::ShowProblem(std::string_view problem) {
-  const Json json{{"event", "error"}, {"message", problem}};
   const std::lock_guard guard(lock);
-  if (listener) {
-    listener(json);
-  }
-  if (asJson) {
-    PutWhole(JsonText(json));
-  }
+  Tell({{"event", "error"}, {"message", problem}});
   // The problem takes the prompt's row, as any line does.
   std::cout << (prompt ? kClearRow : "") << std::flush;
-  std::cerr << fmt::format("kestrune: {}\n", Printable(problem)) << std::flush;
+  std::cerr << fmt::format("{}kestrune: {}\n", Stamp(), Printable(problem)) << std::flush;
   std::cout << prompt.value_or("") << std::flush;
 }
 
 void Printer::ShowText(std::string_view text) {
-  if (!asJson) {
+  const std::lock_guard guard(lock);
+  if (!style.json) {
     PutLine(text);
   }
 }
 
-void Printer::ShowPrompt(std::string_view typed, std::size_t cursor) {
+void Printer::ShowPrompt(std::string row) {
   const std::lock_guard guard(lock);
-  prompt = PromptText(typed, cursor, TerminalColumns());
+  prompt = std::move(row);
   std::cout << *prompt << std::flush;
 }
 
@@ -84,28 +83,19 @@ void Printer::EndPrompt() {
   std::cout << std::endl;
 }
 
-void Printer::ShowChoices(const std::vector<std::string>& words) {
-  PutLine(ChoicesText(words, TerminalColumns()));
-}
-
-void Printer::Put(const Json& json, std::string_view line, Colour colour) {
-  const std::lock_guard guard(lock);
+void Printer::Tell(const Json& json) {
   if (listener) {
     listener(json);
   }
-  if (asJson) {
-    PutWhole(JsonText(json));
-  } else {
-    PutWhole(inColours ? Painted(line, colour) : line);
+  if (style.json) {
+    const auto now = Clock::now();
+    Json line = json;
+    line["at"] = TimeText("{:%Y-%m-%dT%H:%M:%S}", fmt::gmtime(Clock::to_time_t(now)), now) + "Z";
+    PutLine(JsonText(line));
   }
 }
 
 void Printer::PutLine(std::string_view line) {
-  const std::lock_guard guard(lock);
-  PutWhole(line);
-}
-
-void Printer::PutWhole(std::string_view line) {
   // The line takes the prompt's row, and the prompt the next one.
   if (prompt) {
     std::cout << kClearRow << line << '\n' << *prompt << std::flush;
@@ -114,10 +104,12 @@ void Printer::PutWhole(std::string_view line) {
   }
 }
 
-std::string Printer::CodeOf(std::uint32_t id) {
-  const std::lock_guard guard(lock);
-  const auto found = codes.find(id);
-  return found == codes.end() ? std::string() : found->second;
+std::string Printer::Stamp() const {
+  if (!style.timed || style.json) {
+    return {};
+  }
+  const auto now = Clock::now();
+  return TimeText("{:%H:%M:%S}", fmt::localtime(Clock::to_time_t(now)), now) + " ";
 }
 
 }  // namespace kestrune

@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <utility>
 #include <variant>
 
 #include "effects/catalogue.h"
+#include "standin/kestrune/code_hint.h"
 #include "standin/kestrune/effect_codes.h"
 #include "standin/kestrune/expectation.h"
 #include "standin/kestrune/words.h"
 
 namespace kestrune {
+
+using Words = std::vector<std::string>;
 
 struct Session::Command {
   std::string_view name;
@@ -22,8 +26,9 @@ struct Session::Command {
   std::string_view help;
   std::size_t fewestWords;
   std::size_t mostWords;
-  bool atOnce;  // it neither waits nor ends the console
-  Outcome (Session::*run)(const Arguments&);
+  enum Kind { AtOnce, Waits, Ends } kind;
+  Outcome (*run)(Session& session, const Arguments& arguments);
+  std::string (*problemOf)(const Words& words) = nullptr;  // what is wrong with words of the right number
 };
 
 namespace {
@@ -38,38 +43,68 @@ std::string_view WithoutBlanksBefore(std::string_view text) {
   return start == std::string_view::npos ? std::string_view() : text.substr(start);
 }
 
+// What is wrong with the words that `Read` reads.
+template <auto Read>
+std::string ProblemOf(const Words& words) {
+  const auto read = Read(words);
+  const auto* misuse = std::get_if<Misuse>(&read);
+  return misuse == nullptr ? std::string() : misuse->problem;
+}
+
+std::string StopProblem(const Words& words) {
+  const auto id = ReadNumber<std::uint32_t>(words[0]);
+  return id && (*id == 0 || *id > kHighestId) ? "an id is a number from 1 to 2147483647" : "";
+}
+
+std::string WaitProblem(const Words& words) {
+  return ReadNumber<std::uint32_t>(words[0]) ? "" : fmt::format("wait takes milliseconds, not '{}'", words[0]);
+}
+
+std::string HelpProblem(const Words& words) {
+  const auto names = CommandNames();
+  return words.empty() || std::ranges::find(names, words[0]) != names.end() || FindCode(words[0])
+             ? ""
+             : fmt::format("there is no command and no code '{}'", words[0]);
+}
+
 }  // namespace
 
-Request WithDuration(Request request, Printer& printer) {
+Request ReadyToSend(Request request, Printer& printer) {
   constexpr std::int32_t kUsualDuration = 30'000;
+  if (const std::string hint = CodeHint(request.code); !hint.empty()) {
+    printer.ShowWarning(hint);
+  }
   if (IsTimedEffect(request.code)) {
     request.duration = request.duration.value_or(kUsualDuration);
     if (*request.duration <= 0) {
-      printer.ShowText(fmt::format("{} gets no duration: it lasts until 'stop {}'", request.code, request.code));
+      printer.ShowWarning(fmt::format("{} gets no duration: it lasts until 'stop {}'", request.code, request.code));
     }
   }
   return request;
 }
 
 std::span<const Session::Command> Session::Commands() {
+  using S = Session;
+  using A = Arguments;
   // clang-format off
   static constexpr Command kCommands[] = {
-      // name         arguments                                                    help                                                         words  at once run
-      {"send",       "CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]",      "start an effect",                                           1, 5,    true, &Session::SendEffect},
-      {"stop",       "ID|CODE",                                                   "stop the effect of that request, or the latest of that code", 1, 1, true, &Session::Stop},
-      {"stopall",    "",                                                          "stop every effect",                                         0, 0,    true, &Session::StopAll},
-      {"state",      "",                                                          "ask for the game's state",                                  0, 0,    true, &Session::AskState},
-      {"echo",       "",                                                          "ask the bridge whether it is there",                        0, 0,    true, &Session::AskEcho},
-      {"raw",        "TEXT",                                                      "send these bytes and a 0 byte",                             0, kAny, true, &Session::SendRaw},
-      {"expect",     "[none] WHAT [KEY=VALUE...] [within=MS]",                    "wait for something (or see that it does not come), 5 s at most", 1, kAny, false, &Session::Expect},
-      {"wait",       "MS",                                                        "let time pass",                                             1, 1,    false, &Session::Wait},
-      {"disconnect", "",                                                          "end the connection; the bridge may come back",              0, 0,    true, &Session::Disconnect},
-      {"close",      "",                                                          "take no further connections",                               0, 0,    true, &Session::StopListening},
-      {"listen",     "",                                                          "take connections again",                                    0, 0,    true, &Session::Listen},
-      {"help",       "[CODE|COMMAND]",                                            "show this, or all about an effect's code",                  0, 1,    true, &Session::Help},
-      {"list",       "",                                                          "show every effect's code",                                  0, 0,    true, &Session::List},
-      {"quit",       "",                                                          "end",                                                       0, 0,    false, &Session::Quit},
-      {"exit",       "",                                                          "end",                                                       0, 0,    false, &Session::Quit},
+      // name         arguments                                               help                                            words
+      {"send",       "CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]", "start an effect",                              1, 5,    Command::AtOnce, [](S& s, const A& a) { return s.SendEffect(a); }, &ProblemOf<ReadSendWords>},
+      {"stop",       "ID|CODE",                                              "stop the effect of that request, or the latest of that code", 1, 1, Command::AtOnce, [](S& s, const A& a) { return s.Stop(a); }, &StopProblem},
+      {"stopall",    "",                                                     "stop every effect",                            0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.code = "stopall"}); }},
+      {"running",    "",                                                     "show the timed effects that run now",          0, 0,    Command::AtOnce, [](S& s, const A&) { return s.ShowRunning(); }},
+      {"state",      "",                                                     "ask for the game's state",                     0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.type = kState}); }},
+      {"echo",       "",                                                     "ask the bridge whether it is there",           0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.type = kEcho}); }},
+      {"raw",        "TEXT",                                                 "send these bytes and a 0 byte",                0, kAny, Command::AtOnce, [](S& s, const A& a) { return s.SendRaw(a); }},
+      {"expect",     "[none] WHAT [KEY=VALUE...] [within=MS]",               "wait for something (or see that it does not come), 5 s at most", 1, kAny, Command::Waits, [](S& s, const A& a) { return s.Expect(a); }, &ProblemOf<ReadExpectation>},
+      {"wait",       "MS",                                                   "let time pass",                                1, 1,    Command::Waits,  [](S&, const A& a) { return Wait(a); }, &WaitProblem},
+      {"disconnect", "",                                                     "end the connection; the bridge may come back", 0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Disconnect(); }},
+      {"close",      "",                                                     "take no further connections",                  0, 0,    Command::AtOnce, [](S& s, const A&) { return s.StopListening(); }},
+      {"listen",     "",                                                     "take connections again",                       0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Listen(); }},
+      {"help",       "[CODE|COMMAND]",                                       "show this, or all about an effect's code",     0, 1,    Command::AtOnce, [](S& s, const A& a) { return s.Help(a); }, &HelpProblem},
+      {"list",       "",                                                     "show every effect's code",                     0, 0,    Command::AtOnce, [](S& s, const A&) { return s.List(); }},
+      {"quit",       "",                                                     "end",                                          0, 0,    Command::Ends,   [](S&, const A&) { return Outcome::Quit; }},
+      {"exit",       "",                                                     "end",                                          0, 0,    Command::Ends,   [](S&, const A&) { return Outcome::Quit; }},
   };
   // clang-format on
   return kCommands;
@@ -99,7 +134,7 @@ std::vector<std::string_view> CommandNames() {
 int Session::RunConsole(const LineSource& next) {
   Outcome worst = Outcome::Done;
   while (const auto line = next()) {
-    const Outcome outcome = Execute(*line);
+    const Outcome outcome = Execute(Read(*line));
     if (outcome == Outcome::Quit) {
       break;
     }
@@ -109,38 +144,55 @@ int Session::RunConsole(const LineSource& next) {
 }
 
 int Session::RunScript(const LineSource& next, std::string_view name) {
-  bool isEmpty = true;
-  for (int number = 1; const auto line = next(); ++number) {
-    isEmpty = false;
-    const Outcome outcome = Execute(*line);
-    if (outcome == Outcome::Quit) {
-      break;
-    }
-    if (outcome == Outcome::Done) {
-      continue;
-    }
+  Outcome outcome = Outcome::Done;
+  int number = 0;
+  while (const auto line = outcome == Outcome::Done ? next() : std::nullopt) {
+    ++number;
+    outcome = Execute(Read(*line));
+  }
+  if (number == 0) {
+    outcome = Fail(fmt::format("{} has no lines", name), Outcome::Misused);
+  } else if (outcome > Outcome::Quit) {
     printer.ShowProblem(fmt::format("stopped at line {} of {}", number, name));
-    return ExitStatus(outcome);
   }
-  if (isEmpty) {
-    printer.ShowProblem(fmt::format("{} has no lines", name));
-    return kExitMisused;
-  }
-  return kExitDone;
+  return ExitStatus(outcome);
 }
 
-Session::Result Session::Do(std::string_view line) {
-  const std::string_view text = WithoutBlanksBefore(line);
-  const auto command = std::ranges::find(Commands(), text.substr(0, text.find_first_of(kBlanks)), &Command::name);
+int Session::CheckScript(const LineSource& next, std::string_view name, Printer& printer) {
+  int number = 0;
+  bool isFine = true;
+  for (bool hasEnded = false; const auto line = hasEnded ? std::nullopt : next();) {
+    ++number;
+    const ReadLine read = Read(*line);
+    if (!read.problem.empty()) {
+      isFine = false;
+      printer.ShowProblem(fmt::format("{}:{}: {}", name, number, read.problem));
+    }
+    hasEnded = read.command != nullptr && read.command->kind == Command::Ends;
+  }
+  if (number == 0) {
+    isFine = false;
+    printer.ShowProblem(fmt::format("{} has no lines", name));
+  }
+  if (isFine) {
+    printer.Show({{"event", "checked"}, {"file", name}, {"lines", number}},
+                 fmt::format("{}: {} lines, every command is understood", Printable(name), number));
+  }
+  return isFine ? kExitDone : kExitMisused;
+}
+
+Session::Result Session::Do(std::string_view text) {
   lastProblem.clear();
   sentId = 0;
-  if (command == Commands().end() || command->atOnce) {
-    const Outcome outcome = Execute(line);
-    return {ExitStatus(outcome), lastProblem, sentId};
+  const ReadLine line = Read(text);
+  Outcome outcome;
+  if (line.command == nullptr || line.command->kind == Command::AtOnce) {
+    outcome = Execute(line);
+  } else {
+    const std::string_view users =
+        line.command->kind == Command::Ends ? "the prompt" : "scripts and for the prompt without a panel";
+    outcome = Fail(fmt::format("'{}' is only for {}", line.command->name, users), Outcome::Misused);
   }
-  const std::string_view users =
-      command->run == &Session::Quit ? "the prompt" : "scripts and for the prompt without a panel";
-  const Outcome outcome = Misuse(fmt::format("'{}' is only for {}", command->name, users));
   return {ExitStatus(outcome), lastProblem, sentId};
 }
 
@@ -151,40 +203,43 @@ int Session::ExitStatus(Outcome outcome) {
   return outcome == Outcome::Failed ? kExitRefused : kExitDone;
 }
 
-Session::Outcome Session::Execute(std::string_view line) {
-  line = WithoutBlanksBefore(line);
-  if (line.empty() || line[0] == '#') {
-    return Outcome::Done;
+Session::ReadLine Session::Read(std::string_view text) {
+  text = WithoutBlanksBefore(text);
+  if (text.empty() || text[0] == '#') {
+    return {};
   }
-  const std::string_view name = line.substr(0, line.find_first_of(kBlanks));
+  const std::string_view name = text.substr(0, text.find_first_of(kBlanks));
   const auto command = std::ranges::find(Commands(), name, &Command::name);
   if (command == Commands().end()) {
-    return Misuse(fmt::format("unknown command '{}'; try help", name));
+    return {.problem = fmt::format("unknown command '{}'; try help", name)};
   }
-  Arguments arguments{WithoutBlanksBefore(line.substr(name.size())), {}};
-  if (command->run != &Session::SendRaw) {
-    auto words = SplitWords(arguments.text);
-    if (!words) {
-      return Misuse("a quote is not closed");
-    }
-    arguments.words = std::move(*words);
+  ReadLine line{.command = &*command, .arguments = {WithoutBlanksBefore(text.substr(name.size())), {}}};
+  if (name == "raw") {
+    return line;
   }
-  if (arguments.words.size() < command->fewestWords || arguments.words.size() > command->mostWords) {
-    return Misuse(fmt::format("usage: {} {}", name, command->arguments));
+  auto words = SplitWords(line.arguments.text);
+  if (!words) {
+    line.problem = "a quote is not closed";
+  } else if (words->size() < command->fewestWords || words->size() > command->mostWords) {
+    line.problem = fmt::format("usage: {} {}", name, command->arguments);
+  } else if (command->problemOf != nullptr) {
+    line.problem = command->problemOf(*words);
   }
-  return (this->*command->run)(arguments);
+  line.arguments.words = std::move(words).value_or(Words{});
+  return line;
 }
 
-Session::Outcome Session::Misuse(const std::string& problem) {
-  lastProblem = problem;
-  printer.ShowProblem(problem);
-  return Outcome::Misused;
+Session::Outcome Session::Execute(const ReadLine& line) {
+  if (!line.problem.empty()) {
+    return Fail(line.problem, Outcome::Misused);
+  }
+  return line.command == nullptr ? Outcome::Done : line.command->run(*this, line.arguments);
 }
 
-Session::Outcome Session::Fail(const std::string& problem) {
+Session::Outcome Session::Fail(const std::string& problem, Outcome outcome) {
   lastProblem = problem;
   printer.ShowProblem(problem);
-  return Outcome::Failed;
+  return outcome;
 }
 
 Session::Outcome Session::Send(Request request) {
@@ -198,102 +253,91 @@ Session::Outcome Session::Send(Request request) {
   if (request.type != kStop && request.id >= nextId) {
     nextId = request.id == kHighestId ? 1 : request.id + 1;
   }
-  if (request.type == kStart) {
-    started[request.id] = request.code;
-  }
   // Shown first, so that no answer is shown before its request.
   printer.ShowSent(request);
   return peer.Send(RequestText(request)) ? Outcome::Done : Fail(kNotSent);
 }
 
 Session::Outcome Session::SendEffect(const Arguments& arguments) {
-  auto request = ReadSendWords(arguments.words);
-  if (const auto* misuse = std::get_if<kestrune::Misuse>(&request)) {
-    return Misuse(misuse->problem);
-  }
-  return Send(WithDuration(std::get<Request>(std::move(request)), printer));
+  return Send(ReadyToSend(std::get<Request>(ReadSendWords(arguments.words)), printer));
 }
 
 Session::Outcome Session::Stop(const Arguments& arguments) {
   const std::string& word = arguments.words[0];
-  Request request{.type = kStop, .code = word};
   if (const auto id = ReadNumber<std::uint32_t>(word)) {
-    if (*id == 0 || *id > kHighestId) {
-      return Misuse("an id is a number from 1 to 2147483647");
+    return Send({.id = *id, .type = kStop, .code = ledger.CodeOf(*id)});
+  }
+  return Send({.id = ledger.LatestOf(word), .type = kStop, .code = word});
+}
+
+Session::Outcome Session::ShowRunning() {
+  Json effects = Json::array();
+  std::string text;
+  for (const auto& [id, code, left, paused] : ledger.Running()) {
+    Json effect{{"id", id}, {"code", code}, {"paused", paused}};
+    if (left) {
+      effect["timeLeft"] = left->count();
     }
-    const auto start = started.find(*id);
-    request.id = *id;
-    request.code = start == started.end() ? std::string() : start->second;
-    return Send(request);
+    effects.push_back(effect);
+    text += fmt::format("\n  {} ({}): {}{}", id, Printable(code),
+                        left ? fmt::format("{:.1f} s left", static_cast<double>(left->count()) / 1000) : "no end",
+                        paused ? ", paused" : "");
   }
-  const auto latest =
-      std::find_if(started.rbegin(), started.rend(), [&](const auto& start) { return start.second == word; });
-  if (latest != started.rend()) {
-    request.id = latest->first;
-  }
-  return Send(request);
-}
-
-Session::Outcome Session::StopAll(const Arguments&) {
-  return Send({.code = "stopall"});
-}
-
-Session::Outcome Session::AskState(const Arguments&) {
-  return Send({.type = kState});
-}
-
-Session::Outcome Session::AskEcho(const Arguments&) {
-  return Send({.type = kEcho});
+  printer.Show({{"event", "running"}, {"effects", effects}}, text.empty() ? "nothing runs" : "running:" + text);
+  return Outcome::Done;
 }
 
 Session::Outcome Session::SendRaw(const Arguments& arguments) {
   if (!peer.IsConnected()) {
     return Fail(kNotSent);
   }
-  printer.ShowSentBytes(arguments.text);
+  printer.Show({{"event", "sent"}, {"text", arguments.text}}, fmt::format("sent: {}", Printable(arguments.text)),
+               Colour::Faint);
   return peer.Send(std::string(arguments.text)) ? Outcome::Done : Fail(kNotSent);
 }
 
 Session::Outcome Session::Expect(const Arguments& arguments) {
-  const auto read = ReadExpectation(arguments.words);
-  if (const auto* misuse = std::get_if<kestrune::Misuse>(&read)) {
-    return Misuse(misuse->problem);
-  }
-  const auto& expectation = std::get<Expectation>(read);
+  const auto expectation = std::get<Expectation>(ReadExpectation(arguments.words));
   const auto event =
       journal.Await([&](const Event& candidate) { return Meets(candidate, expectation); }, expectation.within);
-  const bool met = event.has_value() != expectation.absent;
-  printer.ShowExpectation(arguments.text, met);
-  if (met) {
+  const std::string words = Printable(arguments.text);
+  if (event.has_value() != expectation.absent) {
+    printer.Show({{"event", "met"}, {"expected", arguments.text}}, "as expected: " + words, Colour::Green);
     return Outcome::Done;
   }
+  Json came = Json::array();
+  std::string text = "NOT as expected: " + words;
+  for (const Event& other : event ? std::vector{*event} : journal.Untaken()) {
+    const auto* answer = std::get_if<Answer>(&other);
+    const std::string code = answer == nullptr ? std::string() : ledger.CodeOf(answer->id);
+    came.push_back(EventJson(other, code));
+    text += "\n  what came: " + EventLine(other, code);
+  }
+  printer.Show({{"event", "unmet"}, {"expected", arguments.text}, {"came", came}},
+               text + (came.empty() ? "\n  nothing came" : ""), Colour::Red);
   return Fail(fmt::format("not as expected: {}", arguments.text));
 }
 
 Session::Outcome Session::Wait(const Arguments& arguments) {
-  const auto milliseconds = ReadNumber<std::uint32_t>(arguments.words[0]);
-  if (!milliseconds) {
-    return Misuse(fmt::format("wait takes milliseconds, not '{}'", arguments.words[0]));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
+  std::this_thread::sleep_for(std::chrono::milliseconds(*ReadNumber<std::uint32_t>(arguments.words[0])));
   return Outcome::Done;
 }
 
-Session::Outcome Session::Listen(const Arguments&) {
-  const std::string problem = peer.Listen(port);
-  if (problem.empty()) {
-    printer.ShowListening(port);
-    return Outcome::Done;
+Session::Outcome Session::Listen() {
+  if (const std::string problem = peer.Listen(port); !problem.empty()) {
+    return Fail(problem);
   }
-  return Fail(problem);
+  printer.ShowListening(port);
+  return Outcome::Done;
 }
 
-Session::Outcome Session::StopListening(const Arguments&) {
+Session::Outcome Session::StopListening() {
   peer.StopListening();
+  printer.Show({{"event", "closed"}}, "no further connections are taken");
   return Outcome::Done;
 }
 
-Session::Outcome Session::Disconnect(const Arguments&) {
+Session::Outcome Session::Disconnect() {
   peer.Disconnect();
   return Outcome::Done;
 }
@@ -307,24 +351,18 @@ Session::Outcome Session::Help(const Arguments& arguments) {
   const auto command = std::ranges::find(Commands(), word, &Command::name);
   if (command != Commands().end()) {
     printer.ShowText(fmt::format("{} {}\n  {}", command->name, command->arguments, command->help));
-    return Outcome::Done;
-  }
-  if (const auto code = FindCode(word)) {
-    printer.ShowCodeHelp(*code);
-    return Outcome::Done;
-  }
-  return Misuse(fmt::format("there is no command and no code '{}'", word));
-}
-
-Session::Outcome Session::List(const Arguments&) {
-  for (const CodeEntry& entry : AllCodes()) {
-    printer.ShowCode(entry);
+  } else {
+    const auto code = FindCode(word);
+    printer.Show(CodeJson(*code), CodeHelp(*code));
   }
   return Outcome::Done;
 }
 
-Session::Outcome Session::Quit(const Arguments&) {
-  return Outcome::Quit;
+Session::Outcome Session::List() {
+  for (const CodeEntry& entry : AllCodes()) {
+    printer.ShowCode(entry);
+  }
+  return Outcome::Done;
 }
 
 }  // namespace kestrune

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "standin/kestrune/journal.h"
+#include "standin/kestrune/ledger.h"
 #include "standin/kestrune/peer.h"
 #include "standin/kestrune/printer.h"
 
@@ -20,8 +20,9 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;  // refused, failed, not as expected
 inline constexpr int kExitMisused = 2;  // not understood, or nobody to talk to
 
-// The request with 30 s for a timed effect that has no duration. Warns of one that the bridge would not end.
-Request WithDuration(Request request, Printer& printer);
+// The start request as it goes out: 30 s for a timed effect without a duration. Warns of a code that the person may not
+// have meant, and of an effect that the bridge would not end.
+Request ReadyToSend(Request request, Printer& printer);
 
 // The commands and what they do, a line each.
 std::string CommandHelp();
@@ -31,8 +32,8 @@ std::vector<std::string_view> CommandNames();
 // One thread.
 class Session {
  public:
-  Session(Peer& bridge, Journal& events, Printer& output, std::uint16_t listenPort)
-      : peer(bridge), journal(events), printer(output), port(listenPort) {}
+  Session(Peer& bridge, Journal& events, const Ledger& requests, Printer& output, std::uint16_t listenPort)
+      : peer(bridge), journal(events), ledger(requests), printer(output), port(listenPort) {}
 
   struct Result {
     int exitStatus;
@@ -53,6 +54,9 @@ class Session {
   int RunConsole(const LineSource& next);
   int RunScript(const LineSource& next, std::string_view name);
 
+  // Reads a script without carrying it out. Shows what is wrong in each line; returns the exit status.
+  static int CheckScript(const LineSource& next, std::string_view name, Printer& printer);
+
  private:
   enum class Outcome { Done, Quit, Failed, Misused };
   struct Arguments {
@@ -60,39 +64,41 @@ class Session {
     std::vector<std::string> words;  // the same, split
   };
   struct Command;
+  struct ReadLine {
+    const Command* command = nullptr;  // null for a line without one
+    Arguments arguments{};
+    std::string problem{};  // empty when the line is understood
+  };
   static std::span<const Command> Commands();
+  static ReadLine Read(std::string_view line);
   static int ExitStatus(Outcome outcome);
   friend std::string CommandHelp();
   friend std::vector<std::string_view> CommandNames();
 
-  Outcome Execute(std::string_view line);
-  Outcome Misuse(const std::string& problem);
-  Outcome Fail(const std::string& problem);
+  Outcome Execute(const ReadLine& line);
+  Outcome Fail(const std::string& problem, Outcome outcome = Outcome::Failed);
   Outcome Send(Request request);
 
   Outcome SendEffect(const Arguments& arguments);
   Outcome Stop(const Arguments& arguments);
-  Outcome StopAll(const Arguments& arguments);
-  Outcome AskState(const Arguments& arguments);
-  Outcome AskEcho(const Arguments& arguments);
+  Outcome ShowRunning();
   Outcome SendRaw(const Arguments& arguments);
   Outcome Expect(const Arguments& arguments);
-  Outcome Wait(const Arguments& arguments);
-  Outcome Listen(const Arguments& arguments);
-  Outcome StopListening(const Arguments& arguments);
-  Outcome Disconnect(const Arguments& arguments);
+  static Outcome Wait(const Arguments& arguments);
+  Outcome Listen();
+  Outcome StopListening();
+  Outcome Disconnect();
   Outcome Help(const Arguments& arguments);
-  Outcome List(const Arguments& arguments);
-  Outcome Quit(const Arguments& arguments);
+  Outcome List();
 
   Peer& peer;
   Journal& journal;
+  const Ledger& ledger;
   Printer& printer;
   const std::uint16_t port;
   std::string lastProblem;   // of the command being carried out
   std::uint32_t sentId = 0;  // of the request that it sent
   std::uint32_t nextId = 1;
-  std::map<std::uint32_t, std::string> started;  // codes of the start requests, by id
 };
 
 }  // namespace kestrune

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ std::size_t TerminalColumns() noexcept;
 // Has the terminal on standard input hand over every key as it is pressed, without showing it and without acting on
 // Ctrl-C, until the result is destroyed. One at a time, on one thread.
 std::shared_ptr<void> TakeSingleKeys();
+
+// Where the lines typed are kept for the next session; empty when the user has no folder for that.
+std::filesystem::path HistoryFile();
 
 // Waits for keys and returns what they stand for, in UTF-8 and the usual escape sequences. A terminal that is gone
 // counts as Ctrl-C and Ctrl-D, `kTerminalGone`.

@@ -21,7 +21,8 @@ class Terminal:
         os.write(self.screen, keys)
 
     def wait_for(self, text):
-        """Waits until `text` is shown and leaves only what comes behind it; False when nothing more comes."""
+        """Waits until `text` is shown; False when nothing more comes. `before` is then what came before it, and `shown`
+        what came after it."""
         while text not in self.shown:
             if not select.select([self.screen], [], [], PATIENCE)[0]:
                 return False
@@ -29,7 +30,7 @@ class Terminal:
                 self.shown += os.read(self.screen, 65536)
             except OSError:  # the program has ended
                 return False
-        self.shown = self.shown.partition(text)[2]
+        self.before, _, self.shown = self.shown.partition(text)
         return True
 
     def wait(self):

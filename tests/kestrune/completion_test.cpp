@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "standin/kestrune/code_hint.h"
+
 namespace kestrune {
 namespace {
 
-const std::vector<std::string_view> kCommands = {"send", "stop", "stopall", "state", "help", "expect"};
-
 TEST(Completion, OffersWhatMayStandAtThePlace) {
+  const Choices choices{{"send", "stop", "stopall", "state", "help", "expect"}, {"giant", "skin_teal"}};
   const struct {
     std::string_view line;
     std::size_t start;
@@ -20,6 +21,7 @@ TEST(Completion, OffersWhatMayStandAtThePlace) {
       {"st", 0, {"stop ", "stopall ", "state "}},
       {"x", 0, {}},
       {"send gian", 5, {"giant ", "gianthead "}},
+      {"stop ", 5, {"giant ", "skin_teal "}},
       {"  stop\tgianth", 7, {"gianthead "}},
       {"send ski", 5, {"skin_"}},
       {"send skin_te", 5, {"skin_teal "}},
@@ -34,10 +36,32 @@ TEST(Completion, OffersWhatMayStandAtThePlace) {
       {"send giant viewer=\"A ", 21, {}},
   };
   for (const auto& [line, start, candidates] : cases) {
-    SCOPED_TRACE(line);
-    const Completion completion = CompleteLine(line, kCommands);
-    EXPECT_EQ(completion.candidates, candidates);
-    EXPECT_EQ(completion.start, start);
+    const Completion completion = CompleteLine(line, choices);
+    EXPECT_EQ(completion.candidates, candidates) << line;
+    EXPECT_EQ(completion.start, start) << line;
+  }
+}
+
+TEST(CodeHint, NamesTheNearestCodeOrTheArguments) {
+  const struct {
+    std::string_view code;
+    std::string_view hint;
+  } cases[] = {
+      {"giant", ""},
+      {"gian", "did you mean giant?"},
+      {"ginat", "did you mean giant?"},
+      {"skni_teal", "did you mean skin_teal?"},
+      {"skin_gren", "did you mean skin_green?"},
+      {"skin_green", ""},
+      {"weapl_dagger_3", ""},
+      {"skin", "skin needs an argument: green, blue, red, pink, purple, orange, yellow, teal, ..."},
+      {"skin_nothing", ""},
+      {"teapot", ""},
+      {"stopall", ""},
+      {"", ""},
+  };
+  for (const auto& [code, hint] : cases) {
+    EXPECT_EQ(CodeHint(code), hint) << code;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrune {
 namespace {
@@ -21,9 +22,8 @@ const std::string kBackspace = "\x7f";
 const std::string kDelete = "\x1b[3~";
 const std::string kCancel = "\x03";
 const std::string kEndOfInput = "\x04";
-const std::string kEraseToEnd = "\x0b";
-const std::string kEraseToStart = "\x15";
-const std::string kEraseWord = "\x17";
+const std::string kSearch = "\x12";
+const std::string kEnter = "\r";
 
 Completion Complete(std::string_view line) {
   if (line == "nothing") {
@@ -34,7 +34,7 @@ Completion Complete(std::string_view line) {
 
 // An editor at a terminal, and what the last key has led to.
 struct Typist {
-  LineEditor editor{Complete};
+  LineEditor editor{Complete, {"one", "two", "state"}};
   Typing last = Typing::GoesOn;
 
   Typist() { editor.Begin(); }
@@ -43,113 +43,103 @@ struct Typist {
     editor.Receive(bytes);
     for (Typing next = editor.TakeKey(); next != Typing::NeedsKeys; next = editor.TakeKey()) {
       last = next;
+      if (last == Typing::LineEntered) {
+        editor.Begin();
+      }
     }
     return *this;
   }
 
-  // The line with the cursor as "|".
-  [[nodiscard]] std::string Shown() const {
-    std::string shown = editor.Line();
-    return shown.insert(editor.Cursor(), "|");
-  }
+  // The terminal's row without the escape sequence that clears it.
+  [[nodiscard]] std::string Row(std::size_t columns = 80) const { return editor.Row(columns).substr(kClearRow.size()); }
 };
 
-TEST(LineEditor, EditsWhereTheCursorIs) {
+TEST(LineEditor, EditsAndRecallsLines) {
   const struct {
     std::string typed;
-    std::string_view shown;
+    std::string_view line;
+    std::size_t cursor;
   } cases[] = {
-      {"send x" + kLeft + kLeft, "send| x"},
-      {"ab" + kLeft + kLeft + kLeft, "|ab"},
-      {"ab" + kHome + kRight + kRight + kRight, "ab|"},
-      {"abc" + kLeft + kBackspace, "a|c"},
-      {"abc" + kHome + kBackspace, "|abc"},
-      {"abc" + kHome + kDelete, "|bc"},
-      {"abc" + kDelete, "abc|"},
-      {"abc" + kHome + kEndOfInput, "|bc"},
-      {"a bc  " + kWordLeft, "a |bc  "},
-      {"a bc" + kWordLeft + kWordLeft + kWordLeft, "|a bc"},
-      {"a bc de" + kHome + kWordRight + kWordRight, "a bc| de"},
-      {"a bc de" + kEraseWord, "a bc |"},
-      {"a bc de" + kWordLeft + kEraseToStart, "|de"},
-      {"a bc de" + kWordLeft + kEraseToEnd, "a bc |"},
-      {"a bc" + kHome + kEnd, "a bc|"},
-      {"a bc" + kCancel, "|"},
-      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xae" + kBackspace + kLeft + "x", "\xc3\xa9x|\xe2\x82\xac"},
-      {"\xe0\xa0\x80" + kLeft, "|\xe0\xa0\x80"},
+      {"send x" + kLeft + kLeft, "send x", 4},
+      {"ab" + kLeft + kLeft + kLeft, "ab", 0},
+      {"ab" + kHome + kRight + kRight + kRight, "ab", 2},
+      {"abc" + kLeft + kBackspace, "ac", 1},
+      {"abc" + kHome + kBackspace, "abc", 0},
+      {"abc" + kHome + kDelete, "bc", 0},
+      {"abc" + kDelete, "abc", 3},
+      {"abc" + kHome + kEndOfInput, "bc", 0},
+      {"a bc  " + kWordLeft, "a bc  ", 2},
+      {"a bc" + kWordLeft + kWordLeft + kWordLeft, "a bc", 0},
+      {"a bc de" + kHome + kWordRight + kWordRight, "a bc de", 4},
+      {"a bc de\x17", "a bc ", 5},
+      {"a bc de" + kWordLeft + "\x15", "de", 0},
+      {"a bc de" + kWordLeft + "\x0b", "a bc ", 5},
+      {"a bc" + kHome + kEnd, "a bc", 4},
+      {"a bc" + kCancel, "", 0},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xae" + kBackspace + kLeft + "x", "\xc3\xa9x\xe2\x82\xac", 3},
+      {"\xe0\xa0\x80" + kLeft, "\xe0\xa0\x80", 0},
+      // Keys without a meaning.
+      {"\x1b[15~\x1b[200~\x1bOP\x1bx\x1f\x1b\x1b[5~z", "z", 1},
+      // A repeated line counts once, the oldest stays, and what is changed is kept apart from what it was.
+      {"three\rthree\r\runsent" + kUp + kUp, "state", 5},
+      {"unsent" + kUp + kUp + kUp + kUp, "one", 3},
+      {"unsent" + kUp + kUp + kDown + kDown + kDown, "unsent", 6},
+      {kUp + "!\r" + kUp + kUp, "state", 5},
+      // The search shows the newest match; only Enter and other keys take it.
+      {"x" + kSearch + "t" + kEnter, "state", 1},
+      {"x" + kSearch + "t" + kSearch + kEnter, "two", 0},
+      {"x" + kSearch + "t" + kSearch + kSearch + kSearch + kEnter, "two", 0},
+      {"x" + kSearch + "two" + kBackspace + kBackspace + kLeft, "state", 0},
+      {"x" + kSearch + "two" + kWordLeft + "!", "!two", 1},
+      {"x" + kSearch + "nothing" + kEnter, "x", 1},
+      {"x" + kSearch + "two\x1b", "x", 1},
+      {"x" + kSearch + "two\x07", "x", 1},
+      {"x" + kSearch + "two" + kCancel, "x", 1},
+      {kSearch + kSearch + kEnter, "state", 0},
+      // Completion goes as far as the choices agree.
+      {"send gi\t", "send giant", 10},
+      {"nothing\t", "nothing", 7},
+      {"a gi z" + kLeft + kLeft + "\t", "a giant z", 7},
   };
-  for (const auto& [typed, shown] : cases) {
+  for (const auto& [typed, line, cursor] : cases) {
     Typist typist;
-    EXPECT_EQ(typist.Type(typed).Shown(), shown) << testing::PrintToString(typed);
-    EXPECT_EQ(typist.last, Typing::GoesOn);
+    typist.Type(typed);
+    EXPECT_EQ(typist.editor.Line(), line) << testing::PrintToString(typed);
+    EXPECT_EQ(typist.editor.Cursor(), cursor) << testing::PrintToString(typed);
   }
 }
 
-TEST(LineEditor, PassesOverWhatMeansNothing) {
-  for (const std::string bytes : {"\x1b[15~", "\x1b[200~", "\x1bOP", "\x1bx", "\x1f", "\x1b\x1b[5~"}) {
-    EXPECT_EQ(Typist().Type(bytes + "z").Shown(), "z|") << testing::PrintToString(bytes);
-  }
-}
-
-TEST(LineEditor, EndsTheInputOnlyAtAnEmptyLine) {
+TEST(LineEditor, TellsWhatAKeyHasLedTo) {
   for (const std::string& key : {kEndOfInput, kCancel}) {
     Typist typist;
     EXPECT_EQ(typist.Type("a" + key).last, Typing::GoesOn);
     EXPECT_EQ(typist.Type(kBackspace + key).last, Typing::InputEnded);
   }
-}
-
-TEST(LineEditor, BringsBackEarlierLines) {
+  EXPECT_EQ(Typist().Type("a\x0c").last, Typing::ClearScreen);
   Typist typist;
-  const auto enter = [&typist](std::string_view typed, std::string_view line) {
-    typist.Type(typed).Type("\r");
-    EXPECT_EQ(typist.last, Typing::LineEntered);
-    EXPECT_EQ(typist.editor.Line(), line);
-    typist.editor.Begin();
-  };
-  for (const std::string_view line : {"one", "two", "two", ""}) {
-    enter(line, line);
-  }
-  EXPECT_EQ(typist.Type("unsent" + kUp).Shown(), "two|");
-  EXPECT_EQ(typist.Type(kUp + kUp).Shown(), "one|") << "a repeated line counts once, and the oldest stays";
-  EXPECT_EQ(typist.Type(kDown + kDown + kDown).Shown(), "unsent|");
-  enter(kUp + "!", "two!");
-  EXPECT_EQ(typist.Type(kUp + kUp).Shown(), "two|") << "what was changed is remembered apart from what it was";
-}
-
-TEST(LineEditor, CompletesAsFarAsTheChoicesAgree) {
-  Typist typist;
-  EXPECT_EQ(typist.Type("send gi\t").Shown(), "send giant|");
-  EXPECT_TRUE(typist.editor.Choices().empty());
-  EXPECT_EQ(typist.Type("\t").Shown(), "send giant|");
-  EXPECT_EQ(typist.editor.Choices().size(), 2U);
+  EXPECT_TRUE(typist.Type("send gi\t").editor.Choices().empty());
+  EXPECT_EQ(typist.Type("\t").editor.Choices().size(), 2U);
   EXPECT_TRUE(typist.Type("x").editor.Choices().empty());
-  EXPECT_EQ(Typist().Type("nothing\t").Shown(), "nothing|");
-  EXPECT_EQ(Typist().Type("a gi z" + kLeft + kLeft + "\t").Shown(), "a giant| z");
 }
 
-TEST(PromptText, ShowsThePartAroundTheCursor) {
-  const std::string before = "\r\x1b[Kkestrune> ";
+TEST(LineEditor, ShowsThePartAroundTheCursor) {
   const struct {
-    std::string_view line;
-    std::size_t cursor;
+    std::string typed;
     std::size_t columns;
-    std::string shown;
+    std::string_view row;
   } cases[] = {
-      {"", 0, 80, ""},
-      {"state", 5, 80, "state"},
-      {"state", 1, 80, "state\x1b[4D"},
-      {"abcdef", 6, 15, "cdef"},
-      {"abcdef", 0, 15, "abcd\x1b[4D"},
-      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 10, 14, "\xc3\xa9\xc3\xa9\xc3\xa9"},
-      {"abcdef", 3, 1, "c"},
+      {"", 80, "kestrune> "},
+      {"state" + kHome + kRight, 80, "kestrune> state\x1b[4D"},
+      {"abcdef", 15, "kestrune> cdef"},
+      {"abcdef" + kHome, 15, "kestrune> abcd\x1b[4D"},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 14, "kestrune> \xc3\xa9\xc3\xa9\xc3\xa9"},
+      {"abc", 1, "kestrune> c"},
+      {kSearch + "at", 80, "(search) 'at': state\x1b[3D"},
+      {"x" + kSearch + "nothing", 80, "(search) 'nothing': "},
   };
-  for (const auto& [line, cursor, columns, shown] : cases) {
-    EXPECT_EQ(PromptText(line, cursor, columns), before + shown) << line << " " << cursor;
+  for (const auto& [typed, columns, row] : cases) {
+    EXPECT_EQ(Typist().Type(typed).Row(columns), row) << testing::PrintToString(typed);
   }
-}
-
-TEST(PromptText, PutsChoicesIntoRows) {
   EXPECT_EQ(ChoicesText({"a", "bbb", "cc"}, 10), "a    bbb  \ncc   ");
   EXPECT_EQ(ChoicesText(std::vector<std::string>(30, "word"), 3).substr(11 * 7), "word  \n... and 18 more");
 }

@@ -37,6 +37,14 @@ std::shared_ptr<void> TakeSingleKeys() {
   return {nullptr, [before](void*) { tcsetattr(STDIN_FILENO, TCSADRAIN, &before); }};
 }
 
+std::filesystem::path HistoryFile() {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
+    return std::filesystem::path(state) / "kestrune/history";
+  }
+  const char* home = std::getenv("HOME");
+  return home == nullptr || *home != '/' ? "" : std::filesystem::path(home) / ".local/state/kestrune/history";
+}
+
 std::string ReadKeys() {
   char bytes[256];
   const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);

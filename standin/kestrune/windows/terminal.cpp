@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <iterator>
 
 namespace kestrune {
@@ -35,6 +36,11 @@ std::shared_ptr<void> TakeSingleKeys() {
   }
   SetConsoleMode(console, ENABLE_VIRTUAL_TERMINAL_INPUT);
   return {nullptr, [console, before](void*) { SetConsoleMode(console, before); }};
+}
+
+std::filesystem::path HistoryFile() {
+  const wchar_t* folder = _wgetenv(L"LOCALAPPDATA");
+  return folder == nullptr ? std::filesystem::path() : std::filesystem::path(folder) / L"Kestrune\\history";
 }
 
 std::string ReadKeys() {

@@ -1,0 +1,55 @@
+// What was asked of the bridge, and the timed effects that run because of it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "standin/kestrune/protocol.h"
+
+namespace kestrune {
+
+struct RunningEffect {
+  std::uint32_t id;
+  std::string code;
+  std::optional<std::chrono::milliseconds> left;  // empty: it has no end
+  bool paused;
+};
+
+// Any thread.
+class Ledger {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  void NoteSent(const Request& request);
+  void NoteEvent(const Event& event, Clock::time_point now = Clock::now());
+
+  // The code that was last sent under this id; empty when there was none.
+  [[nodiscard]] std::string CodeOf(std::uint32_t id) const;
+
+  // The latest id under which `code` was sent; 0 when it was not.
+  [[nodiscard]] std::uint32_t LatestOf(std::string_view code) const;
+
+  // By id. While the bridge is away, timed effects continue by the clock, as they do in the bridge.
+  [[nodiscard]] std::vector<RunningEffect> Running(Clock::time_point now = Clock::now()) const;
+
+ private:
+  struct Entry {
+    RunningEffect effect;  // as last reported
+    Clock::time_point since;
+  };
+
+  void TakeAnswer(const Answer& answer, Clock::time_point now);
+
+  mutable std::mutex lock;
+  std::map<std::uint32_t, Request> requests;  // the last one of each id
+  std::map<std::uint32_t, Entry> entries;     // of effects that run, by id
+  bool stateIsKnown = false;                  // since the bridge connected
+};
+
+}  // namespace kestrune
