@@ -23,7 +23,9 @@ class Browser:
         self.driver = subprocess.Popen(("chromedriver", "--port=0"), text=True, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         try:
-            self.address = f"http://127.0.0.1:{self._port()}/session"
+            port = next(filter(None, (re.search(r"started successfully on port (\d+)", line)
+                                      for line in self.driver.stdout)))[1]
+            self.address = f"http://127.0.0.1:{port}/session"
             arguments = [*OPTIONS, f"--user-data-dir={self.folder.name}", *options]
             session = self._call("POST", "", {"capabilities": {"alwaysMatch": {
                 "browserName": "chrome", "goog:chromeOptions": {"args": arguments}}}})
@@ -31,13 +33,6 @@ class Browser:
         except BaseException:
             self._end_driver()
             raise
-
-    def _port(self):
-        for line in self.driver.stdout:
-            started = re.search(r"started successfully on port (\d+)", line)
-            if started:
-                return int(started[1])
-        raise RuntimeError("chromedriver does not start")
 
     def _call(self, method, path, fields=None):
         data = None if fields is None else json.dumps(fields).encode()
@@ -55,17 +50,23 @@ class Browser:
         """Runs the body of a function in the page; returns what it returns."""
         return self._call("POST", "/execute/sync", {"script": script, "args": arguments})
 
-    def find(self, selector):
-        return self._call("POST", "/element", {"using": "css selector", "value": selector})[ELEMENT]
+    def allow(self, permission):
+        """Gives the page a permission that a person would be asked for."""
+        self._call("POST", "/goog/cdp/execute",
+                   {"cmd": "Browser.grantPermissions", "params": {"permissions": [permission]}})
+
+    def _element(self, selector):
+        found = self._call("POST", "/element", {"using": "css selector", "value": selector})
+        return f"/element/{found[ELEMENT]}"
 
     def click(self, selector):
-        self._call("POST", f"/element/{self.find(selector)}/click", {})
+        self._call("POST", f"{self._element(selector)}/click", {})
 
     def type(self, selector, keys):
-        """Types into a field, in place of what stands there."""
-        element = self.find(selector)
-        self._call("POST", f"/element/{element}/clear", {})
-        self._call("POST", f"/element/{element}/value", {"text": keys})
+        """Types into a field in place of its text."""
+        element = self._element(selector)
+        self._call("POST", f"{element}/clear", {})
+        self._call("POST", f"{element}/value", {"text": keys})
 
     def press(self, keys):
         """Presses keys wherever the page's focus is."""

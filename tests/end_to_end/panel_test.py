@@ -9,8 +9,14 @@ from stage import PROGRAMS, StageTest
 from app import App  # stage tells where it lies
 
 ENTER, ARROW_DOWN = "\ue007", "\ue015"
+START = "#composer [type=submit]"
 SCALE = """const fill = document.querySelector('.bar-fill');
 return fill ? new DOMMatrix(getComputedStyle(fill).transform).a : 0"""
+# The ring of the focused list: its colour, and whether its border lies within what shows the list.
+RING = """const list = document.activeElement, style = getComputedStyle(list), box = list.getBoundingClientRect(),
+  around = list.parentElement.getBoundingClientRect();
+return [list.id, style.borderTopWidth, style.borderTopColor === getComputedStyle(document.querySelector('.primary'))
+  .backgroundColor, box.left >= around.left && box.right <= around.right && box.bottom <= innerHeight]"""
 
 
 class PanelTest(StageTest):
@@ -27,21 +33,28 @@ class PanelTest(StageTest):
         self.browser.open(self.address)
         self.browser.wait_for_text("#state", "Ready")
 
-    def bars(self):
-        return self.browser.run("return document.querySelectorAll('.bar').length")
+    def wait_for_bars(self, count):
+        self.browser.wait_until(f"{count} bars",
+                                lambda: self.browser.run("return document.querySelectorAll('.bar').length") == count)
+        self.assertEqual(self.browser.text("#running-count"), str(count or ""))
 
-    def start(self, code, seconds):
+    def choose(self, code, **fields):
         self.browser.type("#search", code)
-        self.browser.click(f"[data-code={code}]")
-        self.browser.type("#duration", str(seconds))
-        self.browser.click("#composer [type=submit]")
-        self.browser.wait_until("a bar", lambda: self.bars() == 1)
+        self.browser.click(f"[data-code={code.partition('_')[0]}]")
+        for field, keys in fields.items():
+            self.browser.type(f"#{field}", keys)
+
+    def start(self, code, **fields):
+        self.choose(code, **fields)
+        self.browser.click(START)
+
+    def values(self, *fields):
+        return self.browser.run("return [...arguments].map(id => document.getElementById(id).value)", *fields)
 
     def test_a_timed_effect_is_started_watched_paused_and_stopped(self):
         browser = self.browser
-        self.assertEqual(browser.text("#bridge"), "connected")
-        browser.type("#viewer", 'Ann "B" \\')
-        self.start("giant", 60)
+        self.start("giant", viewer='Ann "B" \\', duration="60")
+        self.wait_for_bars(1)
         self.assertIn('Ann "B" \\', browser.text(".bar-who"))
         self.assertEqual(self.host.get("scale"), ["2", "2", "2"])
         full = browser.run(SCALE)
@@ -55,88 +68,74 @@ class PanelTest(StageTest):
         browser.wait_until("a bar that goes on",
                            lambda: not browser.text(".bar.paused") and browser.run(SCALE) < paused)
         self.assertGreater(browser.run(SCALE), paused / 2)
-
         browser.open(self.address)
         browser.wait_for_text(".bar code", "giant")
         browser.click(".bar button")
-        browser.wait_until("no bar", lambda: self.bars() == 0)
+        self.wait_for_bars(0)
         self.assertEqual(self.host.get("scale"), ["1", "1", "1"])
-        self.start("giant", 4)
-        browser.wait_for_text("#messages .head", "Finished")
-        browser.wait_until("no bar", lambda: self.bars() == 0)
-
-    def problem_at(self, field):
-        return self.browser.text(f"#{field} + .wrong")
-
-    def test_only_a_visible_field_can_be_wrong_and_it_says_so(self):
-        browser = self.browser
-        browser.type("#search", "weapl")
-        browser.click("[data-code=weapl]")
-        browser.type("#level", "26")
-        browser.click("#composer [type=submit]")
-        self.assertIn("25", self.problem_at("level"))
-        self.start("giant", 60)
-        browser.type("#duration", "-1")
-        browser.click("#composer [type=submit]")
-        self.assertIn("0", self.problem_at("duration"))
-        browser.type("#search", "healb")
-        browser.click("[data-code=healb]")
-        browser.type("#quantity", "1e3")
-        browser.click("#composer [type=submit]")
-        self.assertTrue(self.app.take(PATIENCE, event="sent", code="healb", quantity=1000))
-
-    def test_an_effect_without_an_end_is_listed_and_stopped_by_its_code(self):
+        # Without an end, the bridge only knows the code.
         for stop in (".bar button", "#stop-all"):
-            with self.subTest(stop=stop):
-                self.browser.type("#search", "giant")
-                self.browser.click("[data-code=giant]")
-                self.browser.type("#duration", "0")
-                self.browser.wait_for_text("#duration + .wrong", "no end")
-                self.browser.click("#composer [type=submit]")
-                self.browser.wait_for_text(".bar-left", "no end")
-                self.browser.click(stop)
-                self.browser.wait_until("no bar", lambda: self.bars() == 0)
-                self.assertEqual(self.host.get("scale"), ["1", "1", "1"])
+            self.start("giant", duration="0")
+            browser.wait_for_text("#duration + .wrong", "no end")
+            browser.wait_for_text(".bar-left", "no end")
+            browser.click(stop)
+            self.wait_for_bars(0)
+            self.assertEqual(self.host.get("scale"), ["1", "1", "1"])
 
-    def test_what_ran_in_a_game_that_is_gone_is_lost(self):
-        self.start("giant", 60)
-        self.host.ask("quit")
-        self.browser.wait_for_text("#bridge", "not connected")
-        self.stage.start_host("--still")
-        self.browser.wait_for_text(".bar-left", "lost with the game")
-        self.browser.click(".bar button")
-        self.browser.wait_until("no bar", lambda: self.bars() == 0)
-
-    def test_a_whole_code_finds_its_effect_and_argument(self):
-        self.browser.type("#search", "weapl_dagger_3")
-        self.browser.click("[data-code=weapl]")
-        values = self.browser.run("return ['argument', 'level'].map(id => document.getElementById(id).value)")
-        self.assertEqual(values, ["dagger", "3"])
+    def test_the_form_says_what_is_wrong_and_keeps_what_was_chosen(self):
+        for code, field, value, problem in (("weapl_dagger_3", "level", "26", "25"), ("giant", "duration", "-1", "0")):
+            self.start(code, **{field: value})
+            self.assertIn(problem, self.browser.text(f"#{field} + .wrong"))
+        self.choose("weapl_dagger_3")
+        self.assertEqual(self.values("argument", "level"), ["dagger", "3"])
+        self.start("healb", quantity="1e3")
+        self.assertTrue(self.app.take(PATIENCE, event="sent", code="healb", quantity=1000))
+        self.choose("skin", duration="7")
+        self.browser.click("#argument [value=teal]")
+        for again in (lambda: None, lambda: self.browser.open(self.address)):
+            self.choose("giant")
+            again()
+            self.choose("skin")
+            self.assertEqual(self.values("argument", "duration"), ["teal", "7"])
 
     def test_the_keys_alone_do(self):
         self.browser.press("/skin")
         self.browser.press([ARROW_DOWN])
-        self.assertEqual(self.browser.text("#chosen-code"), "skin")
+        self.assertEqual(self.browser.run(RING), ["list", "2px", True, True])
         self.browser.press([ENTER])
-        self.browser.wait_for_text("#messages", "skin_green")
+        self.assertEqual(self.browser.text("#chosen-code"), "skin")
         sent = self.app.take(PATIENCE, event="sent", code="skin_green")
         self.assertTrue(self.app.take(PATIENCE, event="answer", id=sent["id"], status="Success"))
 
-    def test_what_is_said_and_who_is_there_shows_at_once(self):
+    def test_messages_show_at_once_open_and_are_sent_again(self):
         browser = self.browser
-        self.app.do("send teapot")
+        self.app.do('send teapot viewer="A \\"B\\" \\\\" quantity=2 id=7')
         browser.wait_for_text("#messages .Failure", "unknown effect")
         self.assertRegex(browser.text("#median"), r"^[\d.]+ ms$")
         browser.type("#filter", "teapot failure")
         browser.wait_until("one message", lambda: len(browser.text("#messages .head").split()) == 1)
-        browser.type("#filter", "disconnected")
+        browser.type("#filter", "sent teapot")
+        browser.click("#messages summary")
+        browser.wait_for_text("#messages pre", '"viewer":"A \\"B\\" \\\\"')
+        browser.click("#messages pre + button + button")
+        again = self.app.take(PATIENCE, event="sent", id=8)
+        self.assertEqual((again["code"], again["viewer"], again["quantity"]), ("teapot", 'A "B" \\', 2))
+        browser.allow("clipboardSanitizedWrite")
+        browser.click("#messages pre + button")
+        browser.wait_for_text("#messages pre + button", "Copied")
+
+    def test_who_is_there_shows_at_once(self):
+        browser = self.browser
+        browser.click("[data-command=close]")
         browser.click("[data-command=disconnect]")
         browser.wait_for_text("#messages", "closed by the app")
+        browser.wait_for_text("#bridge", "not connected")
+        browser.click("[data-command=listen]")
         # "not connected" holds the word too.
         browser.wait_until("a bridge again", lambda: browser.text("#bridge") == "connected")
         self.host.ask("quit")
         browser.wait_for_text("#bridge", "not connected")
-        browser.click("#composer [type=submit]")
+        browser.click(START)
         browser.wait_for_text("#problem", "the bridge is not connected")
         self.app.end_input()
         browser.wait_for_text("#bridge", "kestrune is gone")

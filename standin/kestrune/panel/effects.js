@@ -1,12 +1,34 @@
 // The list of effects and the form that starts the chosen one.
 
+import {element, make} from '/dom.js';
 import {command, quoted} from '/link.js';
 
-const element = (id) => document.getElementById(id);
+const kKeptKey = 'form';
 
 let entries = [];   // every effect, in the table's order
 let shown = [];     // those that the search leaves
 let chosen = null;
+let kept = {arguments: {}};  // the duration, and the argument for each code, as last chosen; for later visits too
+
+function readKept() {
+  try {
+    kept = {...kept, ...JSON.parse(localStorage.getItem(kKeptKey))};
+  } catch {
+    // A browser that keeps nothing.
+  }
+}
+
+function keep() {
+  kept.duration = element('duration').value;
+  if (chosen.arguments.length > 0) {
+    kept.arguments[chosen.code] = element('argument').value;
+  }
+  try {
+    localStorage.setItem(kKeptKey, JSON.stringify(kept));
+  } catch {
+    // The same.
+  }
+}
 
 function optionId(entry) {
   return `effect-${entry.code}`;
@@ -25,22 +47,13 @@ function matches(entry, words) {
 }
 
 function optionOf(entry) {
-  const option = document.createElement('div');
-  option.className = 'effect';
+  const code = make('code', '', entry.code + (entry.arguments.length > 0 ? '_…' : ''));
+  const mark = entry.kind === 'timed' ? [make('i', '', 'timed')] : [];
+  const option = make('div', 'effect', code, make('span', '', entry.summary), ...mark);
   option.id = optionId(entry);
   option.role = 'option';
   option.dataset.code = entry.code;
   option.setAttribute('aria-selected', String(entry === chosen));
-  const code = document.createElement('code');
-  code.textContent = entry.code + (entry.arguments.length > 0 ? '_…' : '');
-  const summary = document.createElement('span');
-  summary.textContent = entry.summary;
-  option.append(code, summary);
-  if (entry.kind === 'timed') {
-    const mark = document.createElement('i');
-    mark.textContent = 'timed';
-    option.append(mark);
-  }
   return option;
 }
 
@@ -49,28 +62,16 @@ function drawList() {
   shown = entries.filter((entry) => matches(entry, words));
   const groups = new Map(shown.map((entry) => [entry.group, shown.filter((other) => other.group === entry.group)]));
   element('list').replaceChildren(...[...groups].map(([name, members]) => {
-    const group = document.createElement('div');
+    const heading = make('h3', '', name);
+    heading.role = 'presentation';
+    const group = make('div', '', heading, ...members.map(optionOf));
     group.role = 'group';
     group.ariaLabel = name;
-    const heading = document.createElement('h3');
-    heading.role = 'presentation';
-    heading.textContent = name;
-    group.append(heading, ...members.map(optionOf));
     return group;
   }));
   if (shown.length === 0) {
-    const nothing = document.createElement('p');
-    nothing.className = 'empty';
-    nothing.textContent = 'No matching effects.';
-    element('list').append(nothing);
+    element('list').append(make('p', 'empty', 'No matching effects.'));
   }
-}
-
-function tag(text, kind) {
-  const mark = document.createElement('span');
-  mark.className = `tag ${kind}`;
-  mark.textContent = text;
-  return mark;
 }
 
 function choose(entry, {reveal = false} = {}) {
@@ -88,11 +89,14 @@ function choose(entry, {reveal = false} = {}) {
   element('chosen-code').textContent = entry.code;
   element('chosen-summary').textContent = entry.summary;
   element('chosen-tags').replaceChildren(
-    tag(entry.kind, entry.kind),
-    tag(entry.waitsInSafeArea ? 'refused in safe areas' : 'runs in safe areas', 'area'));
+    make('span', `tag ${entry.kind}`, entry.kind),
+    make('span', 'tag', entry.waitsInSafeArea ? 'refused in safe areas' : 'runs in safe areas'));
   element('chosen-refusals').textContent = entry.refusedWhen && `Refused when: ${entry.refusedWhen}`;
   const options = entry.arguments.map((argument) => new Option(argument, argument));
   element('argument').replaceChildren(...options);
+  if (entry.arguments.includes(kept.arguments[entry.code])) {
+    element('argument').value = kept.arguments[entry.code];
+  }
   const searched = partsOf(entry, element('search').value.trim().toLowerCase());
   if (searched) {
     element('argument').value = searched.argument;
@@ -191,6 +195,8 @@ function onAnyKey(event) {
 
 export function setUpEffects(all) {
   entries = all;
+  readKept();
+  element('duration').value = kept.duration ?? element('duration').value;
   chosen = all.find((entry) => entry.kind === 'timed') ?? all[0];
   drawList();
   choose(chosen, {reveal: true});
@@ -206,7 +212,10 @@ export function setUpEffects(all) {
       element('composer').requestSubmit();
     }
   });
-  element('composer').addEventListener('input', check);
+  element('composer').addEventListener('input', () => {
+    check();
+    keep();
+  });
   element('composer').addEventListener('submit', (event) => {
     event.preventDefault();
     start();

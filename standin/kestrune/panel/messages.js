@@ -1,5 +1,8 @@
 // Everything that was said, the newest first.
 
+import {element, make, onClick} from '/dom.js';
+import {command, quoted} from '/link.js';
+
 const kMostShown = 400;
 
 const kKinds = {
@@ -9,9 +12,8 @@ const kKinds = {
   other: {name: 'other', arrow: '·', says: 'about the link'},
 };
 
-const list = document.getElementById('messages');
-const filter = document.getElementById('filter');
-const kinds = document.getElementById('kinds');
+const list = element('messages');
+const filter = element('filter');
 const hidden = new Set();  // the kinds that are not wanted
 
 function kindOf(told) {
@@ -56,7 +58,10 @@ const kTexts = {
   connected: () => ['connected', 'the bridge is here'],
   disconnected: (told) => ['disconnected', told.reason],
   listening: (told) => ['listening', `port ${told.port}`],
+  closed: () => ['closed', 'no further connections are taken'],
+  running: (told) => ['running', told.effects.map(({code}) => code).join(', ') || 'nothing'],
   unreadable: (told) => ['not understood', told.text],
+  warning: (told) => ['warning', told.message],
   error: (told) => ['problem', told.message],
 };
 
@@ -77,24 +82,40 @@ function isWanted(told) {
   return words.every((word) => text.includes(word));
 }
 
-function cell(className, text) {
-  const part = document.createElement('span');
-  part.className = className;
-  part.textContent = text;
-  return part;
+// The line that sends what was sent once more.
+function lineOf(told) {
+  if (told.id === undefined) {
+    return `raw ${told.text}`;
+  }
+  if (told.code === undefined || told.type !== 1) {
+    return {2: `stop ${told.id}`, 240: 'echo', 253: 'state'}[told.type];
+  }
+  const options = ['duration', 'quantity', 'viewer'].filter((key) => key in told);
+  return ['send', quoted(told.code), ...options.map((key) => `${key}=${quoted(String(told[key]))}`)].join(' ');
+}
+
+// What an open message shows: all of it, and what can be done with it.
+function wholeOf(told) {
+  const text = JSON.stringify(told);
+  const copy = make('button', '', 'Copy');
+  onClick(copy, () => navigator.clipboard.writeText(text).then(() => { copy.textContent = 'Copied'; }, String));
+  const again = make('button', '', 'Send again');
+  onClick(again, () => command(lineOf(told)));
+  return make('div', 'whole', make('pre', '', text), copy, ...told.event === 'sent' ? [again] : []);
 }
 
 function rowOf(told) {
-  const row = document.createElement('li');
   const [head, details] = kTexts[told.event]?.(told) ?? [told.event, ''];
   const {arrow, says} = arrowOf(told);
-  row.className = `message ${told.event} ${told.status ?? told.state ?? ''}`;
-  row.title = JSON.stringify({...told, at: undefined});
-  const direction = cell('direction', arrow);
+  const direction = make('span', 'direction', arrow);
   direction.ariaLabel = says;
-  row.append(cell('time', clockTime(told.at)), direction, cell('number', told.id ? `#${told.id}` : ''),
-             cell('head', head), cell('details', details));
-  return row;
+  const summary = make('summary', '', make('span', 'time', clockTime(told.at)), direction,
+                       make('span', 'number', told.id ? `#${told.id}` : ''), make('span', 'head', head),
+                       make('span', 'details', details));
+  summary.title = JSON.stringify({...told, at: undefined});
+  const message = make('details', `message ${told.event} ${told.status ?? told.state ?? ''}`, summary);
+  message.addEventListener('toggle', () => message.append(wholeOf(told)), {once: true});
+  return make('li', '', message);
 }
 
 // Shows one more message.
@@ -108,7 +129,7 @@ export function addMessage(told) {
   }
 }
 
-// Shows all of them anew.
+// Shows all of them again.
 export function drawMessages(messages) {
   const wanted = messages.filter(isWanted).slice(-kMostShown).reverse();
   list.replaceChildren(...wanted.map(rowOf));
@@ -117,9 +138,7 @@ export function drawMessages(messages) {
 // `redraw` is called when other messages are wanted.
 export function setUpMessages(redraw) {
   for (const [kind, {name}] of Object.entries(kKinds)) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = name;
+    const button = make('button', '', name);
     button.ariaPressed = 'true';
     button.addEventListener('click', () => {
       const wasHidden = hidden.delete(kind);
@@ -129,7 +148,7 @@ export function setUpMessages(redraw) {
       button.ariaPressed = String(wasHidden);
       redraw();
     });
-    kinds.append(button);
+    element('kinds').append(button);
   }
   filter.addEventListener('input', redraw);
 }

@@ -1,12 +1,11 @@
 // Puts the page together.
 
+import {element, onClick} from '/dom.js';
 import {setUpEffects} from '/effects.js';
 import {codes, command, listen} from '/link.js';
 import {addMessage, drawMessages, setUpMessages} from '/messages.js';
 import {newModel, percentile, take} from '/model.js';
 import {drawRunning, stopLine} from '/running.js';
-
-const element = (id) => document.getElementById(id);
 
 const allCodes = await codes();
 const timedCodes = new Set(allCodes.filter(({kind}) => kind === 'timed').map(({code}) => code));
@@ -102,15 +101,15 @@ listen({
 });
 
 for (const button of document.querySelectorAll('[data-command]')) {
-  button.addEventListener('click', async () => {
-    element('problem').textContent = await command(button.dataset.command);
-  });
+  onClick(button, () => command(button.dataset.command));
 }
-element('stop-all').addEventListener('click', async () => {
+onClick(element('stop-all'), async () => {
   const withoutEnd = [...model.running.values()].filter((effect) => effect.hasNoEnd && !effect.isLost);
+  let problem = '';
   for (const line of ['stopall', ...withoutEnd.map(stopLine)]) {
-    element('problem').textContent = await command(line);
+    problem = await command(line);
   }
+  return problem;
 });
 setUpMessages(() => drawMessages(model.messages));
 setUpEffects(allCodes);

@@ -1,10 +1,9 @@
 // A bar for each timed effect that runs.
 
+import {element} from '/dom.js';
 import {command} from '/link.js';
 import {timeLeft} from '/model.js';
 
-const list = document.getElementById('running');
-const nothing = document.getElementById('nothing-runs');
 const bars = new Map();  // by request id
 
 function newBar() {
@@ -66,9 +65,10 @@ export function drawRunning(model, now, dismiss) {
   for (const [id, effect] of model.running) {
     if (!bars.has(id)) {
       bars.set(id, newBar());
-      list.append(bars.get(id).item);
+      element('running').append(bars.get(id).item);
     }
     drawBar(bars.get(id), effect, {connected: model.connected, now, dismiss});
   }
-  nothing.hidden = bars.size > 0;
+  element('nothing-runs').hidden = bars.size > 0;
+  element('running-count').textContent = [...model.running.values()].filter(({isLost}) => !isLost).length || '';
 }
