@@ -91,7 +91,8 @@ class PanelTest(StageTest):
         self.start("healb", quantity="1e3")
         self.assertTrue(self.app.take(PATIENCE, event="sent", code="healb", quantity=1000))
         self.choose("skin", duration="7")
-        self.browser.click("#argument [value=teal]")
+        self.browser.run("""const field = document.getElementById('argument');
+            field.value = 'teal'; field.dispatchEvent(new Event('input', {bubbles: true}))""")
         for again in (lambda: None, lambda: self.browser.open(self.address)):
             self.choose("giant")
             again()
