@@ -46,7 +46,8 @@ void OfferCodes(Collector& collector) {
 }
 
 void OfferExpectations(Collector& collector) {
-  for (const auto& [key, values] : {std::pair("status=", Statuses()), std::pair("state=", States())}) {
+  for (const auto& [key, values] : {std::pair("status=", std::span<const NamedNumber>(kStatuses)),
+                                    std::pair("state=", std::span<const NamedNumber>(kStates))}) {
     if (!collector.typed.starts_with(key)) {
       continue;
     }
@@ -79,7 +80,7 @@ void OfferArguments(Collector& collector, std::string_view command, bool isFirst
     }
   }
   if (!isFirst && command == "send") {
-    for (const std::string_view key : SendKeys()) {
+    for (const std::string_view key : kSendKeys) {
       collector.Offer("", key, "=");
     }
   }

@@ -10,58 +10,35 @@
 namespace kestrune {
 namespace {
 
-struct SubjectWord {
-  std::string_view word;
-  Subject subject;
-};
-
-constexpr SubjectWord kSubjects[] = {
-    {"connected", Subject::Connected}, {"disconnected", Subject::Disconnected},
-    {"answer", Subject::Answer},       {"state", Subject::State},
-    {"echo", Subject::Echo},
-};
-
-bool SetSubject(Expectation& expectation, std::string_view word) {
-  const auto* found = std::ranges::find(kSubjects, word, &SubjectWord::word);
-  if (found == std::end(kSubjects)) {
-    return false;
-  }
-  expectation.subject = found->subject;
-  return true;
-}
+constexpr std::string_view kSubjects[] = {"connected", "disconnected", "answer", "state", "echo"};
 
 // False when the key is unknown or the value can't be read.
 bool SetField(Expectation& expectation, const std::string& key, const std::string& value) {
+  const auto set = [&expectation](const char* name, const auto& number) {
+    if (number) {
+      expectation.object[name] = *number;
+    }
+    return number.has_value();
+  };
   if (key == "message") {
-    expectation.message = value;
-    return true;
+    return set("message", std::optional(value));
   }
   if (key == "id") {
-    return (expectation.id = ReadNumber<std::uint32_t>(value)).has_value();
+    return set("id", ReadNumber<std::uint32_t>(value));
   }
   if (key == "status") {
-    return (expectation.status = NumberOf(Statuses(), value)).has_value();
+    return set("statusNumber", NumberOf(kStatuses, value));
   }
   if (key == "timeRemaining") {
-    return (expectation.timeRemaining = ReadNumber<std::int32_t>(value)).has_value();
+    return set("timeRemaining", ReadNumber<std::int32_t>(value));
   }
   if (key == "state") {
-    expectation.subject = Subject::State;
-    return (expectation.state = NumberOf(States(), value)).has_value();
-  }
-  if (key != "within") {
-    return false;
+    expectation.object["event"] = "state";
+    return set("stateNumber", NumberOf(kStates, value));
   }
   const auto within = ReadNumber<std::uint32_t>(value);
-  if (within) {
-    expectation.within = std::chrono::milliseconds(*within);
-  }
-  return within.has_value();
-}
-
-template <class Value>
-bool Agrees(const std::optional<Value>& wanted, const std::optional<Value>& actual) {
-  return !wanted || wanted == actual;
+  expectation.within = std::chrono::milliseconds(within.value_or(0));
+  return key == "within" && within;
 }
 
 }  // namespace
@@ -77,9 +54,10 @@ std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> w
   }
   for (const std::string& word : words) {
     const auto assignment = SplitAssignment(word);
-    const bool understood =
-        assignment ? SetField(expectation, assignment->first, assignment->second) : SetSubject(expectation, word);
-    if (!understood) {
+    const bool isSubject = std::ranges::find(kSubjects, word) != std::end(kSubjects);
+    if (isSubject) {
+      expectation.object["event"] = word;
+    } else if (!assignment || !SetField(expectation, assignment->first, assignment->second)) {
       return Misuse{
           fmt::format("expect does not understand '{}'; it takes {}", word, fmt::join(ExpectationWords(), " "))};
     }
@@ -89,40 +67,18 @@ std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> w
 
 std::vector<std::string_view> ExpectationWords() {
   std::vector<std::string_view> words = {"none"};
-  for (const SubjectWord& subject : kSubjects) {
-    words.push_back(subject.word);
-  }
+  words.insert(words.end(), std::begin(kSubjects), std::end(kSubjects));
   words.insert(words.end(), {"id=", "status=", "message=", "timeRemaining=", "state=", "within="});
   return words;
 }
 
 bool Meets(const Event& event, const Expectation& expectation) {
-  switch (expectation.subject) {
-    case Subject::Connected:
-      return std::holds_alternative<Connected>(event);
-    case Subject::Disconnected:
-      return std::holds_alternative<Disconnected>(event);
-    case Subject::Answer:
-      if (const auto* answer = std::get_if<Answer>(&event)) {
-        return Agrees(expectation.id, std::optional(answer->id)) &&
-               Agrees(expectation.status, std::optional(answer->status)) &&
-               Agrees(expectation.message, std::optional(answer->message)) &&
-               Agrees(expectation.timeRemaining, answer->timeRemaining);
-      }
-      return false;
-    case Subject::State:
-      if (const auto* update = std::get_if<StateUpdate>(&event)) {
-        return Agrees(expectation.id, std::optional(update->requestId)) &&
-               Agrees(expectation.state, std::optional(update->state));
-      }
-      return false;
-    case Subject::Echo:
-      if (const auto* reply = std::get_if<EchoReply>(&event)) {
-        return Agrees(expectation.id, std::optional(reply->id));
-      }
-      return false;
-  }
-  return false;
+  const Json object = LineOf(event, {}).json;
+  return std::ranges::all_of(expectation.object.items(), [&object](const auto& item) {
+    const bool isState = object["event"] == "state";
+    const auto actual = object.find(isState && item.key() == "id" ? "requestId" : item.key());
+    return actual == object.end() ? item.value() == "" : *actual == item.value();
+  });
 }
 
 }  // namespace kestrune

@@ -2,29 +2,21 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "standin/kestrune/lines.h"
 #include "standin/kestrune/protocol.h"
 #include "standin/kestrune/words.h"
 
 namespace kestrune {
 
-enum class Subject { Connected, Disconnected, Answer, State, Echo };
-
 struct Expectation {
-  Subject subject = Subject::Answer;
-  bool absent = false;                 // it must not happen
-  std::optional<std::uint32_t> id;     // of the request that it belongs to
-  std::optional<std::int32_t> status;  // the rest as in the event; what is empty may be anything
-  std::optional<std::int32_t> state;
-  std::optional<std::string> message;
-  std::optional<std::int32_t> timeRemaining;
+  bool absent = false;               // it must not happen
+  Json object{{"event", "answer"}};  // what the event's own object must hold
   std::chrono::milliseconds within{5000};
 };
 

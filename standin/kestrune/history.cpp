@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "standin/kestrune/readable_lines.h"
+#include "standin/kestrune/lines.h"
 
 namespace kestrune {
 

@@ -47,6 +47,11 @@ std::string Ledger::CodeOf(std::uint32_t id) const {
   return found == requests.end() ? std::string() : found->second.code;
 }
 
+std::string Ledger::CodeOf(const Event& event) const {
+  const auto* answer = std::get_if<Answer>(&event);
+  return answer == nullptr ? std::string() : CodeOf(answer->id);
+}
+
 std::uint32_t Ledger::LatestOf(std::string_view code) const {
   const std::lock_guard guard(lock);
   const auto latest =

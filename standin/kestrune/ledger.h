@@ -32,6 +32,9 @@ class Ledger {
   // The code that was last sent under this id; empty when there was none.
   [[nodiscard]] std::string CodeOf(std::uint32_t id) const;
 
+  // The same for the request that an event answers.
+  [[nodiscard]] std::string CodeOf(const Event& event) const;
+
   // The latest id under which `code` was sent; 0 when it was not.
   [[nodiscard]] std::uint32_t LatestOf(std::string_view code) const;
 

@@ -14,12 +14,12 @@
 #include "standin/kestrune/journal.h"
 #include "standin/kestrune/ledger.h"
 #include "standin/kestrune/line_editor.h"
+#include "standin/kestrune/lines.h"
 #include "standin/kestrune/one_request.h"
 #include "standin/kestrune/options.h"
 #include "standin/kestrune/panel.h"
 #include "standin/kestrune/peer.h"
 #include "standin/kestrune/printer.h"
-#include "standin/kestrune/readable_lines.h"
 #include "standin/kestrune/session.h"
 #include "standin/kestrune/terminal.h"
 
@@ -121,7 +121,7 @@ int RunMode(const Options& options, const Ledger& ledger, Printer& printer) {
   }
   if (options.mode == Mode::ListCodes) {
     for (const CodeEntry& entry : AllCodes()) {
-      printer.ShowCode(entry);
+      printer.Show(LineOf(entry));
     }
     return kExitDone;
   }

@@ -40,7 +40,7 @@ constexpr char kStatusHelp[] =
 std::string HintFor(int count, const char* const* arguments) {
   for (int i = 1; i < count; ++i) {
     const auto assignment = SplitAssignment(arguments[i]);
-    if (assignment && std::ranges::find(SendKeys(), assignment->first) != SendKeys().end()) {
+    if (assignment && std::ranges::find(kSendKeys, assignment->first) != std::end(kSendKeys)) {
       return ", or write --" + assignment->first + " " + assignment->second;
     }
   }

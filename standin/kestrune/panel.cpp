@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
 #include "standin/kestrune/effect_codes.h"
-#include "standin/kestrune/json_lines.h"
+#include "standin/kestrune/lines.h"
 
 namespace kestrune {
 namespace {
@@ -27,7 +26,7 @@ HttpReply JsonReply(const Json& json, unsigned status = 200) {
 HttpReply CodesReply() {
   Json codes = Json::array();
   for (const CodeEntry& entry : AllCodes()) {
-    codes.push_back(CodeJson(entry));
+    codes.push_back(LineOf(entry).json);
   }
   return JsonReply(codes);
 }
@@ -133,7 +132,7 @@ int RunPanel(Panel& panel, std::uint16_t port, Session& session, Printer& printe
     printer.ShowProblem(problem + " Or choose another port with --panel-port");
     return kExitMisused;
   }
-  printer.Show({{"event", "panel"}, {"address", panel.Address()}}, "the panel is at " + panel.Address());
+  printer.Show({{{"event", "panel"}, {"address", panel.Address()}}, "the panel is at " + panel.Address()});
   for (auto line = next(); line && *line != "quit"; line = next()) {
     carryOut(*line);
   }

@@ -5,8 +5,6 @@
 
 #include <chrono>
 #include <iostream>
-#include <nlohmann/json.hpp>
-#include <variant>
 
 #include "standin/kestrune/line_editor.h"
 
@@ -23,36 +21,30 @@ std::string TimeText(std::string_view format, const std::tm& date, Clock::time_p
 
 }  // namespace
 
-void Printer::Show(const Json& json, std::string_view line, Colour colour) {
+void Printer::Show(const Line& line) {
   const std::lock_guard guard(lock);
-  Tell(json);
+  Tell(line.json);
   if (!style.json) {
-    PutLine(Stamp() + (style.colours ? Painted(line, colour) : std::string(line)));
+    PutLine(Stamp() + Painted(line.text, style.colours ? line.colour : Colour::Plain));
   }
 }
 
 void Printer::ShowListening(std::uint16_t port) {
-  Show({{"event", "listening"}, {"port", port}}, fmt::format("waiting for the bridge on port {}", port));
+  Show({{{"event", "listening"}, {"port", port}}, fmt::format("waiting for the bridge on port {}", port)});
 }
 
 void Printer::ShowSent(const Request& request) {
   ledger.NoteSent(request);
-  Show(RequestJson(request), RequestLine(request), Colour::Faint);
+  Show(LineOf(request));
 }
 
 void Printer::ShowEvent(const Event& event) {
   ledger.NoteEvent(event);
-  const auto* answer = std::get_if<Answer>(&event);
-  const std::string code = answer == nullptr ? std::string() : ledger.CodeOf(answer->id);
-  Show(EventJson(event, code), EventLine(event, code), ColourOf(event));
-}
-
-void Printer::ShowCode(const CodeEntry& entry) {
-  Show(CodeJson(entry), CodeLine(entry));
+  Show(LineOf(event, ledger.CodeOf(event)));
 }
 
 void Printer::ShowWarning(std::string_view warning) {
-  Show({{"event", "warning"}, {"message", warning}}, Printable(warning), Colour::Yellow);
+  Show({{{"event", "warning"}, {"message", warning}}, Printable(warning), Colour::Yellow});
 }
 
 void Printer::ShowProblem(std::string_view problem) {

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "standin/kestrune/effect_codes.h"
-#include "standin/kestrune/json_lines.h"
 #include "standin/kestrune/ledger.h"
+#include "standin/kestrune/lines.h"
 #include "standin/kestrune/protocol.h"
-#include "standin/kestrune/readable_lines.h"
 
 namespace kestrune {
 
@@ -34,13 +33,11 @@ class Printer {
   // by whichever thread shows it, and must not call the printer. Before any other thread shows something.
   void TellAlso(std::function<void(const Json&)> newListener) { listener = std::move(newListener); }
 
-  // One of the two: the object, or the line, which may be several.
-  void Show(const Json& json, std::string_view line, Colour colour = Colour::Plain);
+  void Show(const Line& line);
 
   void ShowListening(std::uint16_t port);
   void ShowSent(const Request& request);
   void ShowEvent(const Event& event);
-  void ShowCode(const CodeEntry& entry);
   void ShowWarning(std::string_view warning);
 
   // On standard error, and as an object too.

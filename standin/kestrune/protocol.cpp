@@ -12,15 +12,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr NamedNumber kStatuses[] = {
-    {kSuccess, "Success"}, {kFailure, "Failure"}, {kNotApplied, "NotApplied"},
-    {kPaused, "Paused"},   {kResumed, "Resumed"}, {kFinished, "Finished"},
-};
-
-constexpr NamedNumber kStates[] = {
-    {kUnknown, "Unknown"}, {1, "Ready"}, {kLoading, "Loading"}, {-9, "SafeArea"}, {-12, "Dead"}, {-13, "Resting"},
-};
-
 constexpr std::int32_t kEchoReply = 241;
 
 // A whole number that fits `Number`; empty when the key is missing or holds anything else.
@@ -30,10 +21,7 @@ std::optional<Number> IntegerAt(const Json& object, const char* key) {
   if (found == object.end() || !found->is_number_integer()) {
     return std::nullopt;
   }
-  if (found->is_number_unsigned() && found->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
-    return std::nullopt;
-  }
-  const auto value = found->get<std::int64_t>();
+  const auto value = found->get<double>();  // which holds every number of 32 bits exactly
   if (value < std::numeric_limits<Number>::min() || value > std::numeric_limits<Number>::max()) {
     return std::nullopt;
   }
@@ -92,14 +80,6 @@ Event ReadMessage(std::string_view text) {
     }
   }
   return Unreadable{std::string(text)};
-}
-
-std::span<const NamedNumber> Statuses() {
-  return kStatuses;
-}
-
-std::span<const NamedNumber> States() {
-  return kStates;
 }
 
 std::string NameOf(std::span<const NamedNumber> names, std::int32_t number) {

@@ -79,9 +79,14 @@ struct NamedNumber {
   std::string_view name;
 };
 
-// The names of the numbers on the wire ("Success", "Ready").
-std::span<const NamedNumber> Statuses();
-std::span<const NamedNumber> States();
+inline constexpr NamedNumber kStatuses[] = {
+    {kSuccess, "Success"}, {kFailure, "Failure"}, {kNotApplied, "NotApplied"},
+    {kPaused, "Paused"},   {kResumed, "Resumed"}, {kFinished, "Finished"},
+};
+
+inline constexpr NamedNumber kStates[] = {
+    {kUnknown, "Unknown"}, {1, "Ready"}, {kLoading, "Loading"}, {-9, "SafeArea"}, {-12, "Dead"}, {-13, "Resting"},
+};
 
 // A number without a name is shown in decimal.
 std::string NameOf(std::span<const NamedNumber> names, std::int32_t number);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -175,8 +174,8 @@ int Session::CheckScript(const LineSource& next, std::string_view name, Printer&
     printer.ShowProblem(fmt::format("{} has no lines", name));
   }
   if (isFine) {
-    printer.Show({{"event", "checked"}, {"file", name}, {"lines", number}},
-                 fmt::format("{}: {} lines, every command is understood", Printable(name), number));
+    printer.Show({{{"event", "checked"}, {"file", name}, {"lines", number}},
+                  fmt::format("{}: {} lines, every command is understood", Printable(name), number)});
   }
   return isFine ? kExitDone : kExitMisused;
 }
@@ -283,7 +282,7 @@ Session::Outcome Session::ShowRunning() {
                         left ? fmt::format("{:.1f} s left", static_cast<double>(left->count()) / 1000) : "no end",
                         paused ? ", paused" : "");
   }
-  printer.Show({{"event", "running"}, {"effects", effects}}, text.empty() ? "nothing runs" : "running:" + text);
+  printer.Show({{{"event", "running"}, {"effects", effects}}, text.empty() ? "nothing runs" : "running:" + text});
   return Outcome::Done;
 }
 
@@ -291,8 +290,7 @@ Session::Outcome Session::SendRaw(const Arguments& arguments) {
   if (!peer.IsConnected()) {
     return Fail(kNotSent);
   }
-  printer.Show({{"event", "sent"}, {"text", arguments.text}}, fmt::format("sent: {}", Printable(arguments.text)),
-               Colour::Faint);
+  printer.Show({{{"event", "sent"}, {"text", arguments.text}}, "sent: " + Printable(arguments.text), Colour::Faint});
   return peer.Send(std::string(arguments.text)) ? Outcome::Done : Fail(kNotSent);
 }
 
@@ -302,19 +300,19 @@ Session::Outcome Session::Expect(const Arguments& arguments) {
       journal.Await([&](const Event& candidate) { return Meets(candidate, expectation); }, expectation.within);
   const std::string words = Printable(arguments.text);
   if (event.has_value() != expectation.absent) {
-    printer.Show({{"event", "met"}, {"expected", arguments.text}}, "as expected: " + words, Colour::Green);
+    printer.Show({{{"event", "met"}, {"expected", arguments.text}}, "as expected: " + words, Colour::Green});
     return Outcome::Done;
   }
   Json came = Json::array();
   std::string text = "NOT as expected: " + words;
   for (const Event& other : event ? std::vector{*event} : journal.Untaken()) {
-    const auto* answer = std::get_if<Answer>(&other);
-    const std::string code = answer == nullptr ? std::string() : ledger.CodeOf(answer->id);
-    came.push_back(EventJson(other, code));
-    text += "\n  what came: " + EventLine(other, code);
+    const Line line = LineOf(other, ledger.CodeOf(other));
+    came.push_back(line.json);
+    text += "\n  what came: " + line.text;
   }
-  printer.Show({{"event", "unmet"}, {"expected", arguments.text}, {"came", came}},
-               text + (came.empty() ? "\n  nothing came" : ""), Colour::Red);
+  printer.Show({{{"event", "unmet"}, {"expected", arguments.text}, {"came", came}},
+                text + (came.empty() ? "\n  nothing came" : ""),
+                Colour::Red});
   return Fail(fmt::format("not as expected: {}", arguments.text));
 }
 
@@ -333,7 +331,7 @@ Session::Outcome Session::Listen() {
 
 Session::Outcome Session::StopListening() {
   peer.StopListening();
-  printer.Show({{"event", "closed"}}, "no further connections are taken");
+  printer.Show({{{"event", "closed"}}, "no further connections are taken"});
   return Outcome::Done;
 }
 
@@ -352,15 +350,14 @@ Session::Outcome Session::Help(const Arguments& arguments) {
   if (command != Commands().end()) {
     printer.ShowText(fmt::format("{} {}\n  {}", command->name, command->arguments, command->help));
   } else {
-    const auto code = FindCode(word);
-    printer.Show(CodeJson(*code), CodeHelp(*code));
+    printer.Show(HelpOf(*FindCode(word)));
   }
   return Outcome::Done;
 }
 
 Session::Outcome Session::List() {
   for (const CodeEntry& entry : AllCodes()) {
-    printer.ShowCode(entry);
+    printer.Show(LineOf(entry));
   }
   return Outcome::Done;
 }

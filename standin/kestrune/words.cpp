@@ -11,28 +11,22 @@ namespace {
 
 // Empty when `value` is taken; otherwise what is wrong with it.
 std::string SetField(Request& request, const std::string& key, const std::string& value) {
+  const auto number = ReadNumber<std::int32_t>(value);
   if (key == "viewer") {
     request.viewer = value;
-    return {};
-  }
-  if (key == "id") {
-    const auto id = ReadNumber<std::uint32_t>(value);
-    if (!id || *id == 0 || *id > kHighestId) {
-      return fmt::format("id takes a number from 1 to {}, not '{}'", kHighestId, value);
-    }
-    request.id = *id;
-    return {};
-  }
-  if (key != "duration" && key != "quantity") {
+  } else if (key == "id" && number && *number > 0) {
+    request.id = static_cast<std::uint32_t>(*number);
+  } else if (key == "id") {
+    return fmt::format("id takes a number from 1 to {}, not '{}'", kHighestId, value);
+  } else if (key == "duration") {
+    request.duration = number;
+    return number ? "" : fmt::format("duration takes whole milliseconds, at most 2147483 seconds, not '{}'", value);
+  } else if (key == "quantity") {
+    request.quantity = number;
+    return number ? "" : fmt::format("quantity takes a whole number, at most 2147483647, not '{}'", value);
+  } else {
     return fmt::format("unknown key '{}'", key);
   }
-  const auto number = ReadNumber<std::int32_t>(value);
-  if (!number) {
-    return key == "duration"
-               ? fmt::format("duration takes whole milliseconds, at most 2147483 seconds, not '{}'", value)
-               : fmt::format("quantity takes a whole number, at most 2147483647, not '{}'", value);
-  }
-  (key == "duration" ? request.duration : request.quantity) = number;
   return {};
 }
 
@@ -82,11 +76,6 @@ std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_v
     return std::nullopt;
   }
   return std::pair(std::string(word.substr(0, equals)), std::string(word.substr(equals + 1)));
-}
-
-std::span<const std::string_view> SendKeys() {
-  static constexpr std::string_view kKeys[] = {"duration", "quantity", "viewer", "id"};
-  return kKeys;
 }
 
 std::variant<Request, Misuse> ReadSendWords(std::span<const std::string> words) {

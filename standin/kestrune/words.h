@@ -32,7 +32,7 @@ struct Misuse {
 };
 
 // The keys that may follow the code of a start request.
-std::span<const std::string_view> SendKeys();
+inline constexpr std::string_view kSendKeys[] = {"duration", "quantity", "viewer", "id"};
 
 // Reads a start request: CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]. The id stays 0 when none is given.
 std::variant<Request, Misuse> ReadSendWords(std::span<const std::string> words);

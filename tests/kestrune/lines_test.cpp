@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "standin/kestrune/json_lines.h"
+#include "standin/kestrune/lines.h"
 #include "standin/kestrune/protocol.h"
-#include "standin/kestrune/readable_lines.h"
 
 namespace kestrune {
 namespace {
@@ -38,12 +36,12 @@ TEST(Lines, HoldNoByteThatDoesMoreThanShow) {
                                       ReadMessage(R"({"id":7,"status":1,"message":")" + text + "\"}"),
                                       Disconnected{text}, Answer{7, 1, text, 5}, Unreadable{text}};
       for (const Event& event : events) {
-        EXPECT_TRUE(IsOneHarmlessLine(EventLine(event, text))) << value << ", event " << event.index();
-        EXPECT_TRUE(IsPlainAscii(JsonText(EventJson(event, text)))) << value << ", event " << event.index();
+        EXPECT_TRUE(IsOneHarmlessLine(LineOf(event, text).text)) << value << ", event " << event.index();
+        EXPECT_TRUE(IsPlainAscii(JsonText(LineOf(event, text).json))) << value << ", event " << event.index();
       }
       const Request request{.id = 1, .code = text, .viewer = text};
-      EXPECT_TRUE(IsOneHarmlessLine(RequestLine(request))) << value;
-      EXPECT_TRUE(IsPlainAscii(JsonText(RequestJson(request)))) << value;
+      EXPECT_TRUE(IsOneHarmlessLine(LineOf(request).text)) << value;
+      EXPECT_TRUE(IsPlainAscii(JsonText(LineOf(request).json))) << value;
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "standin/kestrune/readable_lines.h"
+#include "standin/kestrune/lines.h"
 
 #include <fmt/format.h>
 
@@ -39,60 +39,69 @@ std::string Subject(std::uint32_t id, std::string_view code) {
   return code.empty() ? fmt::format("{}", id) : fmt::format("{} ({})", id, Printable(code));
 }
 
-struct LineOf {
+Colour ColourOf(std::int32_t status) {
+  switch (status) {
+    case kSuccess:
+    case kResumed:
+    case kFinished:
+      return Colour::Green;
+    case kNotApplied:
+    case kPaused:
+      return Colour::Yellow;
+    default:
+      return Colour::Red;
+  }
+}
+
+struct EventLine {
   std::string_view code;
 
-  std::string operator()(const Connected&) const { return "the bridge is connected"; }
-
-  std::string operator()(const Disconnected& event) const {
-    return fmt::format("the bridge is gone: {}", Printable(event.reason));
+  Line operator()(const Connected&) const {
+    return {{{"event", "connected"}}, "the bridge is connected", Colour::Green};
   }
 
-  std::string operator()(const Answer& answer) const {
-    std::string line = fmt::format("answer {}: {}", Subject(answer.id, code), NameOf(Statuses(), answer.status));
+  Line operator()(const Disconnected& event) const {
+    return {{{"event", "disconnected"}, {"reason", event.reason}},
+            "the bridge is gone: " + Printable(event.reason),
+            Colour::Red};
+  }
+
+  Line operator()(const Answer& answer) const {
+    const std::string status = NameOf(kStatuses, answer.status);
+    Line line{{{"event", "answer"}, {"id", answer.id}, {"status", status}, {"statusNumber", answer.status}},
+              fmt::format("answer {}: {}", Subject(answer.id, code), status),
+              ColourOf(answer.status)};
+    if (!code.empty()) {
+      line.json["code"] = code;
+    }
     if (answer.timeRemaining) {
-      line += fmt::format(", {} left", Seconds(*answer.timeRemaining));
+      line.text += fmt::format(", {} left", Seconds(*answer.timeRemaining));
     }
     if (!answer.message.empty()) {
-      line += ", " + Printable(answer.message);
+      line.json["message"] = answer.message;
+      line.text += ", " + Printable(answer.message);
+    }
+    if (answer.timeRemaining) {
+      line.json["timeRemaining"] = *answer.timeRemaining;
     }
     return line;
   }
 
-  std::string operator()(const StateUpdate& update) const {
-    std::string line = "the game is " + NameOf(States(), update.state);
-    if (update.requestId != 0) {
-      line += fmt::format(", as asked by {}", update.requestId);
-    }
-    return line;
+  Line operator()(const StateUpdate& update) const {
+    const std::string state = NameOf(kStates, update.state);
+    const std::string asked = update.requestId == 0 ? "" : fmt::format(", as asked by {}", update.requestId);
+    return {{{"event", "state"}, {"state", state}, {"stateNumber", update.state}, {"requestId", update.requestId}},
+            fmt::format("the game is {}{}", state, asked),
+            Colour::Blue};
   }
 
-  std::string operator()(const EchoReply& reply) const { return fmt::format("echo {}", reply.id); }
-
-  std::string operator()(const Unreadable& message) const {
-    return fmt::format("not understood: {}", Printable(message.text));
+  Line operator()(const EchoReply& reply) const {
+    return {{{"event", "echo"}, {"id", reply.id}}, fmt::format("echo {}", reply.id), Colour::Blue};
   }
-};
 
-struct EventColour {
-  Colour operator()(const Connected&) const { return Colour::Green; }
-  Colour operator()(const Disconnected&) const { return Colour::Red; }
-  Colour operator()(const StateUpdate&) const { return Colour::Blue; }
-  Colour operator()(const EchoReply&) const { return Colour::Blue; }
-  Colour operator()(const Unreadable&) const { return Colour::Red; }
-
-  Colour operator()(const Answer& answer) const {
-    switch (answer.status) {
-      case kSuccess:
-      case kResumed:
-      case kFinished:
-        return Colour::Green;
-      case kNotApplied:
-      case kPaused:
-        return Colour::Yellow;
-      default:
-        return Colour::Red;
-    }
+  Line operator()(const Unreadable& message) const {
+    return {
+        {{"event", "unreadable"}, {"text", message.text}}, "not understood: " + Printable(message.text), Colour::Red};
   }
 };
 
@@ -129,7 +138,17 @@ std::string Printable(std::string_view text) {
   return printable;
 }
 
-std::string RequestLine(const Request& request) {
+std::string JsonText(const Json& json) {
+  return json.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+std::string Painted(std::string_view text, Colour colour) {
+  return colour == Colour::Plain ? std::string(text) : fmt::format("\x1b[{}m{}\x1b[0m", static_cast<int>(colour), text);
+}
+
+Line LineOf(const Request& request) {
+  Json json{{"event", "sent"}};
+  json.update(Json::parse(RequestText(request)));
   std::string line = fmt::format("sent {}: {}", Subject(request.id, request.code), Ask(request));
   if (request.duration) {
     line += *request.duration > 0 ? fmt::format(", for {}", Seconds(*request.duration)) : ", without an end";
@@ -140,19 +159,32 @@ std::string RequestLine(const Request& request) {
   if (!request.viewer.empty()) {
     line += ", from " + Printable(request.viewer);
   }
-  return line;
+  return {json, line, Colour::Faint};
 }
 
-std::string CodeLine(const CodeEntry& entry) {
+Line LineOf(const Event& event, std::string_view code) {
+  return std::visit(EventLine{code}, event);
+}
+
+Line LineOf(const CodeEntry& entry) {
   std::string line = fmt::format("{:17} {:8} {}{}", entry.code, entry.kind, entry.summary,
                                  entry.waitsInSafeArea ? " (refused in a safe area)" : "");
   if (!entry.arguments.empty()) {
     line += fmt::format("\n{:27}{}_...: {}", "", entry.code, fmt::join(entry.arguments, " "));
   }
-  return line;
+  return {{{"event", "code"},
+           {"code", entry.code},
+           {"group", entry.group},
+           {"kind", entry.kind},
+           {"waitsInSafeArea", entry.waitsInSafeArea},
+           {"arguments", entry.arguments},
+           {"takesLevel", entry.takesLevel},
+           {"summary", entry.summary},
+           {"refusedWhen", entry.refusedWhen}},
+          line};
 }
 
-std::string CodeHelp(const CodeEntry& entry) {
+Line HelpOf(const CodeEntry& entry) {
   std::string example(entry.code);
   std::string arguments = "none";
   if (!entry.arguments.empty()) {
@@ -162,7 +194,7 @@ std::string CodeHelp(const CodeEntry& entry) {
     example += entry.takesLevel ? "_3" : "";
   }
   const bool isTimed = entry.kind == "timed";
-  return fmt::format(
+  const std::string text = fmt::format(
       "{}: {}\n"
       "  kind          {}\n"
       "  arguments     {}\n"
@@ -173,6 +205,7 @@ std::string CodeHelp(const CodeEntry& entry) {
       entry.waitsInSafeArea ? "refused" : "applied",
       entry.refusedWhen.empty() ? "only while loading, dead or resting" : entry.refusedWhen, example,
       isTimed ? " duration=10000" : "");
+  return {LineOf(entry).json, text};
 }
 
 std::string CodesAsMarkdown(std::span<const CodeEntry> entries) {
@@ -189,18 +222,6 @@ std::string CodesAsMarkdown(std::span<const CodeEntry> entries) {
                         entry.waitsInSafeArea ? "refused" : "applied", entry.summary, entry.refusedWhen);
   }
   return text;
-}
-
-std::string EventLine(const Event& event, std::string_view code) {
-  return std::visit(LineOf{code}, event);
-}
-
-std::string Painted(std::string_view line, Colour colour) {
-  return colour == Colour::Plain ? std::string(line) : fmt::format("\x1b[{}m{}\x1b[0m", static_cast<int>(colour), line);
-}
-
-Colour ColourOf(const Event& event) {
-  return std::visit(EventColour{}, event);
 }
 
 }  // namespace kestrune

@@ -1,0 +1,48 @@
+// What is shown of requests, events and codes: an object for programs, a line for people. All functions are pure.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "standin/kestrune/effect_codes.h"
+#include "standin/kestrune/protocol.h"
+
+namespace kestrune {
+
+using Json = nlohmann::ordered_json;
+
+// In ASCII, so that no reader has to agree on an encoding; bytes that are no UTF-8 are replaced.
+std::string JsonText(const Json& json);
+
+// `text` with control characters, and bytes that are no UTF-8, written as \xNN.
+std::string Printable(std::string_view text);
+
+// By the number that a terminal's escape sequence takes.
+enum class Colour { Plain = 0, Faint = 2, Red = 31, Green = 32, Yellow = 33, Blue = 34 };
+
+// `text` between the escape sequences of the colour.
+std::string Painted(std::string_view text, Colour colour);
+
+struct Line {
+  Json json;
+  std::string text;  // without the end; may be several lines
+  Colour colour = Colour::Plain;
+};
+
+Line LineOf(const Request& request);
+
+// `code` is the code of the request that the event belongs to; empty when there is none. Green is for what went well or
+// goes on, yellow for what has to wait, red for what failed.
+Line LineOf(const Event& event, std::string_view code);
+
+Line LineOf(const CodeEntry& entry);
+
+// The same object, with everything about the code and an example of its use.
+Line HelpOf(const CodeEntry& entry);
+
+// docs/effects.md: the codes in Markdown tables.
+std::string CodesAsMarkdown(std::span<const CodeEntry> entries);
+
+}  // namespace kestrune
