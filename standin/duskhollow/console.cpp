@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "standin/duskhollow/game_window.h"
+#include "standin/duskhollow/system.h"
 #include "standin/numbers.h"
 
 namespace standin {
@@ -22,6 +22,7 @@ using Words = std::span<const std::string>;
 using Answer = std::optional<std::string>;
 
 const std::string kOk = "ok";
+constexpr char kUnknownName[] = "no such name";
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 std::string Error(std::string_view reason) {
@@ -62,24 +63,16 @@ std::optional<bool> ParseChoice(Words words, std::string_view yes, std::string_v
   return words[0] == yes;
 }
 
-Answer UnknownName() {
-  return Error("no such name");
-}
-
 Answer Get(Host& host, Words words) {
   const auto values = host.world.Get(words[0]);
-  return values ? OkWithEach(*values, std::identity{}) : UnknownName();
+  return values ? OkWithEach(*values, std::identity{}) : Error(kUnknownName);
 }
 
 Answer Set(Host& host, Words words) {
   if (host.world.At(words[0]) == nullptr) {
-    return UnknownName();
+    return Error(kUnknownName);
   }
   return host.world.Set(words[0], words.subspan(1)) ? kOk : Error("not as many numbers of its type as the name has");
-}
-
-Answer Names(Host& host, Words) {
-  return OkWithEach(host.world.Names(), std::identity{});
 }
 
 Answer Flag(Host& host, Words words) {
@@ -112,17 +105,9 @@ Answer Load(Host& host, Words words) {
 
 Answer BreakOrMend(Host& host, const std::string& name, bool (World::*change)(std::string_view)) {
   if (host.world.At(name) == nullptr) {
-    return UnknownName();
+    return Error(kUnknownName);
   }
   return (host.world.*change)(name) ? kOk : Error("no pointer leads to that name");
-}
-
-Answer Break(Host& host, Words words) {
-  return BreakOrMend(host, words[0], &World::Break);
-}
-
-Answer Mend(Host& host, Words words) {
-  return BreakOrMend(host, words[0], &World::Mend);
 }
 
 Answer SpecialEffects(Host& host, Words words) {
@@ -196,10 +181,6 @@ Answer Calls(Host& host, Words words) {
   return kOk;
 }
 
-Answer Code(Host&, Words) {
-  return OkWith(fmt::format("{:02x}", fmt::join(image::PatchedJump(), " ")));
-}
-
 std::string WindowText(const WindowState& window) {
   const auto& [x, y, width, height] = window.client;
   return fmt::format("{} {} {} {} {} {}", x, y, width, height, window.clicks, window.keys);
@@ -217,14 +198,6 @@ Answer Window(Host&, Words words) {
   return PlaceGameWindow({(*area)[0], (*area)[1], (*area)[2], (*area)[3]}) ? kOk : Error("no window");
 }
 
-Answer Help(Host&, Words) {
-  return ConsoleHelp() + kOk;
-}
-
-Answer Quit(Host&, Words) {
-  return kOk;
-}
-
 struct CommandRow {
   std::string_view usage;  // begins with the command's name
   std::string_view meaning;
@@ -237,21 +210,21 @@ struct CommandRow {
 constexpr CommandRow kCommands[] = {
     {"get NAME",                         "the values of NAME",                                        1, 1,    &Get},
     {"set NAME VALUE...",                "writes the values of NAME",                                 2, kAny, &Set},
-    {"names",                            "all names",                                                 0, 0,    &Names},
+    {"names",                            "all names",                                                 0, 0,    [](Host& host, Words) -> Answer { return OkWithEach(host.world.Names(), std::identity{}); }},
     {"flag OFFSET [VALUE]",              "an event-flag byte, read or written",                       1, 2,    &Flag},
     {"load on|off",                      "a loading screen: the player is gone, or back",             1, 1,    &Load},
-    {"break NAME",                       "leads the last pointer before NAME to unreadable memory",   1, 1,    &Break},
-    {"mend NAME",                        "puts that pointer back",                                    1, 1,    &Mend},
+    {"break NAME",                       "leads the last pointer before NAME to unreadable memory",   1, 1,    [](Host& host, Words words) { return BreakOrMend(host, words[0], &World::Break); }},
+    {"mend NAME",                        "puts that pointer back",                                    1, 1,    [](Host& host, Words words) { return BreakOrMend(host, words[0], &World::Mend); }},
     {"speffects [ID...]",                "sets the player's special effects",                         0, kAny, &SpecialEffects},
     {"character ID TEAM HP MAXHP X Y Z", "adds a character; its index",                               7, 7,    &Character},
     {"characters",                       "INDEX:ID:TEAM:HP/MAXHP:SPEED:TRIGGER of each",              0, 0,    &Characters},
     {"clear characters",                 "removes all characters",                                    1, 1,    &Clear},
     {"spawns [hold|take]",               "ID:SECOND:MODE:A:B:MODEL:X,Y,Z of each spawn taken since the last ask, or whether to take them", 0, 1, &Spawns},
     {"calls [fault on|off]",             "warp:ARGUMENT or grant:ID:COUNT:THIRD:FOURTH of each call since the last ask, or whether calls fault", 0, 2, &Calls},
-    {"code",                             "the two bytes at the jump that the bridge patches, in hex", 0, 0,    &Code},
+    {"code",                             "the two bytes at the jump that the bridge patches, in hex", 0, 0,    [](Host&, Words) -> Answer { return OkWith(fmt::format("{:02x}", fmt::join(image::PatchedJump(), " "))); }},
     {"window [X Y WIDTH HEIGHT]",        "X Y WIDTH HEIGHT CLICKS KEYS of the window without its frame, or where to put it", 0, 4, &Window},
-    {"help",                             "these lines, then ok",                                      0, 0,    &Help},
-    {"quit",                             "ends the host, as the end of the input does",               0, 0,    &Quit},
+    {"help",                             "these lines, then ok",                                      0, 0,    [](Host&, Words) -> Answer { return ConsoleHelp() + kOk; }},
+    {"quit",                             "ends the host, as the end of the input does",               0, 0,    [](Host&, Words) -> Answer { return kOk; }},
 };
 // clang-format on
 

@@ -163,15 +163,6 @@ bool SetPresent(std::string_view name, bool present) {
 
 }  // namespace
 
-std::span<const std::string_view> SignatureNames() {
-  static const auto names = [] {
-    std::array<std::string_view, kCodeRowCount> all;
-    std::ranges::transform(CodeRows(), all.begin(), &CodeRow::name);
-    return all;
-  }();
-  return names;
-}
-
 bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant) {
   [[maybe_unused]] static const int registered = std::atexit(&MakeReadable);
   platform::NativeProtection previous;

@@ -34,9 +34,6 @@ using GrantFunction = void(__attribute__((ms_abi)) *)(std::uint64_t manager, con
 // All functions: one thread at a time.
 namespace image {
 
-// Names of the signatures, for Plant and Remove: wcm gdm gm efm lem fa cdf csr warp item itemref patch.
-std::span<const std::string_view> SignatureNames();
-
 // Lays the image out afresh with every signature present, all cells zero and host functions that call `warp` and
 // `grant`. False when the pages can't be had, or when the fixed offsets that the bridge knows fall outside them.
 [[nodiscard]] bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant);
@@ -47,7 +44,8 @@ std::span<const std::string_view> SignatureNames();
 void Withdraw();
 void Unpack();
 
-// Put the code of one signature in, or overwrite it with no-operation instructions. False for an unknown name.
+// Put the code of one signature in, or overwrite it with no-operation instructions. The names are wcm gdm gm efm lem fa
+// cdf csr warp item itemref patch; false for any other.
 [[nodiscard]] bool Plant(std::string_view name);
 [[nodiscard]] bool Remove(std::string_view name);
 

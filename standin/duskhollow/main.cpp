@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "standin/duskhollow/console.h"
-#include "standin/duskhollow/game_window.h"
-#include "standin/duskhollow/load_library.h"
-#include "standin/numbers.h"
+#include "standin/duskhollow/system.h"
 #include "support/no_destructor.h"
 #include "support/version.h"
 
@@ -29,17 +27,12 @@ int Fail(std::string_view reason) {
   return kFailed;
 }
 
-struct LateCode {
-  std::string name;
-  std::uint32_t milliseconds;
-};
-
 struct Options {
   std::string library{};  // empty: none
   bool still = false;
   bool window = false;
   std::vector<std::string> without{};
-  std::vector<LateCode> late{};
+  std::vector<std::pair<std::string, std::uint32_t>> late{};
   std::string variant = "tga";
 };
 
@@ -51,20 +44,11 @@ void AddOptions(CLI::App& app, Options& options) {
       ->type_name("NAME,NAME...")
       ->delimiter(',')
       ->allow_extra_args(false);
-  const auto addLate = [&options](const std::string& value) {
-    const std::size_t colon = value.find(':');
-    const auto milliseconds = colon == std::string::npos
-                                  ? std::nullopt
-                                  : ReadNumber<std::uint32_t>(std::string_view(value).substr(colon + 1));
-    if (!milliseconds) {
-      throw CLI::ValidationError("--late", "needs NAME:MS, not " + value);
-    }
-    options.late.push_back({value.substr(0, colon), *milliseconds});
-  };
-  app.add_option_function<std::string>(
-         "--late", addLate, "this signature, or with \"image\" the whole image, appears after MS milliseconds")
+  app.add_option("--late", options.late,
+                 "this signature, or with \"image\" the whole image, appears after MS milliseconds")
       ->type_name("NAME:MS")
-      ->trigger_on_parse();
+      ->delimiter(':')
+      ->allow_extra_args(false);
   app.add_option("--variant", options.variant, "how items are granted; tga unless given")
       ->check(CLI::IsMember({"tga", "legacy"}));
   app.footer("Lines on standard input, each answered by one line, ok... or error REASON:\n" + ConsoleHelp());

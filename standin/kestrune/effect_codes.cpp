@@ -56,17 +56,7 @@ struct GroupOf {
   std::string_view operator()(const Spawn&) const { return "Spawns"; }
 };
 
-std::string_view Name(Pool pool) {
-  switch (pool) {
-    case Pool::Hp:
-      return "HP";
-    case Pool::Fp:
-      return "FP";
-    case Pool::Stamina:
-      return "Stamina";
-  }
-  return "";
-}
+constexpr std::string_view kPoolNames[] = {"HP", "FP", "Stamina"};  // in the order of the enumeration
 
 std::string AtBound(std::string_view what, const Step& step) {
   return fmt::format("{} is {} or {}", what, step.bound, step.by > 0 ? "more" : "less");
@@ -79,8 +69,8 @@ std::string NoneWithin(std::string_view whom, float radius) {
 // The numbers are those of the effects themselves, so that this stays true when they change.
 struct RefusedWhen {
   std::string operator()(const AdjustPool& effect) const {
-    return fmt::format("{} is at {:.0f} % of its maximum or {}", Name(effect.pool), effect.threshold * 100,
-                       effect.direction == Direction::Up ? "more" : "less");
+    return fmt::format("{} is at {:.0f} % of its maximum or {}", kPoolNames[static_cast<std::size_t>(effect.pool)],
+                       effect.threshold * 100, effect.direction == Direction::Up ? "more" : "less");
   }
   std::string operator()(const HpHold&) const { return "The player has no HP"; }
   std::string operator()(const LevelStep& effect) const { return AtBound("The level", effect.step); }

@@ -3,9 +3,10 @@
 #include <fmt/format.h>
 
 #include <cstddef>
+#include <stdexcept>
 #include <variant>
 
-#include "standin/kestrune/words.h"
+#include "support/utf.h"
 
 namespace kestrune {
 namespace {
@@ -30,6 +31,15 @@ may end with its upgrade level: `weapl_dagger_3`.
 constexpr std::string_view kTableHead =
     "| code | arguments | kind | in a safe area | what it changes | refused when |\n"
     "|---|---|---|---|---|---|\n";
+
+bool IsUtf8(std::string_view text) {
+  try {
+    RequireUtf8(text);
+    return true;
+  } catch (const std::range_error&) {
+    return false;
+  }
+}
 
 std::string Seconds(std::int32_t milliseconds) {
   return fmt::format("{:.1f} s", milliseconds / 1000.0);

@@ -104,7 +104,7 @@ int Talk(const Options& options, const LineSource& script, const Ledger& ledger,
     return session.RunScript(script, options.script);
   }
   if (options.mode == Mode::Panel) {
-    return RunPanel(panel, options.panelPort, session, printer, ConsoleLines(options, ledger, printer));
+    return panel.Run(options.panelPort, session, printer, ConsoleLines(options, ledger, printer));
   }
   return session.RunConsole(ConsoleLines(options, ledger, printer));
 }

@@ -1,7 +1,5 @@
 #include "standin/kestrune/one_request.h"
 
-#include <fmt/format.h>
-
 #include <chrono>
 #include <variant>
 
@@ -28,24 +26,22 @@ std::optional<Answer> NextAnswer(Journal& journal, std::uint32_t id, std::chrono
   return std::get<Answer>(*event);
 }
 
-bool HasLoaded(const Event& event) {
+bool HasLoadedOrIsGone(const Event& event) {
   const auto* update = std::get_if<StateUpdate>(&event);
-  return update != nullptr && update->state != kUnknown && update->state != kLoading;
+  return std::holds_alternative<Disconnected>(event) ||
+         (update != nullptr && update->state != kUnknown && update->state != kLoading);
 }
 
 // A game that has just started would refuse every effect. Its state comes right after the connection.
-void AwaitLoadedGame(const Options& options, Journal& journal, Printer& printer) {
-  const auto isState = [](const Event& event) {
-    return std::holds_alternative<StateUpdate>(event) || std::holds_alternative<Disconnected>(event);
-  };
-  const auto first = journal.Await(isState, options.readyLimit);
-  if (!first || HasLoaded(*first) || std::holds_alternative<Disconnected>(*first)) {
-    return;
+void AwaitLoadedGame(Journal& journal, Printer& printer) {
+  constexpr std::chrono::milliseconds kLimit{15000};
+  const auto isState = [](const Event& event) { return std::holds_alternative<StateUpdate>(event); };
+  const auto first =
+      journal.Await([&](const Event& event) { return isState(event) || HasLoadedOrIsGone(event); }, kLimit);
+  if (first && !HasLoadedOrIsGone(*first)) {
+    printer.ShowText("the game is still loading; waiting for it, 15 s at most (--now does not wait)");
+    journal.Await(&HasLoadedOrIsGone, kLimit);
   }
-  printer.ShowText(fmt::format("the game is still loading; waiting for it, {} s at most (--now does not wait)",
-                               options.readyLimit.count() / 1000));
-  journal.Await([](const Event& event) { return HasLoaded(event) || std::holds_alternative<Disconnected>(event); },
-                options.readyLimit);
 }
 
 }  // namespace
@@ -53,12 +49,12 @@ void AwaitLoadedGame(const Options& options, Journal& journal, Printer& printer)
 int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer& printer) {
   const Request request = ReadyToSend(options.request, printer);
   const auto isConnected = [](const Event& event) { return std::holds_alternative<Connected>(event); };
-  if (!journal.Await(isConnected, options.connectLimit)) {
+  if (!journal.Await(isConnected, std::chrono::milliseconds(options.connectLimit))) {
     printer.ShowProblem("no bridge has connected; is the game running with it?");
     return kExitMisused;
   }
-  if (options.readyLimit.count() > 0) {
-    AwaitLoadedGame(options, journal, printer);
+  if (!options.now) {
+    AwaitLoadedGame(journal, printer);
   }
   printer.ShowSent(request);
   std::optional<Answer> answer;
@@ -69,7 +65,7 @@ int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer
     return kExitRefused;
   }
   const bool timed = answer && answer->timeRemaining;
-  while (answer && timed && options.follow && answer->status != kFinished) {
+  while (answer && timed && !options.once && answer->status != kFinished) {
     answer = NextAnswer(journal, request.id, kNoLimit);
   }
   if (answer) {

@@ -75,12 +75,10 @@ std::variant<Options, int> ReadOptions(int count, const char* const* arguments) 
   send.add_option("--quantity", request.quantity, "how much of it");
   send.add_option("--viewer", request.viewer, "who asks for it");
   send.add_option("--id", request.id, "the request's id (1)")->check(CLI::Range(std::uint32_t{1}, kHighestId));
-  auto connectLimit = static_cast<std::uint32_t>(options.connectLimit.count());
-  send.add_option("--wait", connectLimit, "how long to wait for the bridge to connect, in milliseconds (10000)");
-  bool now = false;
-  send.add_flag("--now", now, "do not wait for the game to have loaded; at most 15 s otherwise");
-  bool once = false;
-  send.add_flag("--no-follow", once, "end with the first answer; do not wait for a timed effect to end");
+  send.add_option("--wait", options.connectLimit,
+                  "how long to wait for the bridge to connect, in milliseconds (10000)");
+  send.add_flag("--now", options.now, "do not wait for the game to have loaded; at most 15 s otherwise");
+  send.add_flag("--no-follow", options.once, "end with the first answer; do not wait for a timed effect to end");
 
   CLI::App& list = *app.add_subcommand("list", "show the effect codes");
   list.add_flag("--markdown", options.markdown, "as docs/effects.md");
@@ -96,11 +94,6 @@ std::variant<Options, int> ReadOptions(int count, const char* const* arguments) 
   } catch (const CLI::ParseError& misuse) {
     std::cerr << "kestrune: " << misuse.what() << "; try kestrune --help" << HintFor(count, arguments) << '\n';
     return kExitMisused;
-  }
-  options.connectLimit = std::chrono::milliseconds(connectLimit);
-  options.follow = !once;
-  if (now) {
-    options.readyLimit = {};
   }
   for (const auto& [subcommand, mode] : {std::pair(&run, Mode::RunScript), std::pair(&send, Mode::SendOne),
                                          std::pair(&list, Mode::ListCodes), std::pair(&panel, Mode::Panel)}) {

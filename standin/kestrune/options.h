@@ -1,7 +1,6 @@
 // What the command line asks for.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -18,15 +17,14 @@ struct Options {
   std::uint16_t port = kAppPort;
   std::uint16_t panelPort = 33943;  // Panel; 0: one that the system picks
   bool json = false;
-  bool timed = false;        // the time of day before each line
-  bool markdown = false;     // ListCodes
-  std::string script{};      // RunScript: the file
-  bool check = false;        // RunScript: only read it
-  Request request{.id = 1};  // SendOne
-  // SendOne: how long to wait for the bridge to connect, and for the game to have loaded.
-  std::chrono::milliseconds connectLimit{10000};
-  std::chrono::milliseconds readyLimit{15000};
-  bool follow = true;  // SendOne: a timed effect, until it ends
+  bool timed = false;                  // the time of day before each line
+  bool markdown = false;               // ListCodes
+  std::string script{};                // RunScript: the file
+  bool check = false;                  // RunScript: only read it
+  Request request{.id = 1};            // SendOne
+  std::uint32_t connectLimit = 10000;  // SendOne: milliseconds to wait for the bridge to connect
+  bool now = false;                    // SendOne: not to wait for the game to have loaded
+  bool once = false;                   // SendOne: not to follow a timed effect until it ends
 };
 
 // Reads the command line. When it asks for help or is not understood, that has been shown, and the exit status is

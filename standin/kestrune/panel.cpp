@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <mutex>
-#include <optional>
 #include <utility>
 
 #include "standin/kestrune/effect_codes.h"
@@ -53,13 +51,24 @@ unsigned HttpStatus(int exitStatus) {
 
 }  // namespace
 
-std::string Panel::Serve(std::uint16_t port, Services offered) {
-  services = std::move(offered);
-  return server->Listen(port);
+int Panel::Run(std::uint16_t port, Session& consoleSession, Printer& printer, const Session::LineSource& next) {
+  session = &consoleSession;
+  if (const std::string problem = server->Listen(port); !problem.empty()) {
+    printer.ShowProblem(problem + " Or choose another port with --panel-port");
+    return kExitMisused;
+  }
+  const std::string address = fmt::format("http://127.0.0.1:{}/", server->Port());
+  printer.Show({{{"event", "panel"}, {"address", address}}, "the panel is at " + address});
+  for (auto line = next(); line && *line != "quit"; line = next()) {
+    Do(*line);
+  }
+  server->Stop();
+  return kExitDone;
 }
 
-std::string Panel::Address() const {
-  return fmt::format("http://127.0.0.1:{}/", server->Port());
+Session::Result Panel::Do(std::string_view line) {
+  const std::lock_guard guard(lock);
+  return session->Do(line);
 }
 
 void Panel::Tell(const Json& json) {
@@ -70,7 +79,10 @@ void Panel::Tell(const Json& json) {
   told.update(json);
   server->Post([this, event = EventText("told", JsonText(told))]() mutable {
     server->SendToStreams(event);
-    Keep(std::move(event));
+    events.push_back(std::move(event));
+    if (events.size() > kMostKept) {
+      events.pop_front();
+    }
   });
 }
 
@@ -94,16 +106,16 @@ HttpReply Panel::OpenStream() const {
     reply.body += event;
   }
   // The word of it may be among the events that are no longer kept.
-  reply.body += EventText("live", JsonText({{"connected", services.bridgeIsConnected()}}));
+  reply.body += EventText("live", JsonText({{"connected", session->BridgeIsConnected()}}));
   return reply;
 }
 
-HttpReply Panel::CarryOut(const HttpRequest& request) const {
+HttpReply Panel::CarryOut(const HttpRequest& request) {
   const Json command = Json::parse(request.body, nullptr, false);
   if (!command.is_object() || !command.contains("line") || !command["line"].is_string()) {
     return JsonReply({{"ok", false}, {"problem", "a command is an object with a \"line\""}}, 400);
   }
-  const Session::Result result = services.carryOut(command["line"].get<std::string>());
+  const Session::Result result = Do(command["line"].get<std::string>());
   Json reply{{"ok", result.problem.empty()}};
   if (!result.problem.empty()) {
     reply["problem"] = result.problem;
@@ -112,32 +124,6 @@ HttpReply Panel::CarryOut(const HttpRequest& request) const {
     reply["id"] = result.id;
   }
   return JsonReply(reply, HttpStatus(result.exitStatus));
-}
-
-void Panel::Keep(std::string event) {
-  events.push_back(std::move(event));
-  if (events.size() > kMostKept) {
-    events.pop_front();
-  }
-}
-
-int RunPanel(Panel& panel, std::uint16_t port, Session& session, Printer& printer, const Session::LineSource& next) {
-  std::mutex lock;
-  const auto carryOut = [&](std::string_view line) {
-    const std::lock_guard guard(lock);
-    return session.Do(line);
-  };
-  if (const std::string problem = panel.Serve(port, {carryOut, [&session] { return session.BridgeIsConnected(); }});
-      !problem.empty()) {
-    printer.ShowProblem(problem + " Or choose another port with --panel-port");
-    return kExitMisused;
-  }
-  printer.Show({{{"event", "panel"}, {"address", panel.Address()}}, "the panel is at " + panel.Address()});
-  for (auto line = next(); line && *line != "quit"; line = next()) {
-    carryOut(*line);
-  }
-  panel.Stop();
-  return kExitDone;
 }
 
 }  // namespace kestrune

@@ -172,8 +172,7 @@ int Session::CheckScript(const LineSource& next, std::string_view name, Printer&
   if (number == 0) {
     isFine = false;
     printer.ShowProblem(fmt::format("{} has no lines", name));
-  }
-  if (isFine) {
+  } else if (isFine) {
     printer.Show({{{"event", "checked"}, {"file", name}, {"lines", number}},
                   fmt::format("{}: {} lines, every command is understood", Printable(name), number)});
   }

@@ -2,10 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <stdexcept>
-
-#include "support/utf.h"
-
 namespace kestrune {
 namespace {
 
@@ -31,15 +27,6 @@ std::string SetField(Request& request, const std::string& key, const std::string
 }
 
 }  // namespace
-
-bool IsUtf8(std::string_view text) {
-  try {
-    RequireUtf8(text);
-    return true;
-  } catch (const std::range_error&) {
-    return false;
-  }
-}
 
 std::optional<std::vector<std::string>> SplitWords(std::string_view line) {
   std::vector<std::string> words;

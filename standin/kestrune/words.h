@@ -20,9 +20,6 @@ using standin::ReadNumber;
 // the next character as it is. Empty when a quote is not closed.
 std::optional<std::vector<std::string>> SplitWords(std::string_view line);
 
-// True when the whole of `text` is UTF-8.
-bool IsUtf8(std::string_view text);
-
 // Splits `word` at its first "="; empty when it has none.
 std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_view word);
 

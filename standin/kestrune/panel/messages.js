@@ -87,7 +87,7 @@ function lineOf(told) {
   if (told.id === undefined) {
     return `raw ${told.text}`;
   }
-  if (told.code === undefined || told.type !== 1) {
+  if (told.type !== 1) {
     return {2: `stop ${told.id}`, 240: 'echo', 253: 'state'}[told.type];
   }
   const options = ['duration', 'quantity', 'viewer'].filter((key) => key in told);

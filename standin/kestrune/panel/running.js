@@ -1,14 +1,13 @@
 // A bar for each timed effect that runs.
 
-import {element} from '/dom.js';
+import {element, make} from '/dom.js';
 import {command} from '/link.js';
 import {timeLeft} from '/model.js';
 
 const bars = new Map();  // by request id
 
 function newBar() {
-  const item = document.createElement('li');
-  item.className = 'bar';
+  const item = make('li', 'bar');
   item.innerHTML = `
     <div class="bar-text"><code></code><span class="bar-who"></span><span class="bar-left"></span></div>
     <div class="bar-track" role="progressbar" aria-valuemin="0"><div class="bar-fill"></div></div>

@@ -1,4 +1,4 @@
-#include "standin/duskhollow/load_library.h"
+#include "standin/duskhollow/system.h"
 
 #include <dlfcn.h>
 
@@ -10,6 +10,21 @@ bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
     return true;
   }
   error = dlerror();
+  return false;
+}
+
+// The bridge shows its overlay on Windows only, so that is where the host can have a window.
+
+bool OpenGameWindow(std::string& error) {
+  error = "no window: only on Windows";
+  return false;
+}
+
+std::optional<WindowState> GameWindowState() {
+  return std::nullopt;
+}
+
+bool PlaceGameWindow(const WindowArea&) {
   return false;
 }
 

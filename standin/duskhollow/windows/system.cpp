@@ -1,4 +1,4 @@
-#include "standin/duskhollow/game_window.h"
+#include "standin/duskhollow/system.h"
 
 #include <windows.h>
 
@@ -72,6 +72,15 @@ void RunWindow(std::promise<DWORD> ready) {
 }
 
 }  // namespace
+
+bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
+  // A name without a folder would be looked for in the system's folders.
+  if (LoadLibraryW(std::filesystem::absolute(path).c_str()) != nullptr) {
+    return true;
+  }
+  error = path.string() + ": Windows error " + std::to_string(GetLastError());
+  return false;
+}
 
 bool OpenGameWindow(std::string& error) {
   std::promise<DWORD> ready;

@@ -1,10 +1,15 @@
-// The host's window, when it is asked to have one: an area of one colour that counts what reaches it.
+// What the host needs of the operating system: the bridge loaded, as a game does, and, when it is asked to have one, a
+// window: an area of one colour that counts what reaches it.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace standin {
+
+// Loads the library at `path` for the rest of the process. False when the system won't; `error` then says why.
+[[nodiscard]] bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error);
 
 // On the screen, in pixels, without the frame.
 struct WindowArea {
