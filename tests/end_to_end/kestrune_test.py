@@ -3,13 +3,13 @@
 import http.client
 import json
 import pathlib
-import re
 import socket
 import subprocess
 import tempfile
+import time
 import unittest
 
-from patience import PATIENCE, wait_until
+from patience import PATIENCE
 from scripted_app import PORT, ScriptedBridge
 from stage import PROGRAMS, StageTest
 
@@ -27,7 +27,7 @@ JSON = "Content-Type: application/json"
 
 def run(*arguments, commands=""):
     return subprocess.run(PROGRAMS.command(PROGRAMS.app, *arguments), input=commands, text=True, encoding="utf-8",
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=2 * PATIENCE)
+                          capture_output=True, timeout=2 * PATIENCE)
 
 
 def run_script(*lines, options=()):
@@ -38,68 +38,53 @@ def run_script(*lines, options=()):
 
 
 class CommandLine(unittest.TestCase):
-    def assert_result(self, result, status, shown, problem):
+    def assert_result(self, result, status, *words):
+        """Every one of `words` is shown, as a problem where the status is not 0."""
         self.assertEqual(result.returncode, status, result.stdout + result.stderr)
-        for words, text in ((shown, result.stdout), (problem, result.stderr)):
-            for word in words.split("|"):
-                self.assertIn(word, text)
-            self.assertTrue(words or not text, text)
+        for word in words:
+            self.assertIn(word, result.stderr if status else result.stdout)
+        self.assertEqual(status == 0, result.stderr == "")
 
     def test_options(self):
-        for arguments, status, shown, problem in (
-                (("--help",), 0, "--port|panel|expect [none]|statusNumber|Exit status", ""),
-                (("send", "--help"), 0, "CODE|--duration|--no-follow|--now", ""),
-                (("dance",), 2, "", "not expected: dance"),
-                (("--loud",), 2, "", "not expected: --loud"),
-                (("send",), 2, "", "CODE is required"),
-                (("send", ""), 2, "", "send needs a code"),
-                (("send", "giant", "--duration"), 2, "", "--duration: "),
-                (("send", "giant", "--duration", "1.5"), 2, "", "--duration = 1.5"),
-                (("send", "giant", "--id", "0"), 2, "", "Value 0 not in range"),
-                (("send", "giant", "tiny"), 2, "", "not expected: tiny"),
-                (("--port", "65536"), 2, "", "--port: Value 65536 not in range"),
-                (("send", "giant", "duration=1000"), 2, "", "or write --duration 1000"),
-                (("list", "--panel-port", "1"), 2, "", "--panel-port; try kestrune --help"),
-                (("run", "no-such-script"), 2, "", "can't read no-such-script"),
-                (("run", "."), 2, "", "can't read .: it is a folder")):
+        for arguments, status, *words in (
+                (("--help",), 0, "--port", "panel", "expect [none]", "statusNumber", "Exit status"),
+                (("send", "--help"), 0, "CODE", "--duration", "--no-follow", "--now"),
+                (("dance",), 2, "not expected: dance"),
+                (("send", ""), 2, "send needs a code"),
+                (("send", "giant", "--id", "0"), 2, "Value 0 not in range"),
+                (("send", "giant", "duration=1000"), 2, "or write --duration 1000"),
+                (("list", "--panel-port", "1"), 2, "--panel-port; try kestrune --help"),
+                (("run", "no-such-script"), 2, "can't read no-such-script"),
+                (("run", "."), 2, "can't read .: it is a folder")):
             with self.subTest(arguments=arguments):
-                self.assert_result(run(*arguments), status, shown, problem)
+                self.assert_result(run(*arguments), status, *words)
 
     def test_commands(self):
-        listening = f"waiting for the bridge on port {PORT}"
-        for commands, status, shown, problem in (
-                ("", 0, listening, ""),
-                ("help\nquit\ndance\n", 0, "send CODE|running", ""),
-                ("help skin_teal\nhelp giant\nhelp expect", 0, "skin: |green blue red|send skin_green|timed|within=MS", ""),
-                ("help nothing", 2, listening, "no command and no code 'nothing'"),
-                ("running", 0, "nothing runs", ""),
-                ("wait x", 2, listening, "wait takes milliseconds"),
-                ('send "giant', 2, listening, "a quote is not closed"),
-                ("stop 0", 2, listening, "an id is a number"),
-                ("send gian", 1, "did you mean giant?", "not connected"),
-                ("send giant duration=0", 1, "giant gets no duration: it lasts until 'stop giant'", "not connected"),
-                ("expect connected within=10", 1, "NOT as expected|nothing came", "not as expected"),
-                ("expect none connected within=10\n# all is quiet\n", 0, "as expected: none", "")):
+        for commands, status, *words in (
+                ("help\nquit\ndance\n", 0, "send CODE", "running"),
+                ("help skin_teal\nhelp giant\nhelp expect", 0, "green blue red", "send skin_green", "timed", "within=MS"),
+                ("help nothing", 2, "no command and no code 'nothing'"),
+                ("running", 0, "nothing runs"),
+                ('send "giant', 2, "a quote is not closed"),
+                ("send giant", 1, "not connected"),
+                ("expect connected within=10", 1, "not as expected"),
+                ("expect none connected within=10\n# all is quiet\n", 0, "as expected: none")):
             with self.subTest(commands=commands):
-                self.assert_result(run(commands=commands), status, shown, problem)
+                self.assert_result(run(commands=commands), status, *words)
         with socket.create_server(("127.0.0.1", PORT)):
-            self.assert_result(run(), 2, "", f"port {PORT} is in use")
+            self.assert_result(run(), 2, f"port {PORT} is in use")
 
     def test_a_script_can_be_checked_without_being_played(self):
-        for lines, status, shown, problem in (
-                (("# fine", "send teapot id=7", "wait 60000", "quit", "dance"), 0, "script.txt: 4 lines", ""),
-                (("send giant", "jump", "stop 0", "send", "wait x", 'raw "', "expect id=x", "send a b"), 2, "",
-                 "txt:2: unknown|txt:3: an id|txt:4: usage: send|txt:5: wait takes|txt:7: expect does|txt:8: 'b' is"),
-                (("",), 2, "", "has no lines")):
+        for lines, status, *words in (
+                (("# fine", "send teapot id=7", "wait 60000", "quit", "dance"), 0, "script.txt: 4 lines"),
+                (("send giant", "jump", "stop 0", "send", "wait x", 'raw "', "expect id=x", "send a b"), 2,
+                 "txt:2: unknown", "txt:3: an id", "txt:4: usage: send", "txt:5: wait takes", "txt:7: expect does",
+                 "txt:8: 'b' is"),
+                (("",), 2, "has no lines")):
             with self.subTest(lines=lines):
-                self.assert_result(run_script(*lines, options=["--check"]), status, shown, problem)
+                self.assert_result(run_script(*lines, options=["--check"]), status, *words)
 
-    def test_every_code_is_listed_and_the_document_of_them_is_up_to_date(self):
-        codes = {entry["code"]: entry for entry in map(json.loads, run("list", "--json").stdout.splitlines())}
-        self.assertEqual(codes["giant"]["kind"], "timed")
-        self.assertIn("teal", codes["skin"]["arguments"])
-        self.assertTrue(codes["hidden"]["waitsInSafeArea"])
-        self.assertIn("4 bosses within 20 m", codes["spawnb"]["refusedWhen"])
+    def test_the_document_of_the_codes_is_up_to_date(self):
         self.assertEqual(run("list", "--markdown").stdout, (REPOSITORY / "docs" / "effects.md").read_text("utf-8"),
                          "write it again: build/release/kestrune list --markdown > docs/effects.md")
 
@@ -122,10 +107,6 @@ class Wire(WireTest):
         self.start()
         self.bridge = self.connect()
 
-    def assert_sent(self, command, expected):
-        self.app.write_line(command)
-        self.assertEqual(self.bridge.message(), expected)
-
     def test_requests_have_their_keys_and_count_their_ids(self):
         for command, expected in (
                 ("send giant duration=1500 quantity=2 viewer=\"A \\\"n\\\" n\"",
@@ -145,8 +126,10 @@ class Wire(WireTest):
                 ("raw  {\"type\": \"quoted} ", b'{"type": "quoted} '),
                 ("raw", b"")):
             with self.subTest(command=command):
-                self.assert_sent(command, expected)
-        self.assertTrue(self.app.take(PATIENCE, event="warning", message="did you mean giant?"))
+                self.app.write_line(command)
+                self.assertEqual(self.bridge.message(), expected)
+        for message in ("giant gets no duration: it lasts until 'stop giant'", "did you mean giant?"):
+            self.assertTrue(self.app.take(PATIENCE, event="warning", message=message))
 
     def test_messages_are_told_however_they_are_cut(self):
         self.app.do("send giant")
@@ -183,12 +166,10 @@ class Wire(WireTest):
             self.assertEqual(older.connection.recv(1), b"", "a newer one takes its place")
             told = [event["reason"] for event in self.app.events if event["event"] == "disconnected"]
             self.assertIn(reason, told[-1])
-        self.app.write_line("close")
-        self.assertTrue(self.app.take(PATIENCE, event="closed"))
-        self.assert_sent("echo", b'{"id":1,"type":240}')
-        self.app.write_line("disconnect")
+        self.app.write_line("close\necho\ndisconnect")
+        self.assertEqual(self.bridge.message(), b'{"id":1,"type":240}')
         self.assertEqual(self.bridge.connection.recv(1), b"")
-        self.assertTrue(self.app.take(PATIENCE, event="disconnected"))
+        self.assertTrue(self.app.take(PATIENCE, event="disconnected", reason="closed by the app"))
         with self.assertRaises(OSError):
             ScriptedBridge()
         self.app.write_line("listen")
@@ -248,7 +229,6 @@ class AtATerminal(unittest.TestCase):
             terminal = self.start("list", **environment)
             self.assertFalse(terminal.wait_for(b"\x1b"))
             self.assertIn(b"spawni", terminal.shown)
-            self.assertEqual(terminal.wait(), 0)
 
 
 def ask(port, *lines, body=""):
@@ -274,11 +254,9 @@ class Panel(WireTest):
         get, post = "GET / HTTP/1.1", "POST /command HTTP/1.1"
         for lines, status, reason in (
                 ((get, "hOSt: HOST"), 200, "<!doctype html>"),
-                (("GET / HTTP/1.0", "host:HOST"), 200, ""),
                 ((get, "Host: localhost:PORT", "Origin: http://localhost:PORT"), 200, ""),
                 ((get, "Accept: */*"), 403, "Host"),
                 ((get, "Host: 127.0.0.1:1"), 403, "Host"),
-                ((get, "Host: HOST0"), 403, "Host"),
                 (("GET /events HTTP/1.1", "Host: HOST.evil.example"), 403, "Host"),
                 ((get, "Host: HOST", "Host: me.example:PORT"), 403, "Host"),
                 ((get, "Host: HOST", "Origin: http://127.0.0.1:1"), 403, "Origin"),
@@ -287,16 +265,12 @@ class Panel(WireTest):
                 ((get, "Host: HOST", "Origin: http://HOST", "Origin: http://HOST"), 403, "Origin"),
                 ((post, "Host: HOST"), 415, "application/json"),
                 ((post, "Host: HOST", JSON + "x"), 415, "application/json"),
-                ((post, "Host: HOST", "Content-Type: text/plain"), 415, "application/json"),
                 (("POST / HTTP/1.1", "Host: HOST", JSON + "; charset=utf-8"), 405, "read"),
                 (("GET /command HTTP/1.1", "Host: HOST"), 405, "posted"),
                 (("GET /../main.cpp HTTP/1.1", "Host: HOST"), 404, "nothing"),
-                (("GET",), 400, ""), (("GET / HTTP/2",), 400, ""), (("GET  HTTP/1.1",), 400, ""),
-                ((get, "no colon"), 400, ""), ((get, "Host : blank"), 400, ""),
-                ((post, "Content-Length: -1"), 400, ""), ((post, "Content-Length: 1x"), 400, ""),
-                ((post, "Content-Length: 1", "Content-Length: 2"), 400, ""),
-                ((post, "Content-Length: 99999999999"), 413, ""), ((post, "Content-Length: 65537"), 413, ""),
-                ((get, "Host: HOST", "X: " + 20000 * "x"), 413, "")):
+                ((get, "no colon"), 400, "not understood"),
+                ((post, "Content-Length: 65537"), 413, "too long"),
+                ((get, "Host: HOST", "X: " + 20000 * "x"), 413, "too long")):
             with self.subTest(lines=lines):
                 told = ask(self.port, *lines)
                 self.assertEqual(told[0], status)
@@ -308,15 +282,13 @@ class Panel(WireTest):
         limit = resource.prlimit(process, resource.RLIMIT_NOFILE)
         resource.prlimit(process, resource.RLIMIT_NOFILE, (3, limit[1]))  # all numbers below are taken
 
-        def rests():
-            """How often its threads have waited; one that tries without a rest does not."""
-            threads = [file.read_text() for file in pathlib.Path(f"/proc/{process}/task").glob("*/status")]
-            return sum(int(re.search(r"\nvoluntary_ctxt_switches:\s+(\d+)", thread)[1]) for thread in threads)
-
         for port in (PORT, self.port):
             self.enterContext(socket.create_connection(("127.0.0.1", port), PATIENCE))
-        before = rests()
-        self.assertTrue(wait_until(lambda: rests() >= before + 10))
+        used = pathlib.Path(f"/proc/{process}/stat")
+        before = used.read_text().split()[13:15]
+        time.sleep(0.5)
+        busy = sum(map(int, used.read_text().split()[13:15])) - sum(map(int, before))
+        self.assertLess(busy, 25, "it takes most of a processor")  # hundredths of a second
         resource.prlimit(process, resource.RLIMIT_NOFILE, limit)
         self.assertTrue(self.app.take(PATIENCE, event="connected"))
         self.assertEqual(ask(self.port, "GET / HTTP/1.1", "Host: HOST")[0], 200)

@@ -21,8 +21,7 @@ class Terminal:
         os.write(self.screen, keys)
 
     def wait_for(self, text):
-        """Waits until `text` is shown; False when nothing more comes. `before` is then what came before it, and `shown`
-        what came after it."""
+        """Waits until `text` is shown; False when nothing more comes. `before` and `shown` are then what is around it."""
         while text not in self.shown:
             if not select.select([self.screen], [], [], PATIENCE)[0]:
                 return False

@@ -13,53 +13,47 @@
 namespace kestrune {
 namespace {
 
-const Answer kStarted{1, kSuccess, "", 5000};
-const Answer kDone{1, kSuccess, "", std::nullopt};
-
 TEST(Ledger, KnowsWhatRunsWithTheTimeLeft) {
+  const Answer started{1, kSuccess, "", 5000};
+  const Answer done{1, kSuccess, "", {}};
+  const Answer paused{1, kPaused, "", 4100};
   const struct {
-    std::string name;
-    std::vector<Event> events;  // a second apart; request 1 starts giant, 2 stops it, 3 is an instant effect
+    std::vector<Event> events;  // a second apart; request 1 has started giant, and 2 is an instant effect
     std::string running;        // a second after the last one
   } cases[] = {
-      {"refused", {Answer{1, kNotApplied, "no", {}}}, ""},
-      {"started", {kStarted}, "1:giant:4000 "},
-      {"paused", {kStarted, Answer{1, kPaused, "", 4100}, Disconnected{}}, "1:giant:4100 paused "},
-      {"resumed", {kStarted, Answer{1, kPaused, "", 4100}, Answer{1, kResumed, "", 4100}}, "1:giant:3100 "},
-      {"finished", {kStarted, Answer{1, kFinished, "", {}}}, ""},
-      {"over while the bridge is away", {kStarted, Disconnected{}, Disconnected{}, Disconnected{}, Disconnected{}}, ""},
-      {"without an end", {kDone}, "1:giant:no end "},
-      {"an instant effect", {Answer{3, kSuccess, "", {}}}, ""},
-      {"started by another app", {Answer{9, kPaused, "", 700}}, "9:?:700 paused "},
-      {"a loading screen", {Connected{}, StateUpdate{0, 1}, kStarted, StateUpdate{0, kLoading}}, "1:giant:3000 "},
-      {"the bridge comes back", {kDone, Connected{}, StateUpdate{0, 1}}, "1:giant:no end "},
-      {"a new game", {kDone, Connected{}, StateUpdate{0, kLoading}}, ""},
+      {{Answer{1, kNotApplied, "no", {}}}, ""},
+      {{started}, "1 giant 4000"},
+      {{started, paused, Disconnected{}}, "1 giant 4100 paused"},
+      {{started, paused, Answer{1, kResumed, "", 4100}}, "1 giant 3100"},
+      {{started, Answer{1, kFinished, "", {}}}, ""},
+      {{started, Disconnected{}, EchoReply{}, EchoReply{}, EchoReply{}}, ""},
+      {{done}, "1 giant no end"},
+      {{Answer{2, kSuccess, "", {}}}, ""},
+      {{Answer{9, kPaused, "", 700}}, "9 ? 700 paused"},
+      // A loading screen, the bridge back in the same game, and a new game.
+      {{Connected{}, StateUpdate{0, 1}, started, StateUpdate{0, kLoading}}, "1 giant 3000"},
+      {{done, Connected{}, StateUpdate{0, 1}}, "1 giant no end"},
+      {{done, Connected{}, StateUpdate{0, kLoading}}, ""},
   };
-  for (const auto& [name, events, expected] : cases) {
+  for (const auto& [events, expected] : cases) {
     Ledger ledger;
     ledger.NoteSent({.id = 1, .code = "giant"});
-    ledger.NoteSent({.id = 3, .code = "heals"});
+    ledger.NoteSent({.id = 2, .code = "heals"});
     Ledger::Clock::time_point now{};
     for (const Event& event : events) {
       ledger.NoteEvent(event, now);
       now += std::chrono::seconds(1);
     }
     std::string running;
-    for (const auto& [id, code, left, paused] : ledger.Running(now)) {
-      running += fmt::format("{}:{}:{}{} ", id, code, left ? std::to_string(left->count()) : "no end",
-                             paused ? " paused" : "");
+    for (const auto& [id, code, left, isPaused] : ledger.Running(now)) {
+      const std::string time = left ? std::to_string(left->count()) : "no end";
+      running += fmt::format("{} {} {}{}", id, code, time, isPaused ? " paused" : "");
     }
-    EXPECT_EQ(running, expected) << name;
+    EXPECT_EQ(running, expected);
+    ledger.NoteSent({.id = 1, .type = kStop, .code = "giant"});
+    ledger.NoteEvent(done);
+    EXPECT_EQ(ledger.Running(now).empty(), !expected.starts_with("9"));
   }
-}
-
-TEST(Ledger, AnEffectWithoutAnEndEndsWhenItIsStopped) {
-  Ledger ledger;
-  ledger.NoteSent({.id = 1, .code = "giant"});
-  ledger.NoteEvent(kDone);
-  ledger.NoteSent({.id = 1, .type = kStop, .code = "giant"});
-  ledger.NoteEvent(kDone);
-  EXPECT_TRUE(ledger.Running().empty());
 }
 
 TEST(History, KeepsTheLast500LinesThatAreText) {
@@ -70,13 +64,11 @@ TEST(History, KeepsTheLast500LinesThatAreText) {
   EXPECT_EQ(ReadHistory(file), std::vector<std::string>{"first"});
   std::ofstream(file, std::ios::binary) << "\x1b[2J\n\xff\n\n" << std::string(600, 'x') << "\nlast";
   EXPECT_EQ(ReadHistory(file), (std::vector{std::string(600, 'x'), std::string("last")}));
-  std::ofstream(file) << [] {
-    std::string lines;
-    for (int i = 0; i < 600; ++i) {
-      lines += fmt::format("{}\n", i);
-    }
-    return lines;
-  }();
+  std::string lines;
+  for (int i = 0; i < 600; ++i) {
+    lines += std::to_string(i) + '\n';
+  }
+  std::ofstream(file) << lines;
   AddToHistory(file, "600");
   EXPECT_EQ(ReadHistory(file).size(), 500U);
   EXPECT_EQ(ReadHistory(file).front(), "101");

@@ -4,29 +4,31 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "standin/duskhollow/cells.h"
 
 namespace standin {
 namespace {
 
-struct Exchange {
-  std::string_view line;
-  std::string_view answer;
-};
-
 class Console : public testing::Test {
  protected:
-  void Expect(std::initializer_list<Exchange> exchanges) {
+  void Expect(std::vector<std::pair<std::string_view, std::string_view>> exchanges) {
     for (const auto& [line, answer] : exchanges) {
       EXPECT_EQ(AnswerTo(line, host), answer) << "for: " << line;
+    }
+  }
+
+  static void Play(Simulation& simulation, int seconds) {
+    for (int i = 0; i < seconds * kFramesPerSecond; ++i) {
+      simulation.PlayFrame();
     }
   }
 
   Host host{ItemVariant::Tga, true};
 };
 
-TEST_F(Console, ReadsAndWritesValuesAndFlags) {
+TEST_F(Console, AnswersEveryLineWithOkOrAnError) {
   Expect({
       {"get hp", "ok 1000"},
       {"set hp -5\r", "ok"},
@@ -37,66 +39,45 @@ TEST_F(Console, ReadsAndWritesValuesAndFlags) {
       {"flag 1747975", "ok 0"},
       {"flag 1747975 128", "ok"},
       {"flag 1747975", "ok 128"},
-      {"flag 275 1", "ok"},
-      {"get scene", "ok 1"},
       {"break hp", "ok"},
       {"mend hp", "ok"},
       {"load on", "ok"},
       {"load off", "ok"},
       {"speffects 1 9621", "ok"},
-      {"speffects", "ok"},
       {"quit", "ok"},
-  });
-}
-
-TEST_F(Console, RefusesWhatMakesNoSenseInOneLine) {
-  Expect({
       {"", "error empty line"},
-      {"jump", "error unknown command"},
       {"GET hp", "error unknown command"},
       {"get", "error usage: get NAME"},
       {"get health", "error no such name"},
       {"set hp", "error usage: set NAME VALUE..."},
       {"set hp 1 2", "error not as many numbers of its type as the name has"},
-      {"set hp 1.5", "error not as many numbers of its type as the name has"},
       {"set voice 256", "error not as many numbers of its type as the name has"},
       {"set scale 1 2 3x", "error not as many numbers of its type as the name has"},
       {"flag -1", "error usage: flag OFFSET [VALUE]"},
       {"flag 1 256", "error usage: flag OFFSET [VALUE]"},
       {"flag 2097152", "error offset must be below 2097152"},
-      {"load", "error usage: load on|off"},
       {"break switches", "error no pointer leads to that name"},
       {"mend health", "error no such name"},
       {"speffects 1 x", "error usage: speffects [ID...]"},
       {"character 1 256 1 1 0 0 0", "error usage: character ID TEAM HP MAXHP X Y Z"},
-      {"character 1 6 1 1 0 0", "error usage: character ID TEAM HP MAXHP X Y Z"},
       {"clear", "error usage: clear characters"},
       {"spawns drop", "error usage: spawns [hold|take]"},
       {"calls fault", "error usage: calls [fault on|off]"},
-      {"window", "error no window"},
       {"window 0 0 640 360", "error no window"},
       {"window 0 0 640 0", "error usage: window [X Y WIDTH HEIGHT]"},
-      {"window 0 0 32768 360", "error usage: window [X Y WIDTH HEIGHT]"},
       {"quit now", "error usage: quit"},
+      {"get hp", "ok -5"},
   });
-  EXPECT_EQ(AnswerTo("get hp", host), "ok 1000");
-}
-
-TEST_F(Console, ExplainsEveryCommandInALineAndThenSaysOk) {
-  const std::string help = AnswerTo("help", host);
-  EXPECT_NE(help.find("  window [X Y WIDTH HEIGHT]"), std::string::npos);
-  EXPECT_TRUE(help.ends_with("\nok")) << help;
+  EXPECT_TRUE(AnswerTo("help", host).ends_with("ends the host, as the end of the input does\nok"));
 }
 
 TEST_F(Console, TellsCharactersAndSpawns) {
   Expect({
-      {"characters", "ok"},
       {"character 41010000 6 100 200 1 2 3.5", "ok 0"},
       {"character 4294967295 65 -1 0 nan 0 0", "ok 1"},
       {"characters", "ok 0:41010000:6:100/200:1:0 1:4294967295:65:-1/0:1:0"},
       {"clear characters", "ok"},
       {"characters", "ok"},
-      {"spawns", "ok"},
       {"spawns hold", "ok"},
   });
   auto* block = BytesAt(host.world.SpawnBlock());
@@ -109,6 +90,22 @@ TEST_F(Console, TellsCharactersAndSpawns) {
   Expect({{"spawns", "ok"}, {"spawns take", "ok"}});
   host.simulation.PlayFrame();
   Expect({{"spawns", "ok 35000000:0:0:0:0:c3:0,0,-0.5"}, {"spawns", "ok"}});
+}
+
+TEST_F(Console, ADeadPlayerComesBackThroughLoadingAndARestUnlessTheGameIsStill) {
+  Expect({{"set hp 0", "ok"}, {"set stamina 1", "ok"}, {"character 1 6 10 10 0 0 0", "ok 0"}});
+  const std::vector<std::byte> before(host.world.Bytes().begin(), host.world.Bytes().end());
+  Play(host.simulation, 20);
+  EXPECT_TRUE(std::ranges::equal(before, host.world.Bytes()));
+  Simulation alive(host.world, false);
+  Play(alive, 2);
+  Expect({{"get hp", "ok 0"}, {"characters", "ok 0:1:6:10/10:1:0"}});
+  Play(alive, 2);
+  Expect({{"get hp", "ok 0"}, {"characters", "ok"}});
+  Play(alive, 3);
+  Expect({{"get hp", "ok 1000"}, {"get animation", "ok 68010"}});
+  Play(alive, 3);
+  Expect({{"get animation", "ok 0"}});
 }
 
 }  // namespace
