@@ -14,6 +14,7 @@
 
 #include "standin/duskhollow/console.h"
 #include "standin/duskhollow/system.h"
+#include "standin/numbers.h"
 #include "support/no_destructor.h"
 #include "support/version.h"
 
@@ -32,7 +33,7 @@ struct Options {
   bool still = false;
   bool window = false;
   std::vector<std::string> without{};
-  std::vector<std::pair<std::string, std::uint32_t>> late{};
+  std::vector<std::string> late{};  // each NAME:MS
   std::string variant = "tga";
 };
 
@@ -44,10 +45,13 @@ void AddOptions(CLI::App& app, Options& options) {
       ->type_name("NAME,NAME...")
       ->delimiter(',')
       ->allow_extra_args(false);
+  const auto isLate = [](const std::string& value) {
+    return ReadNumber<std::uint32_t>(value.substr(value.find(':') + 1)) ? "" : "needs NAME:MS, not " + value;
+  };
   app.add_option("--late", options.late,
                  "this signature, or with \"image\" the whole image, appears after MS milliseconds")
       ->type_name("NAME:MS")
-      ->delimiter(':')
+      ->check(isLate)
       ->allow_extra_args(false);
   app.add_option("--variant", options.variant, "how items are granted; tga unless given")
       ->check(CLI::IsMember({"tga", "legacy"}));
@@ -62,8 +66,9 @@ bool PrepareImage(const Options& options, Simulation& simulation, std::string& u
       return false;
     }
   }
-  for (const auto& [name, milliseconds] : options.late) {
-    if (!simulation.BringLate(name, milliseconds)) {
+  for (const std::string& late : options.late) {
+    const std::string name = late.substr(0, late.find(':'));
+    if (!simulation.BringLate(name, ReadNumber<std::uint32_t>(late.substr(late.find(':') + 1)).value_or(0))) {
       unknown = name;
       return false;
     }
