@@ -85,6 +85,11 @@ TEST(Search, AgreesWithThePlainRule) {
       targets.push_back({signature.Pattern()});
     }
     const scan::Filter filter = scan::MakeFilter(targets);
+    if (scan::HasAvx2() && code.size() >= scan::Filter::kWidth) {  // a needless candidate would only cost time
+      const std::size_t runs = code.size() - scan::Filter::kWidth + 1, from = random.Below(runs);
+      ASSERT_EQ(scan::kAvx2Loops.NextRun(code.data(), from, runs, filter),
+                scan::kPlainLoops.NextRun(code.data(), from, runs, filter));
+    }
     for (const scan::CandidateLoops* loops : {&scan::kPlainLoops, &scan::FastestLoops()}) {
       std::vector<scan::Target> found = targets;
       scan::FindAll(code.data(), code.size(), address, filter, found, *loops);

@@ -51,7 +51,7 @@ TEST(Config, KnowsTheWordsForOnAndOff) {
     std::vector<const char*> words;
   } cases[] = {
       {"overlay;", {"1", "true", "yes", "on", "TRUE", "Yes", "oN"}},
-      {"tcp off;", {"0", "false", "no", "off", "False", "NO", "oFF"}},
+      {"tcp off;", {"0", "false", "no", "off", "FALSE", "NO", "oFF"}},
       {"", {"", "2", "10", "o n", "yess", "y", "-1", "\xC3\x94N"}},
   };
   for (const auto& [changes, words] : cases) {
