@@ -85,10 +85,14 @@ TEST(Search, AgreesWithThePlainRule) {
       targets.push_back({signature.Pattern()});
     }
     const scan::Filter filter = scan::MakeFilter(targets);
-    if (scan::HasAvx2() && code.size() >= scan::Filter::kWidth) {  // a needless candidate would only cost time
-      const std::size_t runs = code.size() - scan::Filter::kWidth + 1, from = random.Below(runs);
-      ASSERT_EQ(scan::kAvx2Loops.NextRun(code.data(), from, runs, filter),
-                scan::kPlainLoops.NextRun(code.data(), from, runs, filter));
+    const scan::Pattern& pattern = targets[0].pattern;
+    const std::size_t longest = std::max(scan::Filter::kWidth, pattern.length);
+    if (scan::HasAvx2() && code.size() >= longest) {  // a needless candidate would only cost time
+      const std::size_t end = code.size() - longest + 1, from = random.Below(end);
+      ASSERT_EQ(scan::kAvx2Loops.NextRun(code.data(), from, end, filter),
+                scan::kPlainLoops.NextRun(code.data(), from, end, filter));
+      ASSERT_EQ(scan::kAvx2Loops.NextPair(code.data(), from, end, pattern),
+                scan::kPlainLoops.NextPair(code.data(), from, end, pattern));
     }
     for (const scan::CandidateLoops* loops : {&scan::kPlainLoops, &scan::FastestLoops()}) {
       std::vector<scan::Target> found = targets;
