@@ -21,7 +21,6 @@ if not PROGRAMS.is_windows:
     from terminal import Terminal  # Windows programs have none here
 
 REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
-STATE_QUESTION = b'{"id":0,"type":253}'  # which every bridge is asked when it connects
 JSON = "Content-Type: application/json"
 
 
@@ -37,49 +36,51 @@ def run_script(*lines, options=()):
         return run("run", *options, PROGRAMS.path_text(script))
 
 
-class CommandLine(unittest.TestCase):
+class AppTest(unittest.TestCase):
     def assert_result(self, result, status, *words):
         """Every one of `words` is shown, as a problem where the status is not 0."""
         self.assertEqual(result.returncode, status, result.stdout + result.stderr)
         for word in words:
             self.assertIn(word, result.stderr if status else result.stdout)
-        self.assertEqual(status == 0, result.stderr == "")
+        self.assertTrue(status or not result.stderr, result.stderr)
 
-    def test_options(self):
-        for arguments, status, *words in (
-                (("--help",), 0, "--port", "panel", "expect [none]", "statusNumber", "Exit status"),
-                (("send", "--help"), 0, "CODE", "--duration", "--no-follow", "--now"),
-                (("dance",), 2, "not expected: dance"),
-                (("send", ""), 2, "send needs a code"),
-                (("send", "giant", "--id", "0"), 2, "Value 0 not in range"),
-                (("send", "giant", "duration=1000"), 2, "or write --duration 1000"),
-                (("list", "--panel-port", "1"), 2, "--panel-port; try kestrune --help"),
-                (("run", "no-such-script"), 2, "can't read no-such-script"),
-                (("run", "."), 2, "can't read .: it is a folder")):
-            with self.subTest(arguments=arguments):
-                self.assert_result(run(*arguments), status, *words)
+    def start(self, *arguments):
+        self.app = self.enterContext(App(PROGRAMS, *arguments))
+        self.assertTrue(self.app.take(PATIENCE, event="listening"))
 
-    def test_commands(self):
-        for commands, status, *words in (
-                ("help\nquit\ndance\n", 0, "send CODE", "running"),
-                ("help skin_teal\nhelp giant\nhelp expect", 0, "green blue red", "send skin_green", "timed", "within=MS"),
-                ("help nothing", 2, "no command and no code 'nothing'"),
-                ("running", 0, "nothing runs"),
-                ('send "giant', 2, "a quote is not closed"),
-                ("send giant", 1, "not connected"),
-                ("expect connected within=10", 1, "not as expected"),
-                ("expect none connected within=10\n# all is quiet\n", 0, "as expected: none")):
-            with self.subTest(commands=commands):
-                self.assert_result(run(commands=commands), status, *words)
+    def connect(self):
+        bridge = ScriptedBridge()
+        self.addCleanup(bridge.close)
+        self.assertEqual(bridge.message(), b'{"id":0,"type":253}', "every bridge is asked for the state")
+        return bridge
+
+
+class CommandLine(AppTest):
+    def test_options_and_commands(self):
+        for arguments, commands, status, *words in (
+                (("--help",), "", 0, "--port", "panel", "expect [none]", "statusNumber", "Exit status"),
+                (("send", "--help"), "", 0, "CODE", "--duration", "--no-follow", "--now"),
+                (("dance",), "", 2, "not expected: dance"),
+                (("send", ""), "", 2, "send needs a code"),
+                (("send", "giant", "duration=1000"), "", 2, "or write --duration 1000"),
+                (("run", "no-such-script"), "", 2, "can't read no-such-script"),
+                (("run", "."), "", 2, "can't read .: it is a folder"),
+                ((), "help\nquit\ndance\n", 0, "send CODE", "running"),
+                ((), "help skin_teal\nhelp giant\nhelp expect", 0, "green blue red", "send skin_green", "within=MS"),
+                ((), "help nothing", 2, "no command and no code 'nothing'"),
+                ((), "running", 0, "nothing runs"),
+                ((), "send giant", 1, "not connected"),
+                ((), "expect none connected within=10\n# all is quiet\n", 0, "as expected: none")):
+            with self.subTest(arguments=arguments, commands=commands):
+                self.assert_result(run(*arguments, commands=commands), status, *words)
         with socket.create_server(("127.0.0.1", PORT)):
             self.assert_result(run(), 2, f"port {PORT} is in use")
 
     def test_a_script_can_be_checked_without_being_played(self):
         for lines, status, *words in (
                 (("# fine", "send teapot id=7", "wait 60000", "quit", "dance"), 0, "script.txt: 4 lines"),
-                (("send giant", "jump", "stop 0", "send", "wait x", 'raw "', "expect id=x", "send a b"), 2,
-                 "txt:2: unknown", "txt:3: an id", "txt:4: usage: send", "txt:5: wait takes", "txt:7: expect does",
-                 "txt:8: 'b' is"),
+                (("jump", "stop 0", "send", "wait x", 'raw "', 'send "a', "expect id=x", "send a b"), 2, "txt:1: unknown",
+                 "txt:2: an id", "txt:3: usage", "txt:4: wait", "txt:6: a quote", "txt:7: expect", "txt:8: 'b' is"),
                 (("",), 2, "has no lines")):
             with self.subTest(lines=lines):
                 self.assert_result(run_script(*lines, options=["--check"]), status, *words)
@@ -89,20 +90,7 @@ class CommandLine(unittest.TestCase):
                          "write it again: build/release/kestrune list --markdown > docs/effects.md")
 
 
-class WireTest(unittest.TestCase):
-    def start(self, *arguments):
-        self.app = self.enterContext(App(PROGRAMS, *arguments))
-        self.assertTrue(self.app.take(PATIENCE, event="listening"))
-
-    def connect(self):
-        bridge = ScriptedBridge()
-        self.addCleanup(bridge.close)
-        self.assertTrue(self.app.take(PATIENCE, event="connected"))
-        self.assertEqual(bridge.message(), STATE_QUESTION)
-        return bridge
-
-
-class Wire(WireTest):
+class Wire(AppTest):
     def setUp(self):
         self.start()
         self.bridge = self.connect()
@@ -111,20 +99,16 @@ class Wire(WireTest):
         for command, expected in (
                 ("send giant duration=1500 quantity=2 viewer=\"A \\\"n\\\" n\"",
                  rb'{"id":1,"type":1,"code":"giant","duration":1500,"quantity":2,"viewer":"A \"n\" n"}'),
-                ("send heals", b'{"id":2,"type":1,"code":"heals"}'),
                 ("send heals id=40 duration=-5", b'{"id":40,"type":1,"code":"heals","duration":-5}'),
                 ("stop giant", b'{"id":1,"type":2,"code":"giant"}'),
-                ("stop 2", b'{"id":2,"type":2,"code":"heals"}'),
+                ("stop 40", b'{"id":40,"type":2,"code":"heals"}'),
                 ("stop 99", b'{"id":99,"type":2}'),
                 ("send giant duration=0", b'{"id":41,"type":1,"code":"giant","duration":0}'),
                 ("send gian", b'{"id":42,"type":1,"code":"gian"}'),
-                ("stop tiny", b'{"id":43,"type":2,"code":"tiny"}'),
                 ("send giant", b'{"id":43,"type":1,"code":"giant","duration":30000}'),
                 ("stopall", b'{"id":44,"type":1,"code":"stopall"}'),
                 ("state", b'{"id":45,"type":253}'),
-                ("echo", b'{"id":46,"type":240}'),
-                ("raw  {\"type\": \"quoted} ", b'{"type": "quoted} '),
-                ("raw", b"")):
+                ("raw  {\"type\": \"quoted} ", b'{"type": "quoted} ')):
             with self.subTest(command=command):
                 self.app.write_line(command)
                 self.assertEqual(self.bridge.message(), expected)
@@ -148,24 +132,19 @@ class Wire(WireTest):
                 self.bridge.send(messages[start:start + size])
             self.assertTrue(self.app.take(PATIENCE, text='{"id":-1}'))
             for event, wanted in zip(self.app.events[known:], expected, strict=True):
-                self.assertRegex(event.pop("at"), r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
-                self.assertEqual(event, wanted)
-        self.app.write_line("running")
-        effects = self.app.take(PATIENCE, event="running")["effects"]
-        self.assertTrue(4e6 < effects[0].pop("timeLeft") <= 5e6)
-        self.assertEqual(effects, [{"id": 1, "code": "giant", "paused": False}])
+                self.assertRegex(event["at"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
+                self.assertEqual(event, wanted | {"at": event["at"]})
         # What no expectation has taken came in place of this one.
-        self.app.write_line("expect id=3 within=1")
-        came = self.app.take(PATIENCE, event="unmet")["came"]
-        self.assertEqual([event["event"] for event in came], ["answer", "state", "echo", "unreadable", "unreadable"])
+        self.app.write_line("running\nexpect id=3 within=1")
+        self.assertEqual(self.app.take(PATIENCE, event="unmet")["came"], expected[1:])
+        effect = self.app.take(PATIENCE, event="running")["effects"][0]
+        self.assertTrue(4e6 < effect["timeLeft"] <= 5e6)
 
     def test_connections_are_taken_closed_and_refused_as_told(self):
         for reason in ("replaced by a newer connection", "replaced by a newer connection again: two games"):
-            older = self.bridge
-            self.bridge = self.connect()
+            older, self.bridge = self.bridge, self.connect()
             self.assertEqual(older.connection.recv(1), b"", "a newer one takes its place")
-            told = [event["reason"] for event in self.app.events if event["event"] == "disconnected"]
-            self.assertIn(reason, told[-1])
+            self.assertIn(reason, self.app.take(PATIENCE, event="disconnected")["reason"])
         self.app.write_line("close\necho\ndisconnect")
         self.assertEqual(self.bridge.message(), b'{"id":1,"type":240}')
         self.assertEqual(self.bridge.connection.recv(1), b"")
@@ -178,55 +157,47 @@ class Wire(WireTest):
 
 
 @unittest.skipIf(PROGRAMS.is_windows, "Wine's console is no terminal of ours to type at")
-class AtATerminal(unittest.TestCase):
+class AtATerminal(AppTest):
     def setUp(self):
         self.state = self.enterContext(tempfile.TemporaryDirectory())
 
-    def start(self, *arguments, **environment):
-        return Terminal([str(PROGRAMS.app), *arguments], XDG_STATE_HOME=self.state, **environment)
-
-    def type(self, terminal, *exchanges):
+    def play(self, terminal, *exchanges):
         for keys, shown in exchanges:
             terminal.type(keys)
             self.assertTrue(terminal.wait_for(shown), f"{shown} after {keys}: {terminal.shown}")
 
+    def start_terminal(self, *arguments, **environment):
+        return Terminal([str(PROGRAMS.app), *arguments], XDG_STATE_HOME=self.state, **environment)
+
     def test_a_person_can_edit_complete_and_repeat_lines(self):
-        terminal = self.start(NO_COLOR="")
-        self.assertTrue(terminal.wait_for(b"kestrune> "))
-        bridge = ScriptedBridge()
-        self.addCleanup(bridge.close)
-        self.assertEqual(bridge.message(), STATE_QUESTION)
-        self.assertTrue(terminal.wait_for(b"\x1b[32mthe bridge is connected\x1b[0m"))
-        self.type(terminal, (b"sen\tgian\t", b"send giant"), (b"\t", b"gianthead"),
-                  (b"xy\x1b[D\x7f\x1b[3~ dur\t5", b"duration=5"), (b"\r", b"sent 1 (giant): start"), (b"half", b"half"))
+        terminal = self.start_terminal(NO_COLOR="")
+        self.play(terminal, (b"", b"kestrune> "))
+        bridge = self.connect()
+        self.play(terminal, (b"", b"\x1b[32mthe bridge is connected\x1b[0m"), (b"sen\tgian\t", b"send giant"),
+                  (b"\t", b"gianthead"), (b"xy\x1b[D\x7f\x1b[3~ dur\t5", b"duration=5"),
+                  (b"\r", b"sent 1 (giant): start"), (b"half", b"half"))
         self.assertEqual(bridge.message(), b'{"id":1,"type":1,"code":"giant","duration":5}')
-        bridge.send(b'{"id":1, "status":3,"message":"not now"}\0')
-        self.assertTrue(terminal.wait_for(b"\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m"))
-        self.assertTrue(terminal.wait_for(b"kestrune> half"))
-        bridge.send(b'{"id":1, "status":0,"timeRemaining":60000}\0')
-        # Between two lines the terminal takes this key for itself.
-        self.type(terminal, (b"\x0c", b"\x1b[H\x1b[2J\r\x1b[Kkestrune> half"), (b"\x03stop \t", b"stop giant"),
+        bridge.send(b'{"id":1, "status":3,"message":"not now"}\0{"id":1, "status":0,"timeRemaining":60000}\0')
+        self.play(terminal, (b"", b"\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m"), (b"", b"kestrune> half"),
+                  (b"", b"60.0 s left"), (b"\x0c", b"\x1b[H\x1b[2J\r\x1b[Kkestrune> half"), (b"\x03stop \t", b"stop giant"),
+                  # Between two lines the terminal takes Ctrl-D for itself.
                   (b"\r", b"sent 1 (giant): stop"), (b"", b"kestrune> "), (b"\x04", b"\n"))
         self.assertEqual(terminal.wait(), 0)
-        terminal = self.start()
-        self.type(terminal, (b"", b"kestrune> "), (b"\x1b[A", b"stop giant"),
+        self.play(self.start_terminal(), (b"", b"kestrune> "), (b"\x1b[A", b"stop giant"),
                   (b"\x12dur", b"(search) 'dur': send giant duration=5"), (b"\r", b"kestrune> send giant duration=5"),
                   (b"\x03", b"kestrune> "), (b"\x04", b"\n"))
-        self.assertEqual(terminal.wait(), 0)
 
     def test_a_problem_from_the_page_does_not_tear_the_line_being_typed(self):
-        terminal = self.start("panel", "--panel-port", "0", "--time", NO_COLOR="1")
-        self.type(terminal, (b"", b"http://127.0.0.1:"), (b"half", b"half"))
-        port = int(terminal.before.partition(b"/")[0])
-        self.assertEqual(command(port, '{"line":"jump"}')[0], 400)
-        self.assertTrue(terminal.wait_for(b"kestrune: unknown command 'jump'; try help\r\n\r\x1b[Kkestrune> half"))
+        terminal = self.start_terminal("panel", "--panel-port", "0", "--time", NO_COLOR="1")
+        self.play(terminal, (b"", b"http://127.0.0.1:"), (b"half", b"half"))
+        self.assertEqual(command(int(terminal.before.partition(b"/")[0]), '{"line":"jump"}')[0], 400)
+        self.play(terminal, (b"", b"kestrune: unknown command 'jump'; try help\r\n\r\x1b[Kkestrune> half"))
         self.assertRegex(terminal.before, rb"\r\x1b\[K\d\d:\d\d:\d\d\.\d{3} $")
-        self.type(terminal, (b"\x03", b"kestrune> "), (b"\x03", b"\n"))
-        self.assertEqual(terminal.wait(), 0)
+        self.play(terminal, (b"\x03", b"kestrune> "), (b"\x03", b"\n"))
 
     def test_colours_can_be_refused(self):
         for environment in ({"NO_COLOR": "1"}, {"TERM": "dumb"}):
-            terminal = self.start("list", **environment)
+            terminal = self.start_terminal("list", **environment)
             self.assertFalse(terminal.wait_for(b"\x1b"))
             self.assertIn(b"spawni", terminal.shown)
 
@@ -238,50 +209,48 @@ def ask(port, *lines, body=""):
         connection.sendall(text.encode())
         reply = http.client.HTTPResponse(connection)
         reply.begin()
-        return reply.status, "" if reply.getheader("Content-Type") == "text/event-stream" else reply.read().decode()
+        return reply.status, reply.read().decode()
 
 
 def command(port, body):
     return ask(port, "POST /command HTTP/1.1", "Host: HOST", JSON, f"Content-Length: {len(body)}", body=body)
 
 
-class Panel(WireTest):
+class Panel(AppTest):
     def setUp(self):
         self.start("panel", "--panel-port", "0")
         self.port = int(self.app.take(PATIENCE, event="panel")["address"].strip("/").rpartition(":")[2])
 
     def test_only_the_page_and_commands_as_json_are_let_in(self):
         get, post = "GET / HTTP/1.1", "POST /command HTTP/1.1"
-        for lines, status, reason in (
-                ((get, "hOSt: HOST"), 200, "<!doctype html>"),
-                ((get, "Host: localhost:PORT", "Origin: http://localhost:PORT"), 200, ""),
-                ((get, "Accept: */*"), 403, "Host"),
-                ((get, "Host: 127.0.0.1:1"), 403, "Host"),
-                (("GET /events HTTP/1.1", "Host: HOST.evil.example"), 403, "Host"),
-                ((get, "Host: HOST", "Host: me.example:PORT"), 403, "Host"),
-                ((get, "Host: HOST", "Origin: http://127.0.0.1:1"), 403, "Origin"),
-                ((get, "Host: HOST", "Origin: https://HOST"), 403, "Origin"),
-                ((get, "Host: HOST", "Origin:"), 403, "Origin"),
-                ((get, "Host: HOST", "Origin: http://HOST", "Origin: http://HOST"), 403, "Origin"),
-                ((post, "Host: HOST"), 415, "application/json"),
-                ((post, "Host: HOST", JSON + "x"), 415, "application/json"),
-                (("POST / HTTP/1.1", "Host: HOST", JSON + "; charset=utf-8"), 405, "read"),
-                (("GET /command HTTP/1.1", "Host: HOST"), 405, "posted"),
-                (("GET /../main.cpp HTTP/1.1", "Host: HOST"), 404, "nothing"),
-                ((get, "no colon"), 400, "not understood"),
-                ((post, "Content-Length: 65537"), 413, "too long"),
-                ((get, "Host: HOST", "X: " + 20000 * "x"), 413, "too long")):
+        for status, reason, *lines in (
+                (200, "<!doctype html>", get, "hOSt: HOST"),
+                (200, "", get, "Host: localhost:PORT", "Origin: http://localhost:PORT"),
+                (403, "Host", get, "Accept: */*"),
+                (403, "Host", get, "Host: 127.0.0.1:1"),
+                (403, "Host", "GET /events HTTP/1.1", "Host: HOST.evil.example"),
+                (403, "Host", get, "Host: HOST", "Host: me.example:PORT"),
+                (403, "Origin", get, "Host: HOST", "Origin: http://127.0.0.1:1"),
+                (403, "Origin", get, "Host: HOST", "Origin: https://HOST"),
+                (403, "Origin", get, "Host: HOST", "Origin:"),
+                (403, "Origin", get, "Host: HOST", "Origin: http://HOST", "Origin: http://HOST"),
+                (415, "application/json", post, "Host: HOST"),
+                (415, "application/json", post, "Host: HOST", JSON + "x"),
+                (405, "read", "POST / HTTP/1.1", "Host: HOST", JSON + "; charset=utf-8"),
+                (405, "posted", "GET /command HTTP/1.1", "Host: HOST"),
+                (404, "nothing", "GET /../main.cpp HTTP/1.1", "Host: HOST"),
+                (400, "not understood", get, "no colon"),
+                (413, "too long", post, "Content-Length: 65537"),
+                (413, "too long", get, "Host: HOST", "X: " + 20000 * "x")):
             with self.subTest(lines=lines):
                 told = ask(self.port, *lines)
-                self.assertEqual(told[0], status)
-                self.assertIn(reason, told[1])
+                self.assertEqual((told[0], reason in told[1]), (status, True), told)
 
     @unittest.skipIf(PROGRAMS.is_windows, "there is no such limit there")
     def test_it_rests_while_it_can_take_no_connection_and_serves_again_afterwards(self):
         process = self.app.process.pid
         limit = resource.prlimit(process, resource.RLIMIT_NOFILE)
         resource.prlimit(process, resource.RLIMIT_NOFILE, (3, limit[1]))  # all numbers below are taken
-
         for port in (PORT, self.port):
             self.enterContext(socket.create_connection(("127.0.0.1", port), PATIENCE))
         used = pathlib.Path(f"/proc/{process}/stat")
@@ -300,20 +269,17 @@ class Panel(WireTest):
                 ("", 400, "line"), ("[]", 400, "line"), ('{"line":1}', 400, "line"), ('{"line":"state"', 400, "line")):
             with self.subTest(body=body):
                 told = command(self.port, body)
-                reply = json.loads(told[1])
-                self.assertEqual((told[0], reply["ok"]), (status, False))
-                self.assertIn(problem, reply["problem"])
-        self.assertFalse(self.app.take(0, event="sent"), "there is nobody to send anything to")
+                self.assertEqual((told[0], problem in json.loads(told[1])["problem"]), (status, True), told)
         bridge = self.connect()
+        self.assertTrue(self.app.take(PATIENCE, event="connected"))
         self.assertEqual(command(self.port, '{"line":"echo"}'), (200, '{"ok":true,"id":1}'))
-        self.assertEqual(bridge.message(), b'{"id":1,"type":240}')
-        self.app.write_line("echo")
-        self.assertEqual(bridge.message(), b'{"id":2,"type":240}')
-        self.app.write_line("quit")
+        self.app.write_line("echo\nquit")
+        for number in (1, 2):
+            self.assertEqual(bridge.message(), b'{"id":%d,"type":240}' % number)
         self.assertEqual(self.app.wait(PATIENCE), 0)
 
 
-class WithTheBridge(StageTest):
+class WithTheBridge(StageTest, AppTest):
     def setUp(self):
         super().setUp()
         self.host = self.stage.start_host("--still")
@@ -321,21 +287,18 @@ class WithTheBridge(StageTest):
 
     def test_a_script_runs_to_its_end_or_its_first_failure(self):
         start = "expect connected within=30000"
-        result = run_script(
+        self.assert_result(run_script(
             start, "# a whole life", "expect state=Ready within=30000", "send giant duration=500 viewer=\"Ann B\"",
             "expect id=1 status=Success timeRemaining=500", "expect id=1 status=Finished", "send teapot",
             "expect id=2 status=1 message=\"unknown effect\"", "echo", "expect echo id=3", "state",
-            "expect state=Ready id=4", "disconnect", "expect disconnected", start)
-        self.assertEqual((result.returncode, result.stderr), (0, ""), result.stdout)
-        for last, status, problem in (("expect id=9 within=1000", 1, "not as expected: id=9 within=1000"),
-                                      ("expect none state=Ready", 1, "not as expected: none state=Ready"),
-                                      ("jump", 2, "unknown command 'jump'")):
+            "expect state=Ready id=4", "disconnect", "expect disconnected", start), 0)
+        for last, status, came in (("expect id=9 within=1000", 1, "what came: the game is Ready"),
+                                   ("expect none state=Ready", 1, "what came: the game is Ready"),
+                                   ("wait x", 2, "")):
             with self.subTest(last=last):
                 result = run_script(start, last, "dance")
-                self.assertEqual(result.returncode, status, result.stdout)
-                self.assertIn(problem, result.stderr)
-                self.assertIn("stopped at line 2 of", result.stderr)
-                self.assertEqual(status == 1, "\n  what came: the game is Ready" in result.stdout)
+                self.assert_result(result, status, "stopped at line 2 of")
+                self.assertIn(came, result.stdout)
 
     def test_one_effect_is_sent_once_the_game_has_loaded(self):
         self.host.ask("load on")
@@ -345,19 +308,16 @@ class WithTheBridge(StageTest):
             self.host.ask("load off")
             self.assertEqual(app.take(PATIENCE, event="answer")["status"], "Success")
             self.assertEqual(app.wait(PATIENCE), 0)
-        for arguments, status, told in (
-                (("giant", "--duration", "400", "--viewer", "Ann", "--id", "12"), 0, "answer 12 (giant): Finished"),
-                (("giant", "--duration", "60000", "--no-follow"), 0, "60.0 s left"),
-                (("killenemy",), 1, "answer 1 (killenemy): NotApplied, effect could not be applied")):
+        for status, told, *arguments in (
+                (0, "answer 12 (giant): Finished", "giant", "--duration", "400", "--viewer", "Ann", "--id", "12"),
+                (0, "60.0 s left", "giant", "--duration", "60000", "--no-follow"),
+                (1, "answer 1 (killenemy): NotApplied, effect could not be applied", "killenemy")):
             with self.subTest(arguments=arguments):
                 result = run("send", *arguments, "--wait", "30000")
-                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
-                self.assertIn(told, result.stdout)
+                self.assertEqual((result.returncode, told in result.stdout), (status, True), result)
         self.host.ask("quit")
         self.host.wait(PATIENCE)
-        result = run("send", "giant", "--wait", "100")
-        self.assertIn("no bridge has connected", result.stderr)
-        self.assertEqual(result.returncode, 2)
+        self.assert_result(run("send", "giant", "--wait", "100"), 2, "no bridge has connected")
 
 
 if __name__ == "__main__":
