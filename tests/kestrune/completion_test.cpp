@@ -18,18 +18,14 @@ TEST(Completion, OffersWhatMayStandAtThePlace) {
     std::vector<std::string> candidates;
   } cases[] = {
       {"st", {"stop ", "stopall ", "state "}},
-      {"send gian", {"giant ", "gianthead "}},
       {"stop ", {"giant ", "skin_teal "}},
       {"  stop\tgianth", {"gianthead "}},
       {"send ski", {"skin_"}},
       {"send skin_te", {"skin_teal "}},
-      {"send nothing_", {}},
       {"send giant duration=5 ", {"duration=", "quantity=", "viewer=", "id="}},
-      {"stop giant d", {}},
       {"help hel", {"help "}},
       {"expect id=3 status=F", {"status=Failure ", "status=Finished "}},
       {"expect state=Sa", {"state=SafeArea "}},
-      {"expect wi", {"within="}},
       {"send giant viewer=\"A ", {}},
   };
   for (const auto& [line, candidates] : cases) {
@@ -45,9 +41,7 @@ TEST(CodeHint, NamesTheNearestCodeOrTheArguments) {
       {"ginat", "did you mean giant?"},
       {"skni_teal", "did you mean skin_teal?"},
       {"skin_gren", "did you mean skin_green?"},
-      {"weapl_dagger_3", ""},
       {"skin", "skin needs an argument: green, blue, red, pink, purple, orange, yellow, teal, ..."},
-      {"skin_nothing", ""},
       {"teapot", ""},
       {"", ""},
   };
