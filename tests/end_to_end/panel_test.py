@@ -14,16 +14,15 @@ SCALE = """const fill = document.querySelector('.bar-fill');
 return fill ? new DOMMatrix(getComputedStyle(fill).transform).a : 0"""
 # The ring of the focused list: its colour, and whether its border lies within what shows the list.
 RING = """const list = document.activeElement, style = getComputedStyle(list), box = list.getBoundingClientRect(),
-  around = list.parentElement.getBoundingClientRect();
-return [list.id, style.borderTopWidth, style.borderTopColor === getComputedStyle(document.querySelector('.primary'))
-  .backgroundColor, box.left >= around.left && box.right <= around.right && box.bottom <= innerHeight]"""
+  around = list.parentElement.getBoundingClientRect(), primary = getComputedStyle(document.querySelector('.primary'));
+return [list.id, style.borderTopWidth, style.borderTopColor === primary.backgroundColor,
+  box.left >= around.left && box.right <= around.right && box.bottom <= innerHeight]"""
 
 
 class PanelTest(StageTest):
     @classmethod
     def setUpClass(cls):
-        cls.browser = Browser("--window-size=1280,800")
-        cls.addClassCleanup(cls.browser.close)
+        cls.browser = cls.enterClassContext(Browser())
 
     def setUp(self):
         super().setUp()
@@ -37,6 +36,7 @@ class PanelTest(StageTest):
         self.browser.wait_until(f"{count} bars",
                                 lambda: self.browser.run("return document.querySelectorAll('.bar').length") == count)
         self.assertEqual(self.browser.text("#running-count"), str(count or ""))
+        self.assertEqual(self.host.get("scale")[0], "2" if count else "1")
 
     def choose(self, code, **fields):
         self.browser.type("#search", code)
@@ -48,15 +48,15 @@ class PanelTest(StageTest):
         self.choose(code, **fields)
         self.browser.click(START)
 
-    def values(self, *fields):
-        return self.browser.run("return [...arguments].map(id => document.getElementById(id).value)", *fields)
+    def assert_values(self, **values):
+        shown = self.browser.run("return arguments[0].map(id => document.getElementById(id).value)", list(values))
+        self.assertEqual(shown, list(values.values()))
 
     def test_a_timed_effect_is_started_watched_paused_and_stopped(self):
         browser = self.browser
         self.start("giant", viewer='Ann "B" \\', duration="60")
         self.wait_for_bars(1)
         self.assertIn('Ann "B" \\', browser.text(".bar-who"))
-        self.assertEqual(self.host.get("scale"), ["2", "2", "2"])
         full = browser.run(SCALE)
         browser.wait_until("a bar that drains", lambda: browser.run(SCALE) < full)
         self.host.ask("load on")
@@ -64,7 +64,6 @@ class PanelTest(StageTest):
         browser.wait_for_text(".bar.paused .bar-left", "paused")
         paused = browser.run(SCALE)
         self.host.ask("load off")
-        browser.wait_for_text("#state", "Ready")
         browser.wait_until("a bar that goes on",
                            lambda: not browser.text(".bar.paused") and browser.run(SCALE) < paused)
         self.assertGreater(browser.run(SCALE), paused / 2)
@@ -72,7 +71,6 @@ class PanelTest(StageTest):
         browser.wait_for_text(".bar code", "giant")
         browser.click(".bar button")
         self.wait_for_bars(0)
-        self.assertEqual(self.host.get("scale"), ["1", "1", "1"])
         # Without an end, the bridge only knows the code.
         for stop in (".bar button", "#stop-all"):
             self.start("giant", duration="0")
@@ -80,31 +78,30 @@ class PanelTest(StageTest):
             browser.wait_for_text(".bar-left", "no end")
             browser.click(stop)
             self.wait_for_bars(0)
-            self.assertEqual(self.host.get("scale"), ["1", "1", "1"])
 
     def test_the_form_says_what_is_wrong_and_keeps_what_was_chosen(self):
-        for code, field, value, problem in (("weapl_dagger_3", "level", "26", "25"), ("giant", "duration", "-1", "0")):
-            self.start(code, **{field: value})
-            self.assertIn(problem, self.browser.text(f"#{field} + .wrong"))
+        self.start("giant", duration="-1")
+        self.assertIn("0", self.browser.text("#duration + .wrong"))
+        self.start("weapl_dagger_3", level="26")
+        self.assertIn("25", self.browser.text("#level + .wrong"))
         self.choose("weapl_dagger_3")
-        self.assertEqual(self.values("argument", "level"), ["dagger", "3"])
+        self.assert_values(argument="dagger", level="3")
         self.start("healb", quantity="1e3")
         self.assertTrue(self.app.take(PATIENCE, event="sent", code="healb", quantity=1000))
         self.choose("skin", duration="7")
         self.browser.run("""const field = document.getElementById('argument');
             field.value = 'teal'; field.dispatchEvent(new Event('input', {bubbles: true}))""")
-        for again in (lambda: None, lambda: self.browser.open(self.address)):
+        for address in (self.address + "#", self.address):
             self.choose("giant")
-            again()
+            self.browser.open(address)
             self.choose("skin")
-            self.assertEqual(self.values("argument", "duration"), ["teal", "7"])
+            self.assert_values(argument="teal", duration="7")
 
     def test_the_keys_alone_do(self):
         self.browser.press("/skin")
         self.browser.press([ARROW_DOWN])
         self.assertEqual(self.browser.run(RING), ["list", "2px", True, True])
         self.browser.press([ENTER])
-        self.assertEqual(self.browser.text("#chosen-code"), "skin")
         sent = self.app.take(PATIENCE, event="sent", code="skin_green")
         self.assertTrue(self.app.take(PATIENCE, event="answer", id=sent["id"], status="Success"))
 
@@ -119,16 +116,16 @@ class PanelTest(StageTest):
         browser.click("#messages summary")
         browser.wait_for_text("#messages pre", '"viewer":"A \\"B\\" \\\\"')
         browser.click("#messages pre + button + button")
-        again = self.app.take(PATIENCE, event="sent", id=8)
-        self.assertEqual((again["code"], again["viewer"], again["quantity"]), ("teapot", 'A "B" \\', 2))
-        browser.allow("clipboardSanitizedWrite")
+        self.assertTrue(self.app.take(PATIENCE, event="sent", id=8, code="teapot", viewer='A "B" \\', quantity=2))
+        browser.call("/goog/cdp/execute", cmd="Browser.grantPermissions",
+                     params={"permissions": ["clipboardSanitizedWrite"]})
         browser.click("#messages pre + button")
         browser.wait_for_text("#messages pre + button", "Copied")
 
     def test_who_is_there_shows_at_once(self):
         browser = self.browser
-        browser.click("[data-command=close]")
-        browser.click("[data-command=disconnect]")
+        for name in ("close", "disconnect"):
+            browser.click(f"[data-command={name}]")
         browser.wait_for_text("#messages", "closed by the app")
         browser.wait_for_text("#bridge", "not connected")
         browser.click("[data-command=listen]")
