@@ -3,6 +3,7 @@
 import os
 import pty
 import select
+import subprocess
 
 from patience import PATIENCE
 
@@ -10,18 +11,16 @@ from patience import PATIENCE
 class Terminal:
     def __init__(self, command, **environment):
         self.shown = b""
-        self.process, self.screen = pty.fork()
-        if self.process == 0:
-            try:
-                os.execve(command[0], command, {**os.environ, "TERM": "xterm", **environment})
-            finally:
-                os._exit(127)
+        self.screen, inside = pty.openpty()
+        self.process = subprocess.Popen(command, stdin=inside, stdout=inside, stderr=inside,
+                                        env={**os.environ, "TERM": "xterm", **environment})
+        os.close(inside)
 
     def type(self, keys):
         os.write(self.screen, keys)
 
     def wait_for(self, text):
-        """Waits until `text` is shown; False when nothing more comes. `before` and `shown` are then what is around it."""
+        """Waits until `text` is shown, between `before` and the rest of `shown`; False when nothing more comes."""
         while text not in self.shown:
             if not select.select([self.screen], [], [], PATIENCE)[0]:
                 return False
@@ -34,6 +33,5 @@ class Terminal:
 
     def wait(self):
         """The exit status of a program that ends by itself."""
-        status = os.waitstatus_to_exitcode(os.waitpid(self.process, 0)[1])
         os.close(self.screen)
-        return status
+        return self.process.wait()

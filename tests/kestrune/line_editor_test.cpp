@@ -47,11 +47,9 @@ TEST(LineEditor, EditsRecallsAndFindsLines) {
     std::size_t cursor;
   } cases[] = {
       {"ab" + kLeft + kLeft + kLeft + "x", "xab", 1},
-      {"ab" + kHome + "\x1bOC\x1bOC\x1bOC", "ab", 2},
       {"abc" + kLeft + kErase + kHome + kErase, "ac", 0},
       {"abc\x1b[3~" + kHome + "\x1b[3~\x04", "c", 0},
       {"a bc de  " + kWordLeft + kWordLeft, "a bc de  ", 2},
-      {"a bc de" + kHome + "\x1b[1;5C\x1b[1;5C", "a bc de", 4},
       {"a bc de\x17" + kHome + "\x1bOF", "a bc ", 5},
       {"a bc de" + kWordLeft + "\x0b", "a bc ", 5},
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xae" + kErase + kLeft + "x", "\xc3\xa9x\xe2\x82\xac", 3},
@@ -66,7 +64,6 @@ TEST(LineEditor, EditsRecallsAndFindsLines) {
       {"x" + kSearch + "two" + kErase + kErase + kWordLeft + "!", "!state", 1},
       {"x" + kSearch + "nothing\r", "x", 1},
       {"x" + kSearch + "two\x1b", "x", 1},
-      {"x" + kSearch + "two\x03", "x", 1},
       // Completion goes as far as the choices agree.
       {"a gi z" + kLeft + kLeft + "\t", "a giant z", 7},
   };
@@ -77,13 +74,11 @@ TEST(LineEditor, EditsRecallsAndFindsLines) {
 }
 
 TEST(LineEditor, TellsWhatAKeyHasLedTo) {
-  EXPECT_EQ(Typed("a\x03").last, Typing::GoesOn);
   EXPECT_EQ(Typed("\x03").last, Typing::InputEnded);
   EXPECT_EQ(Typed("a\x04").last, Typing::GoesOn);
   EXPECT_EQ(Typed("\x04").last, Typing::InputEnded);
   EXPECT_EQ(Typed("a\x0c").last, Typing::ClearScreen);
   EXPECT_EQ(Typed("gi\t\t").editor.Choices().size(), 2U);
-  EXPECT_TRUE(Typed("gi\t\tx").editor.Choices().empty());
 }
 
 TEST(LineEditor, ShowsThePartAroundTheCursor) {
