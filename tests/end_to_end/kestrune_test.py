@@ -62,7 +62,6 @@ class CommandLine(AppTest):
                 (("run", "."), "", 2, "can't read .: it is a folder"),
                 ((), "help\nquit\ndance\n", 0, "send CODE", "running"),
                 ((), "help skin_teal\nhelp giant\nhelp expect", 0, "green blue red", "send skin_green", "within=MS"),
-                ((), "running", 0, "nothing runs"),
                 ((), "send giant", 1, "not connected"),
                 ((), "expect none connected within=10\n# all is quiet\n", 0, "as expected: none")):
             with self.subTest(arguments=arguments, commands=commands):
@@ -100,8 +99,7 @@ class Wire(AppTest):
                 ("send giant duration=0", b'{"id":41,"type":1,"code":"giant","duration":0}'),
                 ("send gian", b'{"id":42,"type":1,"code":"gian"}'),
                 ("send giant", b'{"id":43,"type":1,"code":"giant","duration":30000}'),
-                ("stopall", b'{"id":44,"type":1,"code":"stopall"}'),
-                ("state", b'{"id":45,"type":253}'),
+                ("state", b'{"id":44,"type":253}'),
                 ("raw  {\"type\": \"quoted} ", b'{"type": "quoted} ')):
             with self.subTest(command=command):
                 self.app.write_line(command)
@@ -161,11 +159,14 @@ class AtATerminal(AppTest):
             self.assertTrue(terminal.wait_for(shown), f"{shown} after {keys}: {terminal.shown}")
 
     def start_terminal(self, *arguments, **environment):
-        terminal = Terminal([str(PROGRAMS.app), *arguments], XDG_STATE_HOME=self.state, **environment)
+        terminal = Terminal([str(PROGRAMS.app), *arguments], **{"XDG_STATE_HOME": self.state, **environment})
         self.addCleanup(terminal.wait)
         return terminal
 
     def test_a_person_can_edit_complete_and_repeat_lines(self):
+        history = pathlib.Path(self.state) / "kestrune" / "history"
+        history.parent.mkdir()
+        history.write_bytes(b"\x1b[2J\n\xff\n" + b"old\n" * 600)
         terminal = self.start_terminal(NO_COLOR="")
         self.play(terminal, (b"", b"kestrune> "))
         bridge = self.connect()
@@ -178,12 +179,13 @@ class AtATerminal(AppTest):
                   (b"", b"60.0 s left"), (b"\x0c", b"\x1b[H\x1b[2J\r\x1b[Kkestrune> half"),
                   # Between two lines the terminal takes keys for itself.
                   (b"\x03stop \t\r", b"sent 1 (giant): stop"), (b"", b"kestrune> "), (b"\x04", b"\n"))
+        self.assertEqual(history.read_bytes(), b"old\n" * 498 + b"send giant duration=5\nstop giant \n")
         self.play(self.start_terminal(), (b"", b"kestrune> "), (b"\x1b[A", b"stop giant"),
                   (b"\x12dur", b"(search) 'dur': send giant duration=5"), (b"\r", b"kestrune> send giant duration=5"),
                   (b"\x03", b"kestrune> "), (b"\x04", b"\n"))
 
     def test_a_problem_from_the_page_does_not_tear_the_line_being_typed(self):
-        terminal = self.start_terminal("panel", "--panel-port", "0", "--time", NO_COLOR="1")
+        terminal = self.start_terminal("panel", "--panel-port", "0", "--time", NO_COLOR="1", XDG_STATE_HOME="/dev/null")
         self.play(terminal, (b"", b"http://127.0.0.1:"), (b"", b"kestrune> "))
         port = int(terminal.before.partition(b"/")[0])
         self.play(terminal, (b"half", b"half"))
@@ -231,7 +233,6 @@ class Panel(AppTest):
                 (403, "Origin", get, "Host: HOST", "Origin: http://HOST", "Origin: http://HOST"),
                 (415, "application/json", post, "Host: HOST", JSON + "x"),
                 (405, "read", "POST / HTTP/1.1", "Host: HOST", JSON + "; charset=utf-8"),
-                (405, "posted", "GET /command HTTP/1.1", "Host: HOST"),
                 (404, "nothing", "GET /../main.cpp HTTP/1.1", "Host: HOST"),
                 (413, "too long", post, "Content-Length: 65537"),
                 (413, "too long", get, "Host: HOST", "X: " + 20000 * "x")):

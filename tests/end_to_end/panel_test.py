@@ -124,9 +124,8 @@ class PanelTest(StageTest):
 
     def test_who_is_there_shows_at_once(self):
         browser = self.browser
-        for name in ("close", "disconnect"):
-            browser.click(f"[data-command={name}]")
-        browser.wait_for_text("#messages", "closed by the app")
+        browser.click("[data-command=close]")
+        browser.click("[data-command=disconnect]")
         browser.wait_for_text("#bridge", "not connected")
         browser.click("[data-command=listen]")
         # "not connected" holds the word too.

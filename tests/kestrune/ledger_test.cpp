@@ -4,11 +4,7 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-
-#include "standin/kestrune/history.h"
 
 namespace kestrune {
 namespace {
@@ -50,23 +46,6 @@ TEST(Ledger, KnowsWhatRunsWithTheTimeLeft) {
     ledger.NoteEvent(done);
     EXPECT_TRUE(ledger.Running(now).empty());
   }
-}
-
-TEST(History, KeepsTheLast500LinesThatAreText) {
-  const auto folder = std::filesystem::temp_directory_path() / "kestrune-history-test";
-  const auto file = folder / "below" / "history";
-  AddToHistory(file, "first");
-  AddToHistory(file, "first");
-  EXPECT_EQ(ReadHistory(file), std::vector<std::string>{"first"});
-  std::ofstream(file, std::ios::binary) << "\x1b[2J\n\xff\n\n";
-  for (int i = 0; i < 501; ++i) {
-    std::ofstream(file, std::ios::app) << i << '\n';
-  }
-  AddToHistory(file, "last");
-  EXPECT_EQ(ReadHistory(file).size(), 500U);
-  EXPECT_EQ(ReadHistory(file).front(), "2");
-  AddToHistory(folder, "a folder is no file");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
