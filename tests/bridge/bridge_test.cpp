@@ -41,6 +41,7 @@ class Bridge : public BridgeFixture {
 TEST_F(Bridge, StartsTheWorkerLast) {
   theConnector = nullptr;
   StartBridge();
+  [[maybe_unused]] static const Connector* const kept = theConnector;  // for a leak check, as it is never destroyed
   one_thread::TakeStarted().at(0)->Step();
   EXPECT_EQ(fake_sockets::LastAddress(), "127.0.0.1:33942");
   ASSERT_FALSE(startedThreads.empty());
