@@ -97,7 +97,7 @@ std::span<const Session::Command> Session::Commands() {
       {"raw",        "TEXT",                                                 "send these bytes and a 0 byte",                0, kAny, Command::AtOnce, [](S& s, const A& a) { return s.SendRaw(a); }},
       {"expect",     "[none] WHAT [KEY=VALUE...] [within=MS]",               "wait for something (or see that it does not come), 5 s at most", 1, kAny, Command::Waits, [](S& s, const A& a) { return s.Expect(a); }, &ProblemOf<ReadExpectation>},
       {"wait",       "MS",                                                   "let time pass",                                1, 1,    Command::Waits,  [](S&, const A& a) { return Wait(a); }, &WaitProblem},
-      {"disconnect", "",                                                     "end the connection; the bridge may come back", 0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Disconnect(); }},
+      {"disconnect", "",                                                     "end the connection; the bridge may come back", 0, 0,    Command::AtOnce, [](S& s, const A&) { s.peer.Disconnect(); return Outcome::Done; }},
       {"close",      "",                                                     "take no further connections",                  0, 0,    Command::AtOnce, [](S& s, const A&) { return s.StopListening(); }},
       {"listen",     "",                                                     "take connections again",                       0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Listen(); }},
       {"help",       "[CODE|COMMAND]",                                       "show this, or all about an effect's code",     0, 1,    Command::AtOnce, [](S& s, const A& a) { return s.Help(a); }, &HelpProblem},
@@ -331,11 +331,6 @@ Session::Outcome Session::Listen() {
 Session::Outcome Session::StopListening() {
   peer.StopListening();
   printer.Show({{{"event", "closed"}}, "no further connections are taken"});
-  return Outcome::Done;
-}
-
-Session::Outcome Session::Disconnect() {
-  peer.Disconnect();
   return Outcome::Done;
 }
 

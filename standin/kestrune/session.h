@@ -87,7 +87,6 @@ class Session {
   static Outcome Wait(const Arguments& arguments);
   Outcome Listen();
   Outcome StopListening();
-  Outcome Disconnect();
   Outcome Help(const Arguments& arguments);
   Outcome List();
 
