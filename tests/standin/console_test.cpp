@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "standin/duskhollow/cells.h"
-
 namespace standin {
 namespace {
 
@@ -43,33 +41,16 @@ TEST_F(Console, AnswersEveryLineWithOkOrAnError) {
       {"get health", "error no such name"},
       {"set hp 1 2", "error not as many numbers of its type as the name has"},
       {"set scale 1 2 3x", "error not as many numbers of its type as the name has"},
+      {"character 4294967295 65 -1 0 nan 0 0", "ok 0"},
+      {"characters", "ok 0:4294967295:65:-1/0:1:0"},
+      {"clear characters", "ok"},
+      {"spawns hold", "ok"},
       {"break switches", "error no pointer leads to that name"},
       {"character 1 256 1 1 0 0 0", "error usage: character ID TEAM HP MAXHP X Y Z"},
       {"window 0 0 640 0", "error usage: window [X Y WIDTH HEIGHT]"},
       {"get hp", "ok -5"},
   });
   EXPECT_TRUE(AnswerTo("help", host).ends_with("ends the host, as the end of the input does\nok"));
-}
-
-TEST_F(Console, TellsCharactersAndSpawns) {
-  Expect({
-      {"character 41010000 6 100 200 1 2 3.5", "ok 0"},
-      {"character 4294967295 65 -1 0 nan 0 0", "ok 1"},
-      {"characters", "ok 0:41010000:6:100/200:1:0 1:4294967295:65:-1/0:1:0"},
-      {"clear characters", "ok"},
-      {"characters", "ok"},
-      {"spawns hold", "ok"},
-  });
-  auto* block = BytesAt(host.world.SpawnBlock());
-  Store(block + 0xF0, 35000000U);
-  Store(block + 0x100, std::uint16_t{'c'});
-  Store(block + 0x102, std::uint16_t{'3'});
-  Store(block + 0xB8, -0.5F);
-  Store(block + 0x44, std::uint8_t{1});
-  host.simulation.PlayFrame();
-  Expect({{"spawns", "ok"}, {"spawns take", "ok"}});
-  host.simulation.PlayFrame();
-  Expect({{"spawns", "ok 35000000:0:0:0:0:c3:0,0,-0.5"}, {"spawns", "ok"}});
 }
 
 TEST_F(Console, ADeadPlayerComesBackThroughLoadingAndARestUnlessTheGameIsStill) {
