@@ -12,7 +12,7 @@ using namespace game::player_data_offset;
 
 constexpr int kVoices = 6;
 
-// Byte by byte, each attempted, so that as much of the colour shows as can be written.
+// Byte by byte: a byte that can't be written does not stop the others.
 bool WriteColour(game::HostAddress address, const Colour& colour) noexcept {
   bool written = true;
   for (std::size_t i = 0; i < colour.size(); ++i) {

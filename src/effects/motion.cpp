@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kNormalSpeed = 1.0F;
 
-// Animations that hold the player in place when gravity or speed changes under them.
+// Animations that freeze the player if gravity or speed changes during them.
 constexpr std::int32_t kHoldingAnimations[] = {202040, 4000};
 
 // Lets go of the player if one of those animations plays.
@@ -33,14 +33,14 @@ struct PlayerFlag {
 constexpr PlayerFlag kNoGravity{game::kGravityFlag, 0x20};
 constexpr PlayerFlag kDrawn{game::kDrawFlag, 0x08};
 
-// Makes the bit `wanted`, writing only when it is not. False when the byte can't be reached, read or written.
-bool SetPlayerFlag(const PlayerFlag& flag, bool wanted) noexcept {
+// Sets or clears the bit, and writes only when it changes. False when the byte can't be reached, read or written.
+bool SetPlayerFlag(const PlayerFlag& flag, bool on) noexcept {
   const game::HostAddress address = game::player_field(flag.offset);
   std::uint8_t byte = 0;
   if (!game::read_value(address, byte)) {
     return false;
   }
-  if (((byte & flag.bit) != 0) == wanted) {
+  if (((byte & flag.bit) != 0) == on) {
     return true;
   }
   return game::write_value(address, static_cast<std::uint8_t>(byte ^ flag.bit));

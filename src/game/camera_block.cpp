@@ -20,10 +20,10 @@ constexpr int kMaxTables = 256;
 
 // A table's type name is at one of two offsets.
 constexpr std::string_view kTypeName = "LOCK_CAM_PARAM_ST";
-constexpr HostAddress kNameOffset = 0x10;  // uint64: the first place, from the table's start
+constexpr HostAddress kNameOffset = 0x10;  // uint64: the offset of the name in the table
 constexpr HostAddress kMinNameOffset = 0x30;
 constexpr HostAddress kMaxNameOffset = 0x3FFFFFF;
-constexpr HostAddress kNameInTable = 0x0C;  // the second place
+constexpr HostAddress kNameInTable = 0x0C;  // where it is otherwise
 
 constexpr HostAddress kRowOffset = 0x48;  // uint16: the first row, from the table's start; 0 when there is none
 

@@ -26,10 +26,10 @@ CharacterLists& lists() noexcept {
 }
 
 template <class T>
-void keep_with(HostAddress offset, std::span<const T> wanted) {
+void keep_with(HostAddress offset, std::span<const T> kept) {
   std::erase_if(lists().working, [&](HostAddress character) {
     T value{};
-    return !read_value(character + offset, value) || std::ranges::find(wanted, value) == wanted.end();
+    return !read_value(character + offset, value) || std::ranges::find(kept, value) == kept.end();
   });
 }
 

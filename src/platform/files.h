@@ -29,7 +29,7 @@ void Close(FileHandle file) noexcept;
 // Removes the file at `path`. False when there is none, or it can't be removed. Any thread.
 bool RemoveFile(const Path& path) noexcept;
 
-// Gives the file at `from` the name `to`, in place of what had it. False when that can't be done. Any thread.
+// Renames the file at `from` to `to`, replacing any file there. False when that fails. Any thread.
 bool RenameFile(const Path& from, const Path& to) noexcept;
 
 // Creates the folder `path`, whose parent must exist. False when it was not created, also because it is there. Any

@@ -14,7 +14,7 @@ namespace Log {
 
 // Opens "duskhollow_ks_tcp.log" in the folder of `module`'s file, or else in "duskhollow-ks-tcp" under the local
 // application data, keeps the last run's file under the same name with ".prev" appended, and writes the header line.
-// Does nothing while a log is open; without a usable place the log stays closed. Any thread.
+// Does nothing while a log is open; without a usable folder the log stays closed. Any thread.
 void Open(platform::ModuleHandle module) noexcept;
 
 using FolderQuery = platform::Path (*)() noexcept;

@@ -30,7 +30,7 @@ void Note(const HostCall& call) {
   state.warpCount += call.isWarp ? 1 : 0;
 }
 
-// Fields of the item request record, and the size of the result buffer that comes with it.
+// Fields of the item request record, and the size of its result buffer.
 constexpr std::size_t kCount = 0x00;
 constexpr std::size_t kItemId = 0x04;
 constexpr std::size_t kQuantity = 0x08;
@@ -106,7 +106,7 @@ std::string ModelName(const std::byte* at) {
 }  // namespace
 
 std::optional<TakenSpawn> TakeRequest(std::byte* block) {
-  // The bridge writes this byte last and looks at it first.
+  // The bridge writes this byte last and checks it first.
   std::atomic_ref requested(*reinterpret_cast<std::uint8_t*>(block + kRequestByte));
   if (requested.load(std::memory_order_acquire) == 0) {
     return std::nullopt;

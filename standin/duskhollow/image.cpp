@@ -52,7 +52,7 @@ bool Protect(std::size_t offset, std::size_t size, Protection protection) {
   return platform::Protect(TheState().base + offset, size, protection, previous);
 }
 
-// The system's own numbers, since it need not look for a page's protection when one is only put back.
+// The system's own numbers, to restore a protection as it was.
 bool LearnProtections() {
   const std::uintptr_t page = TheState().base + kCode;
   return Protect(kCode, 1, Protection::ReadWriteExecute) &&
@@ -96,7 +96,7 @@ bool WriteLegacyCode() {
          WriteCode(kLegacyReference - kOpcodeSize, LegacyReferenceCode());
 }
 
-// As much of a PE header as tells that it is one and how long the image is.
+// The part of a PE header with its signatures and the image's size.
 void StoreHeader(std::uint8_t* at) {
   constexpr std::uint16_t kDosSignature = 0x5A4D;  // "MZ"
   constexpr std::uint32_t kNtSignature = 0x4550;   // "PE"

@@ -1,4 +1,4 @@
-// The host's main module: a PE-shaped image with the code that the bridge's signatures look for.
+// The host's main module: a PE-shaped image with the code that the bridge's signatures match.
 #pragma once
 
 #include <cstddef>
@@ -38,9 +38,8 @@ namespace image {
 // `grant`. False when the pages can't be had, or when the fixed offsets that the bridge knows fall outside them.
 [[nodiscard]] bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant);
 
-// Takes every signature away, and the module header with them where the image is not the executable's own, as before
-// the host has unpacked itself; `Unpack` and `Lay` bring them back. Signatures planted or removed meanwhile show by
-// then.
+// Removes every signature, and the module header unless the image is the executable's own, as before the host has
+// unpacked itself. `Unpack` and `Lay` bring them back, with signatures planted or removed in between.
 void Withdraw();
 void Unpack();
 

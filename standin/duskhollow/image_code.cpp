@@ -47,7 +47,7 @@ std::array<std::uint8_t, 5> NearJump(std::size_t from, std::size_t to) {
   return code;
 }
 
-// Wildcards hold whatever a compiler might have put there.
+// Wildcards are filled with bytes that a compiler could emit.
 void StoreSignature(const game::Signature& signature, std::uint8_t* at) {
   constexpr std::uint8_t kAnyByte = 0x20;
   for (std::size_t i = 0; i < signature.length; ++i) {

@@ -1,4 +1,4 @@
-// The code in the host's image, byte by byte, and where in the image it lies. Pure.
+// The code in the host's image, byte by byte, and its offsets. No side effects.
 #pragma once
 
 #include <array>
@@ -29,8 +29,8 @@ inline constexpr std::size_t kImageSize = 0x3E00000;
 inline constexpr std::size_t kWarpThunk = kThunks;
 inline constexpr std::size_t kGrantThunk = kThunks + 0x10;
 
-// Where a signature leads, counted from its first byte. Told by the code itself, so that a bridge that reads it
-// otherwise comes to another place.
+// Where a signature leads, counted from its first byte. The code itself says so, so a bridge that reads it differently
+// gets a different address.
 struct Lead {
   std::ptrdiff_t field;  // the instruction's displacement; 0: there is none, and the function that is meant jumps
   std::ptrdiff_t end;    // of the instruction, or the function's entry
@@ -48,8 +48,8 @@ struct CodeRow {
 inline constexpr std::size_t kCodeRowCount = std::size(game::kSignatures) + 3;
 std::span<const CodeRow, kCodeRowCount> CodeRows();
 
-// Each row has a slot of code of its own, and its signature at the same place in it, so that a function's entry some
-// way before the hit has room.
+// Each row has its own slot of code with the signature at the same offset, which leaves room for a function's entry
+// before the match.
 inline constexpr std::size_t kSlotSize = 0x100;
 inline constexpr std::size_t kHit = 0x80;
 static_assert(kCodeRowCount * kSlotSize <= kThunks - kCode);

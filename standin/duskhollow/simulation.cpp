@@ -129,7 +129,7 @@ void Simulation::Regenerate() {
   }
 }
 
-// In a circle of a few steps, from wherever the player stands.
+// In a small circle from the player's position.
 void Simulation::Walk() {
   constexpr float kStep = 0.02F;
   constexpr float kTurnPerFrame = 0.01F;

@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kObjectCount = static_cast<std::size_t>(Object::FixedCamera) + 1;
 constexpr std::size_t kPointerCount = std::size(kPointers);
 
-// Each object begins a page of its own, so that a test can take it away without touching another.
+// Each object is on its own pages, so that a test can unmap one alone.
 constexpr auto kOffsets = [] {
   std::array<std::size_t, kObjectCount + 1> offsets{};
   for (std::size_t i = 0; i < kObjectCount; ++i) {
@@ -32,7 +32,7 @@ constexpr auto kOffsets = [] {
   return offsets;
 }();
 
-constexpr std::size_t kFixedSize = kOffsets.back();  // what comes after are the characters' blocks
+constexpr std::size_t kFixedSize = kOffsets.back();  // followed by the characters' blocks
 constexpr std::size_t kArenaSize = kFixedSize + kCharacterCapacity * Characters::kBlockSize;
 constexpr auto kPageAlignment = std::align_val_t{platform::kPageSize};
 

@@ -16,7 +16,8 @@
 namespace standin {
 
 // Lays the image and the objects out in one block of pages. One at a time per process, since it fills the image's
-// cells. Not thread-safe: the caller locks, but for the calls of host functions. The bridge reads and writes meanwhile.
+// cells. Not thread-safe: the caller locks, but for the calls of host functions. The bridge reads and writes at the
+// same time.
 class World {
  public:
   // Throws std::runtime_error when the image can't be laid out.
@@ -25,16 +26,16 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // Named values. Integers are told in decimal, floats with up to 9 significant digits. `Get` is empty for an unknown
+  // Named values. Integers are decimal, floats with up to 9 significant digits. `Get` is empty for an unknown
   // name; `Set` is false for one, and for a wrong number of values or a text that is no number of the value's type.
   std::vector<std::string_view> Names() const;
   std::optional<std::vector<std::string>> Get(std::string_view name) const;
   bool Set(std::string_view name, std::span<const std::string> values);
 
-  // Where a named value lies; null for an unknown name.
+  // The address of a named value; null for an unknown name.
   void* At(std::string_view name) const;
 
-  // The same as a number of its own type, for tests: `As<std::int32_t>("hp")`. The name must be known.
+  // The same with its type, for tests: `As<std::int32_t>("hp")`. The name must be known.
   template <class T>
   T& As(std::string_view name, std::size_t index = 0) const {
     return static_cast<T*>(At(name))[index];
@@ -54,8 +55,8 @@ class World {
   // The player's special effects, in order. False, and nothing changed, for more than 512.
   bool SetSpecialEffects(std::span<const std::int32_t> ids);
 
-  // Characters near or far; the index tells one from another until they are cleared, `CharacterCapacity` that there was
-  // no room left. `Character` is its host address.
+  // Adds a character. Returns its index, valid until they are cleared; `CharacterCapacity` when there is no room.
+  // `Character` is its host address.
   static std::size_t CharacterCapacity();
   std::size_t AddCharacter(std::uint32_t id, std::uint8_t team, std::int32_t hp, std::int32_t maxHp, float x, float y,
                            float z);

@@ -1,4 +1,4 @@
-// The host's objects, the pointers between them and the values in them: rows only. An offset stands here once.
+// The host's objects, the pointers between them and the values in them: rows only, each offset once.
 #pragma once
 
 #include <algorithm>
@@ -58,7 +58,7 @@ inline constexpr std::size_t kFlagCount = 0x200000;
 inline constexpr std::size_t kEffectNodeSize = 0x40;
 inline constexpr std::size_t kEffectCapacity = 512;
 inline constexpr std::size_t kEffectNodesSize = kEffectCapacity * kEffectNodeSize;
-inline constexpr std::size_t kCharacterCapacity = 640;  // more than the bridge looks at
+inline constexpr std::size_t kCharacterCapacity = 640;  // more than the bridge reads
 inline constexpr std::size_t kTableCount = 24;
 inline constexpr std::size_t kCameraTableIndex = 17;
 inline constexpr std::size_t kTableLinkSize = 0x100;

@@ -10,7 +10,7 @@
 namespace kestrune {
 
 struct Completion {
-  std::size_t start = 0;                  // where the text begins that a candidate takes the place of
+  std::size_t start = 0;                  // of the text that a candidate replaces
   std::vector<std::string> candidates{};  // each begins with that text; one that ends in a blank is whole
 };
 

@@ -62,8 +62,8 @@ bool IsOurAddress(std::string_view address, std::string_view scheme, std::uint16
          address == fmt::format("{}localhost:{}", scheme, port);
 }
 
-// The page itself, opened on this machine, may use the panel. Other pages that a browser shows may not, whatever name
-// they give this machine. The reason is empty for who may.
+// Only the page itself, opened on this machine, may use the panel. Returns why a request is refused; empty if it is
+// allowed.
 HttpReply Refusal(const Message& request, std::uint16_t port) {
   if (!IsOurAddress(OnlyValue(request, http::field::host), "", port)) {
     return {.status = 403, .body = "refused: the Host is not this panel's address on this machine\n"};

@@ -1,4 +1,4 @@
-// The events that nobody has waited for yet.
+// Events that no command has taken yet.
 #pragma once
 
 #include <chrono>
@@ -19,11 +19,11 @@ class Journal {
   void Add(Event event);
 
   // Waits until an event is there that `matches`, takes it out and returns it; empty when `patience` has passed first.
-  // With it go the earlier events about the same thing (the connection, the state, the answers to one request): a wait
-  // for what has come later is never met by what came before.
+  // Also drops the earlier events of its subject (the connection, the state, the answers to one request), so that an
+  // older event never matches later.
   std::optional<Event> Await(const std::function<bool(const Event&)>& matches, std::chrono::milliseconds patience);
 
-  // The last events, at most 5, that nobody has taken.
+  // The last events that were not taken, at most 5.
   std::vector<Event> Untaken();
 
  private:

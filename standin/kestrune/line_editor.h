@@ -40,8 +40,8 @@ class LineEditor {
   // In bytes of the line, at the beginning of a character.
   [[nodiscard]] std::size_t Cursor() const { return cursor; }
 
-  // The terminal's current row anew: the prompt and the line, or while the history is searched, what is searched for
-  // and what was found. Of a line that is longer than `columns` allows, the part around the cursor is shown.
+  // The terminal's current row: the prompt and the line, or the search and its match. Of a line longer than `columns`
+  // allows, the part around the cursor.
   [[nodiscard]] std::string Row(std::size_t columns) const;
 
   // What the last key, a tab, could have meant; empty otherwise.

@@ -33,8 +33,8 @@ struct Line {
 
 Line LineOf(const Request& request);
 
-// `code` is the code of the request that the event belongs to; empty when there is none. Green is for what went well or
-// goes on, yellow for what has to wait, red for what failed.
+// `code` is the code of the request that the event belongs to; empty when there is none. Green: success or still
+// running; yellow: waiting; red: failed.
 Line LineOf(const Event& event, std::string_view code);
 
 Line LineOf(const CodeEntry& entry);

@@ -86,7 +86,7 @@ int Talk(const Options& options, const LineSource& script, const Ledger& ledger,
   }
   Journal journal;
   const auto bridge = MakePeer([&](const Event& event) {
-    // Shown first, so that whoever waits for an event goes on after it was shown.
+    // Shown before a waiting command continues.
     printer.ShowEvent(event);
     journal.Add(event);
   });

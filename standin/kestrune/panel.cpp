@@ -72,12 +72,12 @@ Session::Result Panel::Do(std::string_view line) {
 }
 
 void Panel::Tell(const Json& json) {
-  // By the steady clock, so that the time between two events is right whatever happens to the time of day.
+  // By the steady clock, so that changes of the time of day don't shift events.
   const auto now = startTime + (std::chrono::steady_clock::now() - start);
   const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-  Json told{{"at", static_cast<double>(microseconds) / 1000}};
-  told.update(json);
-  server->Post([this, event = EventText("told", JsonText(told))]() mutable {
+  Json entry{{"at", static_cast<double>(microseconds) / 1000}};
+  entry.update(json);
+  server->Post([this, event = EventText("told", JsonText(entry))]() mutable {
     server->SendToStreams(event);
     events.push_back(std::move(event));
     if (events.size() > kMostKept) {
@@ -100,7 +100,7 @@ HttpReply Panel::Reply(const HttpRequest& request) {
 }
 
 HttpReply Panel::OpenStream() const {
-  // A page that comes back after its connection was lost starts afresh.
+  // A page that connects again starts over.
   HttpReply reply{.type = "text/event-stream", .body = EventText("begin", "{}"), .isStream = true};
   for (const std::string& event : events) {
     reply.body += event;

@@ -27,10 +27,10 @@ class Printer {
   };
 
   // Notes in `requests` what is shown of requests and events.
-  Printer(const Style& wanted, Ledger& requests) : style(wanted), ledger(requests) {}
+  Printer(const Style& chosen, Ledger& requests) : style(chosen), ledger(requests) {}
 
-  // Has `newListener` told everything that is shown from now on, in JSON. It is called in the order of what is shown,
-  // by whichever thread shows it, and must not call the printer. Before any other thread shows something.
+  // Passes everything shown from now on to `newListener`, as JSON, in order and on the thread that shows it. It must
+  // not call the printer. Call this before other threads use the printer.
   void TellAlso(std::function<void(const Json&)> newListener) { listener = std::move(newListener); }
 
   void Show(const Line& line);
@@ -46,15 +46,14 @@ class Printer {
   // A text for people only; nothing in JSON.
   void ShowText(std::string_view text);
 
-  // Asks the person at the terminal for the next command with this row, which shows what has been typed of it; again
-  // after whatever is shown until `EndPrompt`, which ends the row.
+  // Shows `row`, the prompt and what has been typed, and again after each message until `EndPrompt`.
   void ShowPrompt(std::string row);
   void EndPrompt();
 
  private:
   void Tell(const Json& json);  // with `lock` held, as the next two
   void PutLine(std::string_view line);
-  [[nodiscard]] std::string Stamp() const;  // the time of day, if it is wanted
+  [[nodiscard]] std::string Stamp() const;  // the time of day, if it is switched on
 
   const Style style;
   Ledger& ledger;

@@ -21,7 +21,7 @@ using Words = std::vector<std::string>;
 
 struct Session::Command {
   std::string_view name;
-  std::string_view arguments;  // as told in the help
+  std::string_view arguments;  // as the help shows them
   std::string_view help;
   std::size_t fewestWords;
   std::size_t mostWords;

@@ -18,7 +18,7 @@ namespace kestrune {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;  // refused, failed, not as expected
-inline constexpr int kExitMisused = 2;  // not understood, or nobody to talk to
+inline constexpr int kExitMisused = 2;  // not understood, or no bridge
 
 // The start request as it goes out: 30 s for a timed effect without a duration. Warns of a code that the person may not
 // have meant, and of an effect that the bridge would not end.

@@ -54,7 +54,7 @@ class Browser(contextlib.ExitStack):
         self.call(f"{self._element(selector)}/click")
 
     def type(self, selector, keys):
-        """Types into a field in place of its text."""
+        """Replaces a field's text."""
         element = self._element(selector)
         self.call(f"{element}/clear")
         self.call(f"{element}/value", text=keys)

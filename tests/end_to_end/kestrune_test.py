@@ -12,7 +12,7 @@ from patience import PATIENCE
 from scripted_app import PORT, ScriptedBridge
 from stage import PROGRAMS, StageTest
 
-from app import App  # stage tells where it lies
+from app import App  # stage says where it is
 
 if not PROGRAMS.is_windows:
     from terminal import Terminal  # Windows programs have none here
@@ -123,10 +123,10 @@ class Wire(AppTest):
             for start in range(0, len(messages), size):
                 self.bridge.send(messages[start:start + size])
             self.assertTrue(self.app.take(PATIENCE, text='{"id":-1}'))
-            for event, wanted in zip(self.app.events[known:], expected, strict=True):
+            for event, fields in zip(self.app.events[known:], expected, strict=True):
                 self.assertRegex(event["at"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
-                self.assertEqual(event, wanted | {"at": event["at"]})
-        # What no expectation has taken came in place of this one.
+                self.assertEqual(event, fields | {"at": event["at"]})
+        # A failed expectation shows the messages that came instead.
         self.app.write_line("running\nexpect id=3 within=1")
         self.assertEqual(self.app.take(PATIENCE, event="unmet")["came"], expected[1:])
         effect = self.app.take(PATIENCE, event="running")["effects"][0]
@@ -135,7 +135,7 @@ class Wire(AppTest):
     def test_connections_are_taken_closed_and_refused_as_told(self):
         for reason in ("replaced by a newer connection", "replaced by a newer connection again: two games"):
             older, self.bridge = self.bridge, self.connect()
-            self.assertEqual(older.connection.recv(1), b"", "a newer one takes its place")
+            self.assertEqual(older.connection.recv(1), b"", "a newer one replaces it")
             self.assertIn(reason, self.app.take(PATIENCE, event="disconnected")["reason"])
         self.app.write_line("close\necho\ndisconnect")
         self.assertEqual(self.bridge.message(), b'{"id":1,"type":240}')
@@ -237,8 +237,8 @@ class Panel(AppTest):
                 (413, "too long", post, "Content-Length: 65537"),
                 (413, "too long", get, "Host: HOST", "X: " + 20000 * "x")):
             with self.subTest(lines=lines):
-                told = ask(self.port, *lines)
-                self.assertEqual((told[0], reason in told[1]), (status, True), told)
+                reply = ask(self.port, *lines)
+                self.assertEqual((reply[0], reason in reply[1]), (status, True), reply)
 
     def test_commands_are_carried_out_and_their_problems_told(self):
         for body, status, problem in (
@@ -246,8 +246,8 @@ class Panel(AppTest):
                 ('{"line":"wait 100000"}', 400, "for scripts"), ('{"line":"quit"}', 400, "only for the prompt"),
                 ("[]", 400, "line"), ('{"line":1}', 400, "line"), ('{"line":"state"', 400, "line")):
             with self.subTest(body=body):
-                told = command(self.port, body)
-                self.assertEqual((told[0], problem in json.loads(told[1])["problem"]), (status, True), told)
+                reply = command(self.port, body)
+                self.assertEqual((reply[0], problem in json.loads(reply[1])["problem"]), (status, True), reply)
         bridge = self.connect()
         self.assertTrue(self.app.take(PATIENCE, event="connected"))
         self.assertEqual(command(self.port, '{"line":"echo"}'), (200, '{"ok":true,"id":1}'))
@@ -286,13 +286,13 @@ class WithTheBridge(StageTest, AppTest):
             self.host.ask("load off")
             self.assertEqual(app.take(PATIENCE, event="answer")["status"], "Success")
             self.assertEqual(app.wait(PATIENCE), 0)
-        for status, told, *arguments in (
+        for status, text, *arguments in (
                 (0, "answer 12 (giant): Finished", "giant", "--duration", "400", "--viewer", "Ann", "--id", "12"),
                 (0, "60.0 s left", "giant", "--duration", "60000", "--no-follow"),
                 (1, "answer 1 (killenemy): NotApplied, effect could not be applied", "killenemy")):
             with self.subTest(arguments=arguments):
                 result = run("send", *arguments, "--wait", "30000")
-                self.assertEqual((result.returncode, told in result.stdout), (status, True), result)
+                self.assertEqual((result.returncode, text in result.stdout), (status, True), result)
         self.host.ask("quit")
         self.host.wait(PATIENCE)
         self.assert_result(run("send", "giant", "--wait", "100"), 2, "no bridge has connected")

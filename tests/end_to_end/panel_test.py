@@ -6,13 +6,13 @@ from browser import Browser
 from patience import PATIENCE
 from stage import PROGRAMS, StageTest
 
-from app import App  # stage tells where it lies
+from app import App  # stage says where it is
 
 ENTER, ARROW_DOWN = "\ue007", "\ue015"
 START = "#composer [type=submit]"
 SCALE = """const fill = document.querySelector('.bar-fill');
 return fill ? new DOMMatrix(getComputedStyle(fill).transform).a : 0"""
-# The ring of the focused list: its colour, and whether its border lies within what shows the list.
+# The ring of the focused list: its colour, and whether it is inside the visible part.
 RING = """const list = document.activeElement, style = getComputedStyle(list), box = list.getBoundingClientRect(),
   around = list.parentElement.getBoundingClientRect(), primary = getComputedStyle(document.querySelector('.primary'));
 return [list.id, style.borderTopWidth, style.borderTopColor === primary.backgroundColor,
@@ -64,7 +64,7 @@ class PanelTest(StageTest):
         browser.wait_for_text(".bar.paused .bar-left", "paused")
         paused = browser.run(SCALE)
         self.host.ask("load off")
-        browser.wait_until("a bar that goes on",
+        browser.wait_until("a bar that moves",
                            lambda: not browser.text(".bar.paused") and browser.run(SCALE) < paused)
         self.assertGreater(browser.run(SCALE), paused / 2)
         browser.open(self.address)

@@ -54,8 +54,8 @@ class ScriptedApp(Peer):
     def request(self, **fields):
         self.send(json.dumps(fields, separators=(",", ":")).encode() + b"\0")
 
-    def skip_until(self, wanted):
-        while self.message() != wanted:
+    def skip_until(self, expected):
+        while self.message() != expected:
             pass
 
     def hang_up(self, abruptly=False):

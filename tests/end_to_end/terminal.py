@@ -32,6 +32,6 @@ class Terminal:
         return True
 
     def wait(self):
-        """The exit status of a program that ends by itself."""
+        """Waits for the program to end. Returns its exit status."""
         os.close(self.screen)
         return self.process.wait()

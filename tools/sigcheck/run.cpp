@@ -30,7 +30,7 @@ constexpr char kDescription[] =
     "differ, and the signature with those bytes.\n";
 
 constexpr char kFooter[] =
-    "Exit status: 0 everything is found exactly once and leads to a place that can be right (of the item grant's two\n"
+    "Exit status: 0 everything is found exactly once and leads to a plausible address (of the item grant's two\n"
     "variants, the one that the bridge would take; of two builds, in the new one), 1 something is not, 2 a file can't\n"
     "be used or the arguments are not understood.\n"
     "\n"
@@ -43,13 +43,13 @@ constexpr char kFooter[] =
     "  signatures        in the order in which the bridge searches, each:\n"
     "    name            as in the log: wcm gdm gm efm lem cdf fa csr warp; item itemref (\"tga\" items); patch "
     "(\"hidden\")\n"
-    "    verdict         \"found\", \"misplaced\" (leads to a place that can't be right), \"ambiguous\" or "
+    "    verdict         \"found\", \"misplaced\" (leads to an implausible address), \"ambiguous\" or "
     "\"missing\"\n"
     "    used            false for the item signatures where the bridge takes the fixed offsets\n"
     "    matches         how many\n"
     "    places          the first 16 of them, each: rva, fileOffset, leadsTo (RVA), section,\n"
     "                    midFunction (true: inside a function, not at its first byte), sensible\n"
-    "    candidates      when there is no match, the most similar code, best first: as places, with\n"
+    "    candidates      when there is no match, the most similar code, best first: as in places, with\n"
     "      differences   the bytes that differ, each: offset in the signature, wanted, found\n"
     "    effects         codes of the effects that need it\n"
     "    fallBack        true when these take a fixed chain without it, instead of failing\n"

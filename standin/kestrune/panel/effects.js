@@ -117,7 +117,7 @@ function show(id, isShown) {
 
 const hasNoEnd = () => chosen.kind === 'timed' && !(Number(element('duration').value) > 0);
 
-// Says beside each field what is wrong with it, and when the effect would have no end. Returns the first wrong field.
+// Shows each field's problem beside it, and whether the effect would have no end. Returns the first wrong field.
 function check() {
   let first = null;
   for (const input of element('composer').querySelectorAll('input[type=number]')) {
@@ -160,8 +160,8 @@ async function start() {
 }
 
 function move(step) {
-  const place = shown.indexOf(chosen);
-  choose(shown[Math.min(Math.max(place + step, 0), shown.length - 1)], {reveal: true});
+  const index = shown.indexOf(chosen);
+  choose(shown[Math.min(Math.max(index + step, 0), shown.length - 1)], {reveal: true});
 }
 
 const kMoves = {ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10, Home: -Infinity, End: Infinity};

@@ -1,16 +1,16 @@
-// The way to the program that serves this page.
+// The connection to the program that serves this page.
 
-// Calls `begin` when a history starts, `told` for each thing told, `live` at the history's end, with what holds then, and
-// `lost` when the program is gone; the browser comes back by itself, and then everything is told afresh.
-export function listen({begin, told, live, lost}) {
+// Calls `begin` when a history starts, `entry` for each event, `live` at the history's end, and `lost` when the program
+// is gone. The browser connects again on its own, and the history starts over.
+export function listen({begin, entry, live, lost}) {
   const source = new EventSource('/events');
   source.addEventListener('begin', begin);
-  source.addEventListener('told', (event) => told(JSON.parse(event.data)));
+  source.addEventListener('told', (event) => entry(JSON.parse(event.data)));
   source.addEventListener('live', (event) => live(JSON.parse(event.data)));
   source.addEventListener('error', lost);
 }
 
-// Carries out a line as if typed at the prompt. Returns what is wrong with it; empty when nothing is.
+// Carries out a line as if typed at the prompt. Returns the problem; empty when there is none.
 export async function command(line) {
   try {
     const reply = await fetch('/command', {

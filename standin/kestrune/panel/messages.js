@@ -1,4 +1,4 @@
-// Everything that was said, the newest first.
+// The list of messages, newest first.
 
 import {element, make, onClick} from '/dom.js';
 import {command, quoted} from '/link.js';
@@ -14,14 +14,14 @@ const kKinds = {
 
 const list = element('messages');
 const filter = element('filter');
-const hidden = new Set();  // the kinds that are not wanted
+const hidden = new Set();  // kinds that are filtered out
 
-function kindOf(told) {
-  return told.event in kKinds ? told.event : 'other';
+function kindOf(entry) {
+  return entry.event in kKinds ? entry.event : 'other';
 }
 
-function arrowOf(told) {
-  return told.event === 'echo' || told.event === 'unreadable' ? kKinds.answer : kKinds[kindOf(told)];
+function arrowOf(entry) {
+  return entry.event === 'echo' || entry.event === 'unreadable' ? kKinds.answer : kKinds[kindOf(entry)];
 }
 
 const seconds = (milliseconds) => `${(milliseconds / 1000).toFixed(1)} s`;
@@ -29,40 +29,40 @@ const seconds = (milliseconds) => `${(milliseconds / 1000).toFixed(1)} s`;
 const kRequests = {1: 'start', 2: 'stop', 240: 'echo?', 253: 'state?'};
 
 const kTexts = {
-  sent(told) {
-    if (told.id === undefined) {
-      return ['raw', told.text];
+  sent(entry) {
+    if (entry.id === undefined) {
+      return ['raw', entry.text];
     }
     const details = [];
-    if (told.duration !== undefined) {
-      details.push(seconds(told.duration));
+    if (entry.duration !== undefined) {
+      details.push(seconds(entry.duration));
     }
-    if (told.quantity !== undefined) {
-      details.push(`× ${told.quantity}`);
+    if (entry.quantity !== undefined) {
+      details.push(`× ${entry.quantity}`);
     }
-    if (told.viewer) {
-      details.push(`for ${told.viewer}`);
+    if (entry.viewer) {
+      details.push(`for ${entry.viewer}`);
     }
-    return [`${kRequests[told.type] ?? told.type} ${told.code ?? ''}`, details.join(' · ')];
+    return [`${kRequests[entry.type] ?? entry.type} ${entry.code ?? ''}`, details.join(' · ')];
   },
-  answer(told) {
-    const details = [told.code];
-    if (told.timeRemaining !== undefined) {
-      details.push(`${seconds(told.timeRemaining)} left`);
+  answer(entry) {
+    const details = [entry.code];
+    if (entry.timeRemaining !== undefined) {
+      details.push(`${seconds(entry.timeRemaining)} left`);
     }
-    details.push(told.message);
-    return [told.status, details.filter(Boolean).join(' · ')];
+    details.push(entry.message);
+    return [entry.status, details.filter(Boolean).join(' · ')];
   },
-  state: (told) => [told.state, told.requestId ? 'as asked' : 'changed'],
+  state: (entry) => [entry.state, entry.requestId ? 'as asked' : 'changed'],
   echo: () => ['echo', ''],
   connected: () => ['connected', 'the bridge is here'],
-  disconnected: (told) => ['disconnected', told.reason],
-  listening: (told) => ['listening', `port ${told.port}`],
+  disconnected: (entry) => ['disconnected', entry.reason],
+  listening: (entry) => ['listening', `port ${entry.port}`],
   closed: () => ['closed', 'no further connections are taken'],
-  running: (told) => ['running', told.effects.map(({code}) => code).join(', ') || 'nothing'],
-  unreadable: (told) => ['not understood', told.text],
-  warning: (told) => ['warning', told.message],
-  error: (told) => ['problem', told.message],
+  running: (entry) => ['running', entry.effects.map(({code}) => code).join(', ') || 'nothing'],
+  unreadable: (entry) => ['not understood', entry.text],
+  warning: (entry) => ['warning', entry.message],
+  error: (entry) => ['problem', entry.message],
 };
 
 const pad = (number, digits) => String(number).padStart(digits, '0');
@@ -73,57 +73,57 @@ function clockTime(at) {
          `.${pad(date.getMilliseconds(), 3)}`;
 }
 
-function isWanted(told) {
-  if (hidden.has(kindOf(told))) {
+function isShown(entry) {
+  if (hidden.has(kindOf(entry))) {
     return false;
   }
   const words = filter.value.toLowerCase().split(/\s+/).filter(Boolean);
-  const text = JSON.stringify(told).toLowerCase();
+  const text = JSON.stringify(entry).toLowerCase();
   return words.every((word) => text.includes(word));
 }
 
 // The line that sends what was sent once more.
-function lineOf(told) {
-  if (told.id === undefined) {
-    return `raw ${told.text}`;
+function lineOf(entry) {
+  if (entry.id === undefined) {
+    return `raw ${entry.text}`;
   }
-  if (told.type !== 1) {
-    return {2: `stop ${told.id}`, 240: 'echo', 253: 'state'}[told.type];
+  if (entry.type !== 1) {
+    return {2: `stop ${entry.id}`, 240: 'echo', 253: 'state'}[entry.type];
   }
-  const options = ['duration', 'quantity', 'viewer'].filter((key) => key in told);
-  return ['send', quoted(told.code), ...options.map((key) => `${key}=${quoted(String(told[key]))}`)].join(' ');
+  const options = ['duration', 'quantity', 'viewer'].filter((key) => key in entry);
+  return ['send', quoted(entry.code), ...options.map((key) => `${key}=${quoted(String(entry[key]))}`)].join(' ');
 }
 
 // What an open message shows: all of it, and what can be done with it.
-function wholeOf(told) {
-  const text = JSON.stringify(told);
+function wholeOf(entry) {
+  const text = JSON.stringify(entry);
   const copy = make('button', '', 'Copy');
   onClick(copy, () => navigator.clipboard.writeText(text).then(() => { copy.textContent = 'Copied'; }, String));
   const again = make('button', '', 'Send again');
-  onClick(again, () => command(lineOf(told)));
-  return make('div', 'whole', make('pre', '', text), copy, ...told.event === 'sent' ? [again] : []);
+  onClick(again, () => command(lineOf(entry)));
+  return make('div', 'whole', make('pre', '', text), copy, ...entry.event === 'sent' ? [again] : []);
 }
 
-function rowOf(told) {
-  const [head, details] = kTexts[told.event]?.(told) ?? [told.event, ''];
-  const {arrow, says} = arrowOf(told);
+function rowOf(entry) {
+  const [head, details] = kTexts[entry.event]?.(entry) ?? [entry.event, ''];
+  const {arrow, says} = arrowOf(entry);
   const direction = make('span', 'direction', arrow);
   direction.ariaLabel = says;
-  const summary = make('summary', '', make('span', 'time', clockTime(told.at)), direction,
-                       make('span', 'number', told.id ? `#${told.id}` : ''), make('span', 'head', head),
+  const summary = make('summary', '', make('span', 'time', clockTime(entry.at)), direction,
+                       make('span', 'number', entry.id ? `#${entry.id}` : ''), make('span', 'head', head),
                        make('span', 'details', details));
-  summary.title = JSON.stringify({...told, at: undefined});
-  const message = make('details', `message ${told.event} ${told.status ?? told.state ?? ''}`, summary);
-  message.addEventListener('toggle', () => message.append(wholeOf(told)), {once: true});
+  summary.title = JSON.stringify({...entry, at: undefined});
+  const message = make('details', `message ${entry.event} ${entry.status ?? entry.state ?? ''}`, summary);
+  message.addEventListener('toggle', () => message.append(wholeOf(entry)), {once: true});
   return make('li', '', message);
 }
 
 // Shows one more message.
-export function addMessage(told) {
-  if (!isWanted(told)) {
+export function addMessage(entry) {
+  if (!isShown(entry)) {
     return;
   }
-  list.prepend(rowOf(told));
+  list.prepend(rowOf(entry));
   if (list.childElementCount > kMostShown) {
     list.lastElementChild.remove();
   }
@@ -131,11 +131,11 @@ export function addMessage(told) {
 
 // Shows all of them again.
 export function drawMessages(messages) {
-  const wanted = messages.filter(isWanted).slice(-kMostShown).reverse();
-  list.replaceChildren(...wanted.map(rowOf));
+  const shown = messages.filter(isShown).slice(-kMostShown).reverse();
+  list.replaceChildren(...shown.map(rowOf));
 }
 
-// `redraw` is called when other messages are wanted.
+// `redraw` is called when the filter changes.
 export function setUpMessages(redraw) {
   for (const [kind, {name}] of Object.entries(kKinds)) {
     const button = make('button', '', name);

@@ -1,4 +1,4 @@
-// What the panel knows, worked out from what has been told. No page is touched here.
+// The panel's model, computed from the events alone.
 
 const kKeptMessages = 5000;
 const kKeptTimes = 1000;
@@ -10,7 +10,7 @@ export function newModel(isTimed) {
   return {
     isTimed,
     connected: false,
-    state: null,          // null: not told since the bridge connected
+    state: null,          // null: not reported since the bridge connected
     running: new Map(),   // timed effects by request id
     sentAt: new Map(),    // of requests without an answer, by id
     answerTimes: [],      // milliseconds, the oldest first
@@ -48,36 +48,36 @@ function noteAnswerTime(model, id, at) {
   }
 }
 
-function takeSent(model, told) {
-  if (told.id === undefined) {
+function takeSent(model, entry) {
+  if (entry.id === undefined) {
     return;  // raw bytes
   }
-  model.sentAt.set(told.id, told.at);
-  if (told.type === kType.start || told.type === kType.stop) {
-    model.requests.set(told.id, told);
+  model.sentAt.set(entry.id, entry.at);
+  if (entry.type === kType.start || entry.type === kType.stop) {
+    model.requests.set(entry.id, entry);
   }
 }
 
-function takeAnswer(model, told) {
-  noteAnswerTime(model, told.id, told.at);
-  const known = model.running.get(told.id);
-  const request = model.requests.get(told.id);
-  if (told.timeRemaining !== undefined) {
-    const restarted = told.status === 'Success' || !known;
-    model.running.set(told.id, {
-      id: told.id,
-      code: told.code ?? known?.code ?? '?',
+function takeAnswer(model, entry) {
+  noteAnswerTime(model, entry.id, entry.at);
+  const known = model.running.get(entry.id);
+  const request = model.requests.get(entry.id);
+  if (entry.timeRemaining !== undefined) {
+    const restarted = entry.status === 'Success' || !known;
+    model.running.set(entry.id, {
+      id: entry.id,
+      code: entry.code ?? known?.code ?? '?',
       viewer: request?.viewer ?? '',
-      total: restarted ? told.timeRemaining : Math.max(known.total, told.timeRemaining),
-      left: told.timeRemaining,
-      since: told.at,
-      paused: told.status === 'Paused',
+      total: restarted ? entry.timeRemaining : Math.max(known.total, entry.timeRemaining),
+      left: entry.timeRemaining,
+      since: entry.at,
+      paused: entry.status === 'Paused',
     });
-  } else if (told.status === 'Success' && request?.type === kType.start && model.isTimed(request.code)) {
-    // Applied without a duration: the bridge does not end it, but undoes it when told to stop its code.
-    model.running.set(told.id, {id: told.id, code: request.code, viewer: request.viewer ?? '', hasNoEnd: true});
-  } else if (told.status === 'Success' || told.status === 'Finished') {
-    model.running.delete(told.id);
+  } else if (entry.status === 'Success' && request?.type === kType.start && model.isTimed(request.code)) {
+    // Applied without a duration: the bridge does not end it, but undoes it when its code is stopped.
+    model.running.set(entry.id, {id: entry.id, code: request.code, viewer: request.viewer ?? '', hasNoEnd: true});
+  } else if (entry.status === 'Success' || entry.status === 'Finished') {
+    model.running.delete(entry.id);
   }
 }
 
@@ -102,10 +102,10 @@ function dropEnded(model, now) {
 }
 
 const kTakers = {
-  connected(model, told) {
+  connected(model, entry) {
     model.connected = true;
     model.state = null;
-    dropEnded(model, told.at);
+    dropEnded(model, entry.at);
   },
   disconnected(model) {
     model.connected = false;
@@ -113,22 +113,22 @@ const kTakers = {
   },
   sent: takeSent,
   answer: takeAnswer,
-  state(model, told) {
+  state(model, entry) {
     if (model.state === null) {
-      loseAllIfGameIsNew(model, told.state);
+      loseAllIfGameIsNew(model, entry.state);
     }
-    model.state = told.state;
-    noteAnswerTime(model, told.requestId, told.at);
+    model.state = entry.state;
+    noteAnswerTime(model, entry.requestId, entry.at);
   },
-  echo(model, told) {
-    noteAnswerTime(model, told.id, told.at);
+  echo(model, entry) {
+    noteAnswerTime(model, entry.id, entry.at);
   },
 };
 
-// Takes one thing told, in the order in which they were.
-export function take(model, told) {
-  kTakers[told.event]?.(model, told);
-  model.messages.push(told);
+// Takes one event. They must come in order.
+export function take(model, entry) {
+  kTakers[entry.event]?.(model, entry);
+  model.messages.push(entry);
   if (model.messages.length > kKeptMessages) {
     model.messages.shift();
   }

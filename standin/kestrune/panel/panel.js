@@ -12,7 +12,7 @@ const timedCodes = new Set(allCodes.filter(({kind}) => kind === 'timed').map(({c
 const isTimed = (code) => timedCodes.has(code.split('_')[0]);
 
 let model = newModel(isTimed);
-let isLive = false;      // the history has been told
+let isLive = false;      // the history is complete
 let clockAhead = 0;      // of the program's clock before this page's, milliseconds
 let isMoving = false;    // the bars are drawn with every frame
 
@@ -50,7 +50,7 @@ function dismiss(id) {
   drawBars();
 }
 
-// Bars move while there are some; otherwise nothing is drawn until something is told.
+// Redraws every frame while a bar moves, else only on events.
 function moveBars() {
   drawBars();
   isMoving = [...model.running.values()].some((effect) => !effect.isLost && !effect.hasNoEnd);
@@ -59,7 +59,7 @@ function moveBars() {
   }
 }
 
-// What is told shows at once in every part of the page, so that no two of them disagree.
+// Redraws the whole page, so that its parts never disagree.
 function draw() {
   drawFacts();
   if (isMoving) {
@@ -74,13 +74,13 @@ listen({
     model = newModel(isTimed);
     isLive = false;
   },
-  told(told) {
-    take(model, told);
+  entry(entry) {
+    take(model, entry);
     if (!isLive) {
       return;
     }
-    clockAhead = told.at - Date.now();
-    addMessage(told);
+    clockAhead = entry.at - Date.now();
+    addMessage(entry);
     draw();
   },
   live({connected}) {
@@ -88,7 +88,7 @@ listen({
     isLive = true;
     drawMessages(model.messages);
     draw();
-    // Told so long ago that it is no longer kept.
+    // The history no longer holds the state.
     if (model.connected && model.state === null) {
       command('state');
     }

@@ -53,7 +53,7 @@ function drawBar(bar, effect, {connected, now, dismiss}) {
   bar.item.classList.toggle('away', !connected);
 }
 
-// `now` by the clock that the things told carry. `dismiss` takes the id of a lost effect away.
+// `now` is by the events' clock. `dismiss` removes a lost effect by its id.
 export function drawRunning(model, now, dismiss) {
   for (const [id, bar] of bars) {
     if (!model.running.has(id)) {
