@@ -1,9 +1,9 @@
 #include "standin/kestrune/printer.h"
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <chrono>
+#include <ctime>
 #include <iostream>
 
 #include "standin/kestrune/line_editor.h"
@@ -13,10 +13,15 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-// `date` to the second, with the milliseconds of `now`.
-std::string TimeText(std::string_view format, const std::tm& date, Clock::time_point now) {
+// The time now, in ISO 8601 with milliseconds. `dateOf` is std::gmtime or std::localtime, which share
+// their result: one thread at a time.
+std::string TimeText(std::tm* (*dateOf)(const std::time_t*)) {
+  const auto now = Clock::now();
+  const std::time_t seconds = Clock::to_time_t(now);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", dateOf(&seconds));
   const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-  return fmt::format("{}.{:03}", fmt::format(fmt::runtime(format), date), milliseconds % 1000);
+  return fmt::format("{}.{:03}", text, milliseconds % 1000);
 }
 
 }  // namespace
@@ -80,9 +85,8 @@ void Printer::Tell(const Json& json) {
     listener(json);
   }
   if (style.json) {
-    const auto now = Clock::now();
     Json line = json;
-    line["at"] = TimeText("{:%Y-%m-%dT%H:%M:%S}", fmt::gmtime(Clock::to_time_t(now)), now) + "Z";
+    line["at"] = TimeText(&std::gmtime) + "Z";
     PutLine(JsonText(line));
   }
 }
@@ -97,11 +101,7 @@ void Printer::PutLine(std::string_view line) {
 }
 
 std::string Printer::Stamp() const {
-  if (!style.timed || style.json) {
-    return {};
-  }
-  const auto now = Clock::now();
-  return TimeText("{:%H:%M:%S}", fmt::localtime(Clock::to_time_t(now)), now) + " ";
+  return style.timed && !style.json ? TimeText(&std::localtime).substr(std::size("2026-01-01")) + " " : "";
 }
 
 }  // namespace kestrune
