@@ -49,6 +49,8 @@ TEST(HostMemory, WritesCodeAndLeavesEveryProtectionAsItWas) {
   EXPECT_TRUE(game::guarded_call(acrossTwoPages, 0, 0, 0));
   EXPECT_FALSE(game::write(acrossTwoPages, code.data(), code.size()));
   EXPECT_FALSE(game::read(acrossTwoPages, nullptr, 0));
+  EXPECT_FALSE(game::write(acrossTwoPages, code.data(), 0));
+  EXPECT_FALSE(game::write_code(acrossTwoPages, code.data(), 0));
   EXPECT_FALSE(game::write_code(0x10, code.data(), code.size()));
   EXPECT_FALSE(game::write_code(acrossTwoPages, code.data(), ~std::size_t{0}));
   pages.Remove(1);
