@@ -21,8 +21,7 @@ std::string NumberText(T value) {
   }
 }
 
-// The number that the whole of `text` is; nothing when it is none, or out of the type's range. Floats may be "nan" or
-// "inf".
+// Parses the whole `text`; nothing when it is not a number or out of range. Floats may be "nan" or "inf".
 template <class T>
 std::optional<T> ReadNumber(std::string_view text) {
   T value{};

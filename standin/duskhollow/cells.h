@@ -1,4 +1,4 @@
-// Single values in the host's memory, which may be unaligned and which the bridge may be changing.
+// Single values in the host's memory. They may be unaligned, and the bridge may change them at any time.
 #pragma once
 
 #include <bit>

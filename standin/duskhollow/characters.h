@@ -14,16 +14,16 @@ struct CharacterTraits {
   float x, y, z;
 };
 
-// Lays characters out in memory given to it. One thread at a time.
+// Builds characters in the given memory. One thread at a time.
 class Characters {
  public:
-  // Pages that one character takes: its own, and two for the module with the far field.
+  // Pages of one character: its own, and two for the module with the far field.
   static constexpr std::size_t kBlockSize = 0x3000;
 
-  // `array` is the host's array object, `list` has room for `capacity` addresses, `blocks` for as many blocks.
+  // `array` is the host's array object, `list` has room for `capacity` addresses, `blocks` for `capacity` blocks.
   Characters(std::byte* arrayObject, std::byte* listObject, std::byte* blockMemory, std::size_t capacityOfList);
 
-  // The index of the new one; the capacity when there is no room left.
+  // Returns the index of the new one; the capacity when there is no room.
   std::size_t Add(const CharacterTraits& traits);
   std::size_t Count() const { return count; }
   std::byte* Block(std::size_t index) const { return blocks + index * kBlockSize; }

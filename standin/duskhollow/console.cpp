@@ -18,7 +18,7 @@ namespace {
 
 using Words = std::span<const std::string>;
 
-// An answer, or nothing when the words are not what the command's usage says.
+// An answer; nothing when the words do not match the command's usage.
 using Answer = std::optional<std::string>;
 
 const std::string kOk = "ok";
@@ -55,7 +55,7 @@ std::optional<std::vector<T>> ParseNumbers(Words words) {
   return numbers;
 }
 
-// One of two words; nothing for any other or another number of words.
+// True for the first of two words, false for the second; nothing for anything else.
 std::optional<bool> ParseChoice(Words words, std::string_view yes, std::string_view no) {
   if (words.size() != 1 || (words[0] != yes && words[0] != no)) {
     return std::nullopt;

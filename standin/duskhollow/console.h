@@ -19,14 +19,14 @@ struct Host {
   Simulation simulation;
 };
 
-// What to answer to `line`, without the last line's end: one line that begins with "ok" or "error", and before it for
-// "help" the commands. Any thread.
+// The answer to `line`, without the last line's end: one line that begins with "ok" or "error". For "help", the
+// commands come before it. Any thread.
 std::string AnswerTo(std::string_view line, Host& host);
 
 // Whether `line` asks the host to end.
 bool IsQuit(std::string_view line);
 
-// The lines that the console knows, one a row, with what each answers.
+// The console's commands, one a line, with their answers.
 std::string ConsoleHelp();
 
 }  // namespace standin

@@ -1,5 +1,4 @@
-// What the bridge asks of the host: calls of its functions, from any thread, and the block through which it asks for a
-// character.
+// The bridge's calls of host functions, from any thread, and the block of its spawn requests.
 #pragma once
 
 #include <cstddef>
@@ -17,19 +16,19 @@ struct HostCall {
   bool isWarp = false;
   std::int64_t argument = 0;                          // warp: the third argument
   std::uint64_t context[2] = {};                      // warp: the first two; grant: item manager and fourth argument
-  std::uint32_t count = 0, itemId = 0, quantity = 0;  // grant: how many kinds of item, which, how many of it
+  std::uint32_t count = 0, itemId = 0, quantity = 0;  // grant: number of kinds, item, quantity
   std::int32_t third = 0, fourth = 0;                 // grant: the record's last two fields
-  bool blank = false;                                 // grant: the rest of the record and the result buffer hold zeros
+  bool blank = false;                                 // grant: the rest of the record and the result buffer are zero
   std::uint64_t record = 0, result = 0;               // grant: addresses of the record and of the result buffer
 };
 
 namespace host_calls {
 
-// The host's two functions: they note the call and return.
+// The host's two functions. They record the call and return.
 __attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t id);
 __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, void* result, std::uint64_t fourth);
 
-// The calls since the last ask. Any thread.
+// The calls since the last time. Any thread.
 std::vector<HostCall> Take();
 
 // How often the warp function has been called. Any thread.
@@ -46,7 +45,7 @@ struct TakenSpawn {
   float x, y, z;
 };
 
-// Reads the request in `block` and clears its request byte; nothing when none is there.
+// Takes the request in `block` and clears its request byte; nothing when there is none.
 std::optional<TakenSpawn> TakeRequest(std::byte* block);
 
 }  // namespace standin

@@ -9,7 +9,7 @@
 #include "platform/memory.h"
 #include "standin/duskhollow/image_code.h"
 
-// Tells the system's backend where the main module is, where the executable itself is of another format.
+// Where the executable has another format, the system's backend reads the main module's address here.
 extern "C" __attribute__((visibility("default"))) std::uintptr_t duskhollow_main_module;
 std::uintptr_t duskhollow_main_module = 0;
 
@@ -30,7 +30,7 @@ struct State {
   std::array<bool, kCodeRowCount> present{};
   std::uint64_t warp = 0;
   std::uint64_t grant = 0;
-  platform::NativeProtection writable = 0;  // of code, while it is written and then
+  platform::NativeProtection writable = 0;  // protections of code, while it is written and afterwards
   platform::NativeProtection executable = 0;
 };
 
@@ -122,8 +122,8 @@ bool WriteHeader() {
   return Protect(0, kPageSize, Protection::Read);
 }
 
-// The executable's own image where that is the main module: the pages are then a part of it, behind the program's own
-// code and data. False when they don't hold all the offsets.
+// Uses the executable's own image where that is the main module. Its pages follow the program's code and data. False
+// when the offsets are outside.
 bool FindBase() {
   const auto first = reinterpret_cast<std::uintptr_t>(pages);
   const std::uintptr_t mainModule = platform::MainModule();

@@ -29,13 +29,12 @@ using WarpFunction = void(__attribute__((ms_abi)) *)(std::uint64_t a, std::uint6
 using GrantFunction = void(__attribute__((ms_abi)) *)(std::uint64_t manager, const void* record, void* result,
                                                       std::uint64_t fourth);
 
-// One image per process. On Windows the code is written into pages that the executable itself reserves, since its image
-// is the main module; elsewhere into pages that carry a PE header of their own and are published as the main module.
-// All functions: one thread at a time.
+// One image per process. On Windows its pages are reserved in the executable, whose image is the main module. Elsewhere
+// they have their own PE header and are published as the main module. All functions: one thread at a time.
 namespace image {
 
-// Lays the image out afresh with every signature present, all cells zero and host functions that call `warp` and
-// `grant`. False when the pages can't be had, or when the fixed offsets that the bridge knows fall outside them.
+// Builds the image with every signature, all cells zero, and host functions that call `warp` and `grant`. False when
+// the pages can't be had or do not contain the bridge's fixed offsets.
 [[nodiscard]] bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant);
 
 // Removes every signature, and the module header unless the image is the executable's own, as before the host has
@@ -43,21 +42,21 @@ namespace image {
 void Withdraw();
 void Unpack();
 
-// Put the code of one signature in, or overwrite it with no-operation instructions. The names are wcm gdm gm efm lem fa
+// Write the code of one signature, or overwrite it with no-operation instructions. The names are wcm gdm gm efm lem fa
 // cdf csr warp item itemref patch; false for any other.
 [[nodiscard]] bool Plant(std::string_view name);
 [[nodiscard]] bool Remove(std::string_view name);
 
-// The variables of the image as it was last laid; not before `Lay` has succeeded.
+// The image's variables. Only after `Lay` has succeeded.
 Statics& Cells();
 
-// First of 16 MiB that can never be read: where a broken pointer leads.
+// The start of 16 MiB that can never be read. Broken pointers lead there.
 std::uint64_t UnreadableAddress();
 
-// Has the host's functions fault when they are called, or not.
+// Whether the host's functions fault when they are called.
 void MakeHostFunctionsFault(bool fault);
 
-// The two bytes at the jump that the bridge patches. Not before `Lay` has succeeded.
+// The two bytes of the jump that the bridge patches. Only after `Lay` has succeeded.
 std::span<const std::uint8_t, 2> PatchedJump();
 
 }  // namespace image

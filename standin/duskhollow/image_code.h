@@ -13,8 +13,8 @@
 
 namespace standin::image {
 
-// Offsets from the module's base. The bridge knows three of them by number: the "legacy" build's grant function and its
-// reference to the item manager, and the root of the fixed camera chain.
+// Offsets from the module's base. The bridge has three of them as fixed numbers: the "legacy" build's grant function
+// and its reference to the item manager, and the root of the fixed camera chain.
 inline constexpr std::size_t kLegacyFunction = 0x5605B0;
 inline constexpr std::size_t kLegacyReference = 0x5AB639;
 inline constexpr std::size_t kCameraRoot = 0x3D66198;
@@ -32,7 +32,7 @@ inline constexpr std::size_t kGrantThunk = kThunks + 0x10;
 // Where a signature leads, counted from its first byte. The code itself says so, so a bridge that reads it differently
 // gets a different address.
 struct Lead {
-  std::ptrdiff_t field;  // the instruction's displacement; 0: there is none, and the function that is meant jumps
+  std::ptrdiff_t field;  // the instruction's displacement; 0: none, and the signature is for a function
   std::ptrdiff_t end;    // of the instruction, or the function's entry
 };
 
@@ -58,14 +58,14 @@ constexpr std::size_t SlotOf(std::size_t row) {
   return kCode + row * kSlotSize;
 }
 
-// The slot of `row` with its signature, or with no-operation instructions only.
+// The slot of `row`, with its signature or only no-operation instructions.
 std::array<std::uint8_t, kSlotSize> SlotCode(std::size_t row, bool present);
 
 // A jump to any address, and an instruction that faults.
 std::array<std::uint8_t, 12> FarJump(std::uint64_t function);
 std::array<std::uint8_t, 12> FaultingCode();
 
-// What the "legacy" build has at its two offsets; the second begins three bytes before the reference.
+// The "legacy" build's code at its two offsets. The second begins three bytes before the reference.
 std::array<std::uint8_t, 5> LegacyFunctionCode();
 std::array<std::uint8_t, 7> LegacyReferenceCode();
 

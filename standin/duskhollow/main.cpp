@@ -1,4 +1,4 @@
-// A host to run the bridge in: lays its world out, loads the library, plays, and answers lines.
+// A host to run the bridge in: builds its world, loads the library, plays, and answers lines.
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -58,7 +58,7 @@ void AddOptions(CLI::App& app, Options& options) {
   app.footer("Lines on standard input, each answered by one line, ok... or error REASON:\n" + ConsoleHelp());
 }
 
-// Makes the image what the options ask for. False when they name code that there isn't; `unknown` then says which.
+// Prepares the image as the options say. False for an unknown signature, whose name `unknown` then has.
 bool PrepareImage(const Options& options, Simulation& simulation, std::string& unknown) {
   for (const std::string& name : options.without) {
     if (!image::Remove(name)) {
@@ -89,7 +89,7 @@ void Play(const std::stop_token& stop, Host& host) {
 }
 
 void AnswerLines(Host& host) {
-  // Standard output holds nothing but answers.
+  // Standard output has only answers.
   std::cerr << "duskhollow: the game is running; type help" << std::endl;
   for (std::string line; std::getline(std::cin, line);) {
     std::cout << AnswerTo(line, host) << std::endl;
@@ -100,7 +100,7 @@ void AnswerLines(Host& host) {
 }
 
 int Run(const Options& options) {
-  // The bridge's threads go on until the process is gone, and with them their hold on the host's memory.
+  // The bridge's threads use the host's memory until the process ends, so it is not freed.
   static NoDestructor<Host> host(options.variant == "tga" ? ItemVariant::Tga : ItemVariant::Legacy, options.still);
   std::string error;
   if (!PrepareImage(options, host->simulation, error)) {

@@ -12,23 +12,23 @@ namespace standin {
 
 inline constexpr int kFramesPerSecond = 60;
 
-// Takes spawn requests and brings late code in; unless still, also lets the player live: pools fill up again, the
-// player walks about, dies when HP is gone, and comes back through a loading screen and a rest. One thread at a time.
+// Takes spawn requests and unpacks late code. Unless still, the player also lives: pools refill, the player walks, dies
+// without HP, and returns through a loading screen and a rest. One thread at a time.
 class Simulation {
  public:
-  // `world` must outlive the simulation. Still: nothing changes but by the console and the bridge.
+  // `world` must outlive the simulation. Still: only the console and the bridge change anything.
   Simulation(World& worldToPlay, bool isStill) : world(worldToPlay), still(isStill) {}
 
   void PlayFrame();
 
-  // Leaves spawn requests where they are, or takes them at the next frame.
+  // Whether spawn requests are left alone instead of taken at the next frame.
   void HoldSpawns(bool hold) { spawnsHeld = hold; }
 
-  // The requests taken since the last ask.
+  // The requests taken since the last time.
   std::vector<TakenSpawn> TakeSpawns();
 
-  // Takes a signature, or with "image" the whole image, away and brings it in after the time in milliseconds, to the
-  // next frame. False for an unknown name.
+  // Removes a signature, or with "image" the whole image, until the first frame after this time in milliseconds. False
+  // for an unknown name.
   [[nodiscard]] bool BringLate(std::string_view name, std::uint32_t milliseconds);
 
  private:

@@ -1,5 +1,5 @@
-// What the host needs of the operating system: the bridge loaded, as a game does, and, when it is asked to have one, a
-// window: an area of one colour that counts what reaches it.
+// What the host needs of the operating system: loading the bridge as a game does, and optionally a window of one colour
+// that counts clicks and keys.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +8,7 @@
 
 namespace standin {
 
-// Loads the library at `path` for the rest of the process. False when the system won't; `error` then says why.
+// Loads the library at `path` for the rest of the process. False on failure, with the reason in `error`.
 [[nodiscard]] bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error);
 
 // On the screen, in pixels, without the frame.
@@ -25,8 +25,8 @@ struct WindowState {
   unsigned keys;    // pressed
 };
 
-// Opens the window and returns when it is on the screen; it stays there until the process ends. False when the system
-// gives none; `error` then says why. Once, from the main thread.
+// Opens the window, which stays until the process ends, and returns when it is on the screen. False on failure, with
+// the reason in `error`. Once, from the main thread.
 [[nodiscard]] bool OpenGameWindow(std::string& error);
 
 // Nothing when there is no window. Any thread.

@@ -1,4 +1,4 @@
-// The kinds of number among the host's values, in memory and as text.
+// The number types of the host's values, in memory and as text.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@ std::size_t WidthOf(ValueType type);  // bytes
 
 std::string ReadText(ValueType type, const std::byte* at);
 
-// Writes the number that `text` is; false, and nothing written, when it is no number of the type.
+// Parses `text` and writes the number. False, with nothing written, when it is not a number of the type.
 [[nodiscard]] bool StoreText(ValueType type, std::string_view text, std::byte* at);
 
 // Writes a number of a table.

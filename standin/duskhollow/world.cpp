@@ -45,12 +45,12 @@ const ValueRow* FindValue(std::string_view name) {
   return row == std::end(kValues) ? nullptr : row;
 }
 
-// Which pointer leads to `object`; the number of pointers when none does.
+// The index of the pointer to `object`; the number of pointers when there is none.
 constexpr std::size_t PointerTo(Object object) {
   return static_cast<std::size_t>(std::ranges::find(kPointers, object, &PointerRow::to) - std::begin(kPointers));
 }
 
-// Sides as the host has them: who is asked for as an invader, as a spirit (by its range of ids), and everybody else.
+// The team of a spawned character: invaders, spirits (by their range of ids), and all others.
 std::uint8_t TeamOf(const TakenSpawn& spawn) {
   constexpr std::uint8_t kEnemy = 6;
   constexpr std::uint8_t kInvader = 24;
@@ -161,7 +161,7 @@ World::World(ItemVariant variant) {
   host_calls::Take();
 }
 
-// The image stays; nothing in it may lead to objects that are no more.
+// The image stays, so its pointers to the objects must go.
 World::~World() {
   image::Cells() = Statics{};
 }

@@ -15,19 +15,18 @@
 
 namespace standin {
 
-// Lays the image and the objects out in one block of pages. One at a time per process, since it fills the image's
-// cells. Not thread-safe: the caller locks, but for the calls of host functions. The bridge reads and writes at the
-// same time.
+// Builds the image and the objects in one block of pages. One at a time per process, since it fills the image's cells.
+// Not thread-safe: the caller locks, except for calls of host functions. The bridge reads and writes at the same time.
 class World {
  public:
-  // Throws std::runtime_error when the image can't be laid out.
+  // Throws std::runtime_error when the image can't be built.
   explicit World(ItemVariant variant = ItemVariant::Tga);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // Named values. Integers are decimal, floats with up to 9 significant digits. `Get` is empty for an unknown
-  // name; `Set` is false for one, and for a wrong number of values or a text that is no number of the value's type.
+  // Named values. Integers are decimal, floats with up to 9 significant digits. `Get` is empty for an unknown name;
+  // `Set` returns false for one, for a wrong number of values and for a value of another type.
   std::vector<std::string_view> Names() const;
   std::optional<std::vector<std::string>> Get(std::string_view name) const;
   bool Set(std::string_view name, std::span<const std::string> values);
@@ -41,18 +40,17 @@ class World {
     return static_cast<T*>(At(name))[index];
   }
 
-  // Lead the pointer step before `name` to where nothing can be read, and back. False for an unknown name or one
-  // without a step.
+  // Make the pointer before `name` unreadable, and restore it. False for an unknown name or one without a step.
   bool Break(std::string_view name);
   bool Mend(std::string_view name);
 
-  // A loading screen: the player instance is gone, or back.
+  // A loading screen removes the player instance.
   void SetLoading(bool loading);
 
   std::uint8_t& Flag(std::size_t offset) const;  // event-flag byte; offset below FlagCount()
   std::size_t FlagCount() const;
 
-  // The player's special effects, in order. False, and nothing changed, for more than 512.
+  // The player's special effects, in order. False, with nothing changed, for more than 512.
   bool SetSpecialEffects(std::span<const std::int32_t> ids);
 
   // Adds a character. Returns its index, valid until they are cleared; `CharacterCapacity` when there is no room.
@@ -70,11 +68,10 @@ class World {
   std::optional<TakenSpawn> TakeSpawnRequest();
   std::uint64_t SpawnBlock() const;
 
-  // Calls of host functions since the last ask.
+  // Calls of host functions since the last time.
   std::vector<HostCall> TakeCalls();
 
-  // Every byte of the objects, characters up to the last included, for comparing before and after. The image's cells
-  // are not among them.
+  // Every byte of the objects and characters, to compare before and after. The image's cells are not included.
   std::span<std::byte> Bytes() const;
 
  private:

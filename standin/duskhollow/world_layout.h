@@ -69,7 +69,7 @@ inline constexpr std::size_t kTableSize = 0x400;
 inline constexpr std::size_t kTablesSize = kTableCount * kTableSize;
 inline constexpr std::size_t kRowInTable = 0x300;
 
-// The objects that are longer than a page; every other one has a page to itself.
+// The objects longer than a page. Each other object has its own page.
 struct LongObject {
   Object object;
   std::size_t size;
@@ -88,7 +88,7 @@ struct PointerRow {
   Object to;
 };
 
-// At most one leads to each object; the parameter tables but the camera's are linked by code.
+// At most one for each object. Parameter tables other than the camera's are linked by code.
 inline constexpr PointerRow kPointers[] = {
     {Object::Image, offsetof(Statics, wcm), Object::WorldCharacters},
     {Object::Image, offsetof(Statics, gdm), Object::GameData},
@@ -177,7 +177,7 @@ inline constexpr ValueRow kValues[] = {
 };
 // clang-format on
 
-// The offset of a named value, or of the pointer to an object, in the object that it is in. Only for rows that exist.
+// The offset of a named value, or of the pointer to an object, in its object. The row must exist.
 constexpr std::size_t OffsetOf(std::string_view value) {
   return std::ranges::find(kValues, value, &ValueRow::name)->at;
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kMostEdits = 2;
 constexpr std::size_t kMostArguments = 8;
 
-// How many characters to insert, erase or replace to make `b` of `a`.
+// The number of characters to insert, erase or replace to turn `a` into `b`.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
   std::iota(row.begin(), row.end(), std::size_t{0});

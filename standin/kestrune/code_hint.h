@@ -1,4 +1,4 @@
-// What a person may have meant by a code that the bridge does not know.
+// Hints for a code that the bridge does not know.
 #pragma once
 
 #include <string>
@@ -6,7 +6,7 @@
 
 namespace kestrune {
 
-// "did you mean giant?", or which arguments a code needs. Empty when the code is right, or like no other. Pure.
+// "did you mean giant?", or the arguments that a code needs. Empty for a valid code and for one like no other. Pure.
 std::string CodeHint(std::string_view code);
 
 }  // namespace kestrune

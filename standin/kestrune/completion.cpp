@@ -13,7 +13,7 @@
 namespace kestrune {
 namespace {
 
-// Collects what begins as the typed word does.
+// Collects the words that begin with the typed text.
 struct Collector {
   std::string_view typed;
   std::vector<std::string> candidates{};

@@ -1,4 +1,4 @@
-// What may stand where a person is typing. All functions are pure.
+// Completion of a line that is being typed. All functions are pure.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@ struct Completion {
   std::vector<std::string> candidates{};  // each begins with that text; one that ends in a blank is whole
 };
 
-// What a line may begin with, and the codes of the effects that run.
+// The commands, and the codes of the running effects.
 struct Choices {
   std::vector<std::string_view> commands;
   std::set<std::string> running{};

@@ -66,7 +66,7 @@ std::string NoneWithin(std::string_view whom, float radius) {
   return fmt::format("No {} within {:.0f} m", whom, radius);
 }
 
-// The numbers are those of the effects themselves, so that this stays true when they change.
+// The numbers come from the effects, so that this text stays correct.
 struct RefusedWhen {
   std::string operator()(const AdjustPool& effect) const {
     return fmt::format("{} is at {:.0f} % of its maximum or {}", kPoolNames[static_cast<std::size_t>(effect.pool)],

@@ -8,16 +8,16 @@
 
 namespace kestrune {
 
-// A family of effects: a code, and what may follow it.
+// A family of effects: a code and its arguments.
 struct CodeEntry {
   std::string_view code;
   std::string_view group;                   // the heading it is shown under
-  std::vector<std::string_view> arguments;  // what may follow after "_"; empty when nothing does
+  std::vector<std::string_view> arguments;  // the arguments after "_"; empty when there are none
   std::string_view kind;                    // "instant" or "timed"
   bool takesLevel;                          // "_" and a level may follow the argument
   bool waitsInSafeArea;
   std::string_view summary;
-  std::string refusedWhen;  // besides what every effect is refused for; empty when for nothing
+  std::string refusedWhen;  // in addition to the reasons for every effect; may be empty
 };
 
 std::vector<CodeEntry> AllCodes();

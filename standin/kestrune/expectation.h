@@ -16,7 +16,7 @@ namespace kestrune {
 
 struct Expectation {
   bool absent = false;               // it must not happen
-  Json object{{"event", "answer"}};  // what the event's own object must hold
+  Json object{{"event", "answer"}};  // keys and values that the event must have
   std::chrono::milliseconds within{5000};
 };
 

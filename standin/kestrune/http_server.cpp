@@ -80,7 +80,7 @@ HttpReply Refusal(const Message& request, std::uint16_t port) {
   return {};
 }
 
-// What to say to a request that can't be read; false when its sender is gone.
+// The reply to an unreadable request; false when its sender is gone.
 bool ExplainFailure(const error_code& error, HttpReply& reply) {
   if (error == http::error::header_limit || error == http::error::body_limit || error == http::error::buffer_overflow) {
     reply = {.status = 413, .body = "the request is too long\n"};
@@ -230,7 +230,7 @@ class Network final : public HttpServer {
   const std::function<HttpReply(const HttpRequest&)> handler;
   std::uint16_t port = 0;
 
-  // The rest belongs to the thread, once it runs.
+  // Used by the server's thread once it runs.
   asio::io_context context{1};
   Listener listener{context, [this](tcp::socket socket) { Read(std::make_shared<Connection>(std::move(socket))); }};
   std::set<Shared> streams;

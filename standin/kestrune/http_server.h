@@ -35,7 +35,7 @@ class HttpServer {
 
   [[nodiscard]] virtual std::uint16_t Port() const = 0;
 
-  // Has the server's thread do `work` between two requests. Any thread; dropped once the server is ending.
+  // Runs `work` on the server's thread between two requests. Dropped once the server is ending. Any thread.
   virtual void Post(std::function<void()> work) = 0;
 
   // Sends `text` to everyone whose reply is a stream. On the server's thread only.

@@ -8,7 +8,7 @@
 namespace kestrune {
 namespace {
 
-// The bridge answers every start request within 15 s and a half, even one that it can't settle.
+// The bridge answers every start request within 15.5 s.
 constexpr std::chrono::milliseconds kAnswerPatience{20000};
 constexpr std::chrono::milliseconds kNoLimit = std::chrono::hours(24 * 365);
 

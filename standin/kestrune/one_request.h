@@ -1,4 +1,4 @@
-// Sends one effect request and follows what becomes of it.
+// Sends one effect request and follows its answers.
 #pragma once
 
 #include "standin/kestrune/journal.h"

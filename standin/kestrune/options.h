@@ -1,4 +1,4 @@
-// What the command line asks for.
+// The command line's options.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,7 @@ struct Options {
   bool once = false;                   // SendOne: not to follow a timed effect until it ends
 };
 
-// Reads the command line. When it asks for help or is not understood, that has been shown, and the exit status is
-// returned.
+// Reads the command line. Shows help or errors itself and then returns the exit status.
 std::variant<Options, int> ReadOptions(int count, const char* const* arguments);
 
 }  // namespace kestrune

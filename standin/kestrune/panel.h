@@ -1,4 +1,4 @@
-// The panel: a page at which a person starts effects and watches what the bridge says.
+// The panel: a page to start effects and watch the bridge.
 #pragma once
 
 #include <chrono>
@@ -19,12 +19,11 @@ namespace kestrune {
 
 class Panel {
  public:
-  // Serves the page on this port of 127.0.0.1, 0: one that the system picks, and carries out the lines of the console
-  // that it was started from, which may be what the page may, until their end or "quit". Returns the exit status.
-  // Nothing is served afterwards. Once.
+  // Serves the page on this port of 127.0.0.1, 0: one that the system picks, and carries out the console's lines until
+  // their end or "quit". Returns the exit status. Call it once.
   int Run(std::uint16_t port, Session& consoleSession, Printer& printer, const Session::LineSource& next);
 
-  // Tells every page, those that are opened later as well, what has just been shown. Any thread.
+  // Sends what was just shown to every page, including pages opened later. Any thread.
   void Tell(const Json& json);
 
  private:
@@ -45,9 +44,9 @@ class Panel {
   std::unique_ptr<HttpServer> server = MakeHttpServer([this](const HttpRequest& request) { return Reply(request); });
 };
 
-// The files of the page, held in the program.
+// The page's files, embedded in the program.
 struct PanelFile {
-  std::string_view target;  // as a browser asks for it
+  std::string_view target;  // as a browser requests it
   std::string_view type;
   std::string_view content;
 };

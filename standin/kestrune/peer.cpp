@@ -50,7 +50,7 @@ class Network final : public Peer {
   }
 
   ~Network() override {
-    // What was given to Send before goes out first: a small message is with the system once its turn has come.
+    // Earlier sends go out first. A small message is with the system once its turn has come.
     Do([] {});
     context.stop();
     thread.join();
@@ -108,7 +108,7 @@ class Network final : public Peer {
 
   void Adopt(tcp::socket socket) {
     replacements = link ? replacements + 1 : 0;
-    // Two games push each other out at every attempt to connect.
+    // Two games replace each other at every attempt to connect.
     Drop(replacements > 1 ? "replaced by a newer connection again: two games with the bridge are running"
                           : "replaced by a newer connection");
     link = std::make_shared<Link>(std::move(socket));
@@ -166,7 +166,7 @@ class Network final : public Peer {
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
   Listener listener{context, [this](tcp::socket socket) { Adopt(std::move(socket)); }};
   std::shared_ptr<Link> link;  // null when there is no connection
-  int replacements = 0;        // in a row, without an end of another kind
+  int replacements = 0;        // in a row
   std::thread thread;
 };
 

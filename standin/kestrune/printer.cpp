@@ -55,7 +55,7 @@ void Printer::ShowWarning(std::string_view warning) {
 void Printer::ShowProblem(std::string_view problem) {
   const std::lock_guard guard(lock);
   Tell({{"event", "error"}, {"message", problem}});
-  // The problem takes the prompt's row, as any line does.
+  // The problem is shown on the prompt's row, as any line.
   std::cout << (prompt ? kClearRow : "") << std::flush;
   std::cerr << fmt::format("{}kestrune: {}\n", Stamp(), Printable(problem)) << std::flush;
   std::cout << prompt.value_or("") << std::flush;
@@ -92,7 +92,7 @@ void Printer::Tell(const Json& json) {
 }
 
 void Printer::PutLine(std::string_view line) {
-  // The line takes the prompt's row, and the prompt the next one.
+  // The line is shown on the prompt's row, and the prompt on the next.
   if (prompt) {
     std::cout << kClearRow << line << '\n' << *prompt << std::flush;
   } else {

@@ -1,4 +1,4 @@
-// Shows what is sent and what happens: readable lines for people, one JSON object a line for programs.
+// Shows requests and events: readable lines for people, one JSON object a line for programs.
 #pragma once
 
 #include <cstdint>
@@ -17,16 +17,16 @@
 
 namespace kestrune {
 
-// Any thread; each call puts out whole lines. Nothing that a peer sent reaches a terminal as a control character.
+// Any thread; each call writes whole lines. Nothing that a peer sent reaches a terminal as a control character.
 class Printer {
  public:
   struct Style {
     bool json;
-    bool colours;  // as `timed`, this has no meaning in JSON
+    bool colours;  // no meaning in JSON, like `timed`
     bool timed;    // the time of day before each line
   };
 
-  // Notes in `requests` what is shown of requests and events.
+  // Records shown requests and events in `requests`.
   Printer(const Style& chosen, Ledger& requests) : style(chosen), ledger(requests) {}
 
   // Passes everything shown from now on to `newListener`, as JSON, in order and on the thread that shows it. It must
@@ -59,7 +59,7 @@ class Printer {
   Ledger& ledger;
   std::function<void(const Json&)> listener;
   std::mutex lock;
-  std::optional<std::string> prompt;  // as the terminal takes it, while a person is asked
+  std::optional<std::string> prompt;  // as the terminal shows it, while there is one
 };
 
 }  // namespace kestrune

@@ -47,7 +47,7 @@ struct Disconnected {
   std::string reason;
 };
 
-// What became of a request, or of the timed effect that it started.
+// The result of a request or of its timed effect.
 struct Answer {
   std::uint32_t id;
   std::int32_t status;
@@ -56,7 +56,7 @@ struct Answer {
 };
 
 struct StateUpdate {
-  std::uint32_t requestId;  // 0 when the bridge reports by itself
+  std::uint32_t requestId;  // 0 when it was not asked for
   std::int32_t state;
 };
 

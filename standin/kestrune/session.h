@@ -20,8 +20,8 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;  // refused, failed, not as expected
 inline constexpr int kExitMisused = 2;  // not understood, or no bridge
 
-// The start request as it goes out: 30 s for a timed effect without a duration. Warns of a code that the person may not
-// have meant, and of an effect that the bridge would not end.
+// Completes a start request: a timed effect without a duration gets 30 s. Warns of a mistyped code and of an effect
+// without an end.
 Request ReadyToSend(Request request, Printer& printer);
 
 // The commands and what they do, a line each.
@@ -38,7 +38,7 @@ class Session {
   struct Result {
     int exitStatus;
     std::string problem;  // empty when the command went through
-    std::uint32_t id;     // of the request that it sent; 0: none
+    std::uint32_t id;     // id of the request it sent; 0: none
   };
 
   // Carries out one line. A command that would wait, or end the console, is refused.

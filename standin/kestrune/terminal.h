@@ -1,4 +1,4 @@
-// The terminal that a person may sit at.
+// The terminal, if there is one.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +11,11 @@ namespace kestrune {
 // True when standard input is a terminal. Any thread.
 bool InputIsTerminal() noexcept;
 
-// Has the terminal on standard output take escape sequences and UTF-8. False when standard output is no terminal, or
-// one that takes none. Any thread.
+// Makes the terminal on standard output accept escape sequences and UTF-8. False when there is no terminal or it can't.
+// Any thread.
 bool EnableEscapes() noexcept;
 
-// How many columns the terminal on standard output has; 80 when it does not say. Any thread.
+// The terminal's columns; 80 when unknown. Any thread.
 inline constexpr std::size_t kUsualColumns = 80;
 std::size_t TerminalColumns() noexcept;
 
@@ -23,11 +23,11 @@ std::size_t TerminalColumns() noexcept;
 // Ctrl-C, until the result is destroyed. One at a time, on one thread.
 std::shared_ptr<void> TakeSingleKeys();
 
-// Where the lines typed are kept for the next session; empty when the user has no folder for that.
+// The history file; empty when the user has no folder for it.
 std::filesystem::path HistoryFile();
 
-// Waits for keys and returns what they stand for, in UTF-8 and the usual escape sequences. A terminal that is gone
-// counts as Ctrl-C and Ctrl-D, `kTerminalGone`.
+// Waits for keys and returns them as UTF-8 and the usual escape sequences. A terminal that is gone counts as Ctrl-C and
+// Ctrl-D, `kTerminalGone`.
 inline constexpr char kTerminalGone[] = "\x03\x04";
 std::string ReadKeys();
 

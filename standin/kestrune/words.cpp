@@ -5,7 +5,7 @@
 namespace kestrune {
 namespace {
 
-// Empty when `value` is taken; otherwise what is wrong with it.
+// The problem with `value`; empty when it is valid.
 std::string SetField(Request& request, const std::string& key, const std::string& value) {
   const auto number = ReadNumber<std::int32_t>(value);
   if (key == "viewer") {

@@ -1,4 +1,4 @@
-// Reading what a person typed. All functions are pure.
+// Parses typed lines. All functions are pure.
 #pragma once
 
 #include <optional>
@@ -23,7 +23,7 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view line);
 // Splits `word` at its first "="; empty when it has none.
 std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_view word);
 
-// What is wrong with the words, for the person who typed them.
+// A problem with the words, as text for the user.
 struct Misuse {
   std::string problem;
 };

@@ -351,7 +351,7 @@ class Player {
   std::vector<std::string> preparations;
 };
 
-// The table as the catalogue is now. `codes` are those that must have a row; the missing ones remain.
+// Plays the table again. Leaves in `missing` the codes without a row, and adds a row for each.
 std::string Played(const std::string& table, std::set<std::string>& missing) {
   Player player;
   std::string played;

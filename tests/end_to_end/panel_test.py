@@ -1,4 +1,4 @@
-"""The app's stand-in's panel in a browser, with the real bridge at its other end."""
+"""The panel in a browser, with a real bridge."""
 
 import unittest
 

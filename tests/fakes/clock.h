@@ -1,4 +1,4 @@
-// A clock that stands still until a test moves it. Linked in place of the backend's clock. Any thread.
+// A clock that only a test moves. Linked instead of the backend's. Any thread.
 #pragma once
 
 #include <atomic>

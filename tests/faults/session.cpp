@@ -215,7 +215,7 @@ class Session {
   void Recover() {
     const bool silently = LogLines().empty() && threads::Living() == 0;
     if (LogHas("[ERROR] start-up") || silently) {
-      return;  // there is no bridge, which was logged if possible
+      return;  // start-up failed, and was logged if possible
     }
     for (int i = 0; i < 3; ++i) {
       Pass(kSettleMs);

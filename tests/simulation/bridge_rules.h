@@ -25,7 +25,7 @@ struct Request {
 
 using Texts = std::vector<std::string>;  // what the app is sent, in order
 
-// A request that comes in while the bridge is sending.
+// A request that arrives while the bridge is sending.
 struct Arrival {
   std::size_t afterSends = 0;  // of the pass
   Request request;

@@ -13,7 +13,7 @@ bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
   return false;
 }
 
-// The bridge shows its overlay on Windows only, so that is where the host can have a window.
+// The host has a window only on Windows, as the bridge has its overlay.
 
 bool OpenGameWindow(std::string& error) {
   error = "no window: only on Windows";

@@ -9,7 +9,7 @@ export function make(name, className, ...content) {
   return made;
 }
 
-// Carries out what `button` is for; `run` may return what is wrong, which shows below the form.
+// Calls `run` on a click. A problem that it returns is shown below the form.
 export function onClick(button, run) {
   button.addEventListener('click', async () => {
     element('problem').textContent = await run() ?? '';

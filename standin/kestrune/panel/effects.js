@@ -6,15 +6,15 @@ import {command, quoted} from '/link.js';
 const kKeptKey = 'form';
 
 let entries = [];   // every effect, in the table's order
-let shown = [];     // those that the search leaves
+let shown = [];     // those that match the search
 let chosen = null;
-let kept = {arguments: {}};  // the duration, and the argument for each code, as last chosen; for later visits too
+let kept = {arguments: {}};  // the last duration and the last argument of each code, kept for later visits
 
 function readKept() {
   try {
     kept = {...kept, ...JSON.parse(localStorage.getItem(kKeptKey))};
   } catch {
-    // A browser that keeps nothing.
+    // The browser stores nothing.
   }
 }
 

@@ -82,7 +82,7 @@ function isShown(entry) {
   return words.every((word) => text.includes(word));
 }
 
-// The line that sends what was sent once more.
+// The line that sends a request again.
 function lineOf(entry) {
   if (entry.id === undefined) {
     return `raw ${entry.text}`;
@@ -94,7 +94,7 @@ function lineOf(entry) {
   return ['send', quoted(entry.code), ...options.map((key) => `${key}=${quoted(String(entry[key]))}`)].join(' ');
 }
 
-// What an open message shows: all of it, and what can be done with it.
+// An open message: its JSON and its buttons.
 function wholeOf(entry) {
   const text = JSON.stringify(entry);
   const copy = make('button', '', 'Copy');
@@ -118,7 +118,7 @@ function rowOf(entry) {
   return make('li', '', message);
 }
 
-// Shows one more message.
+// Adds one message.
 export function addMessage(entry) {
   if (!isShown(entry)) {
     return;
@@ -129,7 +129,7 @@ export function addMessage(entry) {
   }
 }
 
-// Shows all of them again.
+// Redraws all messages.
 export function drawMessages(messages) {
   const shown = messages.filter(isShown).slice(-kMostShown).reverse();
   list.replaceChildren(...shown.map(rowOf));

@@ -5,7 +5,7 @@ const kKeptTimes = 1000;
 
 const kType = {start: 1, stop: 2, echo: 240, state: 253};
 
-// `isTimed` says of a code whether its effect lasts.
+// `isTimed` returns whether a code's effect is timed.
 export function newModel(isTimed) {
   return {
     isTimed,
@@ -19,7 +19,7 @@ export function newModel(isTimed) {
   };
 }
 
-// The milliseconds that a running effect has left at the moment `now`.
+// A running effect's remaining milliseconds at `now`.
 export function timeLeft(effect, now) {
   if (effect.hasNoEnd) {
     return Infinity;
@@ -92,7 +92,7 @@ function loseAllIfGameIsNew(model, state) {
   }
 }
 
-// What ended while the bridge was away ended without a word.
+// An effect that ended while the bridge was away was not reported.
 function dropEnded(model, now) {
   for (const [id, effect] of model.running) {
     if (timeLeft(effect, now) === 0) {
