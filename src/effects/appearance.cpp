@@ -80,9 +80,6 @@ bool SetColour::Undo() const {
 
 DispatchResult Stripping::Start() const {
   const game::HostAddress first = game::player_data(slots);
-  if (first == 0) {
-    return DispatchResult::Failed;
-  }
   bool isBare = true;
   for (std::size_t i = 0; i < bare.size(); ++i) {
     std::int32_t item = 0;

@@ -77,9 +77,6 @@ bool warp_to(std::int32_t graceId) noexcept {
 
 bool grant_item(std::uint32_t itemId, std::uint32_t quantity) noexcept {
   const HostGlobals& globals = host_globals();
-  if (globals.item == 0) {
-    return false;
-  }
   GrantRecord& record = buffers.record;
   record.count = 1;
   record.itemId = itemId;

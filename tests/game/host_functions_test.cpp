@@ -18,13 +18,22 @@ namespace image = standin::image;
 
 class HostFunctions : public LinkedHost {
  protected:
-  // Takes the one grant since the last call.
-  standin::HostCall TakeGrant() {
+  // Takes the one call since the last.
+  standin::HostCall TakeCall() {
     const auto calls = world.TakeCalls();
     EXPECT_EQ(calls.size(), 1U);
     return calls.empty() ? standin::HostCall{} : calls[0];
   }
 };
+
+TEST_F(HostFunctions, WarpWithBothContextsAndTheGraceCountedFrom1000) {
+  EXPECT_TRUE(game::warp_to(1234));
+  const standin::HostCall call = TakeCall();
+  const HostAddress context = game::read_ptr(game::host_globals().lem);
+  EXPECT_EQ(call.context[0], game::read_ptr(context + 0x18));
+  EXPECT_EQ(call.context[1], game::read_ptr(context + 0x8));
+  EXPECT_EQ(call.argument, 234);
+}
 
 TEST_F(HostFunctions, AreNotCalledWithoutThemselvesOrTheirArguments) {
   for (const HostAddress none : {HostAddress{0}, HostAddress{0xFFFF}}) {
@@ -52,17 +61,17 @@ TEST_F(HostFunctions, GrantWithALegacyDisplacementThatCountsFromItsEnd) {
   Relink();
   EXPECT_TRUE(log.Take().at(0).ends_with("(legacy)"));
   EXPECT_TRUE(game::grant_item(1, 1));
-  EXPECT_EQ(TakeGrant().context[0], image::Cells().itemManager);
+  EXPECT_EQ(TakeCall().context[0], image::Cells().itemManager);
   const HostAddress reference = game::host_globals().itemReference;
   const std::int32_t backwards = -8;
   ASSERT_TRUE(game::write_code(reference, &backwards, sizeof backwards));
   EXPECT_TRUE(game::grant_item(1, 1));
-  EXPECT_EQ(TakeGrant().context[0], game::read_ptr(reference - 4));
+  EXPECT_EQ(TakeCall().context[0], game::read_ptr(reference - 4));
 }
 
 TEST_F(HostFunctions, FillTheGrantsRecordBeforeTheManagerIsRead) {
   EXPECT_TRUE(game::grant_item(7, 2));
-  const standin::HostCall call = TakeGrant();
+  const standin::HostCall call = TakeCall();
   EXPECT_TRUE(call.blank);
   EXPECT_EQ(call.context[1], 0U);
   Poke(call.record, std::uint32_t{9});
