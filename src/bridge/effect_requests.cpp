@@ -43,8 +43,8 @@ bool IsTimely(const Command& command) {
   return true;
 }
 
-// The entry of an effect that is to last, empty for any other. Made before the effect is applied: afterwards nothing
-// may fail, or the effect would stay and nothing would ever undo it.
+// The table entry of a timed effect, empty for any other. Allocated before the effect is applied: if a later step
+// failed, nothing would ever undo the effect.
 TimedEffectTable::node_type MakeEntry(const Command& command) {
   if (command.duration <= 0 || !IsTimedEffect(command.code)) {
     return {};

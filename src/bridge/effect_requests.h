@@ -3,7 +3,7 @@
 
 #include "connector/command.h"
 
-// Both: true when the request has been answered and forgotten, false when nothing has been sent. StartEffect throws
-// std::bad_alloc, with nothing done or sent. Worker thread, with the connector set.
+// Both return true when the request has been answered and forgotten, false when nothing has been sent. StartEffect
+// throws std::bad_alloc, with nothing done or sent. Worker thread, with the connector set.
 [[nodiscard]] bool StartEffect(const Command& command);
 [[nodiscard]] bool StopEffect(const Command& command);

@@ -1,4 +1,4 @@
-// Whether the game can take effects, in the numbers the app knows.
+// The game's state, as the numbers that the app knows.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ const char* GameStateName(GameState state) noexcept;
 // True once the player has been ready for 2 s without a break. Worker thread.
 [[nodiscard]] bool IsSettled() noexcept;
 
-// Reads the host and works out the state; the settle time starts again whenever the player is not ready. Worker thread.
+// Reads the host and returns the state. The settle time restarts whenever the player is not ready. Worker thread.
 [[nodiscard]] GameState ComputeGameState() noexcept;
 
 // Forgets that the player has settled, as at load. Worker thread.

@@ -53,7 +53,7 @@ void ReportState(GameState state) {
   Log::Write(LogLevel::Verb, "game state -> %d (request=%u)", number, requestId);
 }
 
-// True when the request has been answered. One that runs into an error is refused like any that can't be carried out.
+// True when the request has been answered. An error refuses it, like an effect that can't be applied.
 bool CarryOut(const Command& command) noexcept {
   try {
     return command.type == kStopRequest ? StopEffect(command) : StartEffect(command);

@@ -2,7 +2,7 @@
 #pragma once
 
 // One pass: links to the game, keeps the connection up, reports the state, ticks the timed effects and the spawns, and
-// carries out the waiting requests. An error costs the rest of the pass and one log line. Worker thread.
+// handles the waiting requests. An error ends the pass and writes one log line. Worker thread.
 void RunPass() noexcept;
 
 // Runs passes for ever. The body of the worker thread.

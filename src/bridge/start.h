@@ -2,5 +2,5 @@
 #pragma once
 
 // Reads the settings, creates the connector and starts the worker. A thread that can't be started is logged; the host
-// keeps running. Called once, by the load notification; waits for no thread.
+// keeps running. Called once, by the load notification; never waits for a thread.
 void StartBridge() noexcept;

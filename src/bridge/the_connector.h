@@ -6,5 +6,5 @@
 // The port of the local machine on which the Kestrune app listens.
 inline constexpr char kBridgePort[] = "33942";
 
-// Null until start-up creates it, before the worker exists; never changed from then on. Any thread of the bridge.
+// Null until start-up creates it, before the worker exists. It never changes after that. Any thread of the bridge.
 inline constinit Connector* theConnector = nullptr;

@@ -8,7 +8,7 @@
 
 namespace {
 
-// A pass this much longer than its normal length was a stall of the host, which is no play time.
+// When a pass takes this much longer than usual, the host has stalled; that time is not play time.
 constexpr std::int64_t kLongestStepMs = 500;
 constexpr std::int64_t kStepOfStalledPassMs = 100;
 
@@ -22,7 +22,7 @@ State& TheState() {
   return *state;
 }
 
-// The play time of the pass that ends now, in milliseconds.
+// The play time of this pass, in milliseconds.
 std::int32_t TakeStep() {
   State& state = TheState();
   const std::int64_t now = platform::SteadyNanoseconds();
@@ -61,7 +61,7 @@ void PauseAll(GameState state) {
   }
 }
 
-// What has finished is undone after all effects have been applied.
+// Finished effects are undone after all others have been applied again.
 void RunAll(std::int32_t step) {
   for (auto& [id, effect] : TimedEffects()) {
     if (effect.paused) {

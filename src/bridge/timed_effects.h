@@ -19,8 +19,8 @@ using TimedEffectTable = std::map<std::uint32_t, TimedEffect>;
 // The running timed effects. Worker thread.
 TimedEffectTable& TimedEffects() noexcept;
 
-// Once a pass: counts the time down and keeps the effects applied while `state` lets them run, pauses and resumes them,
-// undoes and reports those whose time is up. Worker thread.
+// Once a pass: counts the time down, applies the effects again while `state` lets them run, pauses and resumes them,
+// and undoes and reports those whose time is up. Worker thread.
 void TickTimedEffects(GameState state);
 
 // Empties the table and takes the time from now, as at load. Worker thread.

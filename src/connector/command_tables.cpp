@@ -12,7 +12,7 @@ constexpr std::int64_t kAnswerLimitMs = 15'000;
 
 }  // namespace
 
-// An older request of the same id that still waits is dropped without an answer.
+// An older waiting request with the same id is dropped without an answer.
 void Connector::QueueCommand(std::shared_ptr<const Command> command) {
   const std::uint32_t id = command->id;
   const std::lock_guard hold(lock);

@@ -18,16 +18,16 @@
 // requests after 15 s, and reconnects when the link is lost. Lives until the process ends: its tasks are never stopped.
 class Connector {
  public:
-  // Starts the socket library and the clock of ElapsedMs; connects nothing yet.
+  // Starts the socket library and the clock of ElapsedMs. Does not connect yet.
   Connector();
   ~Connector() = delete;
   Connector(const Connector&) = delete;
   Connector& operator=(const Connector&) = delete;
 
-  // Starts a connect attempt when the link is down and one is due: at once, but not within 2 s of a refused attempt
-  // or of a task that could not be started.
-  // Closes a link whose receive or timer task has stopped. `port` is a decimal text that stays valid for ever. Waits
-  // for nothing but a task that is just ending; worker thread (and once before it exists).
+  // Starts a connect attempt when the link is down and one is due: at once, but not within 2 s of a refused attempt or
+  // of a task that could not be started. Closes a link whose receive or timer task has stopped. `port` is a decimal
+  // text that stays valid for ever. Blocks only for a task that is about to end. Worker thread (and once before it
+  // exists).
   void EnsureConnected(const char* port) noexcept;
 
   // True while the link is up. Any thread.
@@ -36,23 +36,23 @@ class Connector {
   // Whole milliseconds since construction. Any thread.
   [[nodiscard]] std::int64_t ElapsedMs() const noexcept;
 
-  // Send an answer; `message` may be empty, `timeRemaining` is in milliseconds. The answer is lost without a link, and,
-  // with a line in the log, without memory for it and when `message` is not UTF-8. Any thread.
+  // Send an answer; `message` may be empty, `timeRemaining` is in milliseconds. Without a link the answer is lost. It
+  // is also lost, with a log line, when memory runs out or `message` is not UTF-8. Any thread.
   void Respond(std::uint32_t id, EffectStatus status, std::string_view message) noexcept;
   void Respond(std::uint32_t id, EffectStatus status, std::string_view message, std::int32_t timeRemaining) noexcept;
 
   // Reports the game's state (a GameState number); `requestId` is 0 when the app did not ask. Does nothing without a
-  // link; without memory the report is lost, with a line in the log. Any thread.
+  // link. When memory runs out the report is lost, with a log line. Any thread.
   void SendGameUpdate(std::uint32_t requestId, std::int32_t state) noexcept;
 
-  // Takes the waiting command with the lowest id; it counts as in flight until ForgetCommand. Null when none waits,
-  // and, with a line in the log, without memory to note that it is in flight: it then keeps waiting. Worker thread.
+  // Takes the waiting command with the lowest id; it counts as in flight until ForgetCommand. Null when none waits.
+  // Also null, with a log line, when memory runs out: the command then keeps waiting. Worker thread.
   [[nodiscard]] std::shared_ptr<const Command> PopCommand() noexcept;
 
   // Number of waiting commands. Any thread.
   [[nodiscard]] std::int32_t PendingCount() const noexcept;
 
-  // Drops the command in flight with this id, and a waiting one of the same id. Worker thread.
+  // Drops the commands with this id, in flight and waiting. Worker thread.
   void ForgetCommand(std::uint32_t id) noexcept;
 
   // Takes the id of the last state request. False when there is none; `id` is then unchanged. Worker thread.
@@ -72,10 +72,10 @@ class Connector {
   void NoteRefusal();
   void BringUp(const std::shared_ptr<StreamSocket>& opened);
   void AbandonAttempt() noexcept;
-  // Repeats `step` as a task unless it runs already; `connectionLock` is held. What it returns is the future of the
-  // task that ended before, which must be destroyed without the lock.
+  // Repeats `step` as a task unless it runs already; `connectionLock` is held. Returns the future of the previous task,
+  // which must be destroyed without the lock.
   std::future<void> StartTask(std::future<void>& task, bool& running, bool (Connector::*step)());
-  // Starts a task; `connectionLock` is held. Failing counts as a refused attempt, so that the next one waits.
+  // Starts a task; `connectionLock` is held. A failure counts as a refused attempt, so that the next attempt waits.
   std::future<void> Launch(std::function<bool()> step);
   // Closes `connection` and logs why, if it is still the current one.
   void Disconnect(const std::shared_ptr<StreamSocket>& connection, const char* reason);
@@ -117,8 +117,8 @@ class Connector {
   const std::int64_t startTime;  // steady nanoseconds
 
   // Guarded by `connectionLock`, under which nothing else is locked. A future is never destroyed under it, since that
-  // waits for the task's thread. The flags are raised when a task is launched, so that one that has yet to begin is not
-  // taken for a stopped one.
+  // waits for the task's thread. The flags are set when a task is launched: one that has yet to begin must not look
+  // stopped.
   mutable std::mutex connectionLock;
   std::shared_ptr<StreamSocket> socket;  // null when there is no connection
   std::future<void> receiveTask;

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-// A message ends at a 0 byte, or, when no 0 byte has come yet, where the object that the next "{" opens is closed.
-// Each byte is scanned a bounded number of times, however the bytes are cut into pieces. One thread at a time.
+// A message ends at a 0 byte. Until one has arrived, it ends at the brace that closes the next object. Each byte is
+// scanned a bounded number of times, however the bytes are split. One thread at a time.
 class MessageStream {
  public:
   // Takes the next received bytes and returns the messages they complete: first those that a 0 byte ends, then the
   // complete objects after the last 0 byte, each group in the order received. Empty messages are dropped. Incomplete
-  // ones wait for the next call; there is no size limit. Without memory it throws std::bad_alloc; these bytes and those
-  // that waited are then lost.
+  // ones wait for the next call; there is no size limit. Throws std::bad_alloc; these bytes and the incomplete ones are
+  // then lost.
   std::vector<std::string> ExtractMessages(std::string_view received);
 
  private:

@@ -21,7 +21,7 @@ void LogTraffic(std::u16string_view line) {
   }
 }
 
-// A text that can't be logged is refused, whether or not it would be logged.
+// A message that is not UTF-8 is refused, even when messages are not logged.
 void LogSending(std::u16string_view what, std::string_view text) {
   LogTraffic(std::u16string(what).append(ToUtf16(text)));
 }
@@ -41,7 +41,7 @@ std::optional<std::uint32_t> ReadId(const Request& request) {
   return id && *id >= 0 ? std::optional(static_cast<std::uint32_t>(*id)) : std::nullopt;
 }
 
-// The code as the log shows it: nothing when it is not UTF-8, which is no reason to drop the request.
+// The code for the log: empty when it is not UTF-8, which is no reason to drop the request.
 std::u16string LoggedCode(std::string_view code) noexcept {
   try {
     return ToUtf16(code);
@@ -78,8 +78,8 @@ bool Connector::Run() {
   return true;
 }
 
-// One lock decides both whether the task ends and whether a newer connection needs a task: no connection is left
-// without one, and none gets two.
+// One lock decides both whether the task ends and whether a newer connection needs a task, so every connection has
+// exactly one.
 std::shared_ptr<StreamSocket> Connector::ConnectionToReceive() {
   const std::lock_guard hold(connectionLock);
   receiving = socket != nullptr;

@@ -24,7 +24,7 @@ std::string_view TrimEnd(std::string_view text) noexcept {
   return text.substr(0, text.find_last_not_of(kBlanks) + 1);
 }
 
-// The text after the first `pattern`; empty without one.
+// The text after the first `pattern`; empty if there is none.
 std::string_view After(std::string_view pattern, std::string_view text) noexcept {
   const std::size_t found = text.find(pattern);
   return found == kNone ? std::string_view() : text.substr(found + pattern.size());
@@ -68,7 +68,7 @@ std::string ReadListedParameter(const Request& request) {
   return list.starts_with('{') ? ReadQuoted(After("\"value\":", list), 0) : std::string();
 }
 
-// `otherwise` when the key is missing or no number, or there is no memory to read it.
+// `otherwise` when the key is missing or not a number, or memory runs out.
 std::int32_t ReadNumber(const Request& request, Key key, std::int32_t otherwise) noexcept {
   try {
     std::int32_t number = 0;

@@ -37,7 +37,7 @@ struct Request {
 // The string that starts at `position` or after the blanks there, without its escapes. Empty when no quote is there.
 [[nodiscard]] std::string ReadQuoted(std::string_view text, std::size_t position);
 
-// The viewer's name: the value of "viewer", or else the first "name" in "viewers", taken as it is. Empty when none.
+// The viewer's name: the value of "viewer", or else the first "name" in "viewers", with its escapes. Empty when none.
 [[nodiscard]] std::string ReadViewer(const Request& request);
 
 // The first element of "parameters", or else, for a "colorstore" code, the part of the code after its first "_". Empty

@@ -5,8 +5,8 @@
 
 namespace {
 
-// As long as a request may wait for its answer. An app that reads nothing for so long is as good as gone, and must not
-// block the worker any longer.
+// The time that a request may wait for its answer. An app that reads nothing for this long must not block the worker
+// any longer.
 constexpr unsigned kSendLimitMs = 15'000;
 
 }  // namespace

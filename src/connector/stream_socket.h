@@ -7,8 +7,7 @@
 
 #include "platform/sockets.h"
 
-// The last holder gives the system's handle back: while any thread may still receive or send on it, a newer connection
-// can't come up under the same handle.
+// The last holder closes the system's handle. Until then no newer connection can get the same handle.
 class StreamSocket {
  public:
   StreamSocket() = default;
@@ -22,8 +21,8 @@ class StreamSocket {
   // Waits for bytes, at most `capacity` of them. Receive task.
   [[nodiscard]] platform::Received Receive(void* buffer, std::size_t capacity) noexcept;
 
-  // Sends `message` in one piece, even while other threads send; it is lost when the connection is broken. Blocks while
-  // the app does not read. When no byte leaves for 15 s, logs that and ends the connection. Any thread.
+  // Sends `message` without mixing it with those of other threads. It is lost when the connection is broken. Blocks
+  // while the app does not read; after 15 s without progress, logs that and ends the connection. Any thread.
   void Send(std::string_view message);
 
   // Ends the connection; a thread blocked in `Receive` or `Send` returns. Any thread.

@@ -5,6 +5,5 @@
 #include <future>
 
 // Starts a thread that repeats `step` until it returns false or throws. The future is ready once the thread has ended;
-// destroying it waits for that. Throws std::system_error when the system has no thread to give. Any
-// thread.
+// destroying it waits for that. Throws std::system_error when the system can't start a thread. Any thread.
 [[nodiscard]] std::future<void> StartRepeating(std::function<bool()> step);

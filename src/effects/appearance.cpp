@@ -28,8 +28,8 @@ void FlipToggle(game::HostAddress address) noexcept {
   }
 }
 
-// Writes the colour of the skin or the hair, and flips the toggle that has the host redraw it. False when the colour
-// could not be written; the toggle is then left alone.
+// Writes the colour of the skin or the hair, and flips the toggle that makes the host redraw it. False when the colour
+// could not be written; the toggle is then unchanged.
 bool Paint(bool hair, const Colour& colour) noexcept {
   if (!WriteColour(game::player_data(hair ? kHairColour : kSkinColour), colour)) {
     return false;

@@ -13,12 +13,12 @@ struct BodyTypeSwap {
   DispatchResult Start() const;
 };
 
-// The next voice, after the last the first.
+// The next voice; the first one after the last.
 struct VoiceStep {
   DispatchResult Start() const;
 };
 
-// Skin or hair has the colour that the argument names; the undo puts the colour of the start back.
+// Skin or hair has the colour that the argument names. The undo restores the colour it had at the start.
 struct SetColour {
   bool hair;
   std::span<const ColourRow> table = ColourTable;
@@ -30,7 +30,7 @@ struct SetColour {
 inline constexpr std::int32_t kBareArmour[] = {-1, 10100, -1, 10300};
 inline constexpr std::int32_t kBareHands[] = {110000, 110000, 110000, 110000, 110000, 110000};
 
-// The slots hold what a character without equipment has. Refused when they do already.
+// The slots are as on a character without equipment. Refused when they already are.
 struct Stripping {
   game::HostAddress slots;  // offset of `game::player_data`
   std::span<const std::int32_t> bare;

@@ -26,7 +26,7 @@ using WarpTable = std::span<const WarpRow>;
 
 struct ItemRow {
   std::string_view key;
-  std::uint32_t number;  // the family says how it becomes an item id
+  std::uint32_t number;  // the family turns it into an item id
 };
 using ItemTable = std::span<const ItemRow>;
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-// Writes `value` to `count` of the floats at `floats`, from the `first` on, up to one that can't be written.
+// Writes `value` to `count` of the floats at `floats`, starting at index `first`. Stops at one that can't be written.
 bool WriteFloats(game::HostAddress floats, std::size_t first, std::size_t count, float value) noexcept {
   for (std::size_t i = first; i < first + count; ++i) {
     if (!game::write_value(game::field(floats, i * sizeof value), value)) {

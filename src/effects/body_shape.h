@@ -9,8 +9,8 @@
 // Some of the neighbouring floats that make the body's scale or its proportions.
 struct BodyPart {
   game::HostAddress (*floats)() noexcept;
-  std::size_t first, count;  // which of them a shape changes
-  std::size_t undone;        // how many its undo makes neutral, from the first on
+  std::size_t first, count;  // the floats that a shape changes
+  std::size_t undone;        // how many of them the undo makes neutral, from the first
   float neutral;
 };
 
@@ -18,7 +18,7 @@ inline constexpr BodyPart kAllAxes{&game::body_scale_ptr, 0, 3, 3, 1.0F};
 inline constexpr BodyPart kWidth{&game::body_scale_ptr, 0, 1, 3, 1.0F};
 inline constexpr BodyPart kHeight{&game::body_scale_ptr, 1, 1, 3, 1.0F};
 inline constexpr BodyPart kDepth{&game::body_scale_ptr, 2, 1, 3, 1.0F};
-// The neutral proportion is as good as none, but not 0.
+// The neutral proportion is nearly 0, but not 0.
 inline constexpr BodyPart kHeadOnly{&game::proportions_ptr, 0, 1, 1, 0.0004F};
 inline constexpr BodyPart kWholeBody{&game::proportions_ptr, 0, 7, 7, 0.0004F};
 

@@ -226,7 +226,7 @@ constexpr auto& TimedEffectCodes = kCodesWith<&FamilyRow::kind, Timed>;
 constexpr auto& TimedByArgumentCodes = kCodesWith<&FamilyRow::kind, TimedByArgument>;
 constexpr auto& SafeAreaBlockedCodes = kCodesWith<&FamilyRow::inSafeArea, Waits>;
 
-// The app knows this effect, the bridge does not. In a safe area the request waits like its kind; elsewhere it is
+// The app knows this effect, the bridge does not. In a safe area its request waits like the others; elsewhere it is
 // answered as unknown.
 constexpr std::string_view kBlockedWithoutFamily = "autoparry";
 
@@ -234,7 +234,7 @@ bool Contains(std::span<const std::string_view> codes, std::string_view code) no
   return std::ranges::find(codes, code) != codes.end();
 }
 
-// The family whose timed effect this whole code is; null when it is none.
+// The family of a timed effect with this whole code; null when there is none.
 const FamilyRow* FindTimedFamily(std::string_view code) noexcept {
   return IsTimedEffect(code) ? FindFamily(SplitCode(code).family) : nullptr;
 }
@@ -310,7 +310,7 @@ bool IsBlockedInSafeArea(std::string_view code) noexcept {
 }
 
 bool ApplyTimedEffect(std::string_view code) {
-  // Dead or unloaded players are left alone.
+  // Nothing is written while the player is dead or not loaded.
   if (!game::is_alive()) {
     return false;
   }

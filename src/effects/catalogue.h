@@ -1,5 +1,4 @@
-// The catalogue of effects: one table of families, from which everything about a code is derived, and what a request
-// and a timed effect do with a code.
+// The catalogue of effects: one table of families, and the functions that look up, start, repeat and undo a code.
 #pragma once
 
 #include <cstdint>
@@ -42,13 +41,13 @@ struct FamilyRow {
   EffectKind kind;
   InSafeArea inSafeArea;
   Effect effect;
-  std::string_view summary;  // what it changes, for people
+  std::string_view summary;  // one line for the effect list
 };
 
-// The parts of `code`, which they refer to. Any thread.
+// The parts of `code`, as views into it. Any thread.
 [[nodiscard]] EffectCode SplitCode(std::string_view code) noexcept;
 
-// Every family. Any thread, as the next two.
+// Every family. Any thread, like the next two.
 [[nodiscard]] std::span<const FamilyRow> Families() noexcept;
 
 // The family with this code, case-sensitive; null when there is none.
@@ -62,14 +61,14 @@ struct FamilyRow {
 // thread.
 DispatchResult DispatchEffect(std::string_view code, std::int32_t quantity);
 
-// True when a request for `code` with a duration is a timed effect. Any thread, as the next.
+// True when a request for `code` with a duration is a timed effect. Any thread, like the next.
 [[nodiscard]] bool IsTimedEffect(std::string_view code) noexcept;
 
 // True when `code` must wait while the player is in a safe area.
 [[nodiscard]] bool IsBlockedInSafeArea(std::string_view code) noexcept;
 
-// Writes a timed effect's values again, so that the host can't wear them off. Takes the whole code as it was
-// registered; others write nothing. False when the player is not alive or a step could not be made. Worker thread.
+// Writes a timed effect's values again, in case the host has changed them. Takes the whole code as it was registered;
+// others write nothing. False when the player is not alive or a step could not be made. Worker thread.
 bool ApplyTimedEffect(std::string_view code);
 
 // Restores what the start of a timed effect saved, or writes the neutral values. Takes the whole code as it was

@@ -17,7 +17,7 @@ struct EnemyKill {
   DispatchResult Start() const { return AppliedIf(game::kill_enemies(targets == Targets::All, bosses)); }
 };
 
-// One of the operations of game/nearby_enemies.h that take nothing but whether all are targets.
+// An operation of game/nearby_enemies.h whose only argument is whether all are targets.
 struct EnemyChange {
   bool (*operation)(bool all);
   Targets targets;
@@ -33,8 +33,7 @@ struct EnemySpeed {
   DispatchResult Start() const { return AppliedIf(game::set_enemy_speed(bosses, factor)); }
 };
 
-// One of the family operations of game/spawning.h, and the keys that it knows. A key that it does not know is a failure
-// like any other.
+// A spawn function of game/spawning.h, and the keys that it knows. An unknown key fails.
 struct Spawn {
   bool (*operation)(std::string_view key);
   std::vector<std::string_view> (*keys)();

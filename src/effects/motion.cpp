@@ -12,7 +12,7 @@ constexpr float kNormalSpeed = 1.0F;
 // Animations that freeze the player if gravity or speed changes during them.
 constexpr std::int32_t kHoldingAnimations[] = {202040, 4000};
 
-// Lets go of the player if one of those animations plays.
+// Ends one of those animations if it plays.
 void ResetAnimationHold() noexcept {
   std::int32_t animation = 0;
   if (!game::read_value(game::anim_ptr(), animation)) {
@@ -33,7 +33,7 @@ struct PlayerFlag {
 constexpr PlayerFlag kNoGravity{game::kGravityFlag, 0x20};
 constexpr PlayerFlag kDrawn{game::kDrawFlag, 0x08};
 
-// Sets or clears the bit, and writes only when it changes. False when the byte can't be reached, read or written.
+// Sets or clears the bit; writes only if it changes. False when the byte can't be reached, read or written.
 bool SetPlayerFlag(const PlayerFlag& flag, bool on) noexcept {
   const game::HostAddress address = game::player_field(flag.offset);
   std::uint8_t byte = 0;

@@ -28,7 +28,7 @@ struct Death {
 
 enum class HeldHp { One, Maximum };
 
-// HP stays there; the undo gives back the HP of the start. Refused to a player without HP.
+// HP stays there; the undo restores the HP of the start. Refused for a player without HP.
 struct HpHold {
   HeldHp hp;
 
@@ -39,7 +39,7 @@ struct HpHold {
 
 enum class Fill { Empty, Full };
 
-// FP or stamina stays empty or full. Nothing is given back, and starting it is never refused.
+// FP or stamina stays empty or full. The undo restores nothing, and a start is never refused.
 struct PoolHold {
   Pool pool;
   Fill fill;

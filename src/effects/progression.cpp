@@ -25,7 +25,7 @@ bool WriteAttributes(const AttributeBlock& block) noexcept {
   return game::write(Attributes(), block.data(), sizeof block);
 }
 
-// The host's values may be anything; past the ends of 32 bits they wrap.
+// The host's values may be anything, so the sum wraps instead of overflowing.
 std::int32_t WrappingAdd(std::int32_t value, std::int32_t by) noexcept {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(by));
 }
@@ -41,7 +41,7 @@ DispatchResult TakeStep(game::HostAddress address, const Step& step) noexcept {
   return AppliedIf(game::write_value(address, value + step.by));
 }
 
-// How many points a shuffle takes from an attribute: all but one of a small one, else 2 to 4.
+// Points that a shuffle takes from an attribute: all but one if it is small, otherwise 2 to 4.
 std::int32_t PointsToTake(std::int32_t attribute) noexcept {
   if (attribute <= 1) {
     return 0;

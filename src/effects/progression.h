@@ -6,7 +6,7 @@
 
 #include "effects/effect.h"
 
-// A step of one up or down, refused at its bound: up when the value has reached `bound`, down when it is that or less.
+// One step up or down. Refused at `bound`: upwards when the value is at least that, downwards when it is at most that.
 struct Step {
   std::int32_t by;  // 1 or -1
   std::int32_t bound;
@@ -48,8 +48,8 @@ struct AttributeShift {
   bool Undo() const;
 };
 
-// Adds (or, when negative, takes) `unit` runes as many times as the request's quantity says, within 0 to 999999999.
-// Refused when the runes are already at that end.
+// Adds `unit` runes (negative: takes them), multiplied by the request's quantity, within 0 to 999999999. Refused when
+// the runes are already at that end.
 struct RuneChange {
   std::int32_t unit;
 

@@ -1,5 +1,4 @@
-// What the starts of timed effects save for their undo: one slot each, shared by every effect that uses it. Worker
-// thread.
+// Values that timed effects save at their start for the undo. Effects on the same value share its slot. Worker thread.
 #pragma once
 
 #include <array>

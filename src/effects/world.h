@@ -1,4 +1,4 @@
-// Travel, what the world remembers, and items: mostly what the argument of a code names. Worker thread.
+// Travel, defeated bosses and items, mostly named by the argument of a code. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,12 @@ struct Warp {
   DispatchResult Start(const EffectRequest& request) const;
 };
 
-// A warp to the grace that the host keeps for the player's return.
+// A warp to the grace that the host has saved for the player's return.
 struct ReturnToGrace {
   DispatchResult Start() const;
 };
 
-// The boss that the argument names counts as defeated or not. Refused when it does already.
+// Marks the boss that the argument names as defeated or not. Refused when it already is.
 struct BossDefeat {
   bool defeated;
   std::span<const BossFlagRow> table = BossFlagTable;

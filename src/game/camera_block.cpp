@@ -23,7 +23,7 @@ constexpr std::string_view kTypeName = "LOCK_CAM_PARAM_ST";
 constexpr HostAddress kNameOffset = 0x10;  // uint64: the offset of the name in the table
 constexpr HostAddress kMinNameOffset = 0x30;
 constexpr HostAddress kMaxNameOffset = 0x3FFFFFF;
-constexpr HostAddress kNameInTable = 0x0C;  // where it is otherwise
+constexpr HostAddress kNameInTable = 0x0C;  // where the name is otherwise
 
 constexpr HostAddress kRowOffset = 0x48;  // uint16: the first row, from the table's start; 0 when there is none
 
@@ -34,7 +34,7 @@ constexpr HostAddress kChainSteps[] = {0x190, 0x60, 0x480, 0x10};
 constexpr std::uint64_t kWarningPeriodMs = 5000;
 
 struct CameraState {
-  int tableIndex = -1;            // where the table was last found; -1 when it was not
+  int tableIndex = -1;            // where the table was last found; -1: nowhere
   std::uint64_t lastWarning = 0;  // milliseconds
 };
 
@@ -46,7 +46,7 @@ struct CameraValues {
   float fieldOfView = 0;
 };
 
-// False when one of the three can't be read; it is then 0.
+// False when one of the three can't be read; that one is then 0.
 bool read_camera(HostAddress block, CameraValues& values) noexcept {
   const bool distance = read_value(field(block, kCameraDistance), values.distance);
   const bool height = read_value(field(block, kCameraHeight), values.height);
@@ -54,7 +54,7 @@ bool read_camera(HostAddress block, CameraValues& values) noexcept {
   return distance && height && fieldOfView;
 }
 
-// NaN and the infinities are outside every range.
+// False for NaN and the infinities too.
 bool lies_within(float value, float low, float high) noexcept {
   return value > low && value < high;
 }

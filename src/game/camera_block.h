@@ -14,8 +14,8 @@ inline constexpr HostAddress kCameraFieldOfView = 20;  // vertical, degrees
 // Logs where the table was found.
 [[nodiscard]] HostAddress lock_cam_row() noexcept;
 
-// The camera block: the parameter row, else the end of the fixed chain if it looks like a camera; else 0, with warnings
-// at most every 5 s.
+// The camera block: the parameter row, or else the end of the fixed chain if its values look like a camera's. Otherwise
+// 0, with warnings at most every 5 s.
 [[nodiscard]] HostAddress camera_block() noexcept;
 
 // Finds the block again and writes `value` at `offset`. False when there is no block or the write fails.

@@ -35,7 +35,7 @@ namespace game {
 [[nodiscard]] HostAddress proportions_ptr() noexcept;  // seven floats, the first the head's size
 [[nodiscard]] HostAddress game_data_field() noexcept;  // int32: new-game-plus cycle
 [[nodiscard]] HostAddress event_flags() noexcept;      // one byte holds eight flags
-[[nodiscard]] HostAddress switch_block() noexcept;     // one byte a switch
+[[nodiscard]] HostAddress switch_block() noexcept;     // one byte per switch
 
 // Every character of the host, the player among them, has a table of modules; offsets of some of them in it.
 namespace character_module {

@@ -1,5 +1,5 @@
-// The host's characters near the player, in two lists that stay between calls. A function that fills one throws
-// std::bad_alloc when it finds no room. Worker thread.
+// The host's characters near the player, in two lists that persist between calls. A function that fills one may throw
+// std::bad_alloc. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -20,23 +20,23 @@ inline constexpr std::uint8_t EnemyTeams[] = {6, 9, 21, 23, 24, 25, 27, 48, 51, 
 inline constexpr std::uint8_t BossTeams[] = {7, 33};
 inline constexpr std::uint8_t HostileTeams[] = {6, 7, 9, 21, 23, 24, 25, 27, 33, 48, 51, 65};
 
-// Refills the working list from the host's character array: at most 512, and none from the first on that is 0 or can't
-// be read; none at all from an array that makes no sense. Empties the nearby list.
+// Refills the working list from the host's character array: at most 512, up to the first entry that is 0 or can't be
+// read. Takes none if the array's bounds make no sense. Empties the nearby list.
 void collect_characters();
 
-// Keep, in order, the characters of the working list with one of these teams or ids; unreadable ones go.
+// Keep only the characters of the working list with one of these teams or ids, in order.
 void keep_teams(std::span<const std::uint8_t> teams);
 void keep_ids(std::span<const std::uint32_t> ids);
 
-// Refills the nearby list with the characters of the working list at most `radius`, in the host's units, from the
-// player; one whose position can't be read is not near, and none is when the player's can't.
+// Refills the nearby list with those of the working list at most `radius` metres from the player. A character whose
+// position can't be read is not near; without the player's position none is.
 void select_nearby(float radius);
 
 // Makes the nearby characters the working list.
 void keep_nearby();
 
-// Collects, keeps the teams, selects nearby, and unless `all` is set and with at least two left, picks one at random.
-// True when any target is left; they are then the nearby list.
+// Leaves the targets in the nearby list: the characters of these teams within the radius, or one of them at random
+// unless `all` is set. True when there is any.
 [[nodiscard]] bool pick_targets(bool all, std::span<const std::uint8_t> teams, float radius);
 
 [[nodiscard]] const std::vector<HostAddress>& characters() noexcept;

@@ -11,14 +11,14 @@ inline constexpr HostAddress kLegacyItemFunction = 0x5605B0;
 inline constexpr HostAddress kLegacyItemReference = 0x5AB639;
 
 // Searches the host's image and logs what was found. True, at once, after the first success: the world character
-// manager, the game data manager and the event flag manager are known. Whatever else is missing stays 0. Any thread;
-// two calls do not search at once.
+// manager, the game data manager and the event flag manager are known. What else is missing stays 0. Any thread; only
+// one call searches at a time.
 [[nodiscard]] bool init() noexcept;
 
 // True once `init` has succeeded. Any thread.
 [[nodiscard]] bool is_initialised() noexcept;
 
-// What has been found. The thread that calls `init`; any, once that has succeeded.
+// The addresses found. The thread that calls `init`; any thread once that has succeeded.
 [[nodiscard]] const HostGlobals& host_globals() noexcept;
 
 // Forgets everything found, as at load. Worker thread.

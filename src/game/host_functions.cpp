@@ -17,7 +17,7 @@ constexpr HostAddress kWarpFirstArgument = 0x18;  // from the warp context
 constexpr HostAddress kWarpSecondArgument = 0x8;
 constexpr std::int64_t kGraceIdOffset = 1000;  // the host's function counts graces from here
 
-constexpr HostAddress kLowestManager = 0x10000;  // anything below is no object
+constexpr HostAddress kLowestManager = 0x10000;  // no object is below this
 constexpr std::uint32_t kDisplacementSize = 4;
 
 // What the host's grant function reads.
@@ -27,7 +27,7 @@ struct GrantRecord {
   std::uint32_t quantity;
   std::int32_t third;
   std::int32_t fourth;
-  std::array<std::uint8_t, 12> rest;  // 0, and the host's from then on: never written
+  std::array<std::uint8_t, 12> rest;  // starts as 0 and belongs to the host: never written
 };
 static_assert(offsetof(GrantRecord, fourth) == 0x10 && sizeof(GrantRecord) == 0x20,
               "keep the layout that the host's grant function reads");
@@ -41,7 +41,7 @@ struct GrantBuffers {
 constinit GrantBuffers buffers;
 
 HostAddress item_manager(const HostGlobals& globals) noexcept {
-  // The displacement is the last thing in its instruction.
+  // The displacement ends its instruction.
   return read_ptr(globals.itemIsLegacy ? resolve_rip(globals.itemReference, 0, kDisplacementSize)
                                        : globals.itemReference);
 }
@@ -50,8 +50,8 @@ using Jump = std::array<std::uint8_t, 2>;
 constexpr Jump kNoOperations{0x90, 0x90};
 
 struct HiddenPatch {
-  HostAddress address = 0;  // of the jump; kept once found
-  Jump saved{};             // what stood there
+  HostAddress address = 0;  // of the jump; remembered once found
+  Jump saved{};             // the original bytes
   bool patched = false;
 };
 

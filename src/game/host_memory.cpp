@@ -13,8 +13,8 @@ void* pointer_to(HostAddress address) noexcept {
   return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): the host's addresses are numbers
 }
 
-// Writes with the protection of the pages from `begin` to `end` lifted, each restored to its own: neighbours may
-// differ. Nothing is written unless all of them could be changed.
+// Makes the pages from `begin` to `end` writable, writes, and restores each page's own protection. Writes nothing
+// unless all of them could be changed.
 bool write_unprotected(HostAddress begin, HostAddress end, HostAddress address, const void* source,
                        std::size_t size) noexcept {
   if (begin >= end) {
@@ -30,8 +30,8 @@ bool write_unprotected(HostAddress begin, HostAddress end, HostAddress address, 
   return written;
 }
 
-// True for an address that was not reported before. The bridge calls two host functions; addresses beyond the room
-// here are never new.
+// True for an address that was not reported before. The bridge calls two host functions; once all slots are full, no
+// address is new.
 bool is_new_mid_function_address(HostAddress function) noexcept {
   static constinit std::array<std::atomic<HostAddress>, 4> reported{};
   for (std::atomic<HostAddress>& slot : reported) {

@@ -12,8 +12,8 @@ struct ModuleRange {
   std::uint32_t size = 0;  // bytes, as the image itself states
 };
 
-// Finds the image and checks its headers. False when there is none or it is no PE image; `range` is then unchanged. Any
-// thread.
+// Finds the image and checks its headers. False when there is none or it is not a PE image; `range` is then unchanged.
+// Any thread.
 [[nodiscard]] bool main_module(ModuleRange& range) noexcept;
 
 }  // namespace game

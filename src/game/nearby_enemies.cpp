@@ -23,7 +23,7 @@ struct Vitals {
 };
 static_assert(kMaxHp == kHp + sizeof(Vitals::hp), "read the maximum by itself when it does not follow HP");
 
-// False when they can't be read or the maximum makes no sense.
+// False when they can't be read or the maximum is out of range.
 bool read_vitals(HostAddress character, Vitals& vitals) noexcept {
   return read_value(field(module_of(character, character_module::kVitals), kHp), vitals) && vitals.maxHp >= 1;
 }

@@ -1,6 +1,6 @@
 // Effects on the hostile characters around the player. Each is true when at least one target was changed, false when
-// none is near, with nothing written, or none could be changed. `all` takes every target, otherwise one at random. Each
-// throws std::bad_alloc, with nothing written. Worker thread.
+// none is near or none could be changed. `all` changes every target, otherwise one at random. Each may throw
+// std::bad_alloc, with nothing written. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace game {
 
-// How near is near, in the host's units, metres.
+// The radius, in the host's units, metres.
 inline constexpr float kEnemyRadius = 15;
 inline constexpr float kBossKillRadius = 25;
 

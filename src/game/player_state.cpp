@@ -10,7 +10,7 @@ namespace game {
 namespace {
 
 constexpr std::int32_t kSceneByte = 0x113;  // event flag byte
-constexpr std::uint8_t kSceneBusy = 0x7F;   // any of these bits: the host is busy with a scene
+constexpr std::uint8_t kSceneBusy = 0x7F;   // any of these bits: a scene is playing
 constexpr std::int32_t kFirstRestingAnimation = 68000;
 constexpr std::uint32_t kLastRestingAnimation = 99;  // counted from the first
 
@@ -19,7 +19,7 @@ constexpr HostAddress kSpecialEffects = 0x178;  // from the player
 constexpr HostAddress kFirstNode = 0x8;         // from the list
 constexpr HostAddress kNodeId = 0x8;            // int32
 constexpr HostAddress kNextNode = 0x30;
-constexpr int kMaxNodes = 256;  // the host may change the list while it is walked, even into a cycle
+constexpr int kMaxNodes = 256;  // the host may change the list during the walk, even into a cycle
 constexpr std::int32_t kSafeAreaMarker = 9621;
 
 struct SafeAreaState {

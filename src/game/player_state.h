@@ -14,8 +14,8 @@ namespace game {
 // True while the safe-area marker is among the player's special effects; logs when the answer changes.
 [[nodiscard]] bool in_safe_area() noexcept;
 
-// Writes one line about the player, with the state number `state`, to `buffer`: at most `size` bytes with the ending
-// NUL. Unreadable values show as -1, an unreadable scene byte as 0x00?. May log, as `in_safe_area`.
+// Writes one line about the player, with the state number `state`, to `buffer`: at most `size` bytes including the NUL.
+// Unreadable values show as -1, an unreadable scene byte as 0x00?. May log, like `in_safe_area`.
 void format_state(std::int32_t state, char* buffer, std::size_t size) noexcept;
 
 // Forgets the last safe-area answer, as at load.

@@ -17,8 +17,8 @@ struct Signature {
   std::array<char, kMaxSignatureLength + 1> mask{};  // ends in NUL
   std::size_t length = 0;
 
-  // Reads "48 8B 05 ?? ?? ?? ?? C3": two upper-case hex digits or "??" a byte, each followed by one blank, which
-  // may be left out at the end. Anything else does not compile.
+  // Reads "48 8B 05 ?? ?? ?? ?? C3": two upper-case hex digits or "??" per byte, separated by single blanks. Anything
+  // else does not compile.
   consteval explicit Signature(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {

@@ -17,7 +17,7 @@ namespace game {
 // those that become unreadable are skipped. Any thread.
 [[nodiscard]] HostAddress scan(const ModuleRange& range, const std::uint8_t* bytes, const char* mask) noexcept;
 
-// Finds what `scan` finds for every pending target, all in one pass over the range. Any thread.
+// Does what `scan` does for every pending target, in one pass over the range. Any thread.
 void scan_all(const ModuleRange& range, std::span<scan::Target> targets) noexcept;
 
 // What an instruction at `hit` refers to relative to its own end: `hit` + the signed 32-bit displacement stored at

@@ -1,4 +1,4 @@
-// The host's signatures, one row each, and what each yields. The bytes fit one build of the host.
+// The host's signatures, one row each, and what each leads to. The bytes fit one build of the host.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace game {
 
-// How a hit becomes the address that is kept.
+// How a hit becomes the stored address.
 struct Resolution {
   enum class Kind { RipRelative, Offset };
   Kind kind;

@@ -8,7 +8,7 @@
 
 namespace game {
 
-// One parameter id for each ten levels of the player, the last for all above.
+// One parameter id per ten levels of the player; the last also for all higher levels.
 inline constexpr std::size_t kTiers = 10;
 
 struct TieredRow {
@@ -28,7 +28,7 @@ struct InvaderRow {
   std::uint32_t valueB;
 };
 
-// A spawned character of this second id brings a companion: its own parameter id plus `idStep`. A row a companion.
+// A spawned character of this second id brings a companion: its own parameter id plus `idStep`. One row per companion.
 struct CompanionRow {
   std::uint32_t secondId;
   std::uint32_t idStep;

@@ -60,7 +60,7 @@ SpawnState& spawn_state() noexcept {
   return *state;
 }
 
-// Six UTF-16 units: "c", four digits of the parameter id, a NUL. The first digit of a longer id goes beyond '9'.
+// Six UTF-16 units: "c", four digits of the parameter id, NUL. For a longer id the first one goes beyond '9'.
 std::array<char16_t, 6> model_name(const SpawnRequest& request) noexcept {
   const std::uint32_t shown = request.humanModel ? 0 : request.parameterId / 10000;
   const auto digit = [](std::uint32_t value) { return static_cast<char16_t>((u'0' + value) & 0xFF); };
@@ -85,7 +85,7 @@ bool is_crowded(float radius) {
   return nearby().size() >= kCrowd;
 }
 
-// What the row with this key asks for at the player's level; nothing when there is no such row.
+// The request of the row with this key at the player's level; nothing if there is no such row.
 template <std::size_t size>
 std::optional<SpawnRequest> tiered_request(const TieredRow (&table)[size], std::string_view key) noexcept {
   const TieredRow* const row = FindRow(table, key);
@@ -103,7 +103,7 @@ bool spawn(const std::optional<SpawnRequest>& request) {
   return true;
 }
 
-// Once the host has been asked for a character, nothing may fail: its companions must find room.
+// Called before the request is written: from then on, queueing the companions must not fail.
 void make_room_for_companions() {
   SpawnState& state = spawn_state();
   const std::lock_guard hold(state.lock);
@@ -184,7 +184,7 @@ bool write_spawn_request(HostAddress block, const SpawnRequest& request) noexcep
   written &= write_value(block + kX, position.x);
   written &= write_value(block + kY, position.y);
   written &= write_value(block + kZ, position.z);
-  // Last, since the host acts on it at once.
+  // Last: the host acts on it at once.
   written &= write_value(block + kRequestByte, std::uint8_t{1});
   return written;
 }

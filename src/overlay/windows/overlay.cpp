@@ -99,7 +99,7 @@ LRESULT CALLBACK OverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       return 0;
     case WM_CLOSE:
-      return 0;  // sent to every window of a process that is asked to end: the game decides about that
+      return 0;  // sent to every window when the process is asked to end; the game decides whether it does
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
