@@ -66,9 +66,8 @@ std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> w
 }
 
 std::vector<std::string_view> ExpectationWords() {
-  std::vector<std::string_view> words = {"none"};
-  words.insert(words.end(), std::begin(kSubjects), std::end(kSubjects));
-  words.insert(words.end(), {"id=", "status=", "message=", "timeRemaining=", "state=", "within="});
+  std::vector<std::string_view> words = {"none", "id=", "status=", "message=", "timeRemaining=", "state=", "within="};
+  words.insert(words.begin() + 1, std::begin(kSubjects), std::end(kSubjects));
   return words;
 }
 
