@@ -1,4 +1,4 @@
-// An echo request over loopback and back, beside a peer that does nothing but send what it receives.
+// An echo request and its answer over loopback, beside a peer that only sends back what it receives.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

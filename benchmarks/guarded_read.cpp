@@ -1,5 +1,5 @@
-// Reads of the host's memory that meet no fault, beside the same reads without the guard. Needs no library, so that it
-// runs on both systems; writes what Google Benchmark would.
+// Reads of the host's memory without a fault, beside the same reads without the guard. Uses no library, so that it runs
+// on both systems; the output has Google Benchmark's form.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -17,7 +17,7 @@ using game::HostAddress;
 
 constexpr int kReads = 1'000'000;  // in a round
 
-// A ring of pointers, each leading to the next, as the host's objects do; all of it in the nearest cache.
+// A ring of pointers, each to the next, like the host's objects. It fits the first cache.
 std::array<HostAddress, 64> ring;
 
 HostAddress AddressOf(std::size_t index) {
@@ -33,13 +33,13 @@ HostAddress AddressOf(std::size_t index) {
   return true;
 }
 
-// The least that a function which reads 8 bytes for its caller can do.
+// The least work for a function that reads 8 bytes.
 [[gnu::noipa]] bool Move(HostAddress address, void* out, std::size_t) noexcept {
   std::memcpy(out, reinterpret_cast<const void*>(address), sizeof(HostAddress));  // NOLINT(performance-no-int-to-ptr)
   return true;
 }
 
-// One read after another, none of which waits for the one before.
+// Independent reads.
 template <class Read>
 HostAddress ReadEach(const Read& read) {
   HostAddress sum = 0;
@@ -52,7 +52,7 @@ HostAddress ReadEach(const Read& read) {
   return sum;
 }
 
-// Each read's address is what the one before has read.
+// Each read gives the address of the next.
 template <class Read>
 HostAddress FollowChain(const Read& read) {
   HostAddress at = AddressOf(0);
@@ -76,7 +76,7 @@ Row rows[] = {{"move", [] { return ReadEach(Move); }},
               {"plain/chain", [] { return FollowChain(ReadPlainly); }},
               {"guarded/chain", [] { return FollowChain(game::read); }}};
 
-HostAddress volatile kept;  // what is read is not used otherwise
+HostAddress volatile kept;  // keeps the reads from being optimised away
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// From received bytes to commands, beside what bounds the cutting and what a JSON library takes to read the same keys.
+// From received bytes to commands, beside the lower bound of splitting them and a JSON library that reads the same
+// keys.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-// Twenty requests of 110 to 260 bytes as the app sends them, each kind of parameters among them.
+// Twenty requests of 110 to 260 bytes as the app sends them, with every kind of parameter.
 const std::vector<std::string>& Requests() {
   static const std::vector<std::string> all = [] {
     const char* const codes[] = {"giant", "stamina_none", "spawn_wandering_noble", "colorstore_teal_2",
@@ -48,7 +49,7 @@ void Count(benchmark::State& state, std::size_t bytes) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
-// Finding the ends, which bounds every cutter.
+// Finding the ends: the lower bound of splitting.
 void FindEnds(benchmark::State& state) {
   const std::string chunk = AllInOneChunk();
   for (auto iteration : state) {
@@ -75,7 +76,7 @@ void Cut(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// All that becomes of a message before its command is queued.
+// Everything from received bytes to commands ready for the queue.
 void MakeCommands(benchmark::State& state) {
   const std::string chunk = AllInOneChunk();
   MessageStream stream;
@@ -94,7 +95,7 @@ void MakeCommands(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// A command's fields as a JSON library gives them.
+// A command's fields, from a JSON library.
 struct Views {
   std::int64_t id = 0;
   std::int64_t type = 0;
@@ -150,7 +151,7 @@ void MakeCommandsByRapidjson(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// Gives `take` an object that never ends, in the pieces that the socket is read in.
+// Gives `take` an endless object, in pieces of the size read from the socket.
 template <class Taker, class Take>
 void TakePieces(benchmark::State& state, const Take& take) {
   constexpr std::size_t kPiece = 8192;
@@ -170,7 +171,7 @@ void TakePartialObject(benchmark::State& state) {
   });
 }
 
-// The cost of new memory: the bytes are kept unread.
+// The cost of the memory alone: the bytes are kept, unread.
 void GatherPartialObject(benchmark::State& state) {
   TakePieces<std::string>(state, [](std::string& gathered, std::string_view piece) {
     benchmark::DoNotOptimize(gathered.append(piece).data());

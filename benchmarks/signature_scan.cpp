@@ -1,4 +1,4 @@
-// The search for the host's signatures in 64 MiB of real code, beside what bounds it and what others reach.
+// The search for the host's signatures in 64 MiB of real code, beside its lower bound and other searches.
 #include <benchmark/benchmark.h>
 #include <hs/hs.h>
 #include <immintrin.h>
@@ -33,7 +33,7 @@ using platform::Protection;
 
 constexpr std::size_t kSize = std::size_t{64} << 20;
 
-// A page that carries the header, then code.
+// A page with the header, then code.
 alignas(kPageSize) std::uint8_t image[kPageSize + kSize];
 const std::span<std::uint8_t> code(image + kPageSize, kSize);
 
@@ -59,7 +59,7 @@ const std::uint8_t* FirstMatch(const std::uint8_t* begin, const std::uint8_t* en
   return nullptr;
 }
 
-// Puts the signature there and destroys every match before.
+// Puts the signature there and destroys every earlier match.
 void Plant(const Signature& signature, std::size_t offset) {
   std::uint8_t* const planted = code.data() + offset;
   for (std::size_t i = 0; i < signature.length; ++i) {
@@ -80,7 +80,7 @@ std::vector<Signature> InitSignatures() {
   return all;
 }
 
-// The part of a PE header with its signatures and the image's size.
+// The part of a PE header with the image's size.
 void StoreHeader() {
   constexpr std::uint32_t kNtHeader = 0x80;
   constexpr std::uint32_t kImageSize = sizeof image;
@@ -92,7 +92,7 @@ void StoreHeader() {
   std::memcpy(image + kNtHeader + 0x50, &kImageSize, sizeof kImageSize);
 }
 
-// All signatures lie near the end, so that finding any takes reading nearly everything.
+// All signatures are near the end, so that each search reads nearly everything.
 void LayImage() {
   benchmark::AddCustomContext("code", FillWithCode(code).string());
   benchmark::AddCustomContext("path", scan::FastestLoops().name);
@@ -160,7 +160,7 @@ void Init(benchmark::State& state) {
   CountCode(state);
 }
 
-// The one pass of `game::init`, with loops that it would not choose on this processor too.
+// The single pass of `game::init`, also with the loops it would not choose on this processor.
 void FindAll(benchmark::State& state, const std::vector<Signature>& signatures, const scan::CandidateLoops& loops) {
   std::vector<scan::Target> targets;
   for (const Signature& signature : signatures) {

@@ -1,5 +1,5 @@
-// The worker's pass with effects running and characters near, and with many requests waiting: linked to a host in
-// memory, settled, connected over loopback, with a log on the disk.
+// The worker's pass with effects running and characters near, and with many requests waiting: linked to an
+// in-memory host, settled, connected over loopback, with a log on disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 struct Stage {
   standin::World world;
   LoopbackApp app;
-  std::atomic<std::size_t> answers = 0;  // that have reached the app
+  std::atomic<std::size_t> answers = 0;  // bytes that have reached the app
 };
 
 Stage& TheStage() {
@@ -68,7 +68,7 @@ void Pass(benchmark::State& state) {
   }
 }
 
-// Requests sent at once; the pass that answers them all is measured, time per request.
+// Requests sent at once: the time of the pass that answers them all, per request.
 void AnswerRequests(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   Stage& stage = TheStage();

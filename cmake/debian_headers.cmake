@@ -1,5 +1,5 @@
-# Header-only Debian packages that the stand-ins and tests use. They are reached through links in the build folder, so
-# that a cross build sees these headers and nothing else of the machine's own /usr/include.
+# Header-only Debian packages for the stand-ins and tests. Links in the build folder lead to them, so that a cross build
+# sees these headers and nothing else in /usr/include.
 set(debian_headers ${CMAKE_BINARY_DIR}/debian_headers)
 file(MAKE_DIRECTORY ${debian_headers})
 foreach(header boost CLI fmt nlohmann)
@@ -9,7 +9,7 @@ foreach(header boost CLI fmt nlohmann)
   file(CREATE_LINK /usr/include/${header} ${debian_headers}/${header} SYMBOLIC)
 endforeach()
 
-# Boost.Asio's own functions are compiled once, here, instead of in every file that includes it. It uses <utility>
+# Compiles Boost.Asio's functions once instead of in every file that includes it. It uses <utility>
 # without including it.
 file(CONFIGURE OUTPUT ${debian_headers}/boost_asio.cpp
   CONTENT "#include <utility>\n#include <boost/asio/impl/src.hpp>\n" @ONLY)

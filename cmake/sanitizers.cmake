@@ -2,7 +2,7 @@
 set(BRIDGE_SANITIZERS "" CACHE STRING "Sanitizers to build with")
 if(BRIDGE_SANITIZERS)
   add_compile_options(-fsanitize=${BRIDGE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  # GCC 12 takes some of what the sanitizers add to library templates for uninitialised reads.
+  # GCC 12 reports uninitialised reads in what the sanitizers add to library templates.
   if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_compile_options(-Wno-maybe-uninitialized)
   else()

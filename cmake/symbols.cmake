@@ -1,6 +1,5 @@
-# split_symbols(target...): shipped files have no debug symbols. These are beside them in <file>.debug, which a debugger
-# finds by the name and the checksum that the file keeps. Preserving the dates also keeps the moment of the making out of
-# the file.
+# split_symbols(target...): moves the debug symbols to <file>.debug, which a debugger finds by the name and checksum kept
+# in the file. Preserving the dates keeps the build time out of the file.
 function(split_symbols)
   if(NOT WIN32)
     return()

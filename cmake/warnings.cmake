@@ -1,4 +1,4 @@
-# The warnings every target of ours is built with; a warning is an error.
+# The warnings for every target of ours. A warning is an error.
 add_library(project_warnings INTERFACE)
 target_compile_options(project_warnings INTERFACE
   -Wall -Wextra -Wconversion -Wshadow -Wformat=2 -Wnon-virtual-dtor -Werror)

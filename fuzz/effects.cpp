@@ -1,4 +1,4 @@
-// Lines for the in-memory host and for the effects. Every write of the bridge must hit what it may write.
+// Random lines for the in-memory host and the effects. The bridge must only write where it may.
 #include <charconv>
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-// Any bytes as an executable file for sigcheck.
+// Gives sigcheck any bytes as an executable file.
 #include <algorithm>
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-// What the app sends, cut and read a second time by the plainest code, which the connector's must agree with.
+// A second, simple reader of the app's messages. The connector must agree with it.
 #pragma once
 
 #include <cerrno>
@@ -12,7 +12,7 @@
 
 namespace fuzz::plain {
 
-// Cuts received bytes into messages. Scans everything again with each piece.
+// Splits received bytes into messages. Scans everything again with each piece.
 class Stream {
  public:
   std::vector<std::string> Extract(std::string_view received) {
@@ -41,7 +41,7 @@ class Stream {
     int depth = 0;
     bool insideString = false;
     for (std::size_t i = 0; i < buffer.size(); ++i) {
-      const std::size_t unescaped = buffer.find_last_not_of('\\', i - 1);  // an object begins with its brace
+      const std::size_t unescaped = buffer.find_last_not_of('\\', i - 1);  // an object begins with a brace
       if (buffer[i] == '"' && (i - 1 - unescaped) % 2 == 0) {
         insideString = !insideString;
       }

@@ -1,4 +1,4 @@
-// Any bytes as what the app sends, in any pieces. The first byte chooses where they are cut; 0 leaves them whole.
+// Sends the connector any bytes, in any pieces. The first byte chooses where they are split; 0 leaves them whole.
 #include <algorithm>
 #include <memory>
 #include <random>
@@ -39,7 +39,7 @@ Messages Extract(char cuts, std::string_view input) {
   return all;
 }
 
-// A single object with a 0 byte after it comes out as it is, wherever it is cut.
+// A single object followed by a 0 byte comes out unchanged, wherever it is split.
 void RequireSameAtAnyCut(char cuts, const Messages& messages) {
   std::string framed;
   Messages objects;

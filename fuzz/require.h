@@ -1,4 +1,4 @@
-// How a broken promise ends a fuzzer or the simulation.
+// How a broken rule ends a fuzzer or the simulation.
 #pragma once
 
 #include <cstdlib>
@@ -7,10 +7,10 @@
 
 namespace fuzz {
 
-// Prints the promise and aborts, unless it holds.
-inline void Require(bool holds, std::string_view promise) {
+// Prints the rule and aborts, unless it holds.
+inline void Require(bool holds, std::string_view rule) {
   if (!holds) {
-    std::cerr << "broken promise: " << promise << std::endl;
+    std::cerr << "broken rule: " << rule << std::endl;
     std::abort();
   }
 }

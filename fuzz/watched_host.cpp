@@ -26,7 +26,7 @@ constexpr std::size_t kSpawnRequested = 0x44;  // byte in the block
 
 }  // namespace
 
-// The linker leads every call of game::write through here.
+// Replaces game::write for its callers.
 bool RealWrite(game::HostAddress address, const void* source, std::size_t size) noexcept __asm__("__real_" GAME_WRITE);
 bool WatchedWrite(game::HostAddress address, const void* source, std::size_t size) noexcept
     __asm__("__wrap_" GAME_WRITE);
@@ -75,8 +75,8 @@ void WatchedHost::Reset() {
   fake_clock::Advance(1000);
 }
 
-// Most inputs take less time than copying 2 MiB of flags: of these only the first page, which holds named values,
-// unless another flag may have changed.
+// Copying all 2 MiB of flags takes longer than most inputs. So only the first page, which has the named values, is
+// reset unless another flag may have changed.
 void WatchedHost::RestoreBytes() {
   constexpr std::size_t kPage = 4096;
   std::byte* const now = host.world.Bytes().data();

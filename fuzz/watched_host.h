@@ -17,11 +17,12 @@ class WatchedHost {
  public:
   WatchedHost();
 
-  // Everything as at load, in the host and in the bridge; the link stays.
+  // Resets the host and the bridge to their state at load, except for the link.
   void Reset();
 
-  // Answers a line of the console; plays a frame of the host's own.
+  // Answers a line of the console.
   std::string Answer(std::string_view line);
+  // Plays one frame of the host.
   void PlayFrame();
   [[nodiscard]] const standin::World& World() const noexcept { return host.world; }
 
@@ -35,7 +36,7 @@ class WatchedHost {
   struct Range {
     std::uint64_t begin, size;
 
-    // Whether it contains all of the other.
+    // True if it contains all of `other`.
     [[nodiscard]] bool Holds(const Range& other) const noexcept {
       return other.begin >= begin && other.size <= size && other.begin - begin <= size - other.size;
     }
@@ -47,14 +48,13 @@ class WatchedHost {
   standin::Host host{standin::ItemVariant::Tga, true};
   standin::Statics cells;  // as at load, as the next
   std::vector<std::byte> bytes;
-  std::vector<Range> values;  // the spawn request among them
+  std::vector<Range> values;  // and the spawn request
   Range flags;
 
-  std::set<std::string> broken;  // names whose pointer leads nowhere
+  std::set<std::string> broken;  // names whose pointers are broken
   bool areFlagsChanged = false;
 
-  // The most there were. The bridge may still write to one that is gone: a charm's trigger is restored two passes
-  // later.
+  // The highest number so far: a charm's trigger is restored two passes later, when the character may be gone.
   std::size_t characters = 0;
 
   std::size_t writes = 0;

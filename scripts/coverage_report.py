@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Tells how much of src/ the tests of the coverage build have run.
+"""Prints how much of src/ the coverage build's tests have run.
 
     coverage_report.py [--missing] BUILD
 

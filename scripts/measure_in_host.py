@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Measures what the bridge costs the host that it is loaded into: measure_in_host.py BUILD [EMULATOR]
+"""Measures what the bridge costs the host it is loaded into: measure_in_host.py BUILD [EMULATOR]
 
 Starts the stand-in host of the build folder without the library and with it, the second connected to an app and played
 for a while, and prints what the second has more, as JSON: bytes of the library's file; private memory in KiB, threads

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Plays a short story with the real programs over real TCP: the host with the bridge in it, and the app.
+"""Plays a short story with the real programs over real TCP: the host with the bridge, and the app.
 
 Prints every message as it happens, and the host's values before and after. Exit status 0 only when every step
 succeeded."""

@@ -1,4 +1,4 @@
-"""Drives kestrune, the app's stand-in, through its JSON lines."""
+"""Controls kestrune, the stand-in app, through its JSON lines."""
 
 import json
 

@@ -1,4 +1,4 @@
-"""Drives duskhollow, the stand-in host."""
+"""Controls duskhollow, the stand-in host."""
 
 import time
 

@@ -32,7 +32,7 @@ class Programs:
         return "Z:" + str(path).replace("/", "\\")
 
     def prepare(self):
-        """Has Wine set up its prefix, which takes many seconds the first time, before anything is waited for."""
+        """Lets Wine set up its prefix, which takes many seconds the first time."""
         if self.emulator:
             subprocess.run(self.command("cmd", "/c", "exit"), check=True, timeout=300, env=os.environ,
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

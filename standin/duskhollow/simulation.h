@@ -12,8 +12,8 @@ namespace standin {
 
 inline constexpr int kFramesPerSecond = 60;
 
-// Takes spawn requests and unpacks late code. Unless still, the player also lives: pools refill, the player walks, dies
-// without HP, and returns through a loading screen and a rest. One thread at a time.
+// Takes spawn requests and unpacks late code. Unless still, it also plays the player: pools refill, the player walks,
+// dies without HP, and returns through a loading screen and a rest. One thread at a time.
 class Simulation {
  public:
   // `world` must outlive the simulation. Still: only the console and the bridge change anything.

@@ -19,7 +19,7 @@ enum class Typing { GoesOn, NeedsKeys, ClearScreen, LineEntered, InputEnded };
 // One thread.
 class LineEditor {
  public:
-  // `completer` is asked for what may stand at the end of the line up to the cursor. `earlierLines` are those of other
+  // `completer` suggests endings for the text up to the cursor. `earlierLines` are those of earlier
   // sessions, the oldest first.
   explicit LineEditor(std::function<Completion(std::string_view)> completer, std::vector<std::string> earlierLines = {})
       : complete(std::move(completer)), history(std::move(earlierLines)) {}

@@ -1,5 +1,5 @@
-// What the bridge writes to the log and the overlay, and the order within a pass. What it answers, and which effects it
-// starts and ends, the simulation checks.
+// What the bridge writes to the log and the overlay, and the order within a pass. The simulation checks the answers and
+// which effects start and end.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -100,7 +100,7 @@ TEST_F(Bridge, LogsStatesAndRequests) {
 
 TEST_F(Bridge, UndoesAnEffectBeforeItReportsTheEnd) {
   const struct {
-    const char* code;  // of the request that ends it; none: its time is up
+    const char* code;  // of the request that ends it; null: it expires
     bool stops;
     std::vector<float> scales;
   } cases[] = {{nullptr, false, {1.0F}}, {"giant", true, {1.0F}}, {"clearState", false, {1.0F, 1.0F}}};

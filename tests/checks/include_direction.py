@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails on an include that points the wrong way, and on a system header or a system #if outside the system's folders.
+"""Fails on includes in the wrong direction, and on system headers and system #ifs outside the system folders.
 
     include_direction.py [ROOT]
 
@@ -9,7 +9,7 @@ import pathlib
 import re
 import sys
 
-# What each folder of src/ may include beside itself.
+# What each folder of src/ may include besides its own files.
 ALLOWED = {
     "bridge": {"effects", "connector", "overlay", "game", "support", "platform"},
     "effects": {"game", "support", "platform"},
@@ -21,14 +21,14 @@ ALLOWED = {
     "platform": set(),
 }
 UPWARD = re.compile(r"src/platform/.*library_entry\.cpp")  # the load notification starts the bridge
-# Where a system may show. tests/faults makes the system's own calls fail.
+# Where system headers and #ifs are allowed. tests/faults makes system calls fail.
 SYSTEM_FOLDERS = re.compile(
     r"src/(platform|overlay)/(windows|linux)/|(standin|tests)/[^/]+/(windows|linux)/|tests/faults/")
 CHECKED = ("src", "standin", "tools", "tests", "fuzz", "benchmarks")
 SOURCES = {".h", ".cpp", ".c", ".S", ".inc", ".rc"}
 
 LANGUAGE_HEADERS = re.compile(r"[a-z_]+|[estx]mmintrin\.h|immintrin\.h")
-LIBRARY_HEADERS = re.compile(r"(CLI|benchmark|boost|fmt|gtest|hs|nlohmann|rapidjson|spdlog)/")  # only beside src/
+LIBRARY_HEADERS = re.compile(r"(CLI|benchmark|boost|fmt|gtest|hs|nlohmann|rapidjson|spdlog)/")  # not in src/
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 SYSTEM_CONDITION = re.compile(
@@ -37,7 +37,7 @@ SYSTEM_CONDITION = re.compile(
 
 
 def complaint(path, line):
-    """Why the file at `path` may not have this line; None when it may."""
+    """Why this line is not allowed in the file at `path`; None if it is."""
     top, folder = path.split("/")[:2]
     include = INCLUDE.match(line)
     own, system = include.groups() if include else (None, None)

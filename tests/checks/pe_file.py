@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails when the shipped library is not the file that a host can load safely and a virus scanner can judge.
+"""Fails if the shipped library lacks a security feature, imports more than it needs, or looks suspicious to scanners.
 
     pe_file.py DLL
 """
@@ -11,8 +11,8 @@ import pefile
 
 LARGEST_SIZE = 400 * 1024
 VERSION = "1.0.0"
-# The compiler's runtime also uses two of the DLLs, and differs from release to release: any function of them may be
-# imported that is not forbidden below. Of the others these functions may be imported: none can listen on the network.
+# The compiler's runtime imports from two of the DLLs, and each release differs: any of their functions is allowed unless
+# it is forbidden below. Of the other DLLs only these functions are allowed: none can listen on the network.
 RUNTIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
 ALLOWED = {
     "advapi32.dll": {"CryptAcquireContextA", "CryptAcquireContextW", "CryptGenRandom", "CryptReleaseContext"},
@@ -29,8 +29,8 @@ ALLOWED = {
         "freeaddrinfo", "getaddrinfo", "send", "setsockopt", "shutdown",
     },
 }
-# Starting programs, reaching into other processes, loading libraries. The runtime's random numbers can load one, but
-# nothing calls them. The names of libraries in the file are checked as well.
+# Starting programs, accessing other processes, loading libraries. The runtime's random numbers can load a library, but
+# nothing calls them. The library names in the file are checked too.
 FORBIDDEN_IN_RUNTIME = re.compile(
     r"CreateProcess|WinExec|^system$|^_w?(spawn|exec|popen|wsystem)|(Read|Write)ProcessMemory|VirtualAllocEx"
     r"|VirtualProtectEx|CreateRemoteThread|QueueUserAPC|CreateToolhelp32|LoadLibrary(A|Ex|Packaged)|LoadModule"
@@ -47,7 +47,7 @@ def may_import(dll, function):
 
 
 def complaints(content):
-    """Every reason against shipping the library of these bytes."""
+    """Every reason not to ship the library with these bytes."""
     library = pefile.PE(data=content)
     header, optional = library.FILE_HEADER, library.OPTIONAL_HEADER
     directories = {directory.name.removeprefix("IMAGE_DIRECTORY_ENTRY_"): directory

@@ -137,7 +137,7 @@ TEST_F(Connection, KeepsRequestsThroughItsLossForFifteenSeconds) {
   ExpectSent({});
   fake_clock::Advance(1);
   link.timer->Step();
-  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // also the one that the worker has taken
+  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // also the one the worker has taken
   link.timer->Step();
   ExpectSent({});
   EXPECT_EQ(connector.PendingCount(), 1) << "a request to stop never expires";

@@ -5,7 +5,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// What becomes of requests, the simulation covers; how messages are cut, the fuzzer.
+// The simulation covers what happens to requests, and the fuzzer how messages are split.
 class Messages : public ConnectorFixture {
  protected:
   Messages() {

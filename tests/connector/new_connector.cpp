@@ -4,7 +4,7 @@
 
 #include "support/no_destructor.h"
 
-// A connector's last threads are only joined when newer tasks replace them, so at the end of a program they are not.
+// A connector's threads are joined only when newer tasks replace them, so the last ones still run at exit.
 extern "C" [[gnu::visibility("default")]] const char* __tsan_default_options() {
   return "report_thread_leaks=0";
 }

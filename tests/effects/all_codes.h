@@ -1,4 +1,4 @@
-// What an app may ask for: every family, with every argument that it knows and without one.
+// Every code: each family without an argument and with each argument it knows.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Effects on memory that can't be reached or written. What they do otherwise is in results.txt.
+// Effects on memory that can't be reached or written. results.txt has what they do otherwise.
 #include "effects/catalogue.h"
 
 #include <set>
@@ -45,8 +45,8 @@ TEST_F(Catalogue, NothingIsAppliedWhereNothingCanBeReached) {
 }
 
 TEST_F(Catalogue, EveryLaterStepReportsWhetherItCouldBeMade) {
-  // These succeed where nothing can be written: they hold nothing or only the host's code, restore nothing, ignore the
-  // result, or find the value as it should be.
+  // These succeed even if nothing can be written: they hold nothing or only the host's code, restore nothing, ignore
+  // the result, or find the value already right.
   const std::set<std::string_view> holds = {"hidden", "skin", "hair", "statsup", "statsdown"};
   const std::set<std::string_view> ends = {"ohko",       "invul",  "nofocus",   "allfocus", "nostamina",
                                            "allstamina", "hidden", "nogravity", "invis"};

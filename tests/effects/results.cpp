@@ -1,9 +1,9 @@
-// Plays every row of the table of results and compares the host's memory with the row:
+// Plays every row of the table of results and compares it with the host's memory:
 //
-//   effect_results FILE           fails where the catalogue and the table differ
-//   effect_results FILE --record  writes the table as the catalogue is now, with a row for each code that has none
+//   effect_results FILE           fails if an effect and the table differ
+//   effect_results FILE --record  updates the rows, and adds one for each code without a row
 //
-// The table's head explains its columns.
+// The table's header explains its columns.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ int draws = 0;
 
 }  // namespace
 
-// The linker leads every call of rand through here: 0, 1, 2 and so on in each row, on every system.
+// Replaces rand: 0, 1, 2 and so on in each row, on every system.
 extern "C" int FakeRand() noexcept __asm__("__wrap_rand");
 extern "C" int FakeRand() noexcept {
   return draws++;
@@ -53,7 +53,7 @@ using standin::ValueType;
 constexpr std::string_view kColumn = " | ";
 constexpr std::string_view kNothing = "-";
 constexpr std::size_t kSpawnBlockSize = 0x180;
-constexpr std::byte kNotWritten{1};  // fills the spawn request, so that a zero written shows
+constexpr std::byte kNotWritten{1};  // fills the spawn request, so that written zeros are seen
 constexpr int kPasses = 5;           // until companions have come and charms are over
 
 std::vector<std::string> Split(std::string_view text, std::string_view mark) {
@@ -97,7 +97,7 @@ struct Moment {
 
 class Player {
  public:
-  // `line` is done to the host before each row.
+  // Sends `line` to the host's console before each row.
   void Prepare(std::string_view line) { preparations.emplace_back(line); }
 
   // The row for these steps, the first column of the table.
@@ -195,7 +195,7 @@ class Player {
     return kResults[static_cast<std::size_t>(result)] + Asked();
   }
 
-  // What the bridge has asked of the host since the last time: calls, and a spawn.
+  // The bridge's calls of the host since the last time, and its spawn request.
   std::string Asked() {
     const std::string calls = Answer("calls");
     return (calls.empty() ? "" : " " + calls) + TakeSpawn();
@@ -210,7 +210,7 @@ class Player {
       return {};
     }
     const bool hasValueA = standin::Load<std::byte>(block + 0x17C) != kNotWritten;
-    // Reset what this column shows, so that it is not a change of the host as well.
+    // This column shows it, so it must not show as a change too.
     std::fill_n(block + 0x58, 4, kNotWritten);
     std::fill_n(block + 0xB0, 12, kNotWritten);
     std::fill_n(block + 0xF0, 0x1C, kNotWritten);
@@ -285,14 +285,14 @@ class Player {
       names.push_back({prefix + "max hp", ValueType::Int32, 1, begin + 0x63C});
       names.push_back({prefix + "speed", ValueType::Float, 1, begin + 0x27C8});
     }
-    // The last one that begins at or before an address, or the shorter of two, names it.
+    // The last range that begins at or before an address names it; of two, the shorter.
     std::ranges::sort(names, [](const NamedRange& one, const NamedRange& other) {
       return one.begin != other.begin ? one.begin < other.begin : one.count > other.count;
     });
     return names;
   }
 
-  // Every number that differs, by its name; a byte of no name by the nearest name before it.
+  // Every number that differs, by its name; a byte without one by the nearest name before it.
   std::string Changes(const Moment& before) const {
     const struct {
       std::span<const std::byte> before, now;
@@ -317,12 +317,12 @@ class Player {
     return Join(changes, ", ");
   }
 
-  // Adds the number around byte `at`; returns where the next begins.
+  // Adds the number that contains byte `at`. Returns the offset after it.
   static std::size_t Describe(const std::vector<NamedRange>& names, std::size_t at, std::span<const std::byte> before,
                               std::span<const std::byte> now, std::vector<std::string>& changes) {
     const std::uint64_t begin = AddressOf(now.data());
     const std::uint64_t address = begin + at;
-    // A value inside the flags ends before they do.
+    // Ranges may nest, so the nearest one may already have ended.
     const auto contains = [&](const NamedRange& name) {
       return name.begin <= address && address < name.begin + name.count * standin::WidthOf(name.type);
     };
@@ -351,7 +351,7 @@ class Player {
   std::vector<std::string> preparations;
 };
 
-// Plays the table again. Leaves in `missing` the codes without a row, and adds a row for each.
+// Plays the table again, and adds a row for each code that has none. Leaves those codes in `missing`.
 std::string Played(const std::string& table, std::set<std::string>& missing) {
   Player player;
   std::string played;

@@ -10,7 +10,7 @@ import urllib.request
 
 import patience
 
-# As root there is no sandbox to be had; the rest keeps the browser from talking to anyone but the page's server.
+# The sandbox does not work as root. The other options keep the browser off the network.
 OPTIONS = ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-dev-shm-usage",
            "--disable-background-networking", "--disable-component-update", "--disable-sync", "--window-size=1280,800",
            "--remote-debugging-pipe")  # a socket would need an entry for localhost in /etc/hosts

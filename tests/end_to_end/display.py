@@ -48,7 +48,7 @@ class Display:
         self.connection = display.Display(name)
         self.root = self.connection.screen().root
         self.environment = {"DISPLAY": name}
-        # The programs of one Wine prefix share a screen, and the other tests' programs have none.
+        # All programs of a Wine prefix share a screen. The other tests' prefix has none.
         self.environment["WINEPREFIX"] = str(pathlib.Path(os.environ["BRIDGE_BUILD"]) / "wine_prefix_with_display")
 
     def picture(self, x=0, y=0, width=WIDTH, height=HEIGHT):

@@ -12,7 +12,7 @@ from patience import PATIENCE
 from scripted_app import PORT, ScriptedBridge
 from stage import PROGRAMS, StageTest
 
-from app import App  # stage says where it is
+from app import App  # stage adds its folder to the path
 
 if not PROGRAMS.is_windows:
     from terminal import Terminal  # Windows programs have none here
@@ -35,7 +35,7 @@ def run_script(*lines, options=()):
 
 class AppTest(unittest.TestCase):
     def assert_result(self, result, status, *words):
-        """Every one of `words` is shown, as a problem where the status is not 0."""
+        """Expects all `words` in the output, or in the error output if the status is not 0."""
         self.assertEqual(result.returncode, status, result.stdout + result.stderr)
         for word in words:
             self.assertIn(word, result.stderr if status else result.stdout)
@@ -177,7 +177,7 @@ class AtATerminal(AppTest):
         bridge.send(b'{"id":1, "status":3,"message":"not now"}\0{"id":1, "status":0,"timeRemaining":60000}\0')
         self.play(terminal, (b"", b"\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m"), (b"", b"kestrune> half"),
                   (b"", b"60.0 s left"), (b"\x0c", b"\x1b[H\x1b[2J\r\x1b[Kkestrune> half"),
-                  # Between two lines the terminal takes keys for itself.
+                  # Between two lines the terminal handles the keys itself.
                   (b"\x03stop \t\r", b"sent 1 (giant): stop"), (b"", b"kestrune> "), (b"\x04", b"\n"))
         self.assertEqual(history.read_bytes(), b"old\n" * 498 + b"send giant duration=5\nstop giant \n")
         self.play(self.start_terminal(), (b"", b"kestrune> "), (b"\x1b[A", b"stop giant"),

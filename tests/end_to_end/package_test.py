@@ -1,4 +1,4 @@
-"""A release, as the player installs, runs and removes it."""
+"""A release: installed, run and removed as a player would."""
 
 import hashlib
 import os
@@ -14,7 +14,7 @@ from patience import PATIENCE
 from scripted_app import ScriptedApp
 from stage import LOG_NAME, PROGRAMS, READY
 
-from host import Host  # stage says where it is
+from host import Host  # stage adds its folder to the path
 
 PACKAGE = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "package"
 

@@ -6,7 +6,7 @@ from browser import Browser
 from patience import PATIENCE
 from stage import PROGRAMS, StageTest
 
-from app import App  # stage says where it is
+from app import App  # stage adds its folder to the path
 
 ENTER, ARROW_DOWN = "\ue007", "\ue015"
 START = "#composer [type=submit]"
@@ -128,7 +128,7 @@ class PanelTest(StageTest):
         browser.click("[data-command=disconnect]")
         browser.wait_for_text("#bridge", "not connected")
         browser.click("[data-command=listen]")
-        # "not connected" holds the word too.
+        # "not connected" contains the word too.
         browser.wait_until("a bridge again", lambda: browser.text("#bridge") == "connected")
         self.host.ask("quit")
         browser.wait_for_text("#bridge", "not connected")

@@ -10,7 +10,7 @@ PORT = 33942
 
 
 class Peer:
-    """The end of a connection that messages come over."""
+    """One end of a connection."""
 
     connection = None
     received = b""
@@ -46,7 +46,7 @@ class ScriptedApp(Peer):
         self.listener.settimeout(PATIENCE)
 
     def accept(self):
-        """Takes the bridge's connection; what came over an earlier one is dropped."""
+        """Accepts the bridge's connection. Drops what was received over an earlier one."""
         self.connection, _ = self.listener.accept()
         self.connection.settimeout(PATIENCE)
         self.received = b""

@@ -30,7 +30,7 @@ from stage import READY, Stage
 ECHO = b'{"id":%d,"type":240}\0'
 ECHO_REPLY = b'{"id":%d,"type":241,"status":0}'
 START = b'{"id":%d,"type":1,"code":"%s","duration":%d,"viewer":"Ann {\\"}"}\0'
-# Every message that the bridge may send in these sessions.
+# Every message the bridge may send in these sessions.
 MESSAGE = re.compile(rb'\{"id":\d+(,"type":241,"status":0|,"type":253,"state":-?\d+'
                      rb'|, "status":[0-8](, "timeRemaining":\d+)?(,"message":"[a-z ]+")?)\}')
 LINE_START = rb"\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[(?:INFO|WARN|ERROR|VERB)\] "
@@ -39,7 +39,7 @@ WHOLE_LINE = re.compile(LINE_START + rb"(?:(?!" + LINE_START + rb").)+\n|\n")
 
 
 class Life:
-    # How far a host gets. A game is ready 2 s after its start, so that moment is rarer.
+    # When a host ends. A game is ready 2 s after its start, so that moment is rarer.
     MOMENTS = 3 * ("just started", "scanning", "connecting", "in a pass") + ("playing",)
     ENDS = {"quit": lambda host: host.write_line("quit"),
             "end of input": lambda host: host.end_input(),
@@ -82,7 +82,7 @@ class Life:
 
 
 class Link:
-    """A host and an app that stay, whatever happens to their connection."""
+    """A host and an app that keep running, whatever happens to their connection."""
 
     LARGEST_GROWTH = {"threads": 2, "descriptors": 8, "memory KiB": 4096}
 
@@ -161,7 +161,7 @@ class Link:
             self.reconnect(self.random.random() < 0.5)
 
     def fill(self):
-        """Sends echoes and reads nothing until nothing more is taken. Returns the reply and how often to expect it."""
+        """Sends echoes and reads nothing until the socket is full. Returns the reply and how often to expect it."""
         connection, number = self.app.connection, next(self.ids)
         connection.setblocking(False)
         batch, sent = 1000 * (ECHO % number), 0
@@ -181,7 +181,7 @@ class Link:
     def unread_for_good(self):
         """The bridge drops the connection after 15 s in which nothing was read, and connects again."""
         self.fill()
-        self.app.listener.settimeout(150)  # the system still takes some bytes now and then, and the wait starts again
+        self.app.listener.settimeout(150)  # the system still accepts some bytes now and then, and each time the 15 s start again
         old = self.app.connection
         self.app.accept()
         self.app.listener.settimeout(PATIENCE)

@@ -21,7 +21,7 @@ NOT_APPLIED = b'{"id":%d, "status":3,"message":"effect could not be applied"}'
 
 
 def state(number):
-    """The report of a state that was not asked for."""
+    """The report of a state, not asked for."""
     return b'{"id":0,"type":253,"state":%d}' % number
 
 

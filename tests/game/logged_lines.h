@@ -20,7 +20,7 @@ class LoggedLines {
   LoggedLines(const LoggedLines&) = delete;
   LoggedLines& operator=(const LoggedLines&) = delete;
 
-  // The lines since the last ask, without their times. One that itself ends in a line feed has an empty one behind it.
+  // The lines since the last call, without their times. A text that ends in a line feed is followed by an empty line.
   std::vector<std::string> Take() {
     constexpr std::size_t kTimeLength = sizeof "[2024-02-29 23:05:09] " - 1;
     std::vector<std::string> lines;

@@ -21,7 +21,7 @@ Completion Complete(std::string_view line) {
   return {.start = line.rfind(' ') + 1, .candidates = {"giant ", "gianthead "}};
 }
 
-// An editor at a terminal, what the last key has led to, and the terminal's row without the escape that clears it.
+// An editor, the result of the last key, and the terminal's row without the escape that clears it.
 struct Typed {
   LineEditor editor{Complete, {"one", "two", "state"}};
   Typing last = Typing::GoesOn;
@@ -53,13 +53,13 @@ TEST(LineEditor, EditsRecallsAndFindsLines) {
       {"a bc de\x17" + kHome + "\x1bOF", "a bc ", 5},
       {"a bc de" + kWordLeft + "\x0b", "a bc ", 5},
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xae" + kErase + kLeft + "x", "\xc3\xa9x\xe2\x82\xac", 3},
-      // Keys without a meaning.
+      // Keys that do nothing.
       {"\x1b[15~\x1b[200~\x1bOP\x1bx\x1f\x1b\x1b[5~z", "z", 1},
-      // A repeated line counts once, the oldest stays, and what is changed is kept apart from what it was.
+      // A repeated line is kept once, the oldest line stays, and editing a line of the history does not change it.
       {"three\rthree\r\runsent" + kUp + kUp, "state", 5},
       {"unsent" + kUp + kUp + kUp + kUp + "\x1bOB\x1bOB\x1bOB", "unsent", 6},
       {kUp + "!\r" + kUp + kUp, "state", 5},
-      // The search shows the newest match; only Enter and other keys take it.
+      // The search shows the newest match; Escape drops it, Enter and other keys take it.
       {"x" + kSearch + "t" + kSearch + kSearch + kSearch + "\r", "two", 0},
       {"x" + kSearch + "two" + kErase + kErase + kWordLeft + "!", "!state", 1},
       {"x" + kSearch + "nothing\r", "x", 1},

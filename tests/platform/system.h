@@ -1,4 +1,4 @@
-// What tests need of a system beyond the platform layer: real pages, and a library to load and unload.
+// What tests need beyond the platform layer: real pages, and a library to load and unload.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,7 @@ class Pages {
   Pages& operator=(const Pages&) = delete;
 
   std::size_t Count() const { return count; }
-  // First byte of page `index`; the index after the last page gives the end.
+  // First byte of page `index`; Count() gives the end.
   unsigned char* At(std::size_t index) const { return first + index * platform::kPageSize; }
   std::uintptr_t AddressOf(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(At(index)); }
   std::span<unsigned char> Bytes() const { return {first, At(count)}; }
@@ -27,9 +27,9 @@ class Pages {
   void Remove(std::size_t index) const;
   // Maps the page again, as at first.
   void Renew(std::size_t index) const;
-  // Of `run` pages from page `index` on.
+  // Protects `run` pages from page `index` on.
   void SetProtection(std::size_t index, platform::Protection protection, std::size_t run = 1) const;
-  // Makes the page fault at the first touch, where the system has such pages; else at every touch.
+  // Makes the page fault at the first touch, if the system has such pages; else at every touch.
   void Guard(std::size_t index) const;
 
  private:
@@ -39,7 +39,7 @@ class Pages {
 
 // `address` as a pointer.
 inline void* PointerTo(std::uintptr_t address) {
-  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): that is what it is for
+  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): its purpose
 }
 
 // Loads the library in this file, and unloads it again; ends the program when that can't be done. Any thread.

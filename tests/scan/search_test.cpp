@@ -22,7 +22,7 @@ struct Signature {
   scan::Pattern Pattern() const { return scan::MakePattern(bytes.data(), mask.c_str()); }
 };
 
-// The rule in the plainest code: the offset of the first match.
+// The rule, as plainly as possible: the offset of the first match.
 std::optional<std::size_t> FirstMatch(Code code, const Signature& signature) {
   for (std::size_t start = 0; start + signature.mask.size() <= code.size(); ++start) {
     std::size_t i = 0;

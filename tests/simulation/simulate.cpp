@@ -333,24 +333,24 @@ class History {
   SimulatedHost& host;
   AppLink& link;
   Random random;
-  std::int64_t now;  // in nanoseconds, as all times here
+  std::int64_t now;  // all times are in nanoseconds
   const std::int64_t start;
   std::int64_t nextTimer;
   BridgeRules rules;
   int passesToLink = 0;
   platform::ConnectOutcome answer = platform::ConnectOutcome::Connected;
   std::optional<std::int64_t> refusedAt;
-  std::string tail;  // of a message whose beginning has been received
+  std::string tail;  // rest of a message whose beginning has been received
   Message tailOf;
   std::size_t sendsToArrival = 0;
-  std::vector<std::uint32_t> lastIds;  // of the requests that were delivered last
+  std::vector<std::uint32_t> lastIds;  // of the requests delivered last
   Played played;
   std::deque<std::string> events;  // the last ones
 };
 
 constexpr std::size_t kMostFailures = 3;
 
-// Everything in the bridge as at load, but that the app is connected and the bridge linked.
+// Plays one history. Everything is as at load, except that the app is connected and the bridge linked.
 Played PlayOnce(SimulatedHost& host, AppLink& link, std::uint64_t seed) {
   host.Reset(seed);
   if (!game::is_initialised() && !game::init()) {

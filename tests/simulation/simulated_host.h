@@ -33,16 +33,16 @@ class SimulatedHost {
   // Everything as at load; what happens is drawn from `seed`.
   void Reset(std::uint64_t seed);
 
-  // Makes something happen, and returns it as a line of the host's console.
+  // Makes a random event happen. Returns it as a line of the host's console.
   std::string_view Act();
 
-  // Whether the host has unpacked what leads the bridge to the world's characters, the player among them.
+  // Whether the host has unpacked the code that leads the bridge to the world's characters.
   void SetLinked(bool isLinked);
   [[nodiscard]] bool IsLinked() const { return linked; }
 
   [[nodiscard]] PlayerState State() const;
 
-  // The catalogue's part: records a call and draws its result. Some calls throw, some make something happen.
+  // Called by the fake catalogue: records the call and draws its result. Some calls throw or make an event happen.
   DispatchResult Call(std::string text);
   std::vector<EffectCall> TakeCalls() { return std::exchange(calls, {}); }
 
@@ -51,7 +51,7 @@ class SimulatedHost {
 
   standin::Host host{standin::ItemVariant::Tga, true};
   Random random{0};
-  std::set<std::string> broken;  // names whose pointer leads nowhere
+  std::set<std::string> broken;  // names whose pointers are broken
   bool loading = false;
   bool inSafeArea = false;
   bool linked = true;

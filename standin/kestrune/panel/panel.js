@@ -88,7 +88,7 @@ listen({
     isLive = true;
     drawMessages(model.messages);
     draw();
-    // The history no longer holds the state.
+    // The state is no longer in the history.
     if (model.connected && model.state === null) {
       command('state');
     }
