@@ -44,7 +44,7 @@ class Package(unittest.TestCase):
         for name, words in (("nlohmann-json.txt", "Permission is hereby granted"),
                             ("cli11.txt", "Redistribution and use in source and binary forms"),
                             ("fmt.txt", "Permission is hereby granted"), ("boost.txt", "Boost Software License"),
-                            ("mingw-w64.txt", "MinGW-w64"), ("gcc.txt", "GCC RUNTIME LIBRARY EXCEPTION")):
+                            ("mingw-w64.txt", "mingw-w64"), ("gcc.txt", "GCC RUNTIME LIBRARY EXCEPTION")):
             self.assertIn(words, (self.unpacked / "licenses" / name).read_text("utf-8"), name)
 
     def test_the_symbols_belong_to_the_library(self):
