@@ -1,4 +1,4 @@
-// The bridge's one diagnostic output: a text file, one line an event, written before the call returns.
+// The bridge's log: a text file with one line per event, written before the call returns.
 #pragma once
 
 #include <string_view>
@@ -7,7 +7,7 @@
 
 enum class LogLevel : int { Info = 0, Warn = 1, Error = 2, Verb = 3 };
 
-// What a wide line is about. Connection lines are written at `Warn`, all others at `Verb`.
+// The subject of a wide line. Connection lines are written at `Warn`, all others at `Verb`.
 enum class LogKind : int { Traffic = 0, Connection = 1 };
 
 namespace Log {

@@ -16,7 +16,7 @@ std::string ReadText(ValueType type, const std::byte* at);
 // Parses `text` and writes the number. False, with nothing written, when it is not a number of the type.
 [[nodiscard]] bool StoreText(ValueType type, std::string_view text, std::byte* at);
 
-// Writes a number of a table.
+// Writes a number from a table.
 void StoreNumber(ValueType type, double number, std::byte* at);
 
 }  // namespace standin

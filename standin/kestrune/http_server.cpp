@@ -134,8 +134,7 @@ class Network final : public HttpServer {
 
   void Post(std::function<void()> work) override { asio::post(context, std::move(work)); }
 
-  // The rest is for the thread.
-
+  // Only the server's thread calls this.
   void SendToStreams(const std::string& text) override {
     const std::set<Shared> receivers = streams;
     for (const Shared& stream : receivers) {

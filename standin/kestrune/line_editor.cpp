@@ -168,8 +168,7 @@ void LineEditor::MoveInHistory(bool back) {
   cursor = line.size();
 }
 
-// True when the search has used the key up. Any key without a meaning for it takes the line found and then does its
-// own.
+// True if the search handled the key. Any other key ends the search with the line found and then has its usual effect.
 bool LineEditor::TakeSearchKey(std::string_view key) {
   if (key == "\x12") {
     FindOlder(search->at);

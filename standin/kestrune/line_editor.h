@@ -28,8 +28,8 @@ class LineEditor {
   void Receive(std::string_view bytes) { received += bytes; }
 
   // Carries out one of the keys received. Keys without a meaning here change nothing.
-  // `NeedsKeys`: the rest of a key, or the next one, is still to come. `ClearScreen` asks for just that. After
-  // `LineEntered` the line is what was typed, and `Begin` starts the next one.
+  // `NeedsKeys`: the rest of a key, or the next one, is still to come. `ClearScreen`: the screen is to be cleared.
+  // `LineEntered`: the line is what was typed, and `Begin` starts the next one.
   Typing TakeKey();
 
   // Starts an empty line.
