@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 struct Stage {
   standin::World world;
   LoopbackApp app;
-  std::atomic<std::size_t> answers = 0;  // bytes that have reached the app
+  std::atomic<std::size_t> answers = 0;  // received by the app
 };
 
 Stage& TheStage() {

@@ -183,7 +183,8 @@ class Link:
     def unread_for_good(self):
         """The bridge drops the connection after 15 s in which nothing was read, and connects again."""
         self.fill()
-        self.app.listener.settimeout(150)  # the system still accepts some bytes now and then, and each time the 15 s start again
+        # The system still accepts some bytes now and then, and each time the 15 s start again.
+        self.app.listener.settimeout(150)
         old = self.app.connection
         self.app.accept()
         self.app.listener.settimeout(PATIENCE)
