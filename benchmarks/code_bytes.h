@@ -5,6 +5,6 @@
 #include <filesystem>
 #include <span>
 
-// Fills `bytes` with the code of the installed file that has the most, repeated if it is too short. Returns the file's
+// Fills `bytes` with the largest code segment of the installed files, repeated if it is too short. Returns the file's
 // name. Exits with a message if no installed file has code.
 std::filesystem::path FillWithCode(std::span<std::uint8_t> bytes);

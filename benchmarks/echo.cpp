@@ -26,7 +26,7 @@ void PingPong(benchmark::State& state, LoopbackApp& app) {
   }
 }
 
-// Answers with the same number of bytes as the bridge.
+// Sends back as many bytes as the bridge's answer has.
 void AnswerBlindly(const char* port) {
   platform::SocketHandle socket;
   char buffer[8192];

@@ -33,7 +33,7 @@ HostAddress AddressOf(std::size_t index) {
   return true;
 }
 
-// The least work for a function that reads 8 bytes.
+// The minimum for a function that reads 8 bytes.
 [[gnu::noipa]] bool Move(HostAddress address, void* out, std::size_t) noexcept {
   std::memcpy(out, reinterpret_cast<const void*>(address), sizeof(HostAddress));  // NOLINT(performance-no-int-to-ptr)
   return true;

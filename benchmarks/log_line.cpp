@@ -21,7 +21,7 @@ constexpr char kFormat[] = "timed %u (%s): paused, state=%s (%d ms left)";
 constexpr char kCode[] = "enemy_speed_double";
 constexpr char kState[] = "SafeArea";
 
-// All logs are in one folder, so on one file system.
+// All logs are in one folder, and so on one file system.
 const fs::path& Folder() {
   static const fs::path folder = [] {
     char name[] = "/tmp/bench_log_line.XXXXXX";

@@ -14,7 +14,7 @@ class LoopbackApp {
         port(std::to_string(acceptor.local_endpoint().port())),
         socket(context) {}
 
-  // The port to connect to; stays as long as the app.
+  // The port to connect to. Valid as long as the app.
   [[nodiscard]] const char* Port() const { return port.c_str(); }
 
   // Waits for the next connection and drops the last one. Bytes are sent at once.

@@ -21,7 +21,7 @@
 #include "platform/memory.h"
 #include "scan/search.h"
 
-// Tells the system's backend where the main module is.
+// Linux: platform::MainModule reads the module's address here.
 extern "C" __attribute__((visibility("default"))) std::uintptr_t duskhollow_main_module;
 std::uintptr_t duskhollow_main_module = 0;
 
@@ -59,7 +59,7 @@ const std::uint8_t* FirstMatch(const std::uint8_t* begin, const std::uint8_t* en
   return nullptr;
 }
 
-// Puts the signature there and destroys every earlier match.
+// Writes the signature at that position and destroys every earlier match.
 void Plant(const Signature& signature, std::size_t offset) {
   std::uint8_t* const planted = code.data() + offset;
   for (std::size_t i = 0; i < signature.length; ++i) {
@@ -92,7 +92,7 @@ void StoreHeader() {
   std::memcpy(image + kNtHeader + 0x50, &kImageSize, sizeof kImageSize);
 }
 
-// All signatures are near the end, so that each search reads nearly everything.
+// All signatures are near the end, so each search reads nearly everything.
 void LayImage() {
   benchmark::AddCustomContext("code", FillWithCode(code).string());
   benchmark::AddCustomContext("path", scan::FastestLoops().name);
@@ -110,7 +110,7 @@ void CountCode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * std::int64_t{kSize});
 }
 
-// One reading of the bytes, the lower limit of a search.
+// Reads all bytes once: the lower bound of a search.
 [[gnu::target("avx2")]] void ReadCode(benchmark::State& state) {
   constexpr std::size_t kVectors = 4;
   for (auto iteration : state) {

@@ -68,7 +68,7 @@ void Pass(benchmark::State& state) {
   }
 }
 
-// Requests sent at once: the time of the pass that answers them all, per request.
+// Many requests sent at once: the time of the pass that answers them, per request.
 void AnswerRequests(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   Stage& stage = TheStage();

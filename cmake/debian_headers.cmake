@@ -1,5 +1,5 @@
-# Header-only Debian packages for the stand-ins and tests. Links in the build folder lead to them, so that a cross build
-# sees these headers and nothing else in /usr/include.
+# Header-only Debian packages for the stand-ins and tests. Links in the build folder point to them, so that a cross
+# build sees these headers and no others from /usr/include.
 set(debian_headers ${CMAKE_BINARY_DIR}/debian_headers)
 file(MAKE_DIRECTORY ${debian_headers})
 foreach(header boost CLI fmt nlohmann)

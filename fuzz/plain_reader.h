@@ -12,7 +12,7 @@
 
 namespace fuzz::plain {
 
-// Splits received bytes into messages. Scans everything again with each piece.
+// Splits received bytes into messages. Scans the whole buffer again for each piece.
 class Stream {
  public:
   std::vector<std::string> Extract(std::string_view received) {
@@ -64,7 +64,7 @@ inline std::size_t After(const std::string& text, const std::string& word, std::
   return found == std::string::npos ? found : found + word.size();
 }
 
-// The string whose opening quote is before `offset`. A backslash keeps the next character as it is.
+// The string whose opening quote is just before `offset`. A backslash escapes the next character.
 inline std::string QuotedString(const std::string& text, std::size_t offset) {
   std::string value;
   for (; offset < text.size() && text[offset] != '"'; ++offset) {

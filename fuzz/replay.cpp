@@ -1,4 +1,5 @@
-// Runs the inputs saved in folders: fuzz_NAME FOLDER... Prints each one's name first, since it may end the process.
+// Runs the inputs saved in folders: fuzz_NAME FOLDER... Prints the name of each input before it runs, since the input
+// may end the process.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

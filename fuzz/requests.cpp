@@ -1,4 +1,4 @@
-// Sends the connector any bytes, in any pieces. The first byte chooses where they are split; 0 leaves them whole.
+// Sends any bytes to the connector, in any pieces. The first byte chooses where they are split; 0 sends them whole.
 #include <algorithm>
 #include <memory>
 #include <random>
@@ -28,8 +28,8 @@ Messages Extract(char cuts, std::string_view input) {
     constexpr std::size_t kLongestPiece = 24;
     const std::size_t size =
         cuts == '\0' ? input.size() : std::min<std::size_t>(1 + random() % kLongestPiece, input.size());
-    const std::vector<char> piece(
-        input.begin(), input.begin() + static_cast<std::ptrdiff_t>(size));  // on its own, for AddressSanitizer
+    // A separate allocation, so that AddressSanitizer sees its end.
+    const std::vector<char> piece(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(size));
     const Messages messages = stream.ExtractMessages({piece.data(), piece.size()});
     Require(messages == plainStream.Extract(input.substr(0, size)),
             "the bytes are cut into messages by the plain rule");
@@ -39,7 +39,7 @@ Messages Extract(char cuts, std::string_view input) {
   return all;
 }
 
-// A single object followed by a 0 byte comes out unchanged, wherever it is split.
+// A single object followed by a 0 byte arrives unchanged, wherever it is split.
 void RequireSameAtAnyCut(char cuts, const Messages& messages) {
   std::string framed;
   Messages objects;

@@ -1,4 +1,4 @@
-// How a broken rule ends a fuzzer or the simulation.
+// Ends a fuzzer or the simulation when a rule is broken.
 #pragma once
 
 #include <cstdlib>

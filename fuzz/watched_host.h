@@ -12,7 +12,7 @@
 
 namespace fuzz {
 
-// One per process.
+// Only one per process.
 class WatchedHost {
  public:
   WatchedHost();
@@ -46,15 +46,15 @@ class WatchedHost {
   void CountCharacters();
 
   standin::Host host{standin::ItemVariant::Tga, true};
-  standin::Statics cells;  // as at load, as the next
+  standin::Statics cells;  // values at load, like `bytes`; Reset() restores both
   std::vector<std::byte> bytes;
-  std::vector<Range> values;  // and the spawn request
+  std::vector<Range> values;  // includes the spawn request
   Range flags;
 
   std::set<std::string> broken;  // names whose pointers are broken
   bool areFlagsChanged = false;
 
-  // The highest number so far: a charm's trigger is restored two passes later, when the character may be gone.
+  // The most characters so far: a charm's trigger is restored two passes later, when its character may be gone.
   std::size_t characters = 0;
 
   std::size_t writes = 0;

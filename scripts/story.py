@@ -369,7 +369,7 @@ def main():
         print("\nstopped")
         return 130
     except BrokenPipeError:
-        # The reader is gone. The interpreter's last flush must not fail either.
+        # Nobody reads the output any more. The interpreter's last flush must not fail either.
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         return 1
     story.summarise(time.monotonic() - start)

@@ -21,7 +21,7 @@ std::string NumberText(T value) {
   }
 }
 
-// Parses the whole `text`; nothing when it is not a number or out of range. Floats may be "nan" or "inf".
+// Parses the whole `text`; empty when it is not a number or is out of range. Floats may be "nan" or "inf".
 template <class T>
 std::optional<T> ReadNumber(std::string_view text) {
   T value{};

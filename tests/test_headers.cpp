@@ -1,1 +1,1 @@
-// Nothing: the target that precompiles the tests' common headers needs a source.
+// Empty: the target that precompiles the tests' common headers needs a source file.

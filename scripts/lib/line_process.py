@@ -10,7 +10,7 @@ class LineProcess:
 
     def __init__(self, command, env=None, cwd=None):
         self.changed = threading.Condition()
-        self.output = []  # of lines, as they came
+        self.output = []  # lines in the order received
         self.errors = []
         self.open_streams = 2
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,

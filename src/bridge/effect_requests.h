@@ -1,4 +1,4 @@
-// The front of the effect catalogue: decides whether the game can take a request now, and answers it.
+// Decides whether the game can take a request now, carries it out and answers it.
 #pragma once
 
 #include "connector/command.h"

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::int64_t kSettleNanoseconds = 2'000'000'000;
 
-constinit std::optional<std::int64_t> readySince;  // steady nanoseconds; none while the player is not ready
+constinit std::optional<std::int64_t> readySince;  // steady nanoseconds; empty while the player is not ready
 
 GameState StateOfReadyPlayer() {
   if (!IsSettled()) {

@@ -21,5 +21,5 @@ const char* GameStateName(GameState state) noexcept;
 // Reads the host and returns the state. The settle time restarts whenever the player is not ready. Worker thread.
 [[nodiscard]] GameState ComputeGameState() noexcept;
 
-// Forgets that the player has settled, as at load. Worker thread.
+// Restarts the settle time. Worker thread.
 void ResetSettling() noexcept;

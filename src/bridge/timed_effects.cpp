@@ -8,7 +8,7 @@
 
 namespace {
 
-// When a pass takes this much longer than usual, the host has stalled; that time is not play time.
+// A pass that comes this much later than usual follows a stall of the host, which does not count as play time.
 constexpr std::int64_t kLongestStepMs = 500;
 constexpr std::int64_t kStepOfStalledPassMs = 100;
 

@@ -23,5 +23,5 @@ TimedEffectTable& TimedEffects() noexcept;
 // and undoes and reports those whose time is up. Worker thread.
 void TickTimedEffects(GameState state);
 
-// Empties the table and takes the time from now, as at load. Worker thread.
+// Empties the table and restarts the clock of the passes. Worker thread.
 void ResetTimedEffects() noexcept;

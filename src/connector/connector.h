@@ -89,7 +89,7 @@ class Connector {
   bool Run();
   // The connection to receive on; with none, the task no longer counts as running.
   std::shared_ptr<StreamSocket> ConnectionToReceive();
-  // Returns the reason when the connection is lost, else null.
+  // Returns the reason when the connection is lost, otherwise null.
   const char* ReceiveFrom(StreamSocket& connection);
   void HandleChunk(StreamSocket& connection, std::string_view received);
   void HandleMessage(StreamSocket& connection, std::string_view message);

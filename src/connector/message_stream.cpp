@@ -9,7 +9,7 @@ std::vector<std::string> MessageStream::ExtractMessages(std::string_view receive
     CutAtZeros(received, messages);
     CutObjects(messages);
   } catch (const std::bad_alloc&) {
-    *this = MessageStream();  // bytes are missing: the kept ones would be joined with the wrong ones
+    *this = MessageStream();  // bytes are missing, so the kept ones can't be completed any more
     throw;
   }
   return messages;

@@ -1,4 +1,4 @@
-// Cuts the received bytes into messages.
+// Splits the received bytes into messages.
 #pragma once
 
 #include <cstddef>

@@ -72,7 +72,7 @@ bool Connector::Run() {
     try {
       Disconnect(connection, reason);
     } catch (const std::exception& error) {
-      LogRunError(error);  // the link is down; only its log line is missing
+      LogRunError(error);  // the link is down either way; only its log line is missing
     }
   }
   return true;
@@ -87,7 +87,7 @@ std::shared_ptr<StreamSocket> Connector::ConnectionToReceive() {
 }
 
 const char* Connector::ReceiveFrom(StreamSocket& connection) {
-  std::array<char, 8192> buffer;  // not zeroed: that would take longer than reading a message into it
+  std::array<char, 8192> buffer;  // left uninitialised: zeroing it would take longer than reading a message
   const platform::Received received = connection.Receive(buffer.data(), buffer.size());
   switch (received.outcome) {
     case platform::ReceiveOutcome::Bytes:
@@ -103,7 +103,7 @@ const char* Connector::ReceiveFrom(StreamSocket& connection) {
   return nullptr;
 }
 
-// An error costs the rest of the chunk, not the connection.
+// An error loses the rest of the chunk, not the connection.
 void Connector::HandleChunk(StreamSocket& connection, std::string_view received) {
   try {
     for (const std::string& message : receiveBuffer.ExtractMessages(received)) {
@@ -124,7 +124,7 @@ void Connector::HandleMessage(StreamSocket& connection, std::string_view message
   switch (*type) {
     case 224:
     case 255:
-      break;  // known, and nothing to do
+      break;  // known, but needs no action
     case kEchoRequest:
       SendEchoReply(connection, ReadId(request).value_or(0));
       break;
@@ -148,7 +148,8 @@ void Connector::HandleMessage(StreamSocket& connection, std::string_view message
 void Connector::HandleEffectRequest(std::shared_ptr<Command> command) {
   LogReceived(*command);
   if (command->type == kStopRequest && command->code.empty()) {
-    command->code = "stopall";  // never acted on: StopEffect undoes nothing for it; the protocol defines it so
+    // Fixed by the protocol. It undoes nothing: StopEffect acts only on the codes of running effects.
+    command->code = "stopall";
   }
   LogTraffic(u"Adding command to queue");
   command->receivedAtMs = ElapsedMs();

@@ -5,8 +5,8 @@
 
 namespace {
 
-// The time that a request may wait for its answer. An app that reads nothing for this long must not block the worker
-// any longer.
+// As long as a request may wait for its answer. An app that reads nothing for this long must not block the worker any
+// longer.
 constexpr unsigned kSendLimitMs = 15'000;
 
 }  // namespace
@@ -32,7 +32,7 @@ void StreamSocket::Send(std::string_view message) {
   if (platform::Send(handle, message.data(), message.size()) != platform::SendOutcome::TimedOut) {
     return;
   }
-  // Logged first: as soon as the connection is shut down, the receive task logs that it was closed.
+  // Logged before the shutdown, since the receive task logs the close as soon as the connection is shut down.
   if (BridgeConfig::LogConnectionEvents()) {
     Log::Write(LogLevel::Warn, "[Kestrune] The app stopped reading: nothing could be sent for %u s",
                kSendLimitMs / 1000);

@@ -21,8 +21,8 @@ class StreamSocket {
   // Waits for bytes, at most `capacity` of them. Receive task.
   [[nodiscard]] platform::Received Receive(void* buffer, std::size_t capacity) noexcept;
 
-  // Sends `message` without mixing it with those of other threads. It is lost when the connection is broken. Blocks
-  // while the app does not read; after 15 s without progress, logs that and ends the connection. Any thread.
+  // Sends `message` in one piece, not mixed with other threads' messages. It is lost when the connection is broken.
+  // Blocks while the app does not read; after 15 s without progress, logs that and ends the connection. Any thread.
   void Send(std::string_view message);
 
   // Ends the connection; a thread blocked in `Receive` or `Send` returns. Any thread.
@@ -30,5 +30,5 @@ class StreamSocket {
 
  private:
   platform::SocketHandle handle = platform::SocketHandle::Invalid;
-  std::mutex sendLock;  // only the log mutex is locked under it
+  std::mutex sendLock;  // no lock but the log's is taken under it
 };

@@ -8,17 +8,17 @@
 #include "effects/effect.h"
 #include "game/chains.h"
 
-// The other of the two body types.
+// Switches to the other of the two body types.
 struct BodyTypeSwap {
   DispatchResult Start() const;
 };
 
-// The next voice; the first one after the last.
+// Switches to the next voice; after the last, to the first.
 struct VoiceStep {
   DispatchResult Start() const;
 };
 
-// Skin or hair has the colour that the argument names. The undo restores the colour it had at the start.
+// Gives the skin or the hair the colour that the argument names. The undo restores the colour it had at the start.
 struct SetColour {
   bool hair;
   std::span<const ColourRow> table = ColourTable;
@@ -30,7 +30,7 @@ struct SetColour {
 inline constexpr std::int32_t kBareArmour[] = {-1, 10100, -1, 10300};
 inline constexpr std::int32_t kBareHands[] = {110000, 110000, 110000, 110000, 110000, 110000};
 
-// The slots are as on a character without equipment. Refused when they already are.
+// Empties the slots, as on a character without equipment. Refused when they are already empty.
 struct Stripping {
   game::HostAddress slots;  // offset of `game::player_data`
   std::span<const std::int32_t> bare;

@@ -1,4 +1,4 @@
-// The arguments that effect codes may name, and the host's number for each. Rows only.
+// The arguments of effect codes, and the host's number for each.
 #pragma once
 
 #include <cstdint>

@@ -6,11 +6,11 @@
 #include "effects/effect.h"
 #include "game/chains.h"
 
-// Some of the neighbouring floats that make the body's scale or its proportions.
+// A range of neighbouring floats of the body's scale or its proportions.
 struct BodyPart {
   game::HostAddress (*floats)() noexcept;
-  std::size_t first, count;  // the floats that a shape changes
-  std::size_t undone;        // how many of them the undo makes neutral, from the first
+  std::size_t first, count;  // the floats that the effect changes
+  std::size_t undone;        // how many of them, from the first, the undo resets to neutral
   float neutral;
 };
 
@@ -22,8 +22,8 @@ inline constexpr BodyPart kDepth{&game::body_scale_ptr, 2, 1, 3, 1.0F};
 inline constexpr BodyPart kHeadOnly{&game::proportions_ptr, 0, 1, 1, 0.0004F};
 inline constexpr BodyPart kWholeBody{&game::proportions_ptr, 0, 7, 7, 0.0004F};
 
-// A part of the body has this value. Starts on any player that can be reached: whether the value could be written does
-// not change the answer.
+// Sets a part of the body to this value. The start succeeds for any player that can be reached, even if the value could
+// not be written.
 struct BodyShape {
   BodyPart part;
   float value;

@@ -25,7 +25,7 @@ struct CameraSetting {
   bool Undo() const;
 };
 
-// The camera is where the player's eyes are, and the player is not drawn.
+// The camera is at the player's eyes, and the player is not drawn.
 struct FirstPerson {
   DispatchResult Start() const;
   bool Apply() const;

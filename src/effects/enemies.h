@@ -9,7 +9,7 @@
 
 enum class Targets { One, All };
 
-// Targets die; with `bosses`, only bosses are targets. Refused, as the next two, when none is near.
+// Kills the targets; with `bosses`, only bosses are targets. Refused when no target is near.
 struct EnemyKill {
   Targets targets;
   bool bosses;
@@ -17,7 +17,7 @@ struct EnemyKill {
   DispatchResult Start() const { return AppliedIf(game::kill_enemies(targets == Targets::All, bosses)); }
 };
 
-// An operation of game/nearby_enemies.h whose only argument is whether all are targets.
+// An operation of game/nearby_enemies.h with one argument: whether all are targets. Refused when no target is near.
 struct EnemyChange {
   bool (*operation)(bool all);
   Targets targets;
@@ -25,7 +25,7 @@ struct EnemyChange {
   DispatchResult Start() const { return AppliedIf(operation(targets == Targets::All)); }
 };
 
-// All enemies, or all bosses, move `factor` times as fast.
+// All enemies, or all bosses, move `factor` times as fast. Refused when none is near.
 struct EnemySpeed {
   bool bosses;
   float factor;

@@ -9,7 +9,7 @@
 
 namespace {
 
-// By `Pool`.
+// In the order of `Pool`.
 constexpr game::HostAddress (*kCurrent[])() noexcept = {&game::hp_ptr, &game::mp_ptr, &game::sp_ptr};
 constexpr game::HostAddress (*kMaximum[])() noexcept = {&game::max_hp_ptr, &game::max_mp_ptr, &game::max_sp_ptr};
 

@@ -9,8 +9,8 @@ enum class Pool { Hp, Fp, Stamina };
 
 enum class Direction { Up, Down };
 
-// Raises or lowers a pool by a part of its maximum. Refused when the pool is already at that end: its share of the
-// maximum is at least `threshold` on the way up, at most `threshold` on the way down.
+// Raises or lowers a pool by a part of its maximum. Refused when the pool is at least `threshold` of its maximum on the
+// way up, or at most that on the way down.
 struct AdjustPool {
   Pool pool;
   Direction direction;

@@ -12,7 +12,7 @@ inline constinit Colour SavedSkinColour{};
 inline constinit Colour SavedHairColour{};
 inline constinit AttributeBlock SavedStats{};
 
-// Clears all slots, as at load.
+// Clears all slots.
 inline void ForgetSavedValues() noexcept {
   SavedHp = 0;
   SavedSkinColour = {};

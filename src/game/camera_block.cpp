@@ -13,9 +13,9 @@ namespace game {
 namespace {
 
 // The table manager's list of parameter tables.
-constexpr HostAddress kTableList = 0x18;    // from the table manager
-constexpr HostAddress kTableHolder = 0x80;  // from a list entry
-constexpr HostAddress kTable = 0x80;        // from the holder
+constexpr HostAddress kTableList = 0x18;    // in the table manager
+constexpr HostAddress kTableHolder = 0x80;  // in a list entry
+constexpr HostAddress kTable = 0x80;        // in the holder
 constexpr int kMaxTables = 256;
 
 // A table's type name is at one of two offsets.
@@ -23,7 +23,7 @@ constexpr std::string_view kTypeName = "LOCK_CAM_PARAM_ST";
 constexpr HostAddress kNameOffset = 0x10;  // uint64: the offset of the name in the table
 constexpr HostAddress kMinNameOffset = 0x30;
 constexpr HostAddress kMaxNameOffset = 0x3FFFFFF;
-constexpr HostAddress kNameInTable = 0x0C;  // where the name is otherwise
+constexpr HostAddress kNameInTable = 0x0C;  // the name itself, in tables without that offset
 
 constexpr HostAddress kRowOffset = 0x48;  // uint16: the first row, from the table's start; 0 when there is none
 
@@ -34,7 +34,7 @@ constexpr HostAddress kChainSteps[] = {0x190, 0x60, 0x480, 0x10};
 constexpr std::uint64_t kWarningPeriodMs = 5000;
 
 struct CameraState {
-  int tableIndex = -1;            // where the table was last found; -1: nowhere
+  int tableIndex = -1;            // index where the table was last found; -1: not found
   std::uint64_t lastWarning = 0;  // milliseconds
 };
 

@@ -21,7 +21,7 @@ inline constexpr HostAddress kCameraFieldOfView = 20;  // vertical, degrees
 // Finds the block again and writes `value` at `offset`. False when there is no block or the write fails.
 [[nodiscard]] bool write_camera_float(HostAddress offset, float value) noexcept;
 
-// Forgets where the table was found and when a warning was last written, as at load.
+// Forgets where the table was found and when a warning was last written. Worker thread.
 void forget_camera() noexcept;
 
 }  // namespace game

@@ -5,33 +5,33 @@
 namespace game {
 namespace {
 
-// From the world character manager.
+// Offsets in the world character manager.
 constexpr HostAddress kPlayerSlot = 0x10EF8;
 constexpr HostAddress kPlayerCharacter = 0x1E508;
 constexpr HostAddress kSpawnBlock = 0x1E648;
 
-// From a character; the player instance is one.
+// Offsets in a character; the player instance is one.
 constexpr HostAddress kShape = 0x58;
 constexpr HostAddress kModuleTable = 0x190;
 
-constexpr HostAddress kBodyScale = 0x2D4;  // from the shape
+constexpr HostAddress kBodyScale = 0x2D4;  // in the shape
 
-// From the vitals.
+// Offsets in the vitals.
 constexpr HostAddress kMp = 0x148;
 constexpr HostAddress kMaxMp = 0x14C;
 constexpr HostAddress kSp = 0x154;
 constexpr HostAddress kMaxSp = 0x158;
 
-constexpr HostAddress kAnimationHold = 0x18;  // from the events
-constexpr HostAddress kPosition = 0x70;       // from the placement
-constexpr HostAddress kAnimationId = 0x90;    // from the animation
+constexpr HostAddress kAnimationHold = 0x18;  // in the events
+constexpr HostAddress kPosition = 0x70;       // in the placement
+constexpr HostAddress kAnimationId = 0x90;    // in the animation
 
-// From the game data manager.
+// Offsets in the game data manager.
 constexpr HostAddress kPlayerData = 0x8;
 constexpr HostAddress kCycle = 0x120;
 
-constexpr HostAddress kReturnGrace = 0xB30;  // from the game manager
-constexpr HostAddress kEventFlags = 0x28;    // from the event flag manager
+constexpr HostAddress kReturnGrace = 0xB30;  // in the game manager
+constexpr HostAddress kEventFlags = 0x28;    // in the event flag manager
 
 HostAddress flag_byte(std::int32_t offset) noexcept {
   return field(event_flags(), static_cast<HostAddress>(std::int64_t{offset}));

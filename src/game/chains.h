@@ -20,7 +20,7 @@ namespace game {
 [[nodiscard]] HostAddress player_field(HostAddress offset) noexcept;
 [[nodiscard]] HostAddress body_scale_ptr() noexcept;  // three floats: width, height, depth
 [[nodiscard]] HostAddress module_field(HostAddress module, HostAddress field) noexcept;
-[[nodiscard]] HostAddress hp_ptr() noexcept;  // int32, as the next five
+[[nodiscard]] HostAddress hp_ptr() noexcept;  // int32, like the next five
 [[nodiscard]] HostAddress max_hp_ptr() noexcept;
 [[nodiscard]] HostAddress mp_ptr() noexcept;
 [[nodiscard]] HostAddress max_mp_ptr() noexcept;
@@ -29,7 +29,7 @@ namespace game {
 [[nodiscard]] HostAddress anim_ptr() noexcept;             // int32: current animation id
 [[nodiscard]] HostAddress animation_hold_ptr() noexcept;   // int32
 [[nodiscard]] HostAddress animation_speed_ptr() noexcept;  // float
-[[nodiscard]] HostAddress player_character() noexcept;     // the character that gives the position
+[[nodiscard]] HostAddress player_character() noexcept;     // the character whose position is the player's
 [[nodiscard]] HostAddress spawn_block() noexcept;          // spawn request block
 [[nodiscard]] HostAddress player_data(HostAddress offset) noexcept;
 [[nodiscard]] HostAddress proportions_ptr() noexcept;  // seven floats, the first the head's size
@@ -37,7 +37,7 @@ namespace game {
 [[nodiscard]] HostAddress event_flags() noexcept;      // one byte holds eight flags
 [[nodiscard]] HostAddress switch_block() noexcept;     // one byte per switch
 
-// Every character of the host, the player among them, has a table of modules; offsets of some of them in it.
+// Every character of the host, including the player, has a table of modules. These are offsets in that table.
 namespace character_module {
 inline constexpr HostAddress kVitals = 0x0;
 inline constexpr HostAddress kMotion = 0x28;
@@ -70,7 +70,7 @@ struct Position {
 [[nodiscard]] bool read_flag_byte(std::int32_t offset, std::uint8_t& value) noexcept;
 [[nodiscard]] bool write_flag_byte(std::int32_t offset, std::uint8_t value) noexcept;
 
-// Offsets of `player_data`.
+// Offsets for `player_data`.
 namespace player_data_offset {
 inline constexpr HostAddress kAttributes = 0x3C;    // 8 x int32
 inline constexpr HostAddress kLevel = 0x68;         // int32
@@ -86,7 +86,7 @@ inline constexpr HostAddress kHairColour = 0x85E;   // 3 bytes
 inline constexpr HostAddress kProportions = 0x890;  // 7 x float
 }  // namespace player_data_offset
 
-// Offsets of `player_field`.
+// Offsets for `player_field`.
 inline constexpr HostAddress kGravityFlag = 0x1C4;  // byte; bit 0x20: no gravity
 inline constexpr HostAddress kDrawFlag = 0x1C5;     // byte; bit 0x08: drawn
 

@@ -9,8 +9,8 @@
 namespace game {
 namespace {
 
-constexpr HostAddress kCharacterArray = 0x1F1B8;  // from the world character manager
-constexpr HostAddress kArrayBegin = 0x0;          // from the array
+constexpr HostAddress kCharacterArray = 0x1F1B8;  // in the world character manager
+constexpr HostAddress kArrayBegin = 0x0;          // in the array
 constexpr HostAddress kArrayEnd = 0x8;
 constexpr HostAddress kEntrySize = sizeof(HostAddress);
 constexpr HostAddress kMaxCharacters = 512;

@@ -11,7 +11,7 @@
 
 namespace game {
 
-// Offsets of a character, for the operations on it.
+// Offsets in a character.
 inline constexpr HostAddress kCharacterId = 0x60;    // uint32: parameter id
 inline constexpr HostAddress kCharacterTeam = 0x6C;  // byte
 
@@ -21,7 +21,7 @@ inline constexpr std::uint8_t BossTeams[] = {7, 33};
 inline constexpr std::uint8_t HostileTeams[] = {6, 7, 9, 21, 23, 24, 25, 27, 33, 48, 51, 65};
 
 // Refills the working list from the host's character array: at most 512, up to the first entry that is 0 or can't be
-// read. Takes none if the array's bounds make no sense. Empties the nearby list.
+// read. None if the array's bounds are invalid. Empties the nearby list.
 void collect_characters();
 
 // Keep only the characters of the working list with one of these teams or ids, in order.

@@ -1,4 +1,4 @@
-// Where the host keeps what the effects need; found once per process.
+// Finds, once per process, where the host keeps what the effects need.
 #pragma once
 
 #include "game/host_globals.h"
@@ -21,7 +21,7 @@ inline constexpr HostAddress kLegacyItemReference = 0x5AB639;
 // The addresses found. The thread that calls `init`; any thread once that has succeeded.
 [[nodiscard]] const HostGlobals& host_globals() noexcept;
 
-// Forgets everything found, as at load. Worker thread.
+// Forgets everything found. Worker thread.
 void forget_link() noexcept;
 
 }  // namespace game

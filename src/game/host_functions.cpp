@@ -15,9 +15,9 @@ namespace {
 
 constexpr HostAddress kWarpFirstArgument = 0x18;  // from the warp context
 constexpr HostAddress kWarpSecondArgument = 0x8;
-constexpr std::int64_t kGraceIdOffset = 1000;  // the host's function counts graces from here
+constexpr std::int64_t kGraceIdOffset = 1000;  // added to every grace id by the host
 
-constexpr HostAddress kLowestManager = 0x10000;  // no object is below this
+constexpr HostAddress kLowestManager = 0x10000;  // valid object addresses are never lower
 constexpr std::uint32_t kDisplacementSize = 4;
 
 // What the host's grant function reads.
@@ -27,12 +27,12 @@ struct GrantRecord {
   std::uint32_t quantity;
   std::int32_t third;
   std::int32_t fourth;
-  std::array<std::uint8_t, 12> rest;  // starts as 0 and belongs to the host: never written
+  std::array<std::uint8_t, 12> rest;  // belongs to the host; the bridge leaves it at 0
 };
 static_assert(offsetof(GrantRecord, fourth) == 0x10 && sizeof(GrantRecord) == 0x20,
               "keep the layout that the host's grant function reads");
 
-// The host may keep looking at both after the call returns.
+// The host may read both even after the call has returned.
 struct GrantBuffers {
   GrantRecord record{};
   std::array<std::uint8_t, 64> result{};  // for the host to write into
@@ -41,7 +41,7 @@ struct GrantBuffers {
 constinit GrantBuffers buffers;
 
 HostAddress item_manager(const HostGlobals& globals) noexcept {
-  // The displacement ends its instruction.
+  // In the legacy variant the reference is a RIP-relative displacement, the last field of its instruction.
   return read_ptr(globals.itemIsLegacy ? resolve_rip(globals.itemReference, 0, kDisplacementSize)
                                        : globals.itemReference);
 }
@@ -50,7 +50,7 @@ using Jump = std::array<std::uint8_t, 2>;
 constexpr Jump kNoOperations{0x90, 0x90};
 
 struct HiddenPatch {
-  HostAddress address = 0;  // of the jump; remembered once found
+  HostAddress address = 0;  // of the jump; kept once found
   Jump saved{};             // the original bytes
   bool patched = false;
 };

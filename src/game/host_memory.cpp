@@ -30,8 +30,8 @@ bool write_unprotected(HostAddress begin, HostAddress end, HostAddress address, 
   return written;
 }
 
-// True for an address that was not reported before. The bridge calls two host functions; once all slots are full, no
-// address is new.
+// True for an address that was not reported before. The bridge calls only two host functions, so a few slots are
+// enough; when all are full, no address is new.
 bool is_new_mid_function_address(HostAddress function) noexcept {
   static constinit std::array<std::atomic<HostAddress>, 4> reported{};
   for (std::atomic<HostAddress>& slot : reported) {

@@ -11,8 +11,8 @@ namespace game {
 namespace {
 
 // The path to the byte that makes the host update a character's allegiance.
-constexpr HostAddress kAllegianceHolder = 0x58;  // from the character
-constexpr HostAddress kAllegiance = 0xC8;        // from the holder
+constexpr HostAddress kAllegianceHolder = 0x58;  // in the character
+constexpr HostAddress kAllegiance = 0xC8;        // in the holder
 constexpr HostAddress kAllegianceTrigger = 0x24;
 constexpr std::int32_t kTriggerPasses = 2;  // how long the trigger stays set
 constexpr std::uint8_t kCharmedTeam = 15;
@@ -23,7 +23,7 @@ struct Vitals {
 };
 static_assert(kMaxHp == kHp + sizeof(Vitals::hp), "read the maximum by itself when it does not follow HP");
 
-// False when they can't be read or the maximum is out of range.
+// Returns false when they can't be read or the maximum is out of range.
 bool read_vitals(HostAddress character, Vitals& vitals) noexcept {
   return read_value(field(module_of(character, character_module::kVitals), kHp), vitals) && vitals.maxHp >= 1;
 }

@@ -9,7 +9,7 @@
 
 namespace game {
 
-// The radius, in the host's units, metres.
+// Radii, in the host's units (metres).
 inline constexpr float kEnemyRadius = 15;
 inline constexpr float kBossKillRadius = 25;
 

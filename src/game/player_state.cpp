@@ -12,11 +12,11 @@ namespace {
 constexpr std::int32_t kSceneByte = 0x113;  // event flag byte
 constexpr std::uint8_t kSceneBusy = 0x7F;   // any of these bits: a scene is playing
 constexpr std::int32_t kFirstRestingAnimation = 68000;
-constexpr std::uint32_t kLastRestingAnimation = 99;  // counted from the first
+constexpr std::uint32_t kLastRestingAnimation = 99;  // index, counted from the first one
 
 // The player's special effects are a linked list.
-constexpr HostAddress kSpecialEffects = 0x178;  // from the player
-constexpr HostAddress kFirstNode = 0x8;         // from the list
+constexpr HostAddress kSpecialEffects = 0x178;  // in the player
+constexpr HostAddress kFirstNode = 0x8;         // in the list
 constexpr HostAddress kNodeId = 0x8;            // int32
 constexpr HostAddress kNextNode = 0x30;
 constexpr int kMaxNodes = 256;  // the host may change the list during the walk, even into a cycle
@@ -31,7 +31,7 @@ constinit SafeAreaState safeArea;
 struct SpecialEffects {
   std::array<std::int32_t, 48> first{};  // in list order
   std::size_t kept = 0;                  // how many of `first` are filled
-  bool marked = false;                   // the safe-area marker is among all of them
+  bool marked = false;                   // whether the list contains the safe-area marker
 };
 
 SpecialEffects walk_special_effects(HostAddress node) noexcept {

@@ -1,4 +1,4 @@
-// What the player is doing, from a handful of host readings. Nothing here writes to the host. Worker thread.
+// What the player is doing, from a few reads of the host. Nothing here writes to the host. Worker thread.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,7 @@ namespace game {
 // Unreadable values show as -1, an unreadable scene byte as 0x00?. May log, like `in_safe_area`.
 void format_state(std::int32_t state, char* buffer, std::size_t size) noexcept;
 
-// Forgets the last safe-area answer, as at load.
+// Forgets the last safe-area answer.
 void forget_safe_area() noexcept;
 
 }  // namespace game

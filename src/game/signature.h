@@ -10,8 +10,8 @@ namespace game {
 
 inline constexpr std::size_t kMaxSignatureLength = 40;
 
-// Bytes and mask of one length; a mask character "x" means that the host's byte must be the signature's, "?" that any
-// will do.
+// Bytes and mask of equal length. In the mask "x" means that the host's byte must equal the signature's; "?" accepts
+// any byte.
 struct Signature {
   std::array<std::uint8_t, kMaxSignatureLength> bytes{};
   std::array<char, kMaxSignatureLength + 1> mask{};  // ends in NUL

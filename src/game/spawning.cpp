@@ -50,8 +50,8 @@ struct Restore {
 struct SpawnState {
   std::uint64_t lastSpawn = 0;  // milliseconds; worker thread only
 
-  std::mutex lock;  // guards the two lists, and the clearing of the character lists; not held for a spawn request
-  std::vector<std::uint32_t> companions;  // parameter ids waiting to be spawned, the next first
+  std::mutex lock;  // guards the two lists and clearing the character lists; not held during a spawn request
+  std::vector<std::uint32_t> companions;  // parameter ids waiting to be spawned, next one first
   std::vector<Restore> restores;
 };
 
@@ -85,7 +85,7 @@ bool is_crowded(float radius) {
   return nearby().size() >= kCrowd;
 }
 
-// The request of the row with this key at the player's level; nothing if there is no such row.
+// The request for the row with this key at the player's level; empty if there is no such row.
 template <std::size_t size>
 std::optional<SpawnRequest> tiered_request(const TieredRow (&table)[size], std::string_view key) noexcept {
   const TieredRow* const row = FindRow(table, key);
@@ -103,7 +103,7 @@ bool spawn(const std::optional<SpawnRequest>& request) {
   return true;
 }
 
-// Called before the request is written: from then on, queueing the companions must not fail.
+// Call it before the request is written: after that, queueing the companions must not fail.
 void make_room_for_companions() {
   SpawnState& state = spawn_state();
   const std::lock_guard hold(state.lock);
@@ -147,7 +147,7 @@ void restore_what_is_due() {
   });
 }
 
-// 0 when none waits.
+// Takes the next waiting companion; 0 when none waits.
 std::uint32_t next_companion() {
   SpawnState& state = spawn_state();
   const std::lock_guard hold(state.lock);
@@ -184,7 +184,7 @@ bool write_spawn_request(HostAddress block, const SpawnRequest& request) noexcep
   written &= write_value(block + kX, position.x);
   written &= write_value(block + kY, position.y);
   written &= write_value(block + kZ, position.z);
-  // Last: the host acts on it at once.
+  // Written last, since the host acts on it at once.
   written &= write_value(block + kRequestByte, std::uint8_t{1});
   return written;
 }

@@ -59,7 +59,7 @@ void restore_byte_later(HostAddress address, std::int32_t passes);
 // Reserves memory for `more` calls of `restore_byte_later`, which then can't throw. May throw std::bad_alloc.
 void make_room_for_restores(std::size_t more);
 
-// Forgets everything, as at load.
+// Forgets everything.
 void forget_spawns() noexcept;
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// How often each byte occurs in 64-bit code, which decides what bytes of a pattern are searched for first.
+// How often each byte occurs in 64-bit code. Decides which bytes of a pattern are searched for first.
 #pragma once
 
 #include <array>

@@ -16,7 +16,7 @@ double Frequency(const Pattern& pattern, std::size_t offset) noexcept {
   return IsFixed(pattern, offset) ? kBytesPerMillion[pattern.bytes[offset]] : kMillion;
 }
 
-// Of all bytes with the same high half: the filter ignores the low half of a run's middle byte.
+// The frequency of all bytes with the same high half, since the filter ignores the low half of a run's middle byte.
 double HighHalfFrequency(const Pattern& pattern, std::size_t offset) noexcept {
   if (!IsFixed(pattern, offset)) {
     return kMillion;

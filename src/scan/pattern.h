@@ -10,7 +10,7 @@ namespace scan {
 struct Pattern {
   const std::uint8_t* bytes;
   const char* mask;    // "x": the byte at this offset must match; any other character: any byte
-  std::size_t length;  // 0: matches nowhere
+  std::size_t length;  // 0: the pattern matches nowhere
 
   // Offsets in the pattern. All are 0 if no byte is fixed.
   std::size_t rarest;      // the fixed byte that code has least often
@@ -39,7 +39,7 @@ struct Filter {
   std::array<Table, kWidth> low = {};  // the middle one is unused
   std::array<Table, kWidth> high = {};
 
-  // Accepts the pattern's run in bucket `bucket`, 0 to 7.
+  // Makes bucket `bucket` (0 to 7) accept the pattern's run.
   void Add(const Pattern& pattern, std::size_t bucket) noexcept;
 
   // True if some bucket accepts the three bytes at `code`. Any thread, once all patterns are added.

@@ -21,7 +21,7 @@ struct Target {
   std::uint64_t hit = 0;
 };
 
-// True while the pattern is to be found. An empty pattern never is.
+// True while the pattern has not been found. Always false for an empty pattern.
 [[nodiscard]] constexpr bool IsPending(const Target& target) noexcept {
   return target.hit == 0 && target.pattern.length != 0;
 }

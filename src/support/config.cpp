@@ -105,7 +105,7 @@ void Load() {
   if (state.loaded) {
     return;
   }
-  state.loaded = true;  // before anything can fail: a failed load is not repeated
+  state.loaded = true;  // set before anything can fail, so that a failed load is not repeated
   try {
     state.settings = ReadSettingsFile();
   } catch (const std::exception&) {

@@ -22,7 +22,7 @@ namespace BridgeConfig {
 // before any other thread of the bridge exists; afterwards any thread.
 void Load();
 
-// The settings in force; each loads them first if need be. Any thread, under the condition of `Load`.
+// The settings in force. Each loads them first if needed. Any thread, under the same condition as `Load`.
 bool LogTcpMessages();
 bool LogConnectionEvents();
 bool Overlay();

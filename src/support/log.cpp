@@ -20,7 +20,7 @@ constexpr char kPreviousFileName[] = "duskhollow_ks_tcp.log.prev";
 constexpr char kFallbackFolder[] = "duskhollow-ks-tcp";
 
 constexpr std::size_t kLineBuffer = 1024;
-constexpr std::size_t kLongestLine = kLineBuffer - 2;  // its line feed not counted
+constexpr std::size_t kLongestLine = kLineBuffer - 2;  // without its line feed
 
 struct State {
   std::mutex lock;
@@ -59,7 +59,7 @@ platform::FileHandle RotateAndCreate(const platform::Path& folder) {
     return platform::FileHandle::Invalid;
   }
   const platform::Path previous = platform::PathIn(folder, kPreviousFileName);
-  // Normal when they fail: there is no older log, or no log at all.
+  // These fail when there is no older log or no log at all, which is normal.
   platform::RemoveFile(previous);
   platform::RenameFile(file, previous);
   return platform::CreateOrTruncate(file);
@@ -81,11 +81,11 @@ platform::FileHandle CreateUnder(const platform::Path& localData) {
   if (!platform::IsUsablePath(folder)) {
     return platform::FileHandle::Invalid;
   }
-  platform::CreateFolder(folder);  // normal when it fails: the folder is there
+  platform::CreateFolder(folder);  // fails when the folder exists, which is normal
   return RotateAndCreate(folder);
 }
 
-// Makes the line begin with the time; false on failure.
+// Starts the line with the time; false on failure.
 bool StampLine(State& state) {
   const std::int64_t second = platform::WallSeconds();
   if (state.stampLength == 0 || second != state.stampSecond) {
@@ -138,7 +138,7 @@ void OpenIn(const platform::Path& libraryFile, FolderQuery localData) noexcept {
       state.file = CreateUnder(localData());
     }
   } catch (const std::exception&) {
-    return;  // no memory for a path: the bridge runs without a log
+    return;  // out of memory for a path: the bridge runs without a log
   }
   if (state.file == platform::FileHandle::Invalid) {
     return;
@@ -163,7 +163,7 @@ void Write(LogLevel level, const char* format, ...) noexcept {
 }
 
 void WriteWide(LogKind kind, std::u16string_view text) noexcept {
-  std::array<char, kLineBuffer> narrow;  // as long as any line: what does not fit would be cut anyway
+  std::array<char, kLineBuffer> narrow;  // a longer text would be cut off anyway
   const std::size_t length = std::min(text.size(), narrow.size() - 1);
   std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), narrow.begin(),
                  [](char16_t unit) { return static_cast<char>(unit & 0xFF); });

@@ -32,7 +32,7 @@ void OpenIn(const platform::Path& libraryFile, FolderQuery localData) noexcept;
 // thread.
 void WriteWide(LogKind kind, std::u16string_view text) noexcept;
 
-// Closes the log, unless another thread is writing just now: then it stays open until the process ends. Any thread.
+// Closes the log. If another thread is writing right now, it stays open until the process ends. Any thread.
 void Close() noexcept;
 
 }  // namespace Log

@@ -8,7 +8,7 @@ namespace {
   throw std::range_error("bad conversion");
 }
 
-// What the first byte of a longer sequence says about the rest.
+// What the first byte of a longer sequence determines about the rest.
 struct Lead {
   std::size_t length;          // bytes of the whole sequence
   char32_t bits;               // the bits that the first byte itself contributes

@@ -1,4 +1,4 @@
-// The bridge's version. A release is named after it; platform/windows/version.rc states it again.
+// The bridge's version, which names a release. Keep platform/windows/version.rc the same.
 #pragma once
 
 inline constexpr char kBridgeVersion[] = "1.0.0";

@@ -17,7 +17,8 @@ struct CharacterTraits {
 // Builds characters in the given memory. One thread at a time.
 class Characters {
  public:
-  // Pages of one character: its own, and two for the module with the far field.
+  // Three pages, in bytes: one for the character and its small objects, two for the module whose speed field is far
+  // from its start.
   static constexpr std::size_t kBlockSize = 0x3000;
 
   // `array` is the host's array object, `list` has room for `capacity` addresses, `blocks` for `capacity` blocks.

@@ -18,7 +18,7 @@ namespace {
 
 using Words = std::span<const std::string>;
 
-// An answer; nothing when the words do not match the command's usage.
+// An answer; empty when the words do not match the command's usage.
 using Answer = std::optional<std::string>;
 
 const std::string kOk = "ok";
@@ -55,7 +55,7 @@ std::optional<std::vector<T>> ParseNumbers(Words words) {
   return numbers;
 }
 
-// True for the first of two words, false for the second; nothing for anything else.
+// True for the first of two words, false for the second; empty for anything else.
 std::optional<bool> ParseChoice(Words words, std::string_view yes, std::string_view no) {
   if (words.size() != 1 || (words[0] != yes && words[0] != no)) {
     return std::nullopt;
@@ -201,7 +201,7 @@ Answer Window(Host&, Words words) {
 struct CommandRow {
   std::string_view usage;  // begins with the command's name
   std::string_view meaning;
-  std::size_t fewestWords;  // after the name
+  std::size_t fewestWords;  // after the command's name
   std::size_t mostWords;
   Answer (*answer)(Host& host, Words words);
 };

@@ -10,7 +10,7 @@
 
 namespace standin {
 
-// The running host: its world, what plays it, and the lock around both.
+// The running host: its world, its simulation, and the lock around both.
 struct Host {
   Host(ItemVariant variant, bool still) : world(variant), simulation(world, still) {}
 
@@ -19,8 +19,8 @@ struct Host {
   Simulation simulation;
 };
 
-// The answer to `line`, without the last line's end: one line that begins with "ok" or "error". For "help", the
-// commands come before it. Any thread.
+// The answer to `line`, without the final line end. The last line begins with "ok" or "error"; for "help", the commands
+// come before it. Any thread.
 std::string AnswerTo(std::string_view line, Host& host);
 
 // Whether `line` asks the host to end.

@@ -17,7 +17,7 @@ struct State {
   std::uint64_t warpCount = 0;
 };
 
-// The bridge's threads may call while the process ends.
+// Never destroyed: the bridge's threads may call while the process ends.
 State& TheState() {
   static NoDestructor<State> state;
   return *state;
@@ -87,7 +87,7 @@ constexpr std::size_t kId = 0xF0;
 constexpr std::size_t kSecondId = 0xF4;
 constexpr std::size_t kValueB = 0xF8;
 constexpr std::size_t kModel = 0x100;
-constexpr std::size_t kModelLength = 6;  // 16-bit characters, the last a 0
+constexpr std::size_t kModelLength = 6;  // UTF-16 units, including the final 0
 constexpr std::size_t kMode = 0x178;
 constexpr std::size_t kValueA = 0x17C;
 
@@ -106,7 +106,7 @@ std::string ModelName(const std::byte* at) {
 }  // namespace
 
 std::optional<TakenSpawn> TakeRequest(std::byte* block) {
-  // The bridge writes this byte last and checks it first.
+  // The bridge writes this byte last, and checks it before it writes a request.
   std::atomic_ref requested(*reinterpret_cast<std::uint8_t*>(block + kRequestByte));
   if (requested.load(std::memory_order_acquire) == 0) {
     return std::nullopt;

@@ -28,10 +28,10 @@ namespace host_calls {
 __attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t id);
 __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, void* result, std::uint64_t fourth);
 
-// The calls since the last time. Any thread.
+// Returns the calls since the last `Take`. Any thread.
 std::vector<HostCall> Take();
 
-// How often the warp function has been called. Any thread.
+// Number of calls of the warp function so far. Any thread.
 std::uint64_t WarpCount();
 
 }  // namespace host_calls
@@ -45,7 +45,7 @@ struct TakenSpawn {
   float x, y, z;
 };
 
-// Takes the request in `block` and clears its request byte; nothing when there is none.
+// Takes the request in `block` and clears its request byte; empty when there is none.
 std::optional<TakenSpawn> TakeRequest(std::byte* block);
 
 }  // namespace standin

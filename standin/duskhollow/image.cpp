@@ -9,7 +9,7 @@
 #include "platform/memory.h"
 #include "standin/duskhollow/image_code.h"
 
-// Where the executable has another format, the system's backend reads the main module's address here.
+// On systems whose executables have another format, platform::MainModule reads the module's address here.
 extern "C" __attribute__((visibility("default"))) std::uintptr_t duskhollow_main_module;
 std::uintptr_t duskhollow_main_module = 0;
 
@@ -52,7 +52,7 @@ bool Protect(std::size_t offset, std::size_t size, Protection protection) {
   return platform::Protect(TheState().base + offset, size, protection, previous);
 }
 
-// The system's own numbers, to restore a protection as it was.
+// Stores the system's own numbers, which restore a protection exactly.
 bool LearnProtections() {
   const std::uintptr_t page = TheState().base + kCode;
   return Protect(kCode, 1, Protection::ReadWriteExecute) &&
@@ -133,7 +133,7 @@ bool FindBase() {
          base + kStatics + sizeof(Statics) <= first + kImageSize;
 }
 
-// Leak checkers read all of a program's data when it ends.
+// Leak checkers read all of a program's data at exit.
 void MakeReadable() {
   platform::NativeProtection previous;
   static_cast<void>(

@@ -33,12 +33,12 @@ using GrantFunction = void(__attribute__((ms_abi)) *)(std::uint64_t manager, con
 // they have their own PE header and are published as the main module. All functions: one thread at a time.
 namespace image {
 
-// Builds the image with every signature, all cells zero, and host functions that call `warp` and `grant`. False when
-// the pages can't be had or do not contain the bridge's fixed offsets.
+// Builds the image with every signature, all cells zero, and host functions that call `warp` and `grant`. Returns false
+// when the pages can't be allocated or do not contain the bridge's fixed offsets.
 [[nodiscard]] bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant);
 
-// Removes every signature, and the module header unless the image is the executable's own, as before the host has
-// unpacked itself. `Unpack` and `Lay` bring them back, with signatures planted or removed in between.
+// Removes every signature, and the module header unless the image is the executable's own, like a host that has not
+// unpacked itself yet. `Unpack` and `Lay` bring them back, with signatures planted or removed in between.
 void Withdraw();
 void Unpack();
 
@@ -47,16 +47,16 @@ void Unpack();
 [[nodiscard]] bool Plant(std::string_view name);
 [[nodiscard]] bool Remove(std::string_view name);
 
-// The image's variables. Only after `Lay` has succeeded.
+// The image's variables. Call `Lay` first.
 Statics& Cells();
 
 // The start of 16 MiB that can never be read. Broken pointers lead there.
 std::uint64_t UnreadableAddress();
 
-// Whether the host's functions fault when they are called.
+// Makes the host's functions fault when they are called, or work again.
 void MakeHostFunctionsFault(bool fault);
 
-// The two bytes of the jump that the bridge patches. Only after `Lay` has succeeded.
+// The two bytes of the jump that the bridge patches. Call `Lay` first.
 std::span<const std::uint8_t, 2> PatchedJump();
 
 }  // namespace image

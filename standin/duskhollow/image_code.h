@@ -25,12 +25,12 @@ inline constexpr std::size_t kThunks = kCode + platform::kPageSize;     // one p
 inline constexpr std::size_t kCodeEnd = kThunks + platform::kPageSize;  // end of the ordinary code
 inline constexpr std::size_t kImageSize = 0x3E00000;
 
-// Host functions: each a jump, far enough for any address.
+// Host functions: each is a jump that reaches any address.
 inline constexpr std::size_t kWarpThunk = kThunks;
 inline constexpr std::size_t kGrantThunk = kThunks + 0x10;
 
-// Where a signature leads, counted from its first byte. The code itself says so, so a bridge that reads it differently
-// gets a different address.
+// Where a signature leads, counted from its first byte. A bridge that decodes the code differently gets a different
+// address.
 struct Lead {
   std::ptrdiff_t field;  // the instruction's displacement; 0: none, and the signature is for a function
   std::ptrdiff_t end;    // of the instruction, or the function's entry

@@ -58,7 +58,7 @@ void AddOptions(CLI::App& app, Options& options) {
   app.footer("Lines on standard input, each answered by one line, ok... or error REASON:\n" + ConsoleHelp());
 }
 
-// Prepares the image as the options say. False for an unknown signature, whose name `unknown` then has.
+// Prepares the image as the options say. Returns false for an unknown signature and stores its name in `unknown`.
 bool PrepareImage(const Options& options, Simulation& simulation, std::string& unknown) {
   for (const std::string& name : options.without) {
     if (!image::Remove(name)) {
@@ -89,7 +89,7 @@ void Play(const std::stop_token& stop, Host& host) {
 }
 
 void AnswerLines(Host& host) {
-  // Standard output has only answers.
+  // Standard output is only for answers.
   std::cerr << "duskhollow: the game is running; type help" << std::endl;
   for (std::string line; std::getline(std::cin, line);) {
     std::cout << AnswerTo(line, host) << std::endl;

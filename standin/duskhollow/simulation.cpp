@@ -129,7 +129,7 @@ void Simulation::Regenerate() {
   }
 }
 
-// In a small circle from the player's position.
+// Moves in a small circle.
 void Simulation::Walk() {
   constexpr float kStep = 0.02F;
   constexpr float kTurnPerFrame = 0.01F;

@@ -1,4 +1,4 @@
-// Plays the host's part, a frame at a time.
+// Simulates the host, a frame at a time.
 #pragma once
 
 #include <cstdint>
@@ -12,23 +12,23 @@ namespace standin {
 
 inline constexpr int kFramesPerSecond = 60;
 
-// Takes spawn requests and unpacks late code. Unless still, it also plays the player: pools refill, the player walks,
-// dies without HP, and returns through a loading screen and a rest. One thread at a time.
+// Takes spawn requests and unpacks late code. Unless still, it also simulates the player: pools refill, the player
+// walks, dies at 0 HP, and returns after a loading screen and a rest. One thread at a time.
 class Simulation {
  public:
-  // `world` must outlive the simulation. Still: only the console and the bridge change anything.
+  // `world` must outlive the simulation. When still, only the console and the bridge change anything.
   Simulation(World& worldToPlay, bool isStill) : world(worldToPlay), still(isStill) {}
 
   void PlayFrame();
 
-  // Whether spawn requests are left alone instead of taken at the next frame.
+  // Leaves spawn requests alone while `hold` is true.
   void HoldSpawns(bool hold) { spawnsHeld = hold; }
 
-  // The requests taken since the last time.
+  // Returns the requests taken since the last `TakeSpawns`.
   std::vector<TakenSpawn> TakeSpawns();
 
-  // Removes a signature, or with "image" the whole image, until the first frame after this time in milliseconds. False
-  // for an unknown name.
+  // Removes a signature, or the whole image for "image", until the first frame after this many milliseconds. Returns
+  // false for an unknown name.
   [[nodiscard]] bool BringLate(std::string_view name, std::uint32_t milliseconds);
 
  private:

@@ -1,5 +1,5 @@
-// What the host needs of the operating system: loading the bridge as a game does, and optionally a window of one colour
-// that counts clicks and keys.
+// What the host needs from the operating system: loading the bridge as a game does, and optionally a window in one
+// colour that counts clicks and keys.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +11,7 @@ namespace standin {
 // Loads the library at `path` for the rest of the process. False on failure, with the reason in `error`.
 [[nodiscard]] bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error);
 
-// On the screen, in pixels, without the frame.
+// The window's content, in pixels on the screen.
 struct WindowArea {
   int x;
   int y;
@@ -29,7 +29,7 @@ struct WindowState {
 // the reason in `error`. Once, from the main thread.
 [[nodiscard]] bool OpenGameWindow(std::string& error);
 
-// Nothing when there is no window. Any thread.
+// Empty when there is no window. Any thread.
 std::optional<WindowState> GameWindowState();
 
 // Moves and resizes it. False when there is no window. Any thread.

@@ -8,7 +8,7 @@
 namespace standin {
 namespace {
 
-// Calls `action` with a zero of the type.
+// Calls `action` with a zero of the number type `type`.
 template <class Action>
 auto WithType(ValueType type, Action action) {
   switch (type) {

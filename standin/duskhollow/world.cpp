@@ -161,7 +161,7 @@ World::World(ItemVariant variant) {
   host_calls::Take();
 }
 
-// The image stays, so its pointers to the objects must go.
+// The image outlives the world, so its pointers to the objects are cleared.
 World::~World() {
   image::Cells() = Statics{};
 }

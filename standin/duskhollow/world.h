@@ -34,7 +34,7 @@ class World {
   // The address of a named value; null for an unknown name.
   void* At(std::string_view name) const;
 
-  // The same with its type, for tests: `As<std::int32_t>("hp")`. The name must be known.
+  // Like `At`, as a reference to the value: `As<std::int32_t>("hp")`. The name must be known.
   template <class T>
   T& As(std::string_view name, std::size_t index = 0) const {
     return static_cast<T*>(At(name))[index];
@@ -63,12 +63,12 @@ class World {
   std::string DescribeCharacter(std::size_t index) const;  // INDEX:ID:TEAM:HP/MAXHP:SPEED:TRIGGER
   void ClearCharacters();
 
-  // Plays the host's part: takes the spawn request, if one is there, puts the character into the array and clears the
+  // What the host does in a frame: takes a pending spawn request, adds the character to the array and clears the
   // request byte.
   std::optional<TakenSpawn> TakeSpawnRequest();
   std::uint64_t SpawnBlock() const;
 
-  // Calls of host functions since the last time.
+  // Returns the calls of host functions since the last `TakeCalls`.
   std::vector<HostCall> TakeCalls();
 
   // Every byte of the objects and characters, to compare before and after. The image's cells are not included.

@@ -1,4 +1,4 @@
-// The host's objects, the pointers between them and the values in them: rows only, each offset once.
+// The host's objects, the pointers between them and the values in them. Each offset is written once.
 #pragma once
 
 #include <algorithm>
@@ -133,7 +133,7 @@ struct ValueRow {
   std::uint32_t count;
   Object in;
   std::uint32_t at;
-  double start;  // of each of them
+  double start;  // initial value of each of them
 };
 
 // clang-format off

@@ -33,7 +33,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row.back();
 }
 
-// The first of the nearest words; empty when none is near.
+// The nearest word, the first of several; empty when none is near.
 std::string_view Nearest(std::string_view typed, std::span<const std::string_view> words) {
   const auto distance = [typed](std::string_view word) { return EditDistance(typed, word); };
   const auto nearest = std::ranges::min_element(words, {}, distance);

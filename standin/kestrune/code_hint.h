@@ -6,7 +6,8 @@
 
 namespace kestrune {
 
-// "did you mean giant?", or the arguments that a code needs. Empty for a valid code and for one like no other. Pure.
+// "did you mean giant?", or the arguments that a code needs. Empty for a valid code and for one that resembles none.
+// Pure.
 std::string CodeHint(std::string_view code);
 
 }  // namespace kestrune

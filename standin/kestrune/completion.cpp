@@ -26,7 +26,7 @@ struct Collector {
   }
 };
 
-// A family's code, or, once that is typed with its "_", the code with each of its arguments.
+// Offers families, or, once a family and its "_" are typed, the family's arguments.
 void OfferCodes(Collector& collector) {
   const std::size_t underscore = collector.typed.find('_');
   if (underscore == std::string_view::npos) {

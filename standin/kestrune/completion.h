@@ -11,7 +11,7 @@ namespace kestrune {
 
 struct Completion {
   std::size_t start = 0;                  // of the text that a candidate replaces
-  std::vector<std::string> candidates{};  // each begins with that text; one that ends in a blank is whole
+  std::vector<std::string> candidates{};  // each begins with that text; one that ends in a space is complete
 };
 
 // The commands, and the codes of the running effects.
@@ -20,10 +20,10 @@ struct Choices {
   std::set<std::string> running{};
 };
 
-// For the line up to the cursor.
+// `line` is the text up to the cursor.
 Completion CompleteLine(std::string_view line, const Choices& choices);
 
-// The text that all of `candidates` begin with.
+// The longest common prefix of `candidates`.
 std::string CommonBeginning(const std::vector<std::string>& candidates);
 
 }  // namespace kestrune

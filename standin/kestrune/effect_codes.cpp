@@ -15,7 +15,7 @@ namespace {
 template <class E, class... Others>
 concept OneOf = (std::is_same_v<E, Others> || ...);
 
-// A type of effect without a group does not compile.
+// An effect type that is in no group does not compile.
 struct GroupOf {
   template <OneOf<AdjustPool, Death, HpHold, PoolHold> E>
   std::string_view operator()(const E&) const {

@@ -1,4 +1,4 @@
-// The effect codes of the bridge's own catalogue, for people and programs. All functions: any thread.
+// The codes of the bridge's own catalogue, with help for people and programs. All functions: any thread.
 #pragma once
 
 #include <optional>

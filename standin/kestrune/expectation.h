@@ -15,15 +15,15 @@
 namespace kestrune {
 
 struct Expectation {
-  bool absent = false;               // it must not happen
-  Json object{{"event", "answer"}};  // keys and values that the event must have
+  bool absent = false;               // the event must not occur
+  Json object{{"event", "answer"}};  // keys and values that the event must contain
   std::chrono::milliseconds within{5000};
 };
 
 // Reads the words after "expect".
 std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> words);
 
-// The words that "expect" understands; a key ends in "=".
+// The words that may follow "expect"; a key ends in "=".
 std::vector<std::string_view> ExpectationWords();
 
 [[nodiscard]] bool Meets(const Event& event, const Expectation& expectation);

@@ -1,4 +1,4 @@
-// The lines typed in earlier sessions, in a file. A file that can't be read or written changes nothing.
+// The lines typed in earlier sessions, stored in a file. Errors of the file are ignored.
 #pragma once
 
 #include <filesystem>
@@ -7,10 +7,10 @@
 
 namespace kestrune {
 
-// The oldest first, at most 500. Lines that are no text are left out.
+// Returns the lines, oldest first, at most 500. Lines that are not UTF-8 text are left out.
 std::vector<std::string> ReadHistory(const std::filesystem::path& file);
 
-// Adds a line to the file, unless it is the last one there, and makes its folder.
+// Appends a line to the file unless it is already the last one. Creates the folder if needed.
 void AddToHistory(const std::filesystem::path& file, const std::string& line);
 
 }  // namespace kestrune

@@ -28,7 +28,7 @@ using Message = Parser::value_type;
 
 constexpr std::uint32_t kLongestHead = std::uint32_t{16} << 10;
 constexpr std::uint32_t kLongestBody = std::uint32_t{64} << 10;
-// A browser that has stopped reading must not fill the memory.
+// Limits the memory used by a browser that has stopped reading.
 constexpr std::size_t kMostUnsent = std::size_t{32} << 20;
 
 struct Connection {
@@ -52,7 +52,7 @@ std::string Copy(const Text& text) {
   return {text.data(), text.size()};
 }
 
-// The field's value; empty when it is missing or there more than once.
+// The field's value; empty when the field is missing or occurs more than once.
 std::string OnlyValue(const Message& request, http::field field) {
   return request.count(field) == 1 ? Copy(request[field]) : std::string();
 }
@@ -72,7 +72,7 @@ HttpReply Refusal(const Message& request, std::uint16_t port) {
       !IsOurAddress(OnlyValue(request, http::field::origin), "http://", port)) {
     return {.status = 403, .body = "refused: the Origin is another page\n"};
   }
-  // A form on another page can't send this type without asking first.
+  // A form on another site can't send this type without a preflight request.
   const std::string type = OnlyValue(request, http::field::content_type);
   if (request.method() == http::verb::post && type.substr(0, type.find(';')) != "application/json") {
     return {.status = 415, .body = "refused: a command comes as application/json\n"};
@@ -80,7 +80,7 @@ HttpReply Refusal(const Message& request, std::uint16_t port) {
   return {};
 }
 
-// The reply to an unreadable request; false when its sender is gone.
+// Builds the reply to an unreadable request; false when the client is gone.
 bool ExplainFailure(const error_code& error, HttpReply& reply) {
   if (error == http::error::header_limit || error == http::error::body_limit || error == http::error::buffer_overflow) {
     reply = {.status = 413, .body = "the request is too long\n"};
@@ -91,7 +91,7 @@ bool ExplainFailure(const error_code& error, HttpReply& reply) {
          error != http::error::end_of_stream && error != http::error::partial_message;
 }
 
-// The bytes of a reply. A browser keeps nothing, and the page can load nothing from elsewhere.
+// The bytes of a reply. Its headers forbid caching, and loading anything from elsewhere.
 std::string ReplyText(const HttpReply& reply) {
   http::response<http::string_body> response(static_cast<http::status>(reply.status), 11, reply.body);
   response.set(http::field::connection, "close");
@@ -206,7 +206,7 @@ class Network final : public HttpServer {
                       });
   }
 
-  // A stream's browser sends nothing more; what is read is its end.
+  // Closes a stream when the browser disconnects. Anything it sends until then is ignored.
   void AwaitEnd(const Shared& connection) {
     connection->received.clear();
     connection->socket.async_read_some(connection->received.prepare(1),
@@ -229,7 +229,8 @@ class Network final : public HttpServer {
   const std::function<HttpReply(const HttpRequest&)> handler;
   std::uint16_t port = 0;
 
-  // Used by the server's thread once it runs.
+  // Once the server's thread runs, only it uses the listener and the streams. Other threads may post to `context` and
+  // stop it.
   asio::io_context context{1};
   Listener listener{context, [this](tcp::socket socket) { Read(std::make_shared<Connection>(std::move(socket))); }};
   std::set<Shared> streams;

@@ -1,5 +1,5 @@
-// Serves one person's browser on the loopback interface: the panel's own page and no other, and programs that say who
-// they are talking to.
+// Serves one person's browser on the loopback interface. Accepts requests only from the panel's own page and from
+// programs that name the panel as their host.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +26,11 @@ class HttpServer {
  public:
   virtual ~HttpServer() = default;
 
-  // Takes connections on 127.0.0.1 from now on; port 0 is one that the system picks. Empty on success, otherwise why
-  // not. Once, before anything else.
+  // Starts to accept connections on 127.0.0.1; with port 0 the system picks the port. Returns the reason for a failure;
+  // empty on success. Call it once, first.
   [[nodiscard]] virtual std::string Listen(std::uint16_t port) = 0;
 
-  // Ends the server's work for good; `handler` is not called afterwards. Not on its thread.
+  // Ends the server for good; `handler` is not called afterwards. Not on the server's thread.
   virtual void Stop() = 0;
 
   [[nodiscard]] virtual std::uint16_t Port() const = 0;
@@ -42,7 +42,7 @@ class HttpServer {
   virtual void SendToStreams(const std::string& text) = 0;
 };
 
-// `handler` answers the requests, one at a time, on the server's own thread. It is asked only by who may.
+// `handler` answers the requests, one at a time, on the server's own thread. It gets only requests that are allowed.
 std::unique_ptr<HttpServer> MakeHttpServer(std::function<HttpReply(const HttpRequest&)> handler);
 
 }  // namespace kestrune

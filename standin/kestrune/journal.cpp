@@ -7,7 +7,7 @@
 namespace kestrune {
 namespace {
 
-// A person who never waits for anything must not fill the memory.
+// Limits the memory when no command ever waits for an event.
 constexpr std::size_t kMostKept = 10000;
 
 bool AboutTheConnection(const Event& event) {

@@ -13,17 +13,16 @@
 
 namespace kestrune {
 
-// Any thread may add; one at a time may wait.
+// Any thread may add; only one thread at a time may wait.
 class Journal {
  public:
   void Add(Event event);
 
-  // Waits until an event is there that `matches`, takes it out and returns it; empty when `patience` has passed first.
-  // Also drops the earlier events of its subject (the connection, the state, the answers to one request), so that an
-  // older event never matches later.
+  // Waits for an event that `matches`, removes it and returns it; empty after `patience`. Also drops the earlier events
+  // of its subject (the connection, the state, the answers to one request), so that an older event never matches later.
   std::optional<Event> Await(const std::function<bool(const Event&)>& matches, std::chrono::milliseconds patience);
 
-  // The last events that were not taken, at most 5.
+  // The last events that no command took, at most 5.
   std::vector<Event> Untaken();
 
  private:

@@ -1,4 +1,4 @@
-// What was asked of the bridge, and the timed effects that run because of it.
+// The requests sent to the bridge, and the timed effects that they started.
 #pragma once
 
 #include <chrono>
@@ -17,7 +17,7 @@ namespace kestrune {
 struct RunningEffect {
   std::uint32_t id;
   std::string code;
-  std::optional<std::chrono::milliseconds> left;  // empty: it has no end
+  std::optional<std::chrono::milliseconds> left;  // empty: the effect has no end
   bool paused;
 };
 
@@ -29,13 +29,13 @@ class Ledger {
   void NoteSent(const Request& request);
   void NoteEvent(const Event& event, Clock::time_point now = Clock::now());
 
-  // The code that was last sent under this id; empty when there was none.
+  // The code last sent with this id; empty when there was none.
   [[nodiscard]] std::string CodeOf(std::uint32_t id) const;
 
-  // The same for the request that an event answers.
+  // The code of the request that the event answers; empty when there is none.
   [[nodiscard]] std::string CodeOf(const Event& event) const;
 
-  // The latest id under which `code` was sent; 0 when it was not.
+  // The latest id with which `code` was sent; 0 when it was not.
   [[nodiscard]] std::uint32_t LatestOf(std::string_view code) const;
 
   // By id. While the bridge is away, timed effects continue by the clock, as they do in the bridge.

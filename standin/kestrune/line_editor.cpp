@@ -19,7 +19,7 @@ std::size_t CountCharacters(std::string_view text) {
   return static_cast<std::size_t>(std::ranges::count_if(text, BeginsCharacter));
 }
 
-// The positions that a key may move the cursor to, or erase up to.
+// Cursor positions that a key can move or erase to.
 
 constexpr auto LineStart = [](std::string_view, std::size_t) { return std::size_t{0}; };
 constexpr auto LineEnd = [](std::string_view line, std::size_t) { return line.size(); };
@@ -95,7 +95,7 @@ std::size_t KeyLength(std::string_view bytes) {
 }  // namespace
 
 Typing LineEditor::TakeKey() {
-  // Escape alone ends a search; a terminal sends the rest of a longer key together with it.
+  // A lone Escape ends a search. A terminal sends the bytes of a longer sequence together.
   const std::size_t length = search && received == "\x1b" ? 1 : KeyLength(received);
   if (length == 0) {
     return Typing::NeedsKeys;
@@ -104,7 +104,7 @@ Typing LineEditor::TakeKey() {
   received.erase(0, length);
   choices.clear();
   if (key.starts_with("\x1bO")) {
-    key[1] = '[';  // the same keys, from a terminal in its other mode
+    key[1] = '[';  // the same keys in the terminal's application mode
   }
   if (search && TakeSearchKey(key)) {
     return Typing::GoesOn;
@@ -207,7 +207,7 @@ bool LineEditor::FindOlder(std::size_t end) {
   return false;
 }
 
-// A byte that is no key is text. A character of several bytes comes together byte by byte.
+// Any other byte is text. The bytes of a UTF-8 character arrive one at a time.
 void LineEditor::Edit(std::string_view key) {
   const auto* edit = std::ranges::find(kEditKeys, key, &EditKey::bytes);
   if (edit == std::end(kEditKeys)) {
@@ -231,7 +231,7 @@ void LineEditor::Replace(std::size_t from, std::size_t to, std::string_view text
 
 std::string LineEditor::Row(std::size_t columns) const {
   const std::string prompt = search ? fmt::format("(search) '{}': ", search->text) : "kestrune> ";
-  // A column stays free: a terminal's cursor does not stand well behind the last one.
+  // One column stays free, since terminals handle a cursor behind the last column differently.
   const std::size_t taken = CountCharacters(prompt) + 1;
   const std::size_t room = columns > taken + 1 ? columns - taken : 1;
   std::size_t start = 0;

@@ -1,5 +1,5 @@
-// The line that a person is typing: what a terminal sends goes in, a text and a cursor come out, and the bytes that
-// show them. It knows no terminal.
+// The line being typed. Takes the terminal's bytes; returns the text, the cursor and the bytes that show them. Does no
+// input or output.
 #pragma once
 
 #include <cstddef>
@@ -19,12 +19,12 @@ enum class Typing { GoesOn, NeedsKeys, ClearScreen, LineEntered, InputEnded };
 // One thread.
 class LineEditor {
  public:
-  // `completer` suggests endings for the text up to the cursor. `earlierLines` are those of earlier
-  // sessions, the oldest first.
+  // `completer` suggests completions for the text up to the cursor. `earlierLines` are the lines of earlier sessions,
+  // oldest first.
   explicit LineEditor(std::function<Completion(std::string_view)> completer, std::vector<std::string> earlierLines = {})
       : complete(std::move(completer)), history(std::move(earlierLines)) {}
 
-  // Adds what the terminal has sent for keys, in UTF-8 and the usual escape sequences.
+  // Adds bytes from the terminal: UTF-8 and the usual escape sequences.
   void Receive(std::string_view bytes) { received += bytes; }
 
   // Carries out one of the keys received. Keys without a meaning here change nothing.
@@ -37,14 +37,14 @@ class LineEditor {
 
   [[nodiscard]] const std::string& Line() const { return line; }
 
-  // In bytes of the line, at the beginning of a character.
+  // In bytes, at the start of a character.
   [[nodiscard]] std::size_t Cursor() const { return cursor; }
 
-  // The terminal's current row: the prompt and the line, or the search and its match. Of a line longer than `columns`
-  // allows, the part around the cursor.
+  // The terminal's current row: the prompt and the line, or the search and its match. If the line is longer than
+  // `columns`, only the part around the cursor.
   [[nodiscard]] std::string Row(std::size_t columns) const;
 
-  // What the last key, a tab, could have meant; empty otherwise.
+  // The candidates when the last key was Tab and several were possible; otherwise empty.
   [[nodiscard]] const std::vector<std::string>& Choices() const { return choices; }
 
  private:
@@ -77,8 +77,8 @@ class LineEditor {
 // Clears the terminal's current row.
 inline constexpr std::string_view kClearRow = "\r\x1b[K";
 
-// `words`, at least one, side by side in rows of at most `columns` characters, without the last row's end; of many, the
-// first rows.
+// `words`, at least one, in rows of at most `columns` characters, without the last line end. When there are too many,
+// only the first rows.
 std::string ChoicesText(const std::vector<std::string>& words, std::size_t columns);
 
 }  // namespace kestrune

@@ -13,10 +13,10 @@ namespace kestrune {
 
 using Json = nlohmann::ordered_json;
 
-// In ASCII, so that no reader has to agree on an encoding; bytes that are no UTF-8 are replaced.
+// ASCII only, so that the reader's encoding does not matter. Bytes that are not UTF-8 are replaced.
 std::string JsonText(const Json& json);
 
-// `text` with control characters, and bytes that are no UTF-8, written as \xNN.
+// `text` with control characters, and bytes that are not UTF-8, written as \xNN.
 std::string Printable(std::string_view text);
 
 // By the number that a terminal's escape sequence takes.
@@ -27,7 +27,7 @@ std::string Painted(std::string_view text, Colour colour);
 
 struct Line {
   Json json;
-  std::string text;  // without the end; may be several lines
+  std::string text;  // without the final line end; may have several lines
   Colour colour = Colour::Plain;
 };
 

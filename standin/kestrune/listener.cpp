@@ -13,7 +13,7 @@ using boost::system::error_code;
 constexpr auto kPauseAfterFailure = std::chrono::milliseconds(100);
 
 std::string ListenProblem(const error_code& error, std::uint16_t port) {
-  // Windows refuses a port that another program holds exclusively as forbidden.
+  // When another program holds the port exclusively, Windows reports it as forbidden.
   if (error == asio::error::address_in_use || error == asio::error::access_denied) {
     return fmt::format("port {} is in use: is another Kestrune running?", port);
   }

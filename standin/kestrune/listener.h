@@ -10,21 +10,22 @@
 
 namespace kestrune {
 
-// On the context's thread, or before it runs.
+// Use it on the context's thread, or before the context runs.
 class Listener {
  public:
-  // `adopt` is given every connection.
+  // `adopt` is called with every connection.
   Listener(boost::asio::io_context& context, std::function<void(boost::asio::ip::tcp::socket)> adopt)
       : acceptor(context), pause(context), onConnection(std::move(adopt)) {}
 
-  // Listens on this port of 127.0.0.1, 0: one that the system picks. Empty on success, otherwise why not.
+  // Listens on 127.0.0.1 at `port`; with 0 the system picks the port. Returns the reason for a failure; empty on
+  // success.
   [[nodiscard]] std::string Open(std::uint16_t port);
 
   void Close();
 
   [[nodiscard]] bool IsOpen() const { return acceptor.is_open(); }
 
-  // While it is open.
+  // The port in use, while it is open.
   [[nodiscard]] std::uint16_t Port() const { return acceptor.local_endpoint().port(); }
 
  private:

@@ -35,8 +35,8 @@ LineSource LinesOf(std::istream& input) {
   };
 }
 
-// The next line that a person types at the terminal; empty when the input has ended. Keys pressed after the line's end
-// wait in the editor for the next line.
+// The next line typed at the terminal; empty when the input has ended. Keys pressed after the line's end stay in the
+// editor for the next line.
 std::optional<std::string> ReadTypedLine(LineEditor& editor, Printer& printer) {
   const auto show = [&] { printer.ShowPrompt(editor.Row(TerminalColumns())); };
   const auto singleKeys = TakeSingleKeys();
@@ -63,7 +63,7 @@ std::optional<std::string> ReadTypedLine(LineEditor& editor, Printer& printer) {
   return editor.Line();
 }
 
-// What a person types where one sits at a terminal, otherwise the lines of standard input.
+// Reads typed lines if standard input is a terminal, otherwise plain lines.
 LineSource ConsoleLines(const Options& options, const Ledger& ledger, Printer& printer) {
   if (options.json || !InputIsTerminal() || !EnableEscapes()) {
     return LinesOf(std::cin);
@@ -86,7 +86,7 @@ int Talk(const Options& options, const LineSource& script, const Ledger& ledger,
   }
   Journal journal;
   const auto bridge = MakePeer([&](const Event& event) {
-    // Shown before a waiting command continues.
+    // The event is shown before a waiting command continues.
     printer.ShowEvent(event);
     journal.Add(event);
   });

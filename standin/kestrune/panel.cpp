@@ -105,7 +105,7 @@ HttpReply Panel::OpenStream() const {
   for (const std::string& event : events) {
     reply.body += event;
   }
-  // The word of it may be among the events that are no longer kept.
+  // The event itself may have been dropped from the history.
   reply.body += EventText("live", JsonText({{"connected", session->BridgeIsConnected()}}));
   return reply;
 }

@@ -19,8 +19,8 @@ namespace kestrune {
 
 class Panel {
  public:
-  // Serves the page on this port of 127.0.0.1, 0: one that the system picks, and carries out the console's lines until
-  // their end or "quit". Returns the exit status. Call it once.
+  // Serves the page on 127.0.0.1 at `port` (with 0 the system picks it) and carries out the console's lines until their
+  // end or "quit". Returns the exit status. Call it once.
   int Run(std::uint16_t port, Session& consoleSession, Printer& printer, const Session::LineSource& next);
 
   // Sends what was just shown to every page, including pages opened later. Any thread.
@@ -38,9 +38,9 @@ class Panel {
   std::mutex lock;  // one command at a time
   Session* session = nullptr;
 
-  // The rest belongs to the server's thread, once it runs.
+  // Once the server's thread runs, only that thread uses the rest.
   std::deque<std::string> events;  // for pages that are opened later, the oldest first
-  // The last: its thread uses the others.
+  // Declared last, since its thread uses the other members.
   std::unique_ptr<HttpServer> server = MakeHttpServer([this](const HttpRequest& request) { return Reply(request); });
 };
 

@@ -50,7 +50,7 @@ class Network final : public Peer {
   }
 
   ~Network() override {
-    // Earlier sends go out first. A small message is with the system once its turn has come.
+    // Waits until the sends that were requested before are done, then stops.
     Do([] {});
     context.stop();
     thread.join();
@@ -82,17 +82,17 @@ class Network final : public Peer {
   [[nodiscard]] bool IsConnected() const override { return connected; }
 
  private:
-  // Has the thread do `action`, and returns what it returns. Any thread but that one.
+  // Runs `action` on the peer's thread and returns its result. Any other thread.
   template <class Action>
   std::invoke_result_t<Action> Do(Action action) {
     std::packaged_task<std::invoke_result_t<Action>()> task(std::move(action));
     auto done = task.get_future();
-    // Through a lambda: Boost.Asio would take the task's future for itself.
+    // In a lambda: Boost.Asio would otherwise use the task's own future.
     asio::post(context, [&task] { task(); });
     return done.get();
   }
 
-  // The rest is for the thread.
+  // Everything below runs on the peer's thread.
 
   void Drop(const std::string& reason) {
     if (!link) {
@@ -115,7 +115,7 @@ class Network final : public Peer {
     connected = true;
     onEvent(Connected{});
     ReceiveNext(link);
-    // The bridge itself reports the state only when it changes.
+    // The bridge reports the state without being asked only when it changes.
     SendNow(RequestText({.type = kState}) + '\0');
   }
 
@@ -147,7 +147,7 @@ class Network final : public Peer {
 
   void SendNext(const std::shared_ptr<Link>& to) {
     asio::async_write(to->socket, asio::buffer(to->unsent.front()), [this, to](error_code error, std::size_t) {
-      // A failed send is not reported: the receiving side sees the same end.
+      // A failed send is not reported: the receiving side notices the same loss.
       if (error || to != link) {
         return;
       }
@@ -161,7 +161,7 @@ class Network final : public Peer {
   const std::function<void(const Event&)> onEvent;
   std::atomic<bool> connected = false;
 
-  // The rest belongs to the thread.
+  // Only the peer's thread uses the rest.
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
   Listener listener{context, [this](tcp::socket socket) { Adopt(std::move(socket)); }};

@@ -12,14 +12,14 @@ namespace kestrune {
 
 inline constexpr std::uint16_t kAppPort = 33942;
 
-// Any thread, except in `onEvent`.
+// Any thread may call it, except from `onEvent`.
 class Peer {
  public:
   // Closes everything silently; `onEvent` is not called afterwards.
   virtual ~Peer() = default;
 
-  // Takes connections on 127.0.0.1 from now on, a newer one replacing the older, and asks each for the game's state
-  // with id 0. Empty on success, otherwise why not.
+  // Starts to accept connections on 127.0.0.1. A newer connection replaces the older one, and each is asked for the
+  // game's state with id 0. Returns the reason for a failure; empty on success.
   [[nodiscard]] virtual std::string Listen(std::uint16_t port) = 0;
 
   // Takes no further connections; the current one stays.

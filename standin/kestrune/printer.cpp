@@ -55,7 +55,7 @@ void Printer::ShowWarning(std::string_view warning) {
 void Printer::ShowProblem(std::string_view problem) {
   const std::lock_guard guard(lock);
   Tell({{"event", "error"}, {"message", problem}});
-  // The problem is shown on the prompt's row, as any line.
+  // Replaces the prompt's row, like any other line.
   std::cout << (prompt ? kClearRow : "") << std::flush;
   std::cerr << fmt::format("{}kestrune: {}\n", Stamp(), Printable(problem)) << std::flush;
   std::cout << prompt.value_or("") << std::flush;
@@ -92,7 +92,7 @@ void Printer::Tell(const Json& json) {
 }
 
 void Printer::PutLine(std::string_view line) {
-  // The line is shown on the prompt's row, and the prompt on the next.
+  // Replaces the prompt's row, and shows the prompt below it again.
   if (prompt) {
     std::cout << kClearRow << line << '\n' << *prompt << std::flush;
   } else {

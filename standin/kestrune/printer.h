@@ -22,7 +22,7 @@ class Printer {
  public:
   struct Style {
     bool json;
-    bool colours;  // no meaning in JSON, like `timed`
+    bool colours;  // ignored for JSON, like `timed`
     bool timed;    // the time of day before each line
   };
 
@@ -40,7 +40,7 @@ class Printer {
   void ShowEvent(const Event& event);
   void ShowWarning(std::string_view warning);
 
-  // On standard error, and as an object too.
+  // Shows a problem on standard error; with JSON also as an object.
   void ShowProblem(std::string_view problem);
 
   // A text for people only; nothing in JSON.
@@ -51,7 +51,7 @@ class Printer {
   void EndPrompt();
 
  private:
-  void Tell(const Json& json);  // with `lock` held, as the next two
+  void Tell(const Json& json);  // call with `lock` held, like the next two functions
   void PutLine(std::string_view line);
   [[nodiscard]] std::string Stamp() const;  // the time of day, if it is switched on
 

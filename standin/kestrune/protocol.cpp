@@ -14,14 +14,14 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::int32_t kEchoReply = 241;
 
-// A whole number that fits `Number`; empty when the key is missing or holds anything else.
+// A whole number that fits `Number`; empty when the key is missing or has any other value.
 template <class Number>
 std::optional<Number> IntegerAt(const Json& object, const char* key) {
   const auto found = object.find(key);
   if (found == object.end() || !found->is_number_integer()) {
     return std::nullopt;
   }
-  const auto value = found->get<double>();  // which holds every number of 32 bits exactly
+  const auto value = found->get<double>();  // a double holds every 32-bit number exactly
   if (value < std::numeric_limits<Number>::min() || value > std::numeric_limits<Number>::max()) {
     return std::nullopt;
   }

@@ -36,7 +36,7 @@ struct Request {
   std::string viewer{};  // left out when empty
 };
 
-// The request as JSON, without the 0 byte that ends it on the wire. Bytes that are no UTF-8 are replaced.
+// The request as JSON, without the 0 byte that ends it on the wire. Bytes that are not UTF-8 are replaced.
 std::string RequestText(const Request& request);
 
 // What can happen on the link to the bridge:

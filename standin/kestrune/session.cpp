@@ -27,7 +27,7 @@ struct Session::Command {
   std::size_t mostWords;
   enum Kind { AtOnce, Waits, Ends } kind;
   Outcome (*run)(Session& session, const Arguments& arguments);
-  std::string (*problemOf)(const Words& words) = nullptr;  // what is wrong with words of the right number
+  std::string (*problemOf)(const Words& words) = nullptr;  // what is wrong with the words when their number is right
 };
 
 namespace {

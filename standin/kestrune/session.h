@@ -17,7 +17,7 @@
 namespace kestrune {
 
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitRefused = 1;  // refused, failed, not as expected
+inline constexpr int kExitRefused = 1;  // refused, failed, or an expectation not met
 inline constexpr int kExitMisused = 2;  // not understood, or no bridge
 
 // Completes a start request: a timed effect without a duration gets 30 s. Warns of a mistyped code and of an effect
@@ -41,7 +41,7 @@ class Session {
     std::uint32_t id;     // id of the request it sent; 0: none
   };
 
-  // Carries out one line. A command that would wait, or end the console, is refused.
+  // Carries out one line. Refuses a command that would wait or end the console.
   Result Do(std::string_view line);
 
   [[nodiscard]] bool BridgeIsConnected() const { return peer.IsConnected(); }

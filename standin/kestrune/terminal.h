@@ -19,8 +19,8 @@ bool EnableEscapes() noexcept;
 inline constexpr std::size_t kUsualColumns = 80;
 std::size_t TerminalColumns() noexcept;
 
-// Has the terminal on standard input hand over every key as it is pressed, without showing it and without acting on
-// Ctrl-C, until the result is destroyed. One at a time, on one thread.
+// Makes the terminal on standard input deliver every key as it is pressed, without echo and without handling Ctrl-C,
+// until the result is destroyed. One at a time, on one thread.
 std::shared_ptr<void> TakeSingleKeys();
 
 // The history file; empty when the user has no folder for it.

@@ -16,8 +16,8 @@ namespace kestrune {
 
 using standin::ReadNumber;
 
-// Splits a typed line at its blanks. Double quotes hold blanks together (viewer="Ann B"); inside them a backslash takes
-// the next character as it is. Empty when a quote is not closed.
+// Splits a typed line at its blanks. Double quotes keep blanks (viewer="Ann B"); inside them a backslash escapes the
+// next character. Empty when a quote is not closed.
 std::optional<std::vector<std::string>> SplitWords(std::string_view line);
 
 // Splits `word` at its first "="; empty when it has none.

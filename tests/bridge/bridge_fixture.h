@@ -26,7 +26,7 @@ using Texts = std::vector<std::string>;
 
 class BridgeFixture : public testing::Test {
  protected:
-  // Everything as at load, but with a connector.
+  // Resets everything to its state at load, with a connector.
   BridgeFixture() {
     theConnector = &link.connector;
     fake_sockets::Reset();
@@ -38,7 +38,7 @@ class BridgeFixture : public testing::Test {
 
   // Connects the app, without a pass.
   void Connect() {
-    link.connector.EnsureConnected(kBridgePort);  // unless a pass has asked for it
+    link.connector.EnsureConnected(kBridgePort);  // starts an attempt if no pass has
     link.EndAttempt(*one_thread::TakeStarted().at(0), platform::ConnectOutcome::Connected);
   }
 
@@ -61,7 +61,7 @@ class BridgeFixture : public testing::Test {
     Settle();
   }
 
-  // The app sends a request, which is queued on return.
+  // Sends a request as the app. It is queued on return.
   void Start(std::uint32_t id, const std::string& code, std::int32_t duration = 0) {
     Request(id, 1, ",\"code\":\"" + code + "\",\"duration\":" + std::to_string(duration));
   }

@@ -41,7 +41,8 @@ class Bridge : public BridgeFixture {
 TEST_F(Bridge, StartsTheWorkerLast) {
   theConnector = nullptr;
   StartBridge();
-  [[maybe_unused]] static const Connector* const kept = theConnector;  // for a leak check, as it is never destroyed
+  // Keeps the connector, which is never destroyed, reachable for leak checks.
+  [[maybe_unused]] static const Connector* const kept = theConnector;
   one_thread::TakeStarted().at(0)->Step();
   EXPECT_EQ(fake_sockets::LastAddress(), "127.0.0.1:33942");
   ASSERT_FALSE(startedThreads.empty());
@@ -100,7 +101,7 @@ TEST_F(Bridge, LogsStatesAndRequests) {
 
 TEST_F(Bridge, UndoesAnEffectBeforeItReportsTheEnd) {
   const struct {
-    const char* code;  // of the request that ends it; null: it expires
+    const char* code;  // code of the request that ends it; null: it expires
     bool stops;
     std::vector<float> scales;
   } cases[] = {{nullptr, false, {1.0F}}, {"giant", true, {1.0F}}, {"clearState", false, {1.0F, 1.0F}}};

@@ -20,7 +20,7 @@ ALLOWED = {
     "support": {"platform"},
     "platform": set(),
 }
-UPWARD = re.compile(r"src/platform/.*library_entry\.cpp")  # the load notification starts the bridge
+UPWARD = re.compile(r"src/platform/.*library_entry\.cpp")  # exception: the load notification starts the bridge
 # Where system headers and #ifs are allowed. tests/faults makes system calls fail.
 SYSTEM_FOLDERS = re.compile(
     r"src/(platform|overlay)/(windows|linux)/|(standin|tests)/[^/]+/(windows|linux)/|tests/faults/")

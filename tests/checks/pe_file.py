@@ -35,7 +35,7 @@ FORBIDDEN_IN_RUNTIME = re.compile(
     r"CreateProcess|WinExec|^system$|^_w?(spawn|exec|popen|wsystem)|(Read|Write)ProcessMemory|VirtualAllocEx"
     r"|VirtualProtectEx|CreateRemoteThread|QueueUserAPC|CreateToolhelp32|LoadLibrary(A|Ex|Packaged)|LoadModule"
     r"|SetDllDirectory|AddDllDirectory|CreateNamedPipe")
-# The system loads these from its own folder only.
+# The system loads these only from its own folder.
 LOADABLE_LIBRARIES = {"advapi32.dll", "msvcrt.dll"}
 OWN_NAME = "duskhollow_ks_tcp.dll"  # in the version resource
 

@@ -51,7 +51,7 @@ TEST_F(Connection, NamesTheAppThatStoppedReading) {
     link.receiver->Step();
     link.receiver->Step();
     EXPECT_EQ(log.Take(), logged ? lines : Lines{});
-    ExpectSent({});  // it would follow a message in pieces
+    ExpectSent({});  // otherwise it would follow a truncated message
   }
 }
 
@@ -69,7 +69,7 @@ TEST_F(Connection, WaitsTwoSecondsWhenATaskCannotBeStarted) {
   one_thread::outOfThreads = true;
   connector.EnsureConnected("33942");
   expectWait({kConnecting, "", error, ""});
-  // the attempt's task can be started, but not those of the connection
+  // The attempt's task can be started, but the connection's tasks can't.
   connector.EnsureConnected("33942");
   one_thread::outOfThreads = true;
   fake_sockets::AnswerConnects(ConnectOutcome::Connected);

@@ -22,7 +22,7 @@ class ConnectorFixture : public testing::Test {
     one_thread::TakeStarted();
   }
 
-  // A pass that starts an attempt to connect, and the attempt's end.
+  // Makes a pass that starts a connection attempt, and ends the attempt.
   void Attempt(platform::ConnectOutcome answer = platform::ConnectOutcome::Connected) {
     connector.EnsureConnected("33942");
     link.EndAttempt(*one_thread::TakeStarted().at(0), answer);
@@ -33,7 +33,7 @@ class ConnectorFixture : public testing::Test {
     link.receiver->Step();
   }
 
-  // Expects what the app was sent, without the 0 bytes at the ends.
+  // Expects that the app was sent exactly `texts`, each followed by a 0 byte.
   void ExpectSent(const Lines& texts) {
     Lines sends = link.app->TakeSends();
     for (std::string& text : sends) {

@@ -83,7 +83,7 @@ TEST_F(Messages, AreLoggedWithoutALinkIfTheyAreAnswers) {
   ExpectSent({});
 }
 
-// Scanning the whole buffer again with each piece would take many minutes.
+// Scanning the whole buffer again for each piece would take many minutes.
 TEST(MessageStream, TakesALargeObjectInSmallPieces) {
   const std::string object = "{\"" + std::string(64 << 20, '}') + "\"}";
   MessageStream stream;

@@ -2,5 +2,5 @@
 
 #include "connector/connector.h"
 
-// A connector is never destroyed; this one is kept where a leak check finds it.
+// Returns a connector that is never destroyed but stays reachable for leak checks.
 Connector& NewConnector();

@@ -5,8 +5,8 @@
 
 namespace fake_settings {
 
-// To be set only while no task of a connector runs.
+// Set it only while no task of a connector runs.
 inline BridgeSettings inForce;
-inline bool throws = false;  // `LogTcpMessages`, an error of no standard kind
+inline bool throws = false;  // reading `LogTcpMessages` throws an exception of no standard type
 
 }  // namespace fake_settings

@@ -25,7 +25,7 @@ TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
     platform::NativeProtection previous = 0;
     ASSERT_TRUE(platform::Protect(address, 1, platform::Protection::NoAccess, previous));
     for (const std::string& code : codes) {
-      game::forget_spawns();  // or it would be too soon for another
+      game::forget_spawns();  // otherwise it would be too soon for another spawn
       (void)game::write_value(game::hp_ptr(), std::int32_t{500});
       (void)DispatchEffect(code, 1);
       (void)ApplyTimedEffect(code);
@@ -36,7 +36,7 @@ TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
 }
 
 TEST_F(Catalogue, NothingIsAppliedWhereNothingCanBeReached) {
-  // These write to no object of the host's world.
+  // These effects write to no object of the host's world.
   const std::set<std::string_view> always = {"nofocus", "allfocus", "nostamina", "allstamina", "hidden"};
   game::forget_link();
   for (const std::string& code : AllCodes()) {

@@ -37,7 +37,7 @@ int draws = 0;
 
 }  // namespace
 
-// Replaces rand: 0, 1, 2 and so on in each row, on every system.
+// Replaces rand, so that each row gets 0, 1, 2 and so on, on every system.
 extern "C" int FakeRand() noexcept __asm__("__wrap_rand");
 extern "C" int FakeRand() noexcept {
   return draws++;
@@ -54,7 +54,7 @@ constexpr std::string_view kColumn = " | ";
 constexpr std::string_view kNothing = "-";
 constexpr std::size_t kSpawnBlockSize = 0x180;
 constexpr std::byte kNotWritten{1};  // fills the spawn request, so that written zeros are seen
-constexpr int kPasses = 5;           // until companions have come and charms are over
+constexpr int kPasses = 5;           // enough for companions to come and charms to end
 
 std::vector<std::string> Split(std::string_view text, std::string_view mark) {
   std::vector<std::string> parts;
@@ -195,7 +195,7 @@ class Player {
     return kResults[static_cast<std::size_t>(result)] + Asked();
   }
 
-  // The bridge's calls of the host since the last time, and its spawn request.
+  // The bridge's calls of host functions since the last step, and its spawn request.
   std::string Asked() {
     const std::string calls = Answer("calls");
     return (calls.empty() ? "" : " " + calls) + TakeSpawn();
@@ -210,7 +210,7 @@ class Player {
       return {};
     }
     const bool hasValueA = standin::Load<std::byte>(block + 0x17C) != kNotWritten;
-    // This column shows it, so it must not show as a change too.
+    // The calls column shows the request, so it must not appear as a change too.
     std::fill_n(block + 0x58, 4, kNotWritten);
     std::fill_n(block + 0xB0, 12, kNotWritten);
     std::fill_n(block + 0xF0, 0x1C, kNotWritten);
@@ -285,14 +285,14 @@ class Player {
       names.push_back({prefix + "max hp", ValueType::Int32, 1, begin + 0x63C});
       names.push_back({prefix + "speed", ValueType::Float, 1, begin + 0x27C8});
     }
-    // The last range that begins at or before an address names it; of two, the shorter.
+    // Names an address by the last range that begins at or before it; of two, by the shorter.
     std::ranges::sort(names, [](const NamedRange& one, const NamedRange& other) {
       return one.begin != other.begin ? one.begin < other.begin : one.count > other.count;
     });
     return names;
   }
 
-  // Every number that differs, by its name; a byte without one by the nearest name before it.
+  // Lists every number that differs, by its name; a byte outside all ranges by the nearest name before it.
   std::string Changes(const Moment& before) const {
     const struct {
       std::span<const std::byte> before, now;

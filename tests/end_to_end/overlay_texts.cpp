@@ -1,4 +1,4 @@
-// The overlay alone, with each line of the input as its text. The settings beside the program switch it on.
+// Runs the overlay alone and shows each line of the input as its text. Kestrune.ini beside the program switches it on.
 
 #include <cstdlib>
 #include <iostream>

@@ -39,7 +39,7 @@ WHOLE_LINE = re.compile(LINE_START + rb"(?:(?!" + LINE_START + rb").)+\n|\n")
 
 
 class Life:
-    # When a host ends. A game is ready 2 s after its start, so that moment is rarer.
+    # When a host ends. "playing" is rarer, since a game is ready only 2 s after its start.
     MOMENTS = 3 * ("just started", "scanning", "connecting", "in a pass") + ("playing",)
     ENDS = {"quit": lambda host: host.write_line("quit"),
             "end of input": lambda host: host.end_input(),
@@ -65,7 +65,7 @@ class Life:
         moment = self.MOMENTS[self.figures["rounds"] % len(self.MOMENTS)]
         end = self.random.choice(list(self.ENDS))
         with contextlib.closing(ScriptedApp()) as app, self.start_until(moment, app) as host:
-            time.sleep(self.random.uniform(0, 0.1))  # so that the end comes at any moment
+            time.sleep(self.random.uniform(0, 0.1))  # so that the host ends at a random point, up to 0.1 s later
             self.ENDS[end](host)
             status = host.wait(PATIENCE)
         log = self.stage.log.read_bytes() if self.stage.log.exists() else b""
@@ -202,7 +202,7 @@ class Link:
         for step in steps:
             step()
             self.await_echo()
-        # The first round has every buffer grow to what it needs.
+        # In the first round every buffer grows to the size it needs.
         self.held_at_first = self.held_at_first or self.held()
 
     def conclude(self):

@@ -7,7 +7,7 @@ from stage import PROGRAMS, StageTest
 from scripted_app import PORT
 
 SERVER_CALLS = {"bind", "listen", "accept", "AcceptEx"}
-WRITING_ACCESS = 0x5001_0116  # in any of these: to write, append, delete
+WRITING_ACCESS = 0x5001_0116  # any of these bits: write, append, delete
 
 
 class Security(StageTest):
@@ -43,10 +43,10 @@ class Security(StageTest):
             (changed if int(access, 16) & WRITING_ACCESS else read).add(name.replace("\\\\", "\\"))
         log = PROGRAMS.path_text(self.stage.log)
         self.assertEqual(changed, {log, log + ".prev"})
-        files = {name for name in read if not name.lower().endswith(".dll")}  # which the loader searches for
+        files = {name for name in read if not name.lower().endswith(".dll")}  # the loader searches for DLLs
         self.assertEqual(files, {PROGRAMS.path_text(self.stage.settings)})
 
-        # One call for every line, so that an end of the process never cuts one.
+        # One call per line, so that the end of the process never truncates one.
         file = re.search(r":WriteFile (\w+) ", trace)[1]
         written = re.findall(rf":WriteFile {file} \w+ (\d+) ", trace)
         lines = re.split(rb"(?m)^(?=\[)", self.stage.log.read_bytes())[1:]

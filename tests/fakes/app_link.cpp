@@ -14,7 +14,7 @@ void AppLink::Reset() {
     EndAttempt(*attempt, ConnectOutcome::Connected);
   }
   const std::int64_t wholeMs = (fake_clock::now + kMillisecond - 1) / kMillisecond * kMillisecond;
-  fake_clock::Set(wholeMs + 2'000 * kMillisecond);  // the next attempt is due
+  fake_clock::Set(wholeMs + 2'000 * kMillisecond);  // makes the next attempt due
   if (!app) {
     connector.EnsureConnected(kBridgePort);
     EndAttempt(*one_thread::TakeStarted().at(0), ConnectOutcome::Connected);
@@ -26,7 +26,7 @@ void AppLink::Reset() {
   }
   std::uint32_t asked = 0;
   static_cast<void>(connector.TakeStateRequest(asked));
-  fake_clock::Advance(16'000);  // every request has expired
+  fake_clock::Advance(16'000);  // makes every request expire
   timer->Step();
   app->TakeSends();
 }

@@ -8,7 +8,7 @@
 #include "tests/fakes/sockets.h"
 
 struct AppLink {
-  // As at load, but with the app connected and a step of the timer task just made. Moves the clock.
+  // Resets to the state at load, but with the app connected and one step of the timer task made. Moves the clock.
   void Reset();
   // Ends an attempt to connect. A connection starts a receive task, and the first one the timer task.
   void EndAttempt(one_thread::Task& attempt, platform::ConnectOutcome answer);

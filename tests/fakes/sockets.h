@@ -35,9 +35,9 @@ struct Peer {
   bool broken = false;
 };
 
-inline platform::ConnectOutcome answer = platform::ConnectOutcome::Refused;  // to attempts to connect
+inline platform::ConnectOutcome answer = platform::ConnectOutcome::Refused;  // the answer to connection attempts
 inline std::string lastAddress;                                              // of an attempt, as "host:port"
-inline std::shared_ptr<Peer> newest;  // connection that TakePeer has not returned
+inline std::shared_ptr<Peer> newest;  // the newest connection, until TakePeer returns it
 
 // Refuses attempts, and forgets earlier ones. Open connections stay.
 inline void Reset() {
@@ -51,7 +51,7 @@ inline void AnswerConnects(platform::ConnectOutcome outcome) {
 inline std::string LastAddress() {
   return lastAddress;
 }
-// Takes the newest connection; throws std::runtime_error when there is none. Not inline: it makes the linker take this
+// Takes the newest connection; throws std::runtime_error when there is none. Not inline, so that the linker takes this
 // library's sockets.
 std::shared_ptr<Peer> TakePeer();
 

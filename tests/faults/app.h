@@ -12,24 +12,24 @@
 
 namespace app_network {
 
-// Whether the bridge's connections, to any address, are accepted. One that waits ends when they no longer are.
+// Accepts or refuses the bridge's connections, to any address. Refusing also ends a waiting one.
 void TakeConnections(bool taken);
 
-// The app's end of the connection that waits; -1 when there is none. Bytes arrive as soon as they are sent.
+// The app's end of the waiting connection; -1 when there is none. Bytes arrive as soon as they are sent.
 int NextConnection();
 
 }  // namespace app_network
 
 class App {
  public:
-  // Whether it takes connections, as it does at first. Leaving drops the one it has.
+  // Makes the app accept connections, as it does at first. Leaving drops the current one.
   void Arrive() { app_network::TakeConnections(true); }
   void Leave() {
     Drop();
     app_network::TakeConnections(false);
   }
 
-  // Takes what has been sent, notices the end of a connection and takes a new one.
+  // Receives what has been sent, notices the end of a connection and accepts a new one.
   void Look() {
     Receive();
     while (!IsConnected() && (connection = app_network::NextConnection()) >= 0) {
@@ -39,7 +39,7 @@ class App {
   }
 
   [[nodiscard]] bool IsConnected() const { return connection >= 0; }
-  // How many connections there have been.
+  // Number of connections so far.
   [[nodiscard]] int Connections() const { return connections; }
 
   // Sends bytes; lost without a connection.

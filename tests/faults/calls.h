@@ -12,7 +12,7 @@ inline constexpr std::string_view kKinds[] = {"allocate", "file",    "read",    
                                               "thread",   "resolve", "socket",  "connect", "send",
                                               "receive",  "pages",   "protect", "copy",    "call"};
 
-// Which call fails: the `number`th of its kind (from 1; 0: none), and with `onwards` every later one.
+// The call that fails: the `number`th of its kind (from 1; 0: none). With `onwards`, every later one fails too.
 struct Fault {
   std::string_view kind;
   long number = 0;
@@ -20,12 +20,12 @@ struct Fault {
 };
 
 inline constinit Fault fault;
-inline constinit bool counting = false;  // while not, no call fails either
+inline constinit bool counting = false;  // while false, no call fails
 inline constinit std::array<long, std::size(kKinds)> counts = {};
-inline constinit bool isTheBridge = false;  // whether calls are the bridge's
+inline constinit bool isTheBridge = false;  // true while the bridge's code runs
 inline constinit long received = 0;         // receives of the bridge that did not have to wait
 
-// Counts a call of the bridge. True when it is to fail.
+// Counts a call of the bridge. Returns true when it must fail.
 inline bool Fails(std::string_view kind) noexcept {
   if (!isTheBridge || !counting) {
     return false;

@@ -41,7 +41,7 @@ std::filesystem::path Folder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
-// The log is beside the program, or in the user's data.
+// The log is beside the program, or in the user's data folder.
 std::array<std::filesystem::path, 2> LogPaths() {
   return {Folder() / "duskhollow_ks_tcp.log", Folder() / "data/duskhollow-ks-tcp/duskhollow_ks_tcp.log"};
 }
@@ -188,7 +188,7 @@ class Session {
     Pass();
   }
 
-  // A message that arrives in two pieces, and two that arrive in one.
+  // Sends one message in two pieces, and then two messages in one.
   void InPieces() {
     app.Look();
     if (!app.IsConnected()) {
@@ -199,7 +199,7 @@ class Session {
     threads::RunUntilStill();
     app.Send(std::string("}") + '\0' + R"({"id":17,"type":240})");
     threads::RunUntilStill();
-    // An object is a message without the 0 byte too. When one finds no memory, the next must still arrive.
+    // A complete object is a message even without a 0 byte. When one can't be allocated, the next must still arrive.
     for (const std::uint32_t id : {18U, 19U}) {
       asked[id] = app.Connections();
       app.Send("{\"id\":" + std::to_string(id) + R"(,"type":240,"padding":"more than fits a small text"})");
@@ -211,7 +211,7 @@ class Session {
     }
   }
 
-  // Nothing fails any more, and the app is there.
+  // No call fails any more, and the app accepts connections.
   void Recover() {
     const bool silently = LogLines().empty() && threads::Living() == 0;
     if (LogHas("[ERROR] start-up") || silently) {
@@ -255,7 +255,8 @@ class Session {
     }
   }
 
-  // Every request whose connection stays is answered and the end of a connection is logged, or the log has an error.
+  // Unless the log has an error, every request whose connection stayed must be answered and the end of a connection
+  // must be logged.
   void CheckAnswers() {
     const bool logged = fault.kind != "write" && fault.kind != "file" && !LogLines().empty();
     if (!logged || fault.kind == "send" || LogHas("rror") || LogHas("[ERROR]")) {
@@ -271,7 +272,7 @@ class Session {
     }
   }
 
-  // A failure with its own log line has it.
+  // A failure that has its own log line must log it.
   void CheckReason() {
     const bool worker = LogHas("[ERROR] start-up: the worker thread can't be started");
     const bool task = LogHas("Connect error: Resource temporarily unavailable");
@@ -292,9 +293,9 @@ class Session {
   standin::World world;
   App app;
   std::string enemy;
-  bool leftConnected = false;  // the app, while there was a connection
+  bool leftConnected = false;  // the app hung up while it was connected
   std::vector<std::uint8_t> jump;
-  std::map<std::uint32_t, int> asked;  // request to the number of the connection it went over
+  std::map<std::uint32_t, int> asked;  // request id to the number of its connection
   std::map<std::uint32_t, std::vector<std::string>> answers;
 };
 
@@ -314,5 +315,5 @@ int main(int count, char** arguments) {
     std::cout << calls::kKinds[kind] << '=' << calls::counts[kind] << ' ';
   }
   std::cout << '\n' << complaints << '\n';
-  std::exit(EXIT_SUCCESS);  // the bridge's threads are still there; a leak checker has its own exit status
+  std::exit(EXIT_SUCCESS);  // exits without joining the bridge's threads; a leak checker sets its own exit status
 }

@@ -32,7 +32,7 @@ Function* Next(const char* name) {
   return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
-// The call's result; -1 and `error` when it is to fail.
+// Makes the call, or sets errno to `error` and returns -1 when it must fail.
 template <class Call>
 auto Unless(std::string_view kind, int error, const Call& call) -> decltype(call()) {
   if (Fails(kind)) {
@@ -68,7 +68,7 @@ int NextConnection() {
 
 }  // namespace app_network
 
-// The library's other forms call these.
+// The other forms of operator new call these.
 void* operator new(std::size_t size) {
   if (void* const memory = Fails("allocate") ? nullptr : std::malloc(size == 0 ? 1 : size)) {
     return memory;
@@ -83,7 +83,7 @@ void operator delete(void* memory, std::size_t) noexcept {
 }
 
 #define SYSTEM_CALL extern "C" [[gnu::visibility("default")]]
-// One that gives -1 and `error` when it is to fail.
+// Defines a call that sets errno to `error` and returns -1 when it must fail.
 #define FALLIBLE_CALL(kind, error, result, name, parameters, arguments) \
   SYSTEM_CALL result name parameters {                                  \
     static const auto next = Next<result parameters>(#name);            \
@@ -111,7 +111,7 @@ SYSTEM_CALL int open(const char* path, int flags, ...) {
   return Unless("file", EMFILE, [&] { return next(path, flags, mode); });
 }
 
-// Only the list of pages is read in this way.
+// The bridge only reads the list of pages with it.
 SYSTEM_CALL std::FILE* fopen(const char* path, const char* mode) {
   static const auto next = Next<std::FILE*(const char*, const char*)>("fopen");
   return Fails("pages") ? nullptr : next(path, mode);
@@ -156,7 +156,7 @@ SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
   return result;
 }
 
-// Never waits: a task that waits for bytes would be the program's only thread.
+// Never waits, since a waiting task would block the only thread.
 SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
   static const auto next = Next<ssize_t(int, void*, std::size_t, int)>("recv");
   const ssize_t received =

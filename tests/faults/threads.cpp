@@ -22,13 +22,13 @@ struct Task {
 std::vector<std::shared_ptr<Task>> tasks;
 bool hasWorker = false;
 
-// False when the task has ended.
+// Returns false when the task has ended.
 bool Step(Task& task) {
   calls::isTheBridge = true;
   bool isLiving = false;
   try {
     isLiving = task.step();
-  } catch (const std::exception&) {  // ends a thread of the connector
+  } catch (const std::exception&) {  // an exception ends the task, as it ends a real thread of the connector
   }
   calls::isTheBridge = false;
   if (!isLiving) {
@@ -71,7 +71,7 @@ int Living() {
 
 }  // namespace threads
 
-// In place of the connector's own.
+// Linked in place of the connector's own.
 std::future<void> StartRepeating(std::function<bool()> step) {
   if (calls::Fails("thread")) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));

@@ -6,13 +6,13 @@
 
 namespace threads {
 
-// Has the tasks make steps until all of them wait for bytes.
+// Lets the tasks make steps until all of them wait for bytes.
 void RunUntilStill();
 
-// Moves the clock, and has the worker make a pass.
+// Moves the clock and makes the worker run one pass.
 void Pass(std::int64_t milliseconds);
 
-// Threads that have been started and have not ended.
+// Number of threads that have started and not ended.
 int Living();
 
 }  // namespace threads

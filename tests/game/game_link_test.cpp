@@ -48,7 +48,7 @@ class GameLink : public LinkedHost {
     return game::init();
   }
 
-  // Whether the byte at the fixed offset `offset` of the older build can be read.
+  // Makes the byte at the older build's fixed offset `offset` readable or not.
   void SetReadable(HostAddress offset, bool readable) const {
     using platform::Protection;
     platform::NativeProtection previous;
@@ -59,9 +59,9 @@ class GameLink : public LinkedHost {
   const HostGlobals all = game::host_globals();
 };
 
-// Where a call goes depends on where the code around it comes to lie, which no signature may rely on.
+// The distance of a call changes with every build, so no signature may contain it.
 TEST(Signatures, LeaveTheDistancesOfCallsOpen) {
-  // Pointers: a copy could put a signature's bytes into the code of this program, which other tests search.
+  // Pointers, since a copy would put the signature's bytes into this program, which other tests search.
   std::vector<const game::Signature*> signatures = {&game::kItemFunction.signature, &game::kItemReference.signature,
                                                     &game::kHiddenPatch};
   for (const game::SignatureRow& row : game::kSignatures) {
@@ -160,7 +160,7 @@ TEST_F(GameLink, StoresWhateverAFoundSignatureResolvesTo) {
   ASSERT_TRUE(image::Remove("efm"));
   EXPECT_FALSE(InitAfresh());
   log.Take();
-  // The code is found, and then can't be read any more, so that no displacement resolves.
+  // The code is found but becomes unreadable before its displacement is read.
   const HostAddress code = standin::AddressOf(image::PatchedJump().data());
   platform::NativeProtection executable = 0;
   onNextRegion = [&](std::uintptr_t address) {
@@ -201,7 +201,7 @@ TEST(ModuleImage, NeedsBothSignaturesAndAReadableHeader) {
   }
   const struct {
     const char* what;
-    std::ptrdiff_t at;  // what differs from a good header
+    std::ptrdiff_t at;  // offset of the changed field
     std::uint32_t number;
     bool found;
   } cases[] = {

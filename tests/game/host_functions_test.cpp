@@ -18,7 +18,7 @@ namespace image = standin::image;
 
 class HostFunctions : public LinkedHost {
  protected:
-  // Takes the one call since the last.
+  // Takes the only call since the last TakeCall.
   standin::HostCall TakeCall() {
     const auto calls = world.TakeCalls();
     EXPECT_EQ(calls.size(), 1U);

@@ -40,7 +40,7 @@ TEST(HostMemory, WritesCodeAndLeavesEveryProtectionAsItWas) {
     EXPECT_FALSE(game::write_code(acrossTwoPages, unreadable, code.size()));
     EXPECT_EQ(ProtectionsOf(pages), before) << "after a write that failed, " << static_cast<int>(protection);
   }
-  pages.SetProtection(0, Protection::Read);  // two pages that are protected differently
+  pages.SetProtection(0, Protection::Read);  // two pages with different protections
   const auto before = ProtectionsOf(pages);
   EXPECT_NE(before[0], before[1]);
   EXPECT_TRUE(game::write_code(acrossTwoPages, code.data(), code.size()));

@@ -1,5 +1,4 @@
-// Objects of the host that are broken, incomplete or read-only. What is read and written in a sound host is in the
-// table of results.
+// Broken, incomplete or read-only host objects. tests/effects/results.txt covers a sound host.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,7 +145,7 @@ TEST_F(HostObjects, AByteIsRestoredAsSoonAsItCanBe) {
   pages.SetProtection(0, Protection::Read);
   game::restore_byte_later(pages.AddressOf(0), 2);
   game::spawn_upkeep();
-  world.As<std::uint8_t>("scene") = 1;  // not ready: does not count
+  world.As<std::uint8_t>("scene") = 1;  // a pass while the player is not ready does not count
   game::spawn_upkeep();
   world.As<std::uint8_t>("scene") = 0;
   game::spawn_upkeep();

@@ -1,4 +1,4 @@
-// An in-memory host that the game link has found.
+// An in-memory host to which the game link is established.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -42,7 +42,7 @@ TEST_F(SignatureScan, LooksForTheFirstMatchInOneRegionOfCode) {
   constexpr Protection kProtections[] = {Protection::ReadExecute,      Protection::ReadExecute, Protection::ReadWrite,
                                          Protection::ReadWriteExecute, Protection::NoAccess,    Protection::ReadExecute,
                                          Protection::ReadExecute};
-  constexpr std::size_t kLast = 6 * kPageSize + 50;  // another one, behind
+  constexpr std::size_t kLast = 6 * kPageSize + 50;  // a second match, behind the others
   const struct {
     const char* where;
     std::size_t at;
@@ -74,7 +74,7 @@ TEST_F(SignatureScan, LooksForTheFirstMatchInOneRegionOfCode) {
 TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
   const std::vector<std::uint8_t> early{0xE5, 0xF6, 0xE5};
   const std::vector<std::uint8_t> outside{0xE7, 0xF8, 0xE7};
-  const std::vector<std::uint8_t> torn{0xE9, 0xFA, 0xE9};  // by the pages between
+  const std::vector<std::uint8_t> torn{0xE9, 0xFA, 0xE9};  // split over pages 0, 2 and 3; must never match
   const std::vector<std::uint8_t> longerThanAPage(kPageSize + 100, 0x33);
   const std::string longMask(longerThanAPage.size(), 'x');
   Put(kFirst - 1, outside);

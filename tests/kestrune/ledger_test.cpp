@@ -15,7 +15,7 @@ TEST(Ledger, KnowsWhatRunsWithTheTimeLeft) {
   const Answer paused{1, kPaused, "", 4100};
   const struct {
     std::vector<Event> events;  // a second apart; request 1 has started giant, and 2 is an instant effect
-    std::string running;        // a second after the last one
+    std::string running;        // expected a second after the last event
   } cases[] = {
       {{started, paused, Disconnected{}}, "1 giant 4100 paused"},
       {{started, paused, Answer{1, kResumed, "", 4100}}, "1 giant 3100"},

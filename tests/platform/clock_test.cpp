@@ -10,7 +10,7 @@ TEST(Clock, LocalTimeIsTheUsers) {
   std::time_t before;
   platform::LocalTime local;
   std::int64_t seconds;
-  do {  // until all of it is in one second
+  do {  // repeats until both readings are in the same second
     before = std::time(nullptr);
     local = platform::LocalTimeNow();
     seconds = platform::WallSeconds();

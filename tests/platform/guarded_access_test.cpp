@@ -31,7 +31,7 @@ HOST_FUNCTION void ThrowOut() {
 
 TEST(GuardedCall, IsTrueOnlyWhenTheFunctionReturned) {
   Pages data(1);
-  data.At(0)[0] = 0xC3;  // a return, if it could be run
+  data.At(0)[0] = 0xC3;  // a return instruction, in case it is run
   std::vector<GuardedCallRow> rows = {
       {"return", ADDRESS_OF(KeepNothingAndReturn), {}, true},
       {"write to null", ADDRESS_OF(KeepNothingAndFault), {}, false},
@@ -79,7 +79,7 @@ TEST(GuardedCall, NestsWithCopiesAndCalls) {
 TEST(GuardedCall, RestoresRegistersAndControlWords) {
   EXPECT_EQ(ChangedRegisters(ADDRESS_OF(KeepNothingAndReturn)), 0u);
   EXPECT_EQ(ChangedRegisters(ADDRESS_OF(KeepNothingAndFault)), 0u);
-  std::fesetround(FE_UPWARD);  // not the value after a reset
+  std::fesetround(FE_UPWARD);  // differs from the value after a reset
   EXPECT_FALSE(GuardedCall(ADDRESS_OF(KeepNothingAndFault), {}));
   const int x87 = std::fegetround();
   const unsigned vectors = _MM_GET_ROUNDING_MODE();
@@ -101,7 +101,8 @@ TEST(GuardedCopy, CopiesUpToTheEdgeOfAPageAndFailsBeyond) {
       {"read-only", [](const Pages& pages) { pages.SetProtection(kEdge, Protection::Read); }, true},
   };
   std::ranges::copy(SystemPages(), std::back_inserter(rows));
-  // Every path of the copy routine: single steps, its overlapping ends, and around each of its step sizes.
+  // Every path of the copy routine: the overlapping moves up to 32 bytes, the steps of 64 and 16 bytes with every
+  // remainder, and a few large sizes.
   std::vector<std::size_t> sizes(200);
   std::iota(sizes.begin(), sizes.end(), 1);
   sizes.insert(sizes.end(), {511, 512, 513, 1024, 4095, 4096});

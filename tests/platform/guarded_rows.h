@@ -1,4 +1,4 @@
-// What only one system can call or copy, as further rows of the tables in guarded_access_test.cpp.
+// Further rows for the tables in guarded_access_test.cpp: calls and copies that exist on one system only.
 #pragma once
 
 #include <array>
@@ -16,7 +16,7 @@ struct GuardedCallRow {
 };
 std::vector<GuardedCallRow> SystemCalls();
 
-// Makes page kEdge one that can't be written. The pages before it remain.
+// Makes page kEdge unwritable. The pages before it stay as they are.
 struct PageRow {
   const char* what;
   void (*make)(const Pages& pages);

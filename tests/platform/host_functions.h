@@ -1,4 +1,4 @@
-// Functions as the host's compiler makes them: the 64-bit Windows convention, on every system.
+// Functions with the 64-bit Windows calling convention, as the host's compiler makes them, on every system.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 // In the first page, which no system maps. Not null, which the compiler may assume never happens.
 inline volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 
-// Overwrites its argument area and every register that it may, then returns.
+// Overwrites its argument area and every volatile register, then returns.
 HOST_FUNCTION void KeepNothingAndReturn();
 
 // Overwrites everything, also the preserved registers, the control words and the direction flag; then faults.

@@ -13,7 +13,7 @@ using platform::PageRegion;
 using platform::Protection;
 
 TEST(Pages, QueryReportsEachRunOfTheSameState) {
-  const Pages before(600);  // the system's list of runs is long
+  const Pages before(600);  // makes the system's list of regions long
   for (std::size_t page = 0; page < before.Count(); page += 2) {
     before.SetProtection(page, Protection::Read);
   }

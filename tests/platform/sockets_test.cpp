@@ -15,7 +15,7 @@ using platform::ConnectOutcome;
 using platform::SendOutcome;
 using platform::SocketHandle;
 
-// A listener on this machine, on a port that the system chose.
+// A listener on 127.0.0.1, on a port that the system picks.
 class Sockets : public testing::Test {
  protected:
   Sockets() { platform::StartSockets(); }
@@ -58,7 +58,7 @@ TEST_F(Sockets, ShutDownWakesAReceiver) {
     tcp::socket peer = Connect();
     auto outcome = std::async(std::launch::async, [this] {
       char byte = 0;
-      EXPECT_EQ(platform::Send(socket, &byte, 1), SendOutcome::Sent);  // Receive is next
+      EXPECT_EQ(platform::Send(socket, &byte, 1), SendOutcome::Sent);  // Receive is tested next
       return platform::Receive(socket, &byte, 1).outcome;
     });
     char byte = 0;

@@ -29,7 +29,7 @@ class Pages {
   void Renew(std::size_t index) const;
   // Protects `run` pages from page `index` on.
   void SetProtection(std::size_t index, platform::Protection protection, std::size_t run = 1) const;
-  // Makes the page fault at the first touch, if the system has such pages; else at every touch.
+  // Makes the page fault on the first access where the system has guard pages, otherwise on every access.
   void Guard(std::size_t index) const;
 
  private:

@@ -22,7 +22,7 @@ struct Signature {
   scan::Pattern Pattern() const { return scan::MakePattern(bytes.data(), mask.c_str()); }
 };
 
-// The rule, as plainly as possible: the offset of the first match.
+// The reference: the offset of the first match, as simply as possible.
 std::optional<std::size_t> FirstMatch(Code code, const Signature& signature) {
   for (std::size_t start = 0; start + signature.mask.size() <= code.size(); ++start) {
     std::size_t i = 0;
@@ -87,7 +87,7 @@ TEST(Search, AgreesWithThePlainRule) {
     const scan::Filter filter = scan::MakeFilter(targets);
     const scan::Pattern& pattern = targets[0].pattern;
     const std::size_t longest = std::max(scan::Filter::kWidth, pattern.length);
-    if (scan::HasAvx2() && code.size() >= longest) {  // a needless candidate would only cost time
+    if (scan::HasAvx2() && code.size() >= longest) {  // an unnecessary candidate would only cost time
       const std::size_t end = code.size() - longest + 1, from = random.Below(end);
       ASSERT_EQ(scan::kAvx2Loops.NextRun(code.data(), from, end, filter),
                 scan::kPlainLoops.NextRun(code.data(), from, end, filter));

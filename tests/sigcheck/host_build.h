@@ -25,7 +25,7 @@ class HostBuild {
     }
   }
 
-  // Adds a signature. If it leads to a variable, this one is at `variable`.
+  // Adds a signature. If it leads to a variable, the variable is at `variable`.
   HostBuild& Plant(std::string_view name, std::uint32_t rva, std::uint32_t variable = kData) {
     const sigcheck::SignatureEntry& row = RowOf(name);
     std::copy_n(row.signature.bytes.begin(), row.signature.length, &image.at(rva));
@@ -36,7 +36,7 @@ class HostBuild {
     return *this;
   }
 
-  // Changes one byte of the signature that was there from the start.
+  // Changes one byte of a signature that the constructor added.
   HostBuild& Damage(std::string_view name, std::uint32_t byte = 0) { return Change(RvaOf(RowOf(name)) + byte); }
   HostBuild& Change(std::uint32_t rva) {
     image.at(rva) ^= 1;
@@ -52,7 +52,7 @@ class HostBuild {
     return Put(entry, begin).Put(entry + 4, end).Put(entry + 8, kUnwinding + (chained ? 4 : 0));
   }
 
-  // Makes the image reach to the fixed item offsets. The reference is in a section with these flags.
+  // Extends the image to the fixed item offsets. The reference is in a section with these flags.
   HostBuild& AddLegacyItems(std::uint32_t variable, std::uint32_t flags) {
     constexpr auto kFunction = static_cast<std::uint32_t>(game::kLegacyItemFunction);
     constexpr auto kReference = static_cast<std::uint32_t>(game::kLegacyItemReference);

@@ -32,7 +32,8 @@ class RunSigcheck : public testing::Test {
     return {name.begin(), name.end()};
   }
 
-  // `text` is pieces of the output and the error, in order and separated by "...". All white space is equal.
+  // Expects the output and the errors to contain the pieces of `text`, which "..." separates, in order. All white space
+  // is equal.
   void Expect(const std::vector<std::string>& arguments, int status, const std::string& text) {
     std::ostringstream out, errors;
     EXPECT_EQ(sigcheck::Run(arguments, out, errors), status) << text;

@@ -51,7 +51,7 @@ class BridgeRules {
     return answers;
   }
 
-  // Makes a request arrive during the next pass, if enough is sent in it.
+  // Makes a request arrive during the next pass, if the bridge sends often enough in it.
   void Expect(Arrival next) { arrival = std::move(next); }
 
   // What a pass at `now` nanoseconds sends over a link that is up. `before` is the player before it. Throws
@@ -124,7 +124,7 @@ class BridgeRules {
     }
   }
 
-  // Expects the call, and returns its result.
+  // Checks that this is the next call, and returns its result.
   DispatchResult Call(const std::string& text) {
     if (nextCall == calls.size() || calls[nextCall].text != text) {
       throw std::runtime_error((nextCall == calls.size() ? "no effect" : calls[nextCall].text) +

@@ -14,12 +14,12 @@ struct Message {
     State,
     Echo,
     Nothing,  // has no answer
-    NotUtf8,  // dropped, and with it the rest of what arrives at once
+    NotUtf8,  // dropped, together with everything that arrives in the same chunk
   };
   Kind kind = Kind::Nothing;
   Request request;
-  std::string bytes;  // with the 0 byte at their end
+  std::string bytes;  // including the 0 bytes at their ends
 };
 
-// Some requests are for `running`, the ids of effects that run.
+// Some requests use an id of `running`, the effects that run.
 Message MakeMessage(Random& random, const std::vector<std::uint32_t>& running);

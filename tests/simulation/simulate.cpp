@@ -72,7 +72,7 @@ std::string Shown(const TimedEffectTable& running) {
 }
 
 struct Played {
-  std::string failure;  // empty when the bridge kept to the rules
+  std::string failure;  // empty when the bridge kept all rules
   std::uint64_t passes = 0;
   std::uint64_t requests = 0;
   double seconds = 0;  // on the bridge's clock
@@ -160,7 +160,7 @@ class History {
     MoveClock(whole * kMillisecond + (random.Chance(30) ? random.Below(1'000'000) : 0));
   }
 
-  // The worker makes no pass for so long that waiting requests time out.
+  // Makes no pass for so long that waiting requests time out.
   void Stall() {
     for (int i = 0; i < 32; ++i) {
       MoveClock(kTimerPeriod);
@@ -203,7 +203,7 @@ class History {
   void ExpectAttempt(bool due) {
     std::vector<std::shared_ptr<one_thread::Task>> started = one_thread::TakeStarted();
     if (started.size() != (due ? 1U : 0U)) {
-      for (const auto& attempt : started) {  // the next history must not wait for it
+      for (const auto& attempt : started) {  // otherwise the next history would wait for it
         link.EndAttempt(*attempt, answer);
       }
       throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");
@@ -214,7 +214,7 @@ class History {
     Note("an attempt to connect, answered " + std::to_string(static_cast<int>(answer)));
     refusedAt = answer == ConnectOutcome::Refused ? std::optional(now) : std::nullopt;
     link.EndAttempt(*started.front(), answer);
-    // Attempts that fail at once are made in every pass: a few are enough.
+    // Attempts that fail at once are made in every pass, so a few are enough.
     if (random.Chance(30)) {
       answer = ConnectOutcome::Connected;
     }
@@ -226,7 +226,7 @@ class History {
       running.push_back(entry.first);
     }
     std::string chunk = std::exchange(tail, {});
-    std::vector<Message> whole;  // they end in this chunk
+    std::vector<Message> whole;  // messages that end in this chunk
     if (!chunk.empty()) {
       whole.push_back(tailOf);
     }
@@ -297,7 +297,7 @@ class History {
     ExpectAttempt(attempts);
   }
 
-  // The receive task may queue what the app sends right after an answer before the worker continues.
+  // The receive task may queue a request that arrives right after an answer, before the worker continues.
   void ArriveDuringPass() {
     const Message message = MakeMessage(random, lastIds);
     if (!tail.empty() || message.kind != Message::Kind::StartOrStop) {

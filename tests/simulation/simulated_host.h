@@ -13,7 +13,7 @@
 #include "standin/duskhollow/console.h"
 #include "tests/simulation/random.h"
 
-// What decides whether an effect can be taken.
+// The parts of the state that decide whether an effect can be taken.
 struct PlayerState {
   bool hpReads, isAlive, isReady, isResting, isSafe;
 };
@@ -30,7 +30,7 @@ class SimulatedHost {
  public:
   SimulatedHost();
 
-  // Everything as at load; what happens is drawn from `seed`.
+  // Resets everything to its state at load; `seed` decides what happens.
   void Reset(std::uint64_t seed);
 
   // Makes a random event happen. Returns it as a line of the host's console.

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr char kHeader[] = "[2024-02-29 23:05:09] [INFO] duskhollow-ks-tcp version 1.0.0\n";
 constexpr char kInfo[] = "[2024-02-29 23:05:09] [INFO] ";
-constexpr std::size_t kLongestPath = 259;  // of a Windows path, without its ending NUL
+constexpr std::size_t kLongestPath = 259;  // in units, of a Windows path without its final 0
 
 fs::path localData;
 
@@ -72,7 +72,7 @@ TEST_F(LogFile, KeepsOneOlderRun) {
   EXPECT_EQ(Logged([] {}), "");
   EXPECT_FALSE(fs::exists(previous)) << "there was no last run to keep";
 
-  fs::create_directories(previous / "kept");  // can't be replaced by a file
+  fs::create_directories(previous / "kept");  // a folder can't be replaced by a file
   EXPECT_EQ(Logged([] {}), "");
 }
 

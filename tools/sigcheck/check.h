@@ -18,9 +18,9 @@ namespace sigcheck {
 // A position in the code and what it leads to.
 struct Location {
   std::uint32_t rva = 0;
-  std::optional<std::uint32_t> fileOffset;  // none: zeros that the file does not hold
-  std::optional<std::int64_t> leadsTo;      // an RVA, which may be outside the image; none: can't be read
-  std::string section;                      // that contains `leadsTo`; empty: none
+  std::optional<std::uint32_t> fileOffset;  // empty: not stored in the file, and 0 in memory
+  std::optional<std::int64_t> leadsTo;      // an RVA, which may be outside the image; empty: unreadable
+  std::string section;                      // name of the section that contains `leadsTo`; empty: none
   bool midFunction = false;                 // `leadsTo` is inside a function, but not at its first byte
   bool plausible = false;  // a variable in writable data, code in executable pages, a function's first byte
 };
@@ -38,8 +38,8 @@ struct Candidate {
 };
 
 enum class Verdict {
-  Found,      // exactly once, and leads to a plausible position
-  Misplaced,  // exactly once, and does not
+  Found,      // exactly once, and it leads to a plausible position
+  Misplaced,  // exactly once, but it leads to an implausible one
   Ambiguous,  // more than once; the bridge uses the first
   Missing,
 };
@@ -62,13 +62,13 @@ struct SignatureResult {
 // signatures ("tga").
 struct ItemResult {
   bool legacy = false;  // the variant that the bridge uses
-  bool holds = false;   // that variant leads to plausible positions
+  bool holds = false;   // whether that variant leads to plausible positions
   Location legacyFunction;
   Location legacyReference;
 };
 
 struct Result {
-  std::vector<SignatureResult> signatures;  // of AllSignatures(), in its order
+  std::vector<SignatureResult> signatures;  // in the order of AllSignatures()
   ItemResult items;
 };
 

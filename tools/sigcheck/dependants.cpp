@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 2> kItems{kItemFunctionName, kItemReferen
 template <class E, class... Group>
 concept OneOf = (std::same_as<E, Group> || ...);
 
-// What an effect of this kind needs besides the link.
+// What an effect of this type needs in addition to the link.
 template <class E>
 constexpr std::span<const std::string_view> Needs() {
   if constexpr (OneOf<E, CameraSetting, FirstPerson>) {

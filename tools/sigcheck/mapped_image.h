@@ -1,4 +1,4 @@
-// The image of an executable as a process would have it in memory, in ordinary memory and never run.
+// The image of an executable as it would be in a process, but in ordinary memory and never run.
 #pragma once
 
 #include <cstddef>

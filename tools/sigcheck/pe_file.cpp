@@ -24,7 +24,7 @@ constexpr std::uint32_t kFileGranularity = 512;  // stored sections start at a m
 constexpr std::size_t kMachine = 0x04;                // uint16
 constexpr std::size_t kSectionCount = 0x06;           // uint16
 constexpr std::size_t kOptionalHeaderSize = 0x14;     // uint16
-constexpr std::size_t kOptionalHeader = 0x18;         // its first field, a uint16, is its kind
+constexpr std::size_t kOptionalHeader = 0x18;         // begins with its kind, a uint16
 constexpr std::size_t kSectionAlignment = 0x38;       // uint32
 constexpr std::size_t kImageSize = 0x50;              // uint32
 constexpr std::size_t kHeadersSize = 0x54;            // uint32
@@ -35,7 +35,7 @@ constexpr std::size_t kFunctionTable = 0xA0;          // the fourth directory: t
 // From the start of a section's header.
 constexpr std::size_t kSectionHeaderSize = 40;
 constexpr std::size_t kNameSize = 8;
-constexpr std::size_t kVirtualSize = 0x08;  // uint32, as all of these
+constexpr std::size_t kVirtualSize = 0x08;  // uint32, like the other fields here
 constexpr std::size_t kVirtualAddress = 0x0C;
 constexpr std::size_t kStoredSize = 0x10;
 constexpr std::size_t kFileOffset = 0x14;
@@ -51,7 +51,7 @@ constexpr std::uint64_t WholePages(std::uint64_t size) {
 
 }  // namespace
 
-// Each step returns why the file can't be used, or "", and relies on the steps before it.
+// Each step returns why the file can't be used, or "". It relies on the steps before it.
 class PeReader {
  public:
   explicit PeReader(PeFile& fileToFill) : file(fileToFill), bytes(fileToFill.bytes) {}
@@ -172,10 +172,10 @@ class PeReader {
       return Concatenate("damaged: ", name, "at ", Hex(section.rva), " with ", Hex(size), " bytes leaves the image of ",
                          Hex(file.imageSize));
     }
-    // In memory the last page is whole, and contains what the file has for it.
+    // In memory the last page is complete and contains what the file has for it.
     section.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(WholePages(size), file.imageSize - section.rva));
     free = section.rva + section.size;
-    // Without bytes or an offset in the file a section is all zeros, whatever the other field says.
+    // A section without bytes or without an offset in the file is all zeros, whatever the other field is.
     if (stored == 0 || section.fileOffset == 0) {
       section.fileOffset = 0;
     } else if (section.fileOffset % kFileGranularity != 0) {

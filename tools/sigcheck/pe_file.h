@@ -33,7 +33,7 @@ struct Range {
 
 class PeFile {
  public:
-  // The largest image that is read, far above any build of the host, so that a false header can't ask for more.
+  // The largest image that is read, far above any build of the host. A corrupt header can't make it allocate more.
   static constexpr std::uint32_t kMaxImageSize = 1U << 30;
 
   // Accepts any bytes. Returns the first reason found if they are not a usable executable. Any thread.

@@ -125,7 +125,7 @@ std::variant<CheckedBuild, Unusable> CheckFile(const std::string& file) {
     Result result = Check(image);
     return CheckedBuild{file, std::move(image), std::move(result)};
   } catch (const std::exception& problem) {
-    // No memory for the file and its image, or a name that the system can't take.
+    // Out of memory for the file and its image, or a file name that the system rejects.
     return Unusable{problem.what()};
   }
 }

@@ -1,4 +1,4 @@
-// The whole command, with the caller's streams.
+// The whole command, with streams that the caller provides.
 #pragma once
 
 #include <iosfwd>

@@ -14,7 +14,7 @@
 namespace sigcheck {
 namespace {
 
-// Writes columns as wide as their widest cell.
+// Pads each column to its widest cell.
 template <std::size_t Columns>
 void WriteColumns(std::ostream& out, std::span<const std::array<std::string, Columns>> rows) {
   std::array<std::size_t, Columns> widths{};

@@ -19,7 +19,7 @@ constexpr int kHeight = 48;
 constexpr UINT_PTR kTimer = 1;
 constexpr UINT kTimerMilliseconds = 250;
 
-// Smaller windows of the game are its splash screen and the like.
+// The game's smaller windows are splash screens and the like.
 constexpr int kSmallestGameWidth = 320;
 constexpr int kSmallestGameHeight = 240;
 
@@ -99,7 +99,7 @@ LRESULT CALLBACK OverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       return 0;
     case WM_CLOSE:
-      return 0;  // sent to every window when the process is asked to end; the game decides whether it does
+      return 0;  // sent to every window when the process is asked to end; that is for the game to decide
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
@@ -119,7 +119,7 @@ HWND CreateOverlayWindow() noexcept {
                          description.hInstance, nullptr);
 }
 
-// Runs the window for as long as the process lives. Returns at once if there can be no window.
+// Runs the window for the life of the process. Returns at once if the window can't be created.
 void OverlayThreadMain() noexcept {
   overlayWindow = CreateOverlayWindow();
   if (overlayWindow == nullptr) {

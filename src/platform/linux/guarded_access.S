@@ -9,7 +9,7 @@
         .p2align 4
 bridge_guarded_copy:
         .cfi_startproc
-        // To where the body, which is the same on both systems, takes its arguments from.
+        // Moves the arguments to the registers that the body uses, which is the same on both systems.
         mov     rcx, rdi
         mov     r8, rdx
         mov     rdx, rsi

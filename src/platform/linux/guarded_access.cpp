@@ -26,7 +26,7 @@ using HostFunction = __attribute__((ms_abi)) void (*)(std::uint64_t, std::uint64
 // The thread's innermost open call. The handler reads it, so it must need no allocation at first use.
 [[gnu::tls_model("initial-exec")]] thread_local constinit sigjmp_buf* volatile innermostCall = nullptr;
 
-// By signal. Without a constructor to run: the load notification may come before this file's.
+// Indexed by signal. Needs no constructor, which could run later than the load notification.
 constinit struct sigaction formerActions[NSIG] = {};
 
 constinit std::atomic<bool> handlersAreInstalled = false;
@@ -55,7 +55,8 @@ void OnFault(int signal, siginfo_t* information, void* context) {
   if (raisedByTheProcessor && IsInCopyRoutine(instruction)) {
     instruction = reinterpret_cast<greg_t>(bridge_guarded_copy_landing);
   } else if (sigjmp_buf* const call = innermostCall; raisedByTheProcessor && call != nullptr) {
-    // The jump skips the return that would unblock what is blocked in a handler, under a sanitizer every signal.
+    // siglongjmp skips the handler's return, which would unblock the signals that are blocked in a handler (under a
+    // sanitizer, all of them).
     pthread_sigmask(SIG_SETMASK, &interrupted.uc_sigmask, nullptr);
     siglongjmp(*call, 1);
   } else {
@@ -79,7 +80,7 @@ void EnsureHandlers() noexcept {
   [[maybe_unused]] static const bool installed = InstallHandlers();
 }
 
-// Apart from the later copies, which would otherwise keep their arguments on the stack, a quarter of their time.
+// Separate from the later copies, which would otherwise keep their arguments on the stack and take a quarter longer.
 [[gnu::noinline]] bool FirstCopy(void* destination, const void* source, std::size_t size) noexcept {
   EnsureHandlers();
   return bridge_guarded_copy(destination, source, size);

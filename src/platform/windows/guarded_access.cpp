@@ -52,7 +52,7 @@ bool GuardedCopy(void* destination, const void* source, std::size_t size) noexce
 
 bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept {
   ULONG room = kRoomForHandling;
-  SetThreadStackGuarantee(&room);  // for a function that uses up the rest
+  SetThreadStackGuarantee(&room);  // reserves stack for handling an overflow of a host function
   DWORD exceptionCode = 0;
   const bool returned = bridge_guarded_call(function, arguments.data(), &exceptionCode);
   if (exceptionCode == EXCEPTION_STACK_OVERFLOW) {

@@ -12,7 +12,7 @@ const PathView kPathSeparators = L"\\/";
 
 namespace {
 
-// A null module is the process's executable.
+// A null module stands for the process's executable.
 Path ModuleFile(HMODULE module) noexcept {
   try {
     constexpr DWORD kMostUnits = 32768;  // of any path of the system, with its terminating zero

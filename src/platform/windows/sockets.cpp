@@ -38,7 +38,7 @@ Connection& ConnectionOf(SocketHandle socket) noexcept {
   return *reinterpret_cast<Connection*>(socket);
 }
 
-// The system counts in int.
+// The system's sizes are ints.
 int CountOf(std::size_t size) noexcept {
   return static_cast<int>(std::min<std::size_t>(size, std::numeric_limits<int>::max()));
 }
@@ -88,7 +88,7 @@ ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& s
   if (connect(made->socket, found->ai_addr, static_cast<int>(found->ai_addrlen)) != 0) {
     return ConnectOutcome::Refused;
   }
-  // Answers are small and awaited: they leave at once instead of being gathered.
+  // Answers are small and awaited, so they are sent at once instead of being buffered.
   const BOOL on = TRUE;
   setsockopt(made->socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
   socket = SocketHandle{reinterpret_cast<std::uint64_t>(made.release())};

@@ -5,7 +5,7 @@
 namespace standin {
 
 bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
-  // A name without a folder would be looked for in the system's folders.
+  // dlopen searches the system's folders for a name without a folder.
   if (dlopen(std::filesystem::absolute(path).c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr) {
     return true;
   }
@@ -13,7 +13,7 @@ bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
   return false;
 }
 
-// The host has a window only on Windows, as the bridge has its overlay.
+// Only Windows has the game's window, since only there the bridge has an overlay.
 
 bool OpenGameWindow(std::string& error) {
   error = "no window: only on Windows";

@@ -30,7 +30,7 @@ LRESULT CALLBACK Answer(HWND window, UINT message, WPARAM wide, LPARAM length) {
       ++theState.keys;
       return 0;
     case WM_CLOSE:
-      return 0;  // the host ends with its input
+      return 0;  // closing the window does nothing: the host ends with its input
     default:
       return DefWindowProcA(window, message, wide, length);
   }
@@ -57,7 +57,7 @@ HWND MakeWindow() {
                          frame.bottom - frame.top, nullptr, nullptr, description.hInstance, nullptr);
 }
 
-// `ready` gets 0, or the system's reason why there is no window.
+// Sets `ready` to 0, or to the system's error code when there is no window.
 void RunWindow(std::promise<DWORD> ready) {
   const HWND window = MakeWindow();
   theState.window = window;
@@ -74,7 +74,7 @@ void RunWindow(std::promise<DWORD> ready) {
 }  // namespace
 
 bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
-  // A name without a folder would be looked for in the system's folders.
+  // LoadLibrary searches the system's folders for a name without a folder.
   if (LoadLibraryW(std::filesystem::absolute(path).c_str()) != nullptr) {
     return true;
   }

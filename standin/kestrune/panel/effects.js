@@ -14,7 +14,7 @@ function readKept() {
   try {
     kept = {...kept, ...JSON.parse(localStorage.getItem(kKeptKey))};
   } catch {
-    // The browser stores nothing.
+    // Storage is blocked, or the stored text is not valid JSON: keep the defaults.
   }
 }
 
@@ -26,7 +26,7 @@ function keep() {
   try {
     localStorage.setItem(kKeptKey, JSON.stringify(kept));
   } catch {
-    // The same.
+    // Storage is blocked or full.
   }
 }
 
@@ -109,7 +109,7 @@ function choose(entry, {reveal = false} = {}) {
   check();
 }
 
-// A hidden field takes no part in the form.
+// Hides or shows a field. A hidden field is disabled, so that it is not part of the form.
 function show(id, isShown) {
   element(id).hidden = !isShown;
   element(id).querySelector('input, select').disabled = !isShown;
@@ -117,7 +117,7 @@ function show(id, isShown) {
 
 const hasNoEnd = () => chosen.kind === 'timed' && !(Number(element('duration').value) > 0);
 
-// Shows each field's problem beside it, and whether the effect would have no end. Returns the first wrong field.
+// Shows each field's problem beside it, and warns when the effect would have no end. Returns the first invalid field.
 function check() {
   let first = null;
   for (const input of element('composer').querySelectorAll('input[type=number]')) {

@@ -1,7 +1,7 @@
 // The connection to the program that serves this page.
 
 // Calls `begin` when a history starts, `entry` for each event, `live` at the history's end, and `lost` when the program
-// is gone. The browser connects again on its own, and the history starts over.
+// is gone. The browser reconnects automatically, and the history starts over.
 export function listen({begin, entry, live, lost}) {
   const source = new EventSource('/events');
   source.addEventListener('begin', begin);
@@ -25,7 +25,7 @@ export async function command(line) {
   }
 }
 
-// `text` as one word of a line.
+// `text` quoted as one word of a line.
 export function quoted(text) {
   return `"${text.replace(/[\\"]/g, '\\$&')}"`;
 }

@@ -82,7 +82,7 @@ function isShown(entry) {
   return words.every((word) => text.includes(word));
 }
 
-// The line that sends a request again.
+// The command that sends a request again.
 function lineOf(entry) {
   if (entry.id === undefined) {
     return `raw ${entry.text}`;
@@ -94,7 +94,7 @@ function lineOf(entry) {
   return ['send', quoted(entry.code), ...options.map((key) => `${key}=${quoted(String(entry[key]))}`)].join(' ');
 }
 
-// An open message: its JSON and its buttons.
+// The details of an open message: its JSON and its buttons.
 function wholeOf(entry) {
   const text = JSON.stringify(entry);
   const copy = make('button', '', 'Copy');

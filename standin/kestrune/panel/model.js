@@ -27,7 +27,7 @@ export function timeLeft(effect, now) {
   return effect.paused ? effect.left : Math.max(0, effect.left - (now - effect.since));
 }
 
-// The value that the share `part` of `values` does not exceed; null without values.
+// The smallest value that at least the fraction `part` of `values` does not exceed; null without values.
 export function percentile(values, part) {
   if (values.length === 0) {
     return null;
@@ -92,7 +92,7 @@ function loseAllIfGameIsNew(model, state) {
   }
 }
 
-// An effect that ended while the bridge was away was not reported.
+// Removes effects that ended while the bridge was away, since nobody reported their end.
 function dropEnded(model, now) {
   for (const [id, effect] of model.running) {
     if (timeLeft(effect, now) === 0) {

@@ -13,7 +13,7 @@ const isTimed = (code) => timedCodes.has(code.split('_')[0]);
 
 let model = newModel(isTimed);
 let isLive = false;      // the history is complete
-let clockAhead = 0;      // of the program's clock before this page's, milliseconds
+let clockAhead = 0;      // milliseconds by which the program's clock is ahead of this page's
 let isMoving = false;    // the bars are drawn with every frame
 
 function setLamp(lamp, text, kind) {
@@ -88,7 +88,7 @@ listen({
     isLive = true;
     drawMessages(model.messages);
     draw();
-    // The state is no longer in the history.
+    // The history no longer contains the state.
     if (model.connected && model.state === null) {
       command('state');
     }

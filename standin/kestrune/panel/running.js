@@ -31,7 +31,7 @@ function describe(effect, connected, left) {
   return connected ? seconds : `bridge away · ${seconds}`;
 }
 
-// The bridge has no record of an effect without an end, only its code.
+// Stops an effect without an end by its code, since the bridge keeps no record of it.
 export function stopLine(effect) {
   return `stop ${effect.hasNoEnd ? effect.code : effect.id}`;
 }
@@ -53,7 +53,7 @@ function drawBar(bar, effect, {connected, now, dismiss}) {
   bar.item.classList.toggle('away', !connected);
 }
 
-// `now` is by the events' clock. `dismiss` removes a lost effect by its id.
+// `now` is a time on the events' clock. `dismiss` removes a lost effect by its id.
 export function drawRunning(model, now, dismiss) {
   for (const [id, bar] of bars) {
     if (!model.running.has(id)) {

@@ -7,7 +7,7 @@
 
 namespace kestrune {
 
-// Only a console has a mode: the C library's own test also takes the null device for a terminal.
+// Only a console has a mode. The C library's own test also accepts the null device.
 bool InputIsTerminal() noexcept {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;

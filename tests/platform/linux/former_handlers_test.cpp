@@ -12,7 +12,7 @@ namespace {
 
 using platform::GuardedCall;
 
-constexpr int kHandled = 7;  // an exit status
+constexpr int kHandled = 7;  // exit status
 
 HOST_FUNCTION void RaiseTrap() {
   raise(SIGTRAP);
@@ -39,7 +39,7 @@ TEST(FormerHandlers, GetEveryOtherSignal) {
     const char* what;
     void (*install)();
     void (*act)();  // with the guards' handlers installed
-    int outcome;    // an exit status, or a signal below 0
+    int outcome;    // exit status, or minus the signal's number
   } cases[] = {
       {"a plain handler", [] { signal(SIGTRAP, [](int number) { _exit(number == SIGTRAP ? kHandled : 1); }); },
        [] { asm volatile("int3"); }, kHandled},

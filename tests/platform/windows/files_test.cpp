@@ -6,7 +6,7 @@
 
 namespace {
 
-// Otherwise two hosts with the same library would cut off each other's log.
+// Otherwise two hosts with the same library would truncate each other's log.
 TEST(WindowsFiles, OthersMayOnlyReadAnOpenFile) {
   const TemporaryFolder folder;
   const platform::Path path = folder.Path() / "log";

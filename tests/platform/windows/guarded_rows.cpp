@@ -16,7 +16,7 @@ void Read(const volatile unsigned char* byte) {
   static_cast<void>(*byte);
 }
 
-// Frames so large that some overflows leave a page of the stack unused.
+// Frames so large that an overflow may skip a page of the stack.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
 void OverflowTheStack(volatile unsigned char* below) {
@@ -96,7 +96,7 @@ std::vector<GuardedCallRow> SystemCalls() {
   return rows;
 }
 
-// A thread's stack ends in such a page. A touch makes the system extend the stack.
+// A thread's stack ends in a guard page. An access makes the system extend the stack.
 std::vector<PageRow> SystemPages() {
   return {{"guarded", &Guard<PAGE_READWRITE>, false}, {"guarded code", &Guard<PAGE_EXECUTE_READ>, false}};
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-// The host may have protections that the bridge never sets, such as unpacked code that is copied when it is written.
+// The host may use protections that the bridge never sets, such as copy-on-write for unpacked code.
 TEST(WindowsPages, QueryKnowsEveryProtection) {
   const HANDLE section =
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_EXECUTE_READWRITE, 0, platform::kPageSize, nullptr);
