@@ -18,9 +18,21 @@ struct Mapping {
   int protection;  // PROT_* bits
 };
 
-// The first mapping that ends above `address`; an empty one at the end of the user's range if there is none. False if
-// the system's list, which is in order of address, can't be read.
-bool FindMapping(std::uintptr_t address, Mapping& mapping) noexcept {
+std::uintptr_t PageOf(std::uintptr_t address) noexcept {
+  return address & ~std::uintptr_t{kPageSize - 1};
+}
+
+void* At(std::uintptr_t address) noexcept {
+  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): addresses are numbers at the seam
+}
+
+bool IsMapped(std::uintptr_t address) noexcept {
+  unsigned char inMemory;
+  return mincore(At(PageOf(address)), kPageSize, &inMemory) == 0;
+}
+
+// Finds the mapping in the system's list, which is in order of address. False if the list can't be read.
+bool FindListedMapping(std::uintptr_t address, Mapping& mapping) noexcept {
   std::FILE* const list = std::fopen("/proc/self/maps", "re");
   if (list == nullptr) {
     return false;
@@ -40,8 +52,17 @@ bool FindMapping(std::uintptr_t address, Mapping& mapping) noexcept {
   return true;
 }
 
-std::uintptr_t PageOf(std::uintptr_t address) noexcept {
-  return address & ~std::uintptr_t{kPageSize - 1};
+// The first mapping that ends above `address`; an empty one at the end of the user's range if there is none. False if
+// the system's list can't be read.
+bool FindMapping(std::uintptr_t address, Mapping& mapping) noexcept {
+  bool isGap;
+  do {
+    if (!FindListedMapping(address, mapping)) {
+      return false;
+    }
+    isGap = mapping.begin > address;
+  } while (isGap && IsMapped(address));  // the list can lack a mapping that another thread is just changing
+  return true;
 }
 
 // Whether every page from `begin` to `end` is mapped; `protection` receives the first one's.
@@ -56,10 +77,6 @@ bool AreMapped(std::uintptr_t begin, std::uintptr_t end, NativeProtection& prote
     }
   }
   return true;
-}
-
-void* At(std::uintptr_t address) noexcept {
-  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): addresses are numbers at the seam
 }
 
 // The pages that hold any of `size` bytes at `address`. False when there is no byte or they leave the user's range.
