@@ -51,10 +51,11 @@ using NativeProtection = std::uint32_t;
 [[nodiscard]] bool Protect(std::uintptr_t address, std::size_t size, Protection wanted,
                            NativeProtection& previous) noexcept;
 
-// Gives the pages that hold any of the `size` bytes at `address` a protection that `Protect` returned. Any thread.
+// Restores a protection that `Protect` returned, for the pages that hold any of the `size` bytes at `address`. Any
+// thread.
 bool Reprotect(std::uintptr_t address, std::size_t size, NativeProtection protection) noexcept;
 
-// Makes code written to these bytes the code that runs from now on. Any thread.
+// Flushes the instruction cache, so that code written to these bytes runs from now on. Any thread.
 void FlushCode(std::uintptr_t address, std::size_t size) noexcept;
 
 // Address of the image of the process's main executable (its PE header); 0 when there is none. On Linux the host

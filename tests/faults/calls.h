@@ -23,7 +23,7 @@ inline constinit Fault fault;
 inline constinit bool counting = false;  // while false, no call fails
 inline constinit std::array<long, std::size(kKinds)> counts = {};
 inline constinit bool isTheBridge = false;  // true while the bridge's code runs
-inline constinit long received = 0;         // receives of the bridge that did not have to wait
+inline constinit long received = 0;         // number of receives by the bridge that did not have to wait
 
 // Counts a call of the bridge. Returns true when it must fail.
 inline bool Fails(std::string_view kind) noexcept {

@@ -26,7 +26,7 @@ class HostObjects : public LinkedHost {
   }
 };
 
-// The memory at an offset from 0 may be readable.
+// A failed step must end the chain even if the next offset, counted from 0, is readable.
 TEST_F(HostObjects, AChainStopsAtTheFirstUnreadableStep) {
   const HostAddress value = 7;
   const HostAddress readable = standin::AddressOf(&value);

@@ -14,7 +14,7 @@ TEST(Ledger, KnowsWhatRunsWithTheTimeLeft) {
   const Answer done{1, kSuccess, "", {}};
   const Answer paused{1, kPaused, "", 4100};
   const struct {
-    std::vector<Event> events;  // a second apart; request 1 has started giant, and 2 is an instant effect
+    std::vector<Event> events;  // one per second; request 1 has started giant, request 2 is an instant effect
     std::string running;        // expected a second after the last event
   } cases[] = {
       {{started, paused, Disconnected{}}, "1 giant 4100 paused"},

@@ -13,7 +13,7 @@ namespace sigcheck {
 
 struct NearMatch {
   std::uint32_t rva;
-  std::size_t mismatches;  // fixed bytes of the signature that the code differs in, at least 1
+  std::size_t mismatches;  // number of fixed bytes that differ, at least 1
 };
 
 // Returns at most this many, each with less than half of the fixed bytes differing: the fewest mismatches first, and of

@@ -43,7 +43,7 @@ Path HostExecutableFile() noexcept {
 
 Path LocalApplicationDataFolder() noexcept {
   try {
-    // A relative folder is none, as everywhere that this variable is used.
+    // A relative path in this variable is invalid and ignored.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
       return data;
     }
