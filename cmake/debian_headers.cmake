@@ -21,9 +21,15 @@ if(WIN32)
   target_link_libraries(boost_asio PUBLIC bcrypt mswsock ws2_32)
 endif()
 
+# Debian's compiled library, where there is one: with its headers alone, most files take twice as long to compile.
 add_library(fmt INTERFACE)
-target_include_directories(fmt SYSTEM INTERFACE ${debian_headers})
-target_compile_definitions(fmt INTERFACE FMT_HEADER_ONLY)
+if(WIN32)
+  target_include_directories(fmt SYSTEM INTERFACE ${debian_headers})
+  target_compile_definitions(fmt INTERFACE FMT_HEADER_ONLY)
+else()
+  find_package(fmt REQUIRED)
+  target_link_libraries(fmt INTERFACE fmt::fmt)
+endif()
 
 add_library(cli11 INTERFACE)
 target_include_directories(cli11 SYSTEM INTERFACE ${debian_headers})
