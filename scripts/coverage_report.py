@@ -4,7 +4,7 @@
     coverage_report.py [--missing] BUILD
 
 Merges BUILD/profiles and prints lines and branches for each folder; with --missing also every line and branch that no test reached.
-A branch counts twice, once for each way it can go.
+A branch counts twice, once for each direction.
 """
 import argparse
 import collections
@@ -18,7 +18,7 @@ LLVM = "-14"
 
 
 class Source:
-    """Lines and branch directions of one file, and which of them ran. Copies of a template or an inline function count as one."""
+    """The lines and branch directions of one file, and which of them ran. All instances of a template count as one."""
 
     def __init__(self):
         self.lines = {}
@@ -26,7 +26,7 @@ class Source:
 
     def add(self, function):
         for line, column, _, _, taken, passed, *_ in function["branches"]:
-            for way, count in (("taken", taken), ("not taken", passed)):
+            for direction, count in (("taken", taken), ("not taken", passed)):
                 branch = (line, column, direction)
                 self.branches[branch] = self.branches.get(branch, False) or count > 0
         for line, _, end, _, count, _, _, kind in function["regions"]:
@@ -54,10 +54,10 @@ def exported(build):
 
 
 def read(build):
-    """Each file of src/ with what ran of it."""
+    """Returns a Source for each file of src/, by path."""
     found = collections.defaultdict(Source)
     for function in exported(build)["data"][0]["functions"]:
-        # Named from the project's folder, which the compiler takes to be the build's.
+        # The path is relative to the project, but is reported below the build folder, where the compiler runs.
         file = posixpath.normpath(function["filenames"][0]).removeprefix("build/coverage/")
         if file.startswith("src/"):
             found[file].add(function)
@@ -65,7 +65,7 @@ def read(build):
 
 
 def line_ran(regions):
-    """A line ran when the innermost region around it did."""
+    """True if the innermost region around the line ran."""
     innermost = min(size for size, _ in regions)
     return any(count > 0 for size, count in regions if size == innermost)
 
@@ -92,7 +92,7 @@ def main():
             for line in sorted(line for line, ran in lines.items() if not ran):
                 print(f"{name}:{line}: never run")
             for line, column, direction in sorted(branch for branch, ran in source.branches.items() if not ran):
-                print(f"{name}:{line}:{column}: never {way}")
+                print(f"{name}:{line}:{column}: never {direction}")
     print(f"{'':12}{'lines':>20}{'branches':>24}")
     for name, (ran, lines, taken, branches) in sorted(folders.items(), key=lambda item: (item[0] == "all", item[0])):
         print(f"{name:12}{share(ran, lines):>20}    {share(taken, branches):>20}")
