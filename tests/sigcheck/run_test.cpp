@@ -71,11 +71,12 @@ TEST_F(RunSigcheck, ChecksABuild) {
        "...\n .text2 0x3000 0x2000 0x2400 0x2000 rwx\n...\n wcm 1 0x1100 0x500 0x5000 in .data found every effect\n"
        "...\n fa 1 0x1700 0xB00 0x5030 in .data found no effect\n... (without it they use a fixed chain)\n"
        "...\n item 1 0x1A00 0xE00 0x19AE in .text found misc, ...\n patch 1 0x1C00 0x1000 0x1C00 in .text found hidden"
-       "...takes the signatures (\"tga\"); they hold.\n\nEverything is where it should be.\n"},
+       "...uses the signatures (\"tga\"); they are valid.\n\nEverything is where it should be.\n"},
       {HostBuild().Damage("cdf").Damage("lem", 2), 1,
        "10 of 12 signatures found...\nTo fix, in src/game/signatures.h:\n lem is missing; needed by return, warpe, "
        "warpl"
-       "\n near it: 0x1500 (file 0x900), leads to 0x5020 in .data; bytes that differ, by decimal offset: 2 is 0C, not "
+       "\n similar code: 0x1500 (file 0x900), leads to 0x5020 in .data; bytes that differ, by decimal offset: 2 is 0C, "
+       "not "
        "0D"
        "\n as a signature: 48 8B 0C ?? ?? ?? ?? 48 85 C9 74 ?? 48 8B 51 18 48 8B 49 08 E8\n cdf is missing;"},
       {HostBuild()
@@ -89,15 +90,16 @@ TEST_F(RunSigcheck, ChecksABuild) {
            .Plant("lem", kText2 + 0x40)
            .Change(kText2 + 0x40),
        1,
-       "near it: 0x1500 ...near it: 0x3040 ...near it: 0x3000 (file 0x2400), leads to 0x5000 in .data; bytes that "
+       "similar code: 0x1500 ...similar code: 0x3040 ...similar code: 0x3000 (file 0x2400), leads to 0x5000 in .data; "
+       "bytes that "
        "differ, by "
        "decimal offset: 0 is 49, not 48, 1 is 8A, not 8B\n as a signature: 49 8A 0D"},
-      {HostBuild().Damage("item").Damage("item", 1), 1, "near it: 0x1A00 "},
-      {HostBuild().Damage("item").Damage("item", 1).Damage("item", 2), 1, "nothing in the code is near it"},
+      {HostBuild().Damage("item").Damage("item", 1), 1, "similar code: 0x1A00 "},
+      {HostBuild().Damage("item").Damage("item", 1).Damage("item", 2), 1, "no similar code"},
       {empty, 1, "0 of 12 signatures found...nothing matches at all: code that is unpacked only after start"},
       {ambiguous, 1,
        "\n item 21 0x1A00 0xE00 0x19AE in .text ambiguous...item is ambiguous; "
-       "...\n match: 0x3146 (file 0x2546), leads to 0x30F4 in .text2\n and 5 more\n...the item grant does not hold"},
+       "...\n match: 0x3146 (file 0x2546), leads to 0x30F4 in .text2\n and 5 more\n...the item grant is not valid"},
       // where a signature is, and where it leads
       {withWcm(kData + 0x800, kData), 1, "\n wcm 0 - - - missing every effect\n"},
       {withWcm(kText2 - 2, kData), 1, "\n wcm 0 - - - missing"},
@@ -111,19 +113,20 @@ TEST_F(RunSigcheck, ChecksABuild) {
       // the table of functions: the bridge calls `item` at 0x19AE and `warp` at 0x1902, but only changes `patch`
       {HostBuild().AddFunction(0x10, 0x20).AddFunction(0x19AE, 0x19AF), 0, ""},
       {HostBuild().AddFunction(0x10, 0x20).AddFunction(0x19AD, 0x19AF), 1,
-       "item is misplaced... in .text, in the middle of a function, which can't be right"},
+       "item is misplaced... in .text, in the middle of a function, which is implausible"},
       {HostBuild().AddFunction(0x18F2, 0x1903), 1, "warp is misplaced"},
       {HostBuild().AddFunction(0x18F2, 0x1902).AddFunction(0x1903, 0x1910), 0, ""},
       {HostBuild().AddFunction(0x1902, 0x1903, true), 1, "warp is misplaced"},
       {HostBuild().AddFunction(0x1BFF, 0x1C01), 0, ""},
       // the fixed item offsets, which the bridge takes wherever both can be read
       {HostBuild().Damage("item").AddLegacyItems(kData, HostBuild::kCode), 0,
-       "10 of 10 signatures found...missing not used: the fixed offsets are\n...takes these (\"legacy\"); they hold:\n"
+       "10 of 10 signatures found...missing not used: the fixed offsets are used\n...uses them (\"legacy\"); they are "
+       "valid:\n"
        " function 0x5605B0 in .items, reference at 0x5AB639 leads to 0x5000 in .data\n"},
-      {HostBuild().AddLegacyItems(kText, HostBuild::kCode), 1, "they do NOT hold:...the item grant does not hold"},
-      {HostBuild().AddLegacyItems(kData, HostBuild::kVariables), 1, "they do NOT hold:"},
-      {HostBuild().AddLegacyItems(kData, 0x40), 0, "(\"tga\"); they hold."},
-      {HostBuild().Damage("itemref"), 1, "they do NOT hold."},
+      {HostBuild().AddLegacyItems(kText, HostBuild::kCode), 1, "they are NOT valid:...the item grant is not valid"},
+      {HostBuild().AddLegacyItems(kData, HostBuild::kVariables), 1, "they are NOT valid:"},
+      {HostBuild().AddLegacyItems(kData, 0x40), 0, "(\"tga\"); they are valid."},
+      {HostBuild().Damage("itemref"), 1, "they are NOT valid."},
   };
   for (const auto& each : cases) {
     Expect({Write(each.build.File())}, each.status, each.text);
@@ -167,7 +170,7 @@ TEST_F(RunSigcheck, ChecksTheHeaders) {
       {kBss + 0x0C, 4, 0xFFFFF000, 2, "leaves the image"},
       {kText + 0x10, 4, 0xFFFFFFFF, 2, "truncated: section \".text\" should have 0xFFFFFFFF bytes at 0x400"},
       {kText + 0x14, 4, 0xFFFFFE00, 2, "truncated: section \".text\""},
-      {kText + 0x14, 4, 0x401, 2, "no multiple of 512"},
+      {kText + 0x14, 4, 0x401, 2, "not a multiple of 512"},
   };
   for (const auto& [offset, width, number, status, text] : cases) {
     Bytes file = HostBuild().File();

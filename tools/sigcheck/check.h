@@ -15,17 +15,17 @@
 
 namespace sigcheck {
 
-// A position in the code and what it leads to.
+// A position in the code and the address that it leads to.
 struct Location {
   std::uint32_t rva = 0;
-  std::optional<std::uint32_t> fileOffset;  // empty: not stored in the file, and 0 in memory
+  std::optional<std::uint32_t> fileOffset;  // empty: not stored in the file; the byte in memory is 0
   std::optional<std::int64_t> leadsTo;      // an RVA, which may be outside the image; empty: unreadable
   std::string section;                      // name of the section that contains `leadsTo`; empty: none
   bool midFunction = false;                 // `leadsTo` is inside a function, but not at its first byte
-  bool plausible = false;  // a variable in writable data, code in executable pages, a function's first byte
+  bool plausible = false;                   // true: `leadsTo` fits the expected Target
 };
 
-// One byte of a signature, and the code's byte there.
+// A byte at which the code differs from the signature.
 struct Difference {
   std::size_t offset;  // from the signature's start
   std::uint8_t expected;
@@ -38,9 +38,9 @@ struct Candidate {
 };
 
 enum class Verdict {
-  Found,      // exactly once, and it leads to a plausible position
-  Misplaced,  // exactly once, but it leads to an implausible one
-  Ambiguous,  // more than once; the bridge uses the first
+  Found,      // found once, and leads to a plausible position
+  Misplaced,  // found once, but leads to an implausible position
+  Ambiguous,  // found more than once; the bridge uses the first match
   Missing,
 };
 
@@ -50,19 +50,19 @@ enum class Verdict {
 inline constexpr std::size_t kMaxListedMatches = 16;
 
 struct SignatureResult {
-  const SignatureEntry* entry = nullptr;  // of AllSignatures()
+  const SignatureEntry* entry = nullptr;  // points into AllSignatures()
   Verdict verdict = Verdict::Missing;
   std::size_t matchCount = 0;
   std::vector<Location> matches;      // by rising address, at most kMaxListedMatches
-  std::vector<Candidate> candidates;  // without a match: the nearest
+  std::vector<Candidate> candidates;  // the most similar code, if there is no match
   Dependants dependants;
 };
 
 // The item grant has two variants. The bridge uses the fixed offsets ("legacy") if both can be read, else the two
 // signatures ("tga").
 struct ItemResult {
-  bool legacy = false;  // the variant that the bridge uses
-  bool holds = false;   // whether that variant leads to plausible positions
+  bool legacy = false;  // true: the bridge uses the fixed offsets
+  bool holds = false;   // true: the variant in use leads to plausible positions
   Location legacyFunction;
   Location legacyReference;
 };
@@ -74,10 +74,10 @@ struct Result {
 
 [[nodiscard]] Result Check(const MappedImage& image);
 
-// False for the two item signatures where the bridge does not use them.
+// False for the two item signatures if the bridge uses the fixed offsets instead.
 [[nodiscard]] bool IsUsed(const Result& result, const SignatureResult& signature) noexcept;
 
-// True when everything that the bridge uses is where it should be.
+// True if every signature in use has the verdict Found and `items.holds` is true.
 [[nodiscard]] bool AllFound(const Result& result) noexcept;
 
 }  // namespace sigcheck

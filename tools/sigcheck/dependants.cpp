@@ -12,10 +12,10 @@
 namespace sigcheck {
 namespace {
 
-// Without these there is no link to the host, and so no effect.
+// Every effect needs these. Without them the bridge has no link to the host.
 constexpr std::array<std::string_view, 3> kLink{"wcm", "gdm", "efm"};
 
-// Without it the bridge reaches the camera by a fixed pointer chain.
+// Without this signature, the bridge reaches the camera through a fixed pointer chain.
 constexpr std::string_view kCameraTables = "csr";
 
 constexpr std::array<std::string_view, 0> kLinkOnly{};
@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 2> kItems{kItemFunctionName, kItemReferen
 template <class E, class... Group>
 concept OneOf = (std::same_as<E, Group> || ...);
 
-// What an effect of this type needs in addition to the link.
+// The signatures that an effect of type E needs besides kLink.
 template <class E>
 constexpr std::span<const std::string_view> Needs() {
   if constexpr (OneOf<E, CameraSetting, FirstPerson>) {

@@ -1,4 +1,4 @@
-// Which effects need a signature.
+// Lists the effects that need a signature.
 #pragma once
 
 #include <string_view>
@@ -8,10 +8,10 @@ namespace sigcheck {
 
 struct Dependants {
   std::vector<std::string_view> effects;  // family codes, in the catalogue's order
-  bool hasFallback = false;               // without it they use a fixed pointer chain, which may fail
+  bool hasFallback = false;               // without the signature they use a fixed pointer chain, which may fail
 };
 
-// What needs the signature of this name.
+// The effects that need the signature with this name.
 [[nodiscard]] Dependants DependantsOf(std::string_view signature);
 
 }  // namespace sigcheck

@@ -60,7 +60,7 @@ bool MappedImage::IsMidFunction(std::int64_t rva) const noexcept {
       return false;
     }
     if (rva >= *begin && rva < *end) {
-      // A function in several parts has one entry for each. An entry of a later part is chained to the part before it.
+      // A function in several parts has an entry for each part. The entries of later parts are marked as chained.
       constexpr std::int32_t kChained = 4 << 3;
       const auto versionAndFlags = NumberAt(*unwinding);
       return rva != *begin || (versionAndFlags && (*versionAndFlags & kChained) != 0);

@@ -1,4 +1,4 @@
-// The image of an executable as it would be in a process, but in ordinary memory and never run.
+// An executable's image as the system would load it, but in ordinary memory and never run.
 #pragma once
 
 #include <cstddef>
@@ -22,13 +22,14 @@ class MappedImage {
   // Allocates ImageSize() bytes. The file is not needed afterwards.
   explicit MappedImage(const PeFile& file);
 
-  // `rva` is an offset from the image's base and may be any number.
-  [[nodiscard]] const Section* SectionAt(std::int64_t rva) const noexcept;              // null: in none
-  [[nodiscard]] bool IsAccessible(std::int64_t rva) const noexcept;                     // a read would succeed
-  [[nodiscard]] std::optional<std::int32_t> NumberAt(std::int64_t rva) const noexcept;  // none: not inside the image
-  [[nodiscard]] std::optional<std::uint32_t> FileOffsetOf(std::int64_t rva) const noexcept;  // none: not in the file
+  // In the functions below, `rva` is an offset from the image's base. It may be any number.
+  [[nodiscard]] const Section* SectionAt(std::int64_t rva) const noexcept;              // null: in no section
+  [[nodiscard]] bool IsAccessible(std::int64_t rva) const noexcept;                     // true: a read would succeed
+  [[nodiscard]] std::optional<std::int32_t> NumberAt(std::int64_t rva) const noexcept;  // empty: outside the image
+  [[nodiscard]] std::optional<std::uint32_t> FileOffsetOf(std::int64_t rva) const noexcept;  // empty: not in the file
 
-  // True inside a function of the system's table, but not at its first byte. False for code without an entry.
+  // True if `rva` is inside a function of the function table, but not at its first byte. False for code without an
+  // entry in the table.
   [[nodiscard]] bool IsMidFunction(std::int64_t rva) const noexcept;
 
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept { return bytes; }

@@ -1,4 +1,4 @@
-// Finds code that almost matches a signature, where a new build may have changed it.
+// Finds code that almost matches a signature. A new build may have changed a few of its bytes.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +16,10 @@ struct NearMatch {
   std::size_t mismatches;  // number of fixed bytes that differ, at least 1
 };
 
-// Returns at most this many, each with less than half of the fixed bytes differing: the fewest mismatches first, and of
-// equal ones the lower address first. Exact matches are left out.
 inline constexpr std::size_t kMaxNearMatches = 3;
+
+// Returns at most kMaxNearMatches positions at which less than half of the fixed bytes differ, sorted by mismatches and
+// then by address. Exact matches are left out.
 [[nodiscard]] std::vector<NearMatch> FindNearMatches(std::span<const CodeRegion> code,
                                                      const game::Signature& signature);
 

@@ -18,7 +18,7 @@ constexpr std::uint32_t kNtSignature = 0x4550;   // "PE" and two zero bytes
 constexpr std::uint16_t kMachine64 = 0x8664;     // x86-64
 constexpr std::uint16_t kMachine32 = 0x14C;      // x86
 constexpr std::uint16_t kOptionalHeader64 = 0x20B;
-constexpr std::uint32_t kFileGranularity = 512;  // stored sections start at a multiple of it
+constexpr std::uint32_t kFileGranularity = 512;  // sections start at multiples of this in the file
 
 // From the start of the NT headers.
 constexpr std::size_t kMachine = 0x04;                // uint16
@@ -35,7 +35,7 @@ constexpr std::size_t kFunctionTable = 0xA0;          // the fourth directory: t
 // From the start of a section's header.
 constexpr std::size_t kSectionHeaderSize = 40;
 constexpr std::size_t kNameSize = 8;
-constexpr std::size_t kVirtualSize = 0x08;  // uint32, like the other fields here
+constexpr std::size_t kVirtualSize = 0x08;  // uint32, like all fields below
 constexpr std::size_t kVirtualAddress = 0x0C;
 constexpr std::size_t kStoredSize = 0x10;
 constexpr std::size_t kFileOffset = 0x14;
@@ -51,7 +51,7 @@ constexpr std::uint64_t WholePages(std::uint64_t size) {
 
 }  // namespace
 
-// Each step returns why the file can't be used, or "". It relies on the steps before it.
+// Fills a PeFile in steps. A step returns why the file can't be used, or "". It relies on the steps before it.
 class PeReader {
  public:
   explicit PeReader(PeFile& fileToFill) : file(fileToFill), bytes(fileToFill.bytes) {}
@@ -132,7 +132,7 @@ class PeReader {
     }
     const auto alignment = Load<std::uint32_t>(ntHeaders + kSectionAlignment);
     if (alignment == 0 || alignment % platform::kPageSize != 0) {
-      return Concatenate("its sections do not lie on pages of their own (alignment ", Hex(alignment), ")");
+      return Concatenate("its sections are not aligned to pages (alignment ", Hex(alignment), ")");
     }
     const std::size_t headersEnd = kOptionalHeader + Load<std::uint16_t>(ntHeaders + kOptionalHeaderSize);
     if (Load<std::uint32_t>(ntHeaders + kDirectoryCount) > 3 && kFunctionTable + sizeof(Range) <= headersEnd) {
@@ -148,7 +148,7 @@ class PeReader {
       return Concatenate("truncated or damaged: the table of its ", std::to_string(count),
                          " sections does not fit into its headers");
     }
-    std::uint32_t free = file.headersSize;  // the first address after the earlier parts of the image
+    std::uint32_t free = file.headersSize;  // the first RVA after the headers and the earlier sections
     for (std::size_t i = 0; i < count; ++i) {
       if (std::string reason = ReadSection(table + i * kSectionHeaderSize, free); !reason.empty()) {
         return reason;
@@ -166,20 +166,21 @@ class PeReader {
     section.fileOffset = Load<std::uint32_t>(header + kFileOffset);
     const std::string name = Concatenate("section \"", section.name, "\" ");
     if (section.rva % platform::kPageSize != 0 || section.rva < free) {
-      return Concatenate("damaged: ", name, "is at ", Hex(section.rva), ", where it can't be");
+      return Concatenate("damaged: ", name, "is at ", Hex(section.rva), ", misaligned or inside an earlier part");
     }
     if (section.rva > file.imageSize || size > file.imageSize - section.rva) {
       return Concatenate("damaged: ", name, "at ", Hex(section.rva), " with ", Hex(size), " bytes leaves the image of ",
                          Hex(file.imageSize));
     }
-    // In memory the last page is complete and contains what the file has for it.
+    // In memory a section ends at the end of a page. The rest of that page is also filled from the file.
     section.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(WholePages(size), file.imageSize - section.rva));
     free = section.rva + section.size;
-    // A section without bytes or without an offset in the file is all zeros, whatever the other field is.
+    // If the stored size or the file offset is 0, the section is all zeros, whatever the other field is.
     if (stored == 0 || section.fileOffset == 0) {
       section.fileOffset = 0;
     } else if (section.fileOffset % kFileGranularity != 0) {
-      return Concatenate("damaged: ", name, "starts at ", Hex(section.fileOffset), " of the file, no multiple of 512");
+      return Concatenate("damaged: ", name, "starts at ", Hex(section.fileOffset),
+                         " of the file, not a multiple of 512");
     } else if (!Holds(section.fileOffset, stored)) {
       return Concatenate("truncated: ", name, "should have ", Hex(stored), " bytes at ", Hex(section.fileOffset),
                          " of the file, which has ", Hex(bytes.size()));

@@ -15,7 +15,7 @@ struct Unusable {
 };
 
 struct Section {
-  std::string name;              // printable ASCII; any other character reads "?"
+  std::string name;              // printable ASCII; other characters are replaced by "?"
   std::uint32_t rva = 0;         // from the image's base; a multiple of the page size
   std::uint32_t size = 0;        // bytes in memory
   std::uint32_t fileOffset = 0;  // of the stored bytes; 0 when there are none
@@ -33,10 +33,10 @@ struct Range {
 
 class PeFile {
  public:
-  // The largest image that is read, far above any build of the host. A corrupt header can't make it allocate more.
+  // The largest accepted image, far larger than any build of the host. Keeps allocations small if a header is corrupt.
   static constexpr std::uint32_t kMaxImageSize = 1U << 30;
 
-  // Accepts any bytes. Returns the first reason found if they are not a usable executable. Any thread.
+  // Accepts any bytes. If they are not a usable executable, returns the first reason found. Any thread.
   [[nodiscard]] static std::variant<PeFile, Unusable> Read(std::vector<std::uint8_t> bytes);
 
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept { return bytes; }
@@ -47,10 +47,10 @@ class PeFile {
   // Bytes at the start of both the file and the image.
   [[nodiscard]] std::uint32_t HeadersSize() const noexcept { return headersSize; }
 
-  // By rising address; none overlaps another or the headers.
+  // By rising address. Sections overlap neither each other nor the headers.
   [[nodiscard]] const std::vector<Section>& Sections() const noexcept { return sections; }
 
-  // The system's table of functions as in the header, unchecked; empty if the file has none.
+  // The range of the function table, as the header gives it, unchecked. Empty if the file has none.
   [[nodiscard]] Range FunctionTable() const noexcept { return functionTable; }
 
  private:

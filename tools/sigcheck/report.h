@@ -1,4 +1,4 @@
-// Reports for people and for scripts.
+// Writes sigcheck's reports: tables for people, JSON for scripts.
 #pragma once
 
 #include <iosfwd>

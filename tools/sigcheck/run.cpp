@@ -59,10 +59,10 @@ constexpr char kFooter[] =
 
 struct Options {
   bool json = false;
-  std::vector<std::string> files;  // one, or the old and the new build
+  std::vector<std::string> files;  // one build, or an old one and a new one
 };
 
-// The exit status instead of options when there is nothing more to do.
+// Returns the exit status instead of options after --help, --version or wrong arguments.
 std::variant<Options, int> ReadOptions(std::span<const std::string> arguments, std::ostream& out,
                                        std::ostream& errors) {
   Options options;
@@ -107,7 +107,7 @@ std::variant<std::vector<std::uint8_t>, Unusable> ReadBytes(const std::filesyste
 }
 
 std::variant<PeFile, Unusable> ReadExecutable(const std::string& file) {
-  // Arguments are UTF-8 on Windows too, by the program's manifest; elsewhere any bytes go through.
+  // On Windows the program's manifest makes arguments UTF-8. Elsewhere the bytes are used as they are.
   auto bytes = ReadBytes(std::u8string(file.begin(), file.end()));
   if (auto* unusable = std::get_if<Unusable>(&bytes)) {
     return std::move(*unusable);

@@ -1,4 +1,4 @@
-// The whole command, with streams that the caller provides.
+// The sigcheck command, which writes to the caller's streams.
 #pragma once
 
 #include <iosfwd>

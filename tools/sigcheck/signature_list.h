@@ -1,4 +1,4 @@
-// Everything that the bridge searches for in the host's code.
+// Lists all signatures that the bridge searches for in the host's code.
 #pragma once
 
 #include <span>
@@ -9,10 +9,11 @@
 
 namespace sigcheck {
 
+// The kind of address that a signature must lead to.
 enum class Target {
-  Variable,  // readable and writable, not code
-  Code,      // an instruction
-  Function,  // called by the bridge: not the middle of a function
+  Variable,  // in readable and writable pages that are not executable
+  Code,      // in executable pages
+  Function,  // called by the bridge: in executable pages, and not in the middle of a function
 };
 
 struct SignatureEntry {
@@ -26,7 +27,7 @@ inline constexpr std::string_view kItemFunctionName = game::kItemFunction.name;
 inline constexpr std::string_view kItemReferenceName = game::kItemReference.name;
 inline constexpr std::string_view kHiddenPatchName = "patch";
 
-// In the order of the bridge's search.
+// All signatures, in the order in which the bridge searches for them.
 [[nodiscard]] std::span<const SignatureEntry> AllSignatures() noexcept;
 
 }  // namespace sigcheck

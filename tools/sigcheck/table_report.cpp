@@ -105,9 +105,10 @@ void WriteSignatures(std::ostream& out, const Result& result) {
   for (const SignatureResult& signature : result.signatures) {
     const auto [rva, leadsTo] = FirstMatch(signature);
     const std::string fileOffset = signature.matches.empty() ? "-" : FileOffsetText(signature.matches.front());
-    rows.push_back({std::string(signature.entry->name), std::to_string(signature.matchCount), rva, fileOffset, leadsTo,
-                    std::string(VerdictName(signature.verdict)),
-                    IsUsed(result, signature) ? NeededBy(signature.dependants) : "not used: the fixed offsets are"});
+    rows.push_back(
+        {std::string(signature.entry->name), std::to_string(signature.matchCount), rva, fileOffset, leadsTo,
+         std::string(VerdictName(signature.verdict)),
+         IsUsed(result, signature) ? NeededBy(signature.dependants) : "not used: the fixed offsets are used"});
   }
   WriteColumns<7>(out, rows);
 }
@@ -115,23 +116,23 @@ void WriteSignatures(std::ostream& out, const Result& result) {
 void WriteItems(std::ostream& out, const ItemResult& items) {
   out << "Items: ";
   if (items.legacy) {
-    out << "the fixed offsets can be read, so the bridge takes these (\"legacy\"); ";
-    out << "they " << (items.holds ? "hold" : "do NOT hold") << ":\n"
+    out << "the fixed offsets can be read, so the bridge uses them (\"legacy\"); ";
+    out << "they are " << (items.holds ? "valid" : "NOT valid") << ":\n"
         << "  function " << LeadsToText(items.legacyFunction) << ", reference at " << Hex(items.legacyReference.rva)
         << " leads to " << LeadsToText(items.legacyReference) << '\n';
     return;
   }
-  out << "the fixed offsets can't be read, so the bridge takes the signatures (\"tga\"); they "
-      << (items.holds ? "hold" : "do NOT hold") << ".\n";
+  out << "the fixed offsets can't be read, so the bridge uses the signatures (\"tga\"); they are "
+      << (items.holds ? "valid" : "NOT valid") << ".\n";
 }
 
 std::string LocationText(const Location& location) {
   return Concatenate(Hex(location.rva), " (file ", FileOffsetText(location), "), leads to ", LeadsToText(location),
-                     location.plausible ? "" : ", which can't be right");
+                     location.plausible ? "" : ", which is implausible");
 }
 
 void WriteCandidate(std::ostream& out, const Candidate& candidate) {
-  out << "    near it: " << LocationText(candidate.location) << "; bytes that differ, by decimal offset: ";
+  out << "    similar code: " << LocationText(candidate.location) << "; bytes that differ, by decimal offset: ";
   for (const Difference& difference : candidate.differences) {
     out << (&difference == candidate.differences.data() ? "" : ", ") << difference.offset << " is "
         << HexByte(difference.found) << ", not " << HexByte(difference.expected);
@@ -157,7 +158,7 @@ void WriteCandidates(std::ostream& out, const SignatureResult& signature) {
     out << "      as a signature: " << AdaptedText(signature.entry->signature, candidate) << '\n';
   }
   if (signature.candidates.empty()) {
-    out << "    nothing in the code is near it\n";
+    out << "    no similar code\n";
   }
 }
 
@@ -195,7 +196,7 @@ void WriteProblems(std::ostream& out, const Result& result) {
     }
   }
   if (!result.items.holds) {
-    out << "  the item grant does not hold; needed by " << NeededBy(DependantsOf(kItemFunctionName)) << '\n';
+    out << "  the item grant is not valid; needed by " << NeededBy(DependantsOf(kItemFunctionName)) << '\n';
   }
 }
 

@@ -1,4 +1,4 @@
-// Texts of the reports.
+// Builds texts for the reports.
 #pragma once
 
 #include <array>
