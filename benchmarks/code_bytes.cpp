@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The range of a file's code.
+// The position of a code segment in its file, in bytes.
 struct CodeSegment {
   std::uint64_t offset = 0;
   std::uint64_t size = 0;
@@ -28,7 +28,7 @@ T ReadAt(std::ifstream& file, std::uint64_t offset) {
   return value;
 }
 
-// The largest executable segment of a 64-bit ELF file; empty for any other.
+// The largest executable segment of a 64-bit ELF file; empty for any other file.
 CodeSegment LargestCodeSegment(const fs::path& path) {
   constexpr std::uint32_t kLoaded = 1;
   constexpr std::uint32_t kExecutable = 1;

@@ -1,4 +1,4 @@
-// An echo request and its answer over loopback, beside a peer that only sends back what it receives.
+// Measures an echo request and its answer over loopback, beside a bare peer that answers without reading the request.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -26,8 +26,8 @@ void PingPong(benchmark::State& state, LoopbackApp& app) {
   }
 }
 
-// Sends back as many bytes as the bridge's answer has.
-void AnswerBlindly(const char* port) {
+// The bare peer: sends the bridge's answer after each receive, whatever was received.
+void AnswerWithoutReading(const char* port) {
   platform::SocketHandle socket;
   char buffer[8192];
   if (platform::ConnectStream("127.0.0.1", port, socket) != platform::ConnectOutcome::Connected) {
@@ -48,7 +48,7 @@ int main(int count, char** arguments) {
   }
   static LoopbackApp bare;
   static LoopbackApp bridge;
-  std::thread(&AnswerBlindly, bare.Port()).detach();
+  std::thread(&AnswerWithoutReading, bare.Port()).detach();
   bare.Accept();
   auto* const connector = new Connector;
   connector->EnsureConnected(bridge.Port());

@@ -1,5 +1,5 @@
-// Reads of the host's memory without a fault, beside the same reads without the guard. Uses no library, so that it runs
-// on both systems; the output has Google Benchmark's form.
+// Measures guarded reads of the host's memory that do not fault, beside the same reads without the guard. Uses no
+// benchmark library, so that it also runs on Windows. Prints JSON in Google Benchmark's format.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,16 +15,16 @@ namespace {
 
 using game::HostAddress;
 
-constexpr int kReads = 1'000'000;  // in a round
+constexpr int kReads = 1'000'000;  // per round
 
-// A ring of pointers, each to the next, like the host's objects. It fits the first cache.
+// Each element points to the next and the last to the first, like objects of the host. Fits the L1 cache.
 std::array<HostAddress, 64> ring;
 
 HostAddress AddressOf(std::size_t index) {
   return reinterpret_cast<HostAddress>(&ring[index % ring.size()]);
 }
 
-// game::read without its guard.
+// The same as game::read, but with memcpy instead of the guarded copy.
 [[gnu::noipa]] bool ReadPlainly(HostAddress address, void* out, std::size_t size) noexcept {
   if (address == 0 || out == nullptr || size == 0) {
     return false;
@@ -33,13 +33,13 @@ HostAddress AddressOf(std::size_t index) {
   return true;
 }
 
-// The minimum for a function that reads 8 bytes.
+// The lower bound: a function that only copies 8 bytes.
 [[gnu::noipa]] bool Move(HostAddress address, void* out, std::size_t) noexcept {
   std::memcpy(out, reinterpret_cast<const void*>(address), sizeof(HostAddress));  // NOLINT(performance-no-int-to-ptr)
   return true;
 }
 
-// Independent reads.
+// Reads the elements in turn. No read depends on another.
 template <class Read>
 HostAddress ReadEach(const Read& read) {
   HostAddress sum = 0;
@@ -52,7 +52,7 @@ HostAddress ReadEach(const Read& read) {
   return sum;
 }
 
-// Each read gives the address of the next.
+// Follows the pointers: each read returns the address for the next read.
 template <class Read>
 HostAddress FollowChain(const Read& read) {
   HostAddress at = AddressOf(0);
@@ -66,7 +66,7 @@ HostAddress FollowChain(const Read& read) {
 struct Row {
   const char* name;
   HostAddress (*run)();
-  double least = std::numeric_limits<double>::max();  // nanoseconds for one read
+  double least = std::numeric_limits<double>::max();  // nanoseconds per read in the fastest round
 };
 
 Row rows[] = {{"move", [] { return ReadEach(Move); }},

@@ -1,4 +1,4 @@
-// A log line, beside a bare write of the same bytes, from one thread and from two.
+// Measures writing a log line, beside a bare write of the same bytes and beside spdlog, from one thread and from two.
 #include <benchmark/benchmark.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
@@ -21,7 +21,7 @@ constexpr char kFormat[] = "timed %u (%s): paused, state=%s (%d ms left)";
 constexpr char kCode[] = "enemy_speed_double";
 constexpr char kState[] = "SafeArea";
 
-// All logs are in one folder, and so on one file system.
+// The folder of all logs, so that they are on the same file system.
 const fs::path& Folder() {
   static const fs::path folder = [] {
     char name[] = "/tmp/bench_log_line.XXXXXX";
@@ -33,7 +33,7 @@ const fs::path& Folder() {
   return folder;
 }
 
-// A line as the log writes it.
+// The line for the bare write, as the log writes it.
 const std::string& Line() {
   static const std::string line = [] {
     char message[100];
@@ -43,7 +43,7 @@ const std::string& Line() {
   return line;
 }
 
-// Each benchmark starts with an empty file.
+// Empties the log after a benchmark, so that each one starts with an empty file.
 void Truncate(const fs::path& file) {
   fs::resize_file(file, 0);
 }
@@ -78,7 +78,7 @@ void WriteLog(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Writes each line before the call returns, as the log does.
+// spdlog is set to write each line before the call returns, as the bridge's log does.
 void WriteBySpdlog(benchmark::State& state) {
   static std::shared_ptr<spdlog::logger> logger;
   const fs::path path = Folder() / "spdlog";

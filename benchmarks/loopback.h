@@ -14,10 +14,10 @@ class LoopbackApp {
         port(std::to_string(acceptor.local_endpoint().port())),
         socket(context) {}
 
-  // The port to connect to. Valid as long as the app.
+  // The port to connect to. The pointer is valid as long as this object.
   [[nodiscard]] const char* Port() const { return port.c_str(); }
 
-  // Waits for the next connection and drops the last one. Bytes are sent at once.
+  // Waits for a connection and closes the previous one. Nagle's algorithm is off.
   void Accept() {
     socket = acceptor.accept();
     socket.set_option(boost::asio::ip::tcp::no_delay(true));
@@ -25,7 +25,7 @@ class LoopbackApp {
 
   void Send(std::string_view bytes) { boost::asio::write(socket, boost::asio::buffer(bytes)); }
 
-  // Waits for at least one byte; valid until the next call.
+  // Waits for at least one byte. The result is valid until the next call.
   std::string_view Receive() { return {buffer, socket.receive(boost::asio::buffer(buffer))}; }
 
   // Waits for exactly this many bytes.

@@ -1,5 +1,5 @@
-// From received bytes to commands, beside the lower bound of splitting them and a JSON library that reads the same
-// keys.
+// Measures turning received bytes into commands, beside a search for the 0 bytes alone and a JSON library that reads
+// the same keys.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -49,7 +49,7 @@ void Count(benchmark::State& state, std::size_t bytes) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
-// Finding the ends: the lower bound of splitting.
+// Only finds the 0 bytes: the lower bound for splitting messages.
 void FindEnds(benchmark::State& state) {
   const std::string chunk = AllInOneChunk();
   for (auto iteration : state) {
@@ -76,7 +76,7 @@ void Cut(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// Everything from received bytes to commands ready for the queue.
+// Does everything from the received bytes to commands that are ready to be queued.
 void MakeCommands(benchmark::State& state) {
   const std::string chunk = AllInOneChunk();
   MessageStream stream;
@@ -95,7 +95,7 @@ void MakeCommands(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// A command's fields, from a JSON library.
+// A command's fields as the JSON library returns them. The texts are owned by its document.
 struct Views {
   std::int64_t id = 0;
   std::int64_t type = 0;
@@ -130,7 +130,7 @@ std::string_view FirstParameter(const rapidjson::Value& parameters) {
   return ViewOf(parameters.MemberBegin()->value["value"]);
 }
 
-// The same work as MakeCommands.
+// Does the same work as MakeCommands, with RapidJSON.
 void MakeCommandsByRapidjson(benchmark::State& state) {
   const std::string chunk = AllInOneChunk();
   for (auto iteration : state) {
@@ -151,7 +151,7 @@ void MakeCommandsByRapidjson(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// Gives `take` an endless object, in pieces of the size read from the socket.
+// Passes an object that never ends to `take`, in pieces of the size that the bridge reads from its socket.
 template <class Taker, class Take>
 void TakePieces(benchmark::State& state, const Take& take) {
   constexpr std::size_t kPiece = 8192;
@@ -171,7 +171,7 @@ void TakePartialObject(benchmark::State& state) {
   });
 }
 
-// The cost of the memory alone: the bytes are kept, unread.
+// Only stores the bytes, to show the cost of the memory alone.
 void GatherPartialObject(benchmark::State& state) {
   TakePieces<std::string>(state, [](std::string& gathered, std::string_view piece) {
     benchmark::DoNotOptimize(gathered.append(piece).data());

@@ -1,4 +1,5 @@
-// The search for the host's signatures in 64 MiB of real code, beside its lower bound and other searches.
+// Measures the search for the host's signatures in 64 MiB of real code, beside other searches and a single read of the
+// code.
 #include <benchmark/benchmark.h>
 #include <hs/hs.h>
 #include <immintrin.h>
@@ -21,7 +22,7 @@
 #include "platform/memory.h"
 #include "scan/search.h"
 
-// Linux: platform::MainModule reads the module's address here.
+// On Linux, platform::MainModule takes the module's address from this variable.
 extern "C" __attribute__((visibility("default"))) std::uintptr_t duskhollow_main_module;
 std::uintptr_t duskhollow_main_module = 0;
 
@@ -33,7 +34,7 @@ using platform::Protection;
 
 constexpr std::size_t kSize = std::size_t{64} << 20;
 
-// A page with the header, then code.
+// The host's image: a page with the header, then the code.
 alignas(kPageSize) std::uint8_t image[kPageSize + kSize];
 const std::span<std::uint8_t> code(image + kPageSize, kSize);
 
@@ -45,7 +46,7 @@ void Protect(std::size_t offset, std::size_t size, Protection protection) {
   }
 }
 
-// The rule that every search must agree with.
+// A byte-by-byte search. Every other search must return the same result.
 const std::uint8_t* FirstMatch(const std::uint8_t* begin, const std::uint8_t* end, const Signature& signature) {
   for (const std::uint8_t* start = begin; static_cast<std::size_t>(end - start) >= signature.length; ++start) {
     std::size_t i = 0;
@@ -59,7 +60,7 @@ const std::uint8_t* FirstMatch(const std::uint8_t* begin, const std::uint8_t* en
   return nullptr;
 }
 
-// Writes the signature at that position and destroys every earlier match.
+// Writes the signature at `offset` and breaks every earlier match.
 void Plant(const Signature& signature, std::size_t offset) {
   std::uint8_t* const planted = code.data() + offset;
   for (std::size_t i = 0; i < signature.length; ++i) {
@@ -80,7 +81,7 @@ std::vector<Signature> InitSignatures() {
   return all;
 }
 
-// The part of a PE header with the image's size.
+// Writes the fields of a PE header that the bridge reads to get the image's size.
 void StoreHeader() {
   constexpr std::uint32_t kNtHeader = 0x80;
   constexpr std::uint32_t kImageSize = sizeof image;
@@ -92,8 +93,8 @@ void StoreHeader() {
   std::memcpy(image + kNtHeader + 0x50, &kImageSize, sizeof kImageSize);
 }
 
-// All signatures are near the end, so each search reads nearly everything.
-void LayImage() {
+// Builds the image. All signatures are near its end, so every search reads nearly all of it.
+void BuildImage() {
   benchmark::AddCustomContext("code", FillWithCode(code).string());
   benchmark::AddCustomContext("path", scan::FastestLoops().name);
   const std::vector<Signature> signatures = InitSignatures();
@@ -126,7 +127,7 @@ void CountCode(benchmark::State& state) {
   CountCode(state);
 }
 
-void FindByTheRule(benchmark::State& state, const Signature& signature) {
+void FindByteByByte(benchmark::State& state, const Signature& signature) {
   for (auto iteration : state) {
     benchmark::DoNotOptimize(FirstMatch(code.data(), code.data() + kSize, signature));
   }
@@ -160,7 +161,7 @@ void Init(benchmark::State& state) {
   CountCode(state);
 }
 
-// The single pass of `game::init`, also with the loops it would not choose on this processor.
+// The single pass that `game::init` makes, with the given loops. `game::init` itself uses the fastest ones.
 void FindAll(benchmark::State& state, const std::vector<Signature>& signatures, const scan::CandidateLoops& loops) {
   std::vector<scan::Target> targets;
   for (const Signature& signature : signatures) {
@@ -188,7 +189,7 @@ std::string HyperscanPattern(const Signature& signature) {
   return pattern;
 }
 
-// Reports each pattern's first match only, as the others do.
+// Reports only the first match of each pattern, as the other searches do.
 void FindByHyperscan(benchmark::State& state, const std::vector<Signature>& signatures) {
   std::vector<std::string> texts;
   std::ranges::transform(signatures, std::back_inserter(texts), &HyperscanPattern);
@@ -234,7 +235,7 @@ void FindAllByTheRule(benchmark::State& state, const std::vector<Signature>& sig
   CountCode(state);
 }
 
-// One signature of each length near the code's end, and all of them.
+// Registers searches for one signature of each length, and for all signatures together.
 void RegisterAll() {
   using benchmark::RegisterBenchmark;
   const std::vector<Signature> all = InitSignatures();
@@ -244,7 +245,7 @@ void RegisterAll() {
     const Signature& signature = row.signature;
     const std::string length = std::to_string(signature.length);
     RegisterBenchmark(("scan/" + length).c_str(), Scan, signature);
-    RegisterBenchmark(("rule/" + length).c_str(), FindByTheRule, signature);
+    RegisterBenchmark(("rule/" + length).c_str(), FindByteByByte, signature);
     RegisterBenchmark(("hyperscan/" + length).c_str(), FindByHyperscan, std::vector{signature});
   }
   RegisterBenchmark("init", Init);
@@ -263,7 +264,7 @@ int main(int count, char** arguments) {
   if (benchmark::ReportUnrecognizedArguments(count, arguments)) {
     return 2;
   }
-  LayImage();
+  BuildImage();
   RegisterAll();
   benchmark::RunSpecifiedBenchmarks();
 }

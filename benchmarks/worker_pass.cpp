@@ -1,5 +1,5 @@
-// The worker's pass with effects running and characters near, and with many requests waiting: linked to an
-// in-memory host, settled, connected over loopback, with a log on disk.
+// Measures the worker's pass with effects running and characters nearby, and with many requests waiting. The bridge is
+// linked to an in-memory host and connected over loopback, the player has settled, and the log is on disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,7 +68,7 @@ void Pass(benchmark::State& state) {
   }
 }
 
-// Many requests sent at once: the time of the pass that answers them, per request.
+// Sends many requests at once and measures the pass that answers them, as time per request.
 void AnswerRequests(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   Stage& stage = TheStage();
@@ -140,7 +140,7 @@ int main(int count, char** arguments) {
       ->Range(100, 10'000)
       ->ArgName("requests")
       ->Iterations(3)
-      ->UseManualTime();  // of one request
+      ->UseManualTime();  // per request
   benchmark::RunSpecifiedBenchmarks();
   fs::remove_all(folder);
   std::_Exit(0);  // the connector's tasks never end

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Measures what the bridge costs the host it is loaded into: measure_in_host.py BUILD [EMULATOR]
+"""Measures what the bridge adds to its host's process: measure_in_host.py BUILD [EMULATOR]
 
-Starts the stand-in host of the build folder without the library and with it, the second connected to an app and played
-for a while, and prints what the second has more, as JSON: bytes of the library's file; private memory in KiB, threads
-and open files of the process, as the system counts them. The app's port must be free."""
+Starts the stand-in host of the build folder twice: without the library, then with the library and connected to an app.
+Prints JSON: the size of the library's file in bytes, and the second host's additional private memory in KiB, threads
+and open files, as the system counts them. The app's port must be free."""
 
 import contextlib
 import json
@@ -27,7 +27,7 @@ def private_kib(process):
     return sum(int(line.split()[1]) for line in lines if line.startswith("Private_"))
 
 
-def held_by(pid):
+def resources_of(pid):
     process = pathlib.Path("/proc", str(pid))
     return {"privateKib": private_kib(process), "threads": len(list((process / "task").iterdir())),
             "files": len(list((process / "fd").iterdir()))}
@@ -40,7 +40,7 @@ def measure(programs, library=False, app=None):
             app.settimeout(60)
             kept.enter_context(app.accept()[0])
         time.sleep(SETTLED)
-        return held_by(host.process.pid)
+        return resources_of(host.process.pid)
 
 
 def main(build, emulator=None):
@@ -51,7 +51,7 @@ def main(build, emulator=None):
     without = measure(programs)
     with socket.create_server(("127.0.0.1", PORT)) as app, tempfile.TemporaryDirectory() as folder:
         library = pathlib.Path(folder, programs.library.name)
-        library.write_bytes(programs.library.read_bytes())  # its log is beside it
+        library.write_bytes(programs.library.read_bytes())  # a copy, since the log is written beside it
         loaded = measure(programs, library, app)
     cost = {name: loaded[name] - without[name] for name in without}
     print(json.dumps({"date": time.strftime("%Y-%m-%d"), "bytes": programs.library.stat().st_size, **cost}))

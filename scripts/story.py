@@ -37,7 +37,7 @@ class Story:
         self.screen = Screen()
         self.host = None
         self.app = None
-        self.shown = 0  # events of the app
+        self.shown = 0  # number of the app's events shown so far
         self.results = []
 
     # Output
@@ -96,7 +96,7 @@ class Story:
     # Expectations
 
     def event(self, seconds, what, **fields):
-        """Waits for an event of the app and prints all events until then."""
+        """Waits for an event of the app with these fields. Prints all events until then."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             found = self.app.take(0.1, **fields)
@@ -138,14 +138,14 @@ class Story:
         return reports
 
     def has_host_called(self, code, viewer, kind, meaning):
-        """Sends a request for which the bridge calls a host function."""
+        """Sends a request and checks that the bridge calls a host function of this kind for it."""
         self.answer(self.send(code, viewer=viewer), "Success")
         call = self.reports("calls", 1, lambda call: f"{meaning} ({call})")[0]
         if not call.startswith(f"{kind}:"):
             raise StepFailed(f"this should be a {kind}: {call}")
 
     def codes(self):
-        """The app's list of codes."""
+        """The app's list of effects, by code."""
         listing = subprocess.run(self.programs.command(self.programs.app, "list", "--json"), capture_output=True,
                                  check=True, text=True, encoding="utf-8", timeout=60)
         return {entry["code"]: entry for entry in map(json.loads, listing.stdout.splitlines())}
@@ -166,7 +166,7 @@ class Story:
         self.answer(self.send(code), "NotApplied", message="effect could not be applied")
 
     def pass_time(self, seconds):
-        """Lets play time pass."""
+        """Waits, and keeps printing new events."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             self.pump()
@@ -206,7 +206,7 @@ class Story:
         self.answer(number, "Finished", left / 1000 + 3)
         self.value("speed", "1")
 
-    def safe_area_holds_some_back(self):
+    def safe_area_refuses_some(self):
         """A safe area refuses some effects and allows the rest"""
         self.order(f"speffects {SAFE_AREA_EFFECT}", "the player enters a safe area")
         self.state("SafeArea")
@@ -295,7 +295,7 @@ class Story:
         asked = self.app.do("state")
         self.event(3, "the state asked for", event="state", requestId=asked, state="Ready")
 
-    STEPS = (game_settles, giant_grows_and_shrinks, fast_pauses_while_loading, safe_area_holds_some_back,
+    STEPS = (game_settles, giant_grows_and_shrinks, fast_pauses_while_loading, safe_area_refuses_some,
              resting_refuses_everything, stopall_undoes_everything, camera_moves_away, enemy_appears, item_arrives,
              player_is_warped, refusal_has_a_reason, unknown_code_fails, app_goes_and_comes_back)
 
@@ -369,7 +369,7 @@ def main():
         print("\nstopped")
         return 130
     except BrokenPipeError:
-        # Nobody reads the output any more. The interpreter's last flush must not fail either.
+        # The reader closed the output. Redirect it, so that the interpreter's last flush does not fail too.
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         return 1
     story.summarise(time.monotonic() - start)

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Writes performance.md and its plots from what the benchmark programs measured: write_performance.py MEASURED DOCS
+"""Writes performance.md and its plots from the output of the benchmark programs: write_performance.py MEASURED DOCS
 
-For each benchmarks/NAME.json with a MEASURED/NAME.measured.json: a table of its ratios with their targets, a table of
-the times, and a plot. NAME.json holds
-  title, about  what is measured, and how to read it (markdown)
+For each benchmarks/NAME.json with a MEASURED/NAME.measured.json, writes a table of its ratios with their targets, a
+table of the times, and a plot. Fields of NAME.json:
+  title, about  what is measured and how to read it (Markdown)
   plot          the benchmarks to show as bars, in this order
-  ratios        each: what; times, over (two benchmarks, the first's time is divided by the second's) or, in place of
-                over, over_milliseconds; at_least or at_most; times_are_for (the first time is for so many);
-                over_in (the second benchmark is in another program)
-Where not times but weights were measured, it holds title, about and
-  weight        what each measured number is called
-  limits        the most that some of them may be
+  ratios        a list of objects:
+    what               the text of the row
+    times, over        two benchmarks; the first's time is divided by the second's
+    over_in            the other program that has the second benchmark (optional)
+    over_milliseconds  divides by this time, in place of over
+    times_are_for      the first time is for this many items, and is divided by it (optional)
+    at_least, at_most  the target: one of the two
+If the program measures sizes and counts instead of times, NAME.json has title, about and:
+  weight        the text for each measured number
+  limits        upper limits of some of these numbers
 """
 
 import json
@@ -28,9 +32,9 @@ NANOSECONDS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 class Measured:
-    """One program's figures: the least time of each benchmark, in nanoseconds, and its bytes per second.
+    """One program's results: the shortest time of each benchmark, in nanoseconds, and its highest bytes per second.
 
-    The time is the processor's, or, where several threads share the work, the one that passed.
+    A time is CPU time, or elapsed time for benchmarks that use real or manual time.
     """
 
     def __init__(self, path):
@@ -57,7 +61,7 @@ def readable_time(nanoseconds):
 
 
 def figure_of(ratio, name, programs):
-    """The ratio's figure in the program `name`; None where a part of it was not measured."""
+    """The ratio's figure for the program `name`; None if one of its times was not measured."""
     time = programs[name].times.get(ratio["times"])
     if "over_milliseconds" in ratio:
         over = ratio["over_milliseconds"] * 1e6
@@ -131,9 +135,9 @@ def processor():
 
 def main(measured_folder, docs):
     lines = ["# Performance", "",
-             f"Written by `scripts/bench` on a machine with {processor()}. A figure is the ratio of two times of one run on",
-             "one machine; a time is the least of ten repetitions, which run in turns: of processor time, or, where several threads",
-             "share the work, of the time that passed.", ""]
+             f"Written by `scripts/bench` on a machine with {processor()}. A figure is the ratio of two times from the",
+             "same run. A time is the shortest of ten interleaved repetitions, in CPU time, or in elapsed time for benchmarks with",
+             "several threads.", ""]
     (docs / "images").mkdir(parents=True, exist_ok=True)
     topics = {path.stem: json.loads(path.read_text(encoding="utf-8"))
               for path in sorted(pathlib.Path("benchmarks").glob("*.json"))}

@@ -12,7 +12,7 @@ def matches(event, fields):
 
 
 def subject(event):
-    """The subject of an event: the connection, the state, or one request."""
+    """What an event is about: the connection, or the kind of event and the request's id."""
     kind = event["event"]
     return "connection" if kind.endswith("connected") else (kind, event.get("id"))
 
@@ -20,7 +20,7 @@ def subject(event):
 class App(LineProcess):
     def __init__(self, programs, *arguments, env=None):
         self.events = []
-        self.waiting = []  # events that were not taken yet
+        self.waiting = []  # events not taken yet
         super().__init__(programs.command(programs.app, *arguments, "--json"), env=env)
 
     def take_line(self, lines, line):
@@ -39,8 +39,8 @@ class App(LineProcess):
         return None
 
     def take(self, seconds, **fields):
-        """Waits for an event with these fields and takes it, with all earlier events of its subject. None after
-        `seconds`."""
+        """Waits for an event with these fields, takes it from the waiting events and returns it. Drops the earlier
+        events of its subject. Returns None after `seconds`."""
         return self.wait_until(lambda: self._take(fields), seconds)
 
     def send(self, code, **options):
@@ -49,7 +49,7 @@ class App(LineProcess):
         return self.do(f"send {code}{words}")
 
     def do(self, line, seconds=20):
-        """Has the app send something. Returns its id; None when it was not sent."""
+        """Runs a command of the app that sends a message. Returns the message's id; None if it was not sent."""
         known = len(self.events)
         self.write_line(line)
         sent = self.wait_until(

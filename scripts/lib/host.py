@@ -11,7 +11,7 @@ class HostError(Exception):
 
 class Host(LineProcess):
     def __init__(self, programs, *options, host=None, library=None, env=None):
-        """`host` and `library`: files other than the built ones; `library` may be False for none."""
+        """`host` and `library` replace the built files. With library=False the host loads no library."""
         library_options = []
         if library is not False:
             library_options = ["--library", programs.path_text(library or programs.library)]
@@ -19,7 +19,7 @@ class Host(LineProcess):
         self.answers_taken = 0
 
     def ask(self, line, seconds=20):
-        """The words of the host's answer to `line`, without the leading ok."""
+        """Sends `line` and returns the words of the answer after "ok". Raises HostError if there is no such answer."""
         if not self.write_line(line):
             raise HostError(f"the host has ended: {' '.join(self.errors[-3:])}")
         expected = self.answers_taken + 1
@@ -36,7 +36,8 @@ class Host(LineProcess):
         return self.ask(f"get {name}")
 
     def wait_for(self, name, values, seconds, between=lambda: None):
-        """Polls until the host's value is `values` (texts), since the host reports no changes. Returns the last value."""
+        """Polls until the value is `values`, a list of texts, since the host reports no changes. Calls `between` after
+        each failed poll. Returns the last value read."""
         deadline = time.monotonic() + seconds
         while (seen := self.get(name)) != list(values) and time.monotonic() < deadline:
             between()

@@ -1,4 +1,4 @@
-"""A program that reads and writes lines."""
+"""Runs a program that reads and writes lines."""
 
 import subprocess
 import threading
@@ -6,7 +6,7 @@ import time
 
 
 class LineProcess:
-    """Starts the program at once. Leaving the context ends it."""
+    """The constructor starts the program. Leaving the `with` block ends it."""
 
     def __init__(self, command, env=None, cwd=None):
         self.changed = threading.Condition()
@@ -30,11 +30,11 @@ class LineProcess:
             self.changed.notify_all()
 
     def take_line(self, lines, line):
-        """Called with `changed` held for every line that arrives."""
+        """Called for every line received, with `changed` held."""
         lines.append(line)
 
     def write_line(self, line):
-        """False when the program no longer listens."""
+        """Returns False if the program no longer reads its input."""
         try:
             self.process.stdin.write(line + "\n")
             self.process.stdin.flush()
@@ -43,8 +43,8 @@ class LineProcess:
             return False
 
     def wait_until(self, condition, seconds):
-        """Waits until `condition()`, checked after every line, is true, the program has ended or `seconds` are over.
-        Returns its last value."""
+        """Waits until `condition()` is true, the program has closed its outputs or `seconds` have passed. Checks after
+        every line. Returns the condition's last value."""
         deadline = time.monotonic() + seconds
         with self.changed:
             while not (value := condition()):
@@ -64,14 +64,14 @@ class LineProcess:
             pass
 
     def wait(self, seconds):
-        """The exit status; raises subprocess.TimeoutExpired while the program still runs."""
+        """Returns the exit status. Raises subprocess.TimeoutExpired if the program still runs after `seconds`."""
         status = self.process.wait(seconds)
         for reader in self.readers:
             reader.join(seconds)
         return status
 
     def close(self):
-        """Ends the input, and the program if that does not end it."""
+        """Closes the input. Kills the program if it still runs 5 s later."""
         self.end_input()
         try:
             self.wait(5)

@@ -1,4 +1,4 @@
-"""Where the built programs are and how they are started: natively, or the Windows ones under Wine."""
+"""Paths and command lines of the built programs: native ones, or Windows ones under Wine."""
 
 import os
 import pathlib
@@ -26,7 +26,7 @@ class Programs:
         return ([self.emulator] if self.emulator else []) + [str(program), *map(str, arguments)]
 
     def path_text(self, path):
-        """`path` as the programs name it."""
+        """`path` as the programs expect it: under Wine, a Windows path."""
         if not self.is_windows:
             return str(path)
         return "Z:" + str(path).replace("/", "\\")

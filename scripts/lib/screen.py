@@ -1,4 +1,4 @@
-"""The demo's output: lines, and below them the remaining time of running effects."""
+"""The output of scripts/story.py: lines of text and, below them, the remaining time of running effects."""
 
 import os
 import sys
@@ -8,7 +8,7 @@ BAR_CELLS = 30
 
 
 class Bar:
-    """The remaining time of one running effect, counted down between two answers."""
+    """The remaining time of one effect. It counts down until the next answer sets it."""
 
     def __init__(self, name, milliseconds):
         self.name = name
