@@ -1,4 +1,4 @@
-// Random lines for the in-memory host and the effects. The bridge must only write where it may.
+// Fuzzes the effects on the in-memory host: each input line is a command. The bridge must only write to known values.
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -19,7 +19,7 @@ std::string_view TakeUntil(std::string_view& text, char mark) {
   return part;
 }
 
-// One line: "start N CODE", "hold CODE", "end CODE", "pass", or a line of the host's console.
+// Runs one line: "start N CODE", "hold CODE", "end CODE", "pass", or a command of the host's console.
 void Play(fuzz::WatchedHost& host, std::string_view line) {
   std::string_view rest = line;
   const std::string_view verb = TakeUntil(rest, ' ');
@@ -45,11 +45,11 @@ void Play(fuzz::WatchedHost& host, std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  constexpr int kMostLines = 64;
+  constexpr int kMaxLines = 64;
   static fuzz::WatchedHost host;
   host.Reset();
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (int lines = 0; lines < kMostLines && !input.empty(); ++lines) {
+  for (int lines = 0; lines < kMaxLines && !input.empty(); ++lines) {
     host.ForgetWrites();
     Play(host, TakeUntil(input, '\n'));
   }

@@ -1,4 +1,4 @@
-// Gives sigcheck any bytes as an executable file.
+// Fuzzes sigcheck: it reads any bytes as an executable file.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -17,7 +17,7 @@ using sigcheck::Section;
 
 namespace {
 
-void RequireSoundLayout(const PeFile& file) {
+void RequireValidLayout(const PeFile& file) {
   Require(file.ImageSize() <= PeFile::kMaxImageSize, "an image has at most the largest size");
   Require(file.HeadersSize() <= file.Bytes().size(), "the headers are in the file");
   std::uint64_t free = file.HeadersSize();
@@ -46,7 +46,7 @@ void RequireFaithfulCopy(const PeFile& file, const MappedImage& image) {
   }
 }
 
-void RequireSoundAnswers(const MappedImage& image) {
+void RequireValidAnswers(const MappedImage& image) {
   const auto end = static_cast<std::int64_t>(image.Bytes().size());
   for (const std::int64_t rva : {INT64_MIN, std::int64_t{-1}, std::int64_t{0}, end - 4, end - 3, end, INT64_MAX}) {
     Require(image.NumberAt(rva).has_value() == (rva >= 0 && end >= 4 && rva <= end - 4), "a number is in the image");
@@ -63,14 +63,14 @@ void RequireSoundAnswers(const MappedImage& image) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  constexpr std::uint32_t kQuickImage = 16 << 10;  // larger ones only differ in their size
+  constexpr std::uint32_t kQuickImage = 16 << 10;  // larger images run the same code, only longer
   const auto read = PeFile::Read({data, data + size});
   if (const auto* const file = std::get_if<PeFile>(&read)) {
-    RequireSoundLayout(*file);
+    RequireValidLayout(*file);
     if (file->ImageSize() <= kQuickImage) {
       const MappedImage image(*file);
       RequireFaithfulCopy(*file, image);
-      RequireSoundAnswers(image);
+      RequireValidAnswers(image);
     }
   } else {
     const std::string& reason = std::get<sigcheck::Unusable>(read).reason;

@@ -1,4 +1,4 @@
-// A second, simple reader of the app's messages. The connector must agree with it.
+// A second, simple reader of the app's messages. The connector must read every message the same way.
 #pragma once
 
 #include <cerrno>
@@ -36,12 +36,12 @@ class Stream {
   }
 
  private:
-  // 0 while the object is incomplete.
+  // The size of the object at the start of the buffer; 0 while it is incomplete.
   std::size_t ObjectSize() const {
     int depth = 0;
     bool insideString = false;
     for (std::size_t i = 0; i < buffer.size(); ++i) {
-      const std::size_t unescaped = buffer.find_last_not_of('\\', i - 1);  // an object begins with a brace
+      const std::size_t unescaped = buffer.find_last_not_of('\\', i - 1);  // unused for i = 0, a brace
       if (buffer[i] == '"' && (i - 1 - unescaped) % 2 == 0) {
         insideString = !insideString;
       }
@@ -58,13 +58,13 @@ class Stream {
 
 inline constexpr const char* kBlanks = " \t\r\n";
 
-// The offset after the first `word` at or after `offset`; npos when there is none.
+// The offset just after the first `word` found from `offset` on; npos when there is none.
 inline std::size_t After(const std::string& text, const std::string& word, std::size_t offset) {
   const std::size_t found = text.find(word, offset);
   return found == std::string::npos ? found : found + word.size();
 }
 
-// The string whose opening quote is just before `offset`. A backslash escapes the next character.
+// Reads a string. `offset` is just after its opening quote. A backslash escapes the next character.
 inline std::string QuotedString(const std::string& text, std::size_t offset) {
   std::string value;
   for (; offset < text.size() && text[offset] != '"'; ++offset) {
@@ -74,7 +74,7 @@ inline std::string QuotedString(const std::string& text, std::size_t offset) {
   return value;
 }
 
-// The string at `offset`, or the bytes up to one of `ends`, without blanks around them.
+// Reads the value at `offset`: a quoted string, or the bytes up to one of `ends` without surrounding blanks.
 inline std::string ValueAt(const std::string& text, std::size_t offset, const char* ends) {
   offset = text.find_first_not_of(kBlanks, offset);
   if (offset == std::string::npos) {
@@ -87,7 +87,7 @@ inline std::string ValueAt(const std::string& text, std::size_t offset, const ch
   return value.substr(0, value.find_last_not_of(kBlanks) + 1);
 }
 
-// The first or last value of `key`; empty when there is none.
+// The first value of `key`, or the last one if `last` is true; empty when there is none.
 inline std::string Value(const std::string& text, const std::string& key, bool last) {
   const std::string pattern = '"' + key + "\":";
   std::string value;

@@ -1,5 +1,5 @@
-// Runs the inputs saved in folders: fuzz_NAME FOLDER... Prints the name of each input before it runs, since the input
-// may end the process.
+// Runs all inputs saved in the given folders: fuzz_NAME FOLDER... Prints the path of each input before running it,
+// since a failing input ends the process.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,5 @@
-// Sends any bytes to the connector, in any pieces. The first byte chooses where they are split; 0 sends them whole.
+// Fuzzes the connector's message reading. The first byte is the seed for splitting the rest into pieces. If it is 0,
+// the rest is one piece.
 #include <algorithm>
 #include <memory>
 #include <random>
@@ -25,10 +26,10 @@ Messages Extract(char cuts, std::string_view input) {
   plain::Stream plainStream;
   Messages all;
   while (!input.empty()) {
-    constexpr std::size_t kLongestPiece = 24;
+    constexpr std::size_t kMaxPiece = 24;
     const std::size_t size =
-        cuts == '\0' ? input.size() : std::min<std::size_t>(1 + random() % kLongestPiece, input.size());
-    // A separate allocation, so that AddressSanitizer sees its end.
+        cuts == '\0' ? input.size() : std::min<std::size_t>(1 + random() % kMaxPiece, input.size());
+    // Copied, so that AddressSanitizer detects a read beyond the piece.
     const std::vector<char> piece(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(size));
     const Messages messages = stream.ExtractMessages({piece.data(), piece.size()});
     Require(messages == plainStream.Extract(input.substr(0, size)),
@@ -39,7 +40,7 @@ Messages Extract(char cuts, std::string_view input) {
   return all;
 }
 
-// A single object followed by a 0 byte arrives unchanged, wherever it is split.
+// Checks that an object followed by a 0 byte is read as one message, wherever the bytes are split.
 void RequireSameAtAnyCut(char cuts, const Messages& messages) {
   std::string framed;
   Messages objects;

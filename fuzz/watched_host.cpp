@@ -22,11 +22,11 @@ namespace {
 fuzz::WatchedHost* watchedHost = nullptr;
 
 constexpr std::size_t kSpawnBlockSize = 0x180;
-constexpr std::size_t kSpawnRequested = 0x44;  // byte in the block
+constexpr std::size_t kSpawnRequested = 0x44;  // offset of the request byte in the block
 
 }  // namespace
 
-// Replaces game::write for its callers.
+// The linker sends calls of game::write to WatchedWrite. RealWrite is the original game::write.
 bool RealWrite(game::HostAddress address, const void* source, std::size_t size) noexcept __asm__("__real_" GAME_WRITE);
 bool WatchedWrite(game::HostAddress address, const void* source, std::size_t size) noexcept
     __asm__("__wrap_" GAME_WRITE);
@@ -59,7 +59,7 @@ void WatchedHost::Reset() {
   host.world.SetLoading(false);
   static_cast<void>(host.world.SetSpecialEffects({}));
   for (const std::string& name : std::exchange(broken, {})) {
-    static_cast<void>(host.world.Mend(name));
+    static_cast<void>(host.world.Repair(name));
   }
   standin::image::MakeHostFunctionsFault(false);
   RestoreBytes();
@@ -75,8 +75,8 @@ void WatchedHost::Reset() {
   fake_clock::Advance(1000);
 }
 
-// Copying all 2 MiB of flags takes longer than most inputs. So only the first page, which has the named values, is
-// reset unless another flag may have changed.
+// Copying all 2 MiB of flags takes longer than running most inputs. So only their first page, which has the named
+// values, is restored unless another flag may have changed.
 void WatchedHost::RestoreBytes() {
   constexpr std::size_t kPage = 4096;
   std::byte* const now = host.world.Bytes().data();

@@ -12,31 +12,33 @@
 
 namespace fuzz {
 
-// Only one per process.
+// At most one per process.
 class WatchedHost {
  public:
   WatchedHost();
 
-  // Resets the host and the bridge to their state at load, except for the link.
+  // Resets the host and the bridge to their state at load. The bridge stays linked to the host.
   void Reset();
 
-  // Answers a line of the console.
+  // Runs a command of the host's console and returns its answer.
   std::string Answer(std::string_view line);
   // Plays one frame of the host.
   void PlayFrame();
   [[nodiscard]] const standin::World& World() const noexcept { return host.world; }
 
-  // The number of the bridge's writes since the last ForgetWrites. A write outside the values, flags, spawn request and
-  // characters ends the process, and so does a write to a spawn request that the host may already take.
+  // The number of the bridge's writes since the last ForgetWrites.
   [[nodiscard]] std::size_t Writes() const noexcept { return writes; }
   void ForgetWrites() noexcept { writes = 0; }
+
+  // Counts a write of the bridge. Ends the process if it is outside the values, flags, spawn request and characters, or
+  // if it changes a spawn request that the host may already take.
   void NoteWrite(std::uint64_t address, std::size_t size);
 
  private:
   struct Range {
     std::uint64_t begin, size;
 
-    // True if it contains all of `other`.
+    // True if this range contains all of `other`.
     [[nodiscard]] bool Holds(const Range& other) const noexcept {
       return other.begin >= begin && other.size <= size && other.begin - begin <= size - other.size;
     }
@@ -46,15 +48,16 @@ class WatchedHost {
   void CountCharacters();
 
   standin::Host host{standin::ItemVariant::Tga, true};
-  standin::Statics cells;  // values at load, like `bytes`; Reset() restores both
-  std::vector<std::byte> bytes;
-  std::vector<Range> values;  // includes the spawn request
+  standin::Statics cells;        // the image's variables at load
+  std::vector<std::byte> bytes;  // the host's objects at load
+  std::vector<Range> values;     // the named values and the spawn request
   Range flags;
 
-  std::set<std::string> broken;  // names whose pointers are broken
+  std::set<std::string> broken;  // names of the values with a broken pointer
   bool areFlagsChanged = false;
 
-  // The most characters so far: a charm's trigger is restored two passes later, when its character may be gone.
+  // The largest number of characters so far. A charm restores a character's trigger two passes later, when that
+  // character may be gone.
   std::size_t characters = 0;
 
   std::size_t writes = 0;

@@ -1,4 +1,4 @@
-// Numbers as the stand-ins read and write them: integers in decimal, floats with at most 9 significant digits.
+// Converts numbers to text and back for the stand-ins: integers in decimal, floats with at most 9 significant digits.
 #pragma once
 
 #include <charconv>
@@ -10,7 +10,7 @@
 
 namespace standin {
 
-// The shortest text that reads back as the same number.
+// Returns the shortest text that reads back as `value`.
 template <class T>
 std::string NumberText(T value) {
   char text[32];
@@ -21,7 +21,7 @@ std::string NumberText(T value) {
   }
 }
 
-// Parses the whole `text`; empty when it is not a number or is out of range. Floats may be "nan" or "inf".
+// Parses the whole `text`. Returns nullopt if it is not a number or is out of range. Floats may be "nan" or "inf".
 template <class T>
 std::optional<T> ReadNumber(std::string_view text) {
   T value{};

@@ -1,4 +1,4 @@
-// Single values in the host's memory. They may be unaligned, and the bridge may change them at any time.
+// Accesses single values in the host's memory. They may be unaligned, and the bridge may change them at any time.
 #pragma once
 
 #include <bit>

@@ -11,7 +11,7 @@
 namespace standin {
 namespace {
 
-// The offsets of a character's objects in its block. The character itself is at 0.
+// Offsets of a character's objects in its block. The character itself is at 0.
 constexpr std::size_t kBody = 0x200;
 constexpr std::size_t kModules = 0x300;
 constexpr std::size_t kCharm = 0x400;
@@ -86,7 +86,7 @@ void Characters::Clear() {
   StoreEnd();
 }
 
-// The array object holds the list's begin, which never changes, and its end.
+// The array object has a pointer to the start of the list, which never changes, and one to its end.
 void Characters::StoreEnd() {
   Store(array + sizeof(std::uint64_t), AddressOf(list + count * sizeof(std::uint64_t)));
 }

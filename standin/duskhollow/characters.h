@@ -1,4 +1,4 @@
-// The host's array of characters and the objects that each is made of.
+// The host's array of characters, and the objects that make up each character.
 #pragma once
 
 #include <cstddef>
@@ -14,17 +14,17 @@ struct CharacterTraits {
   float x, y, z;
 };
 
-// Builds characters in the given memory. One thread at a time.
+// Builds characters in memory that the caller provides. Use it from one thread at a time.
 class Characters {
  public:
-  // Three pages, in bytes: one for the character and its small objects, two for the module whose speed field is far
-  // from its start.
+  // Bytes per character: one page for the character and its small objects, two pages for the large motion module.
   static constexpr std::size_t kBlockSize = 0x3000;
 
-  // `array` is the host's array object, `list` has room for `capacity` addresses, `blocks` for `capacity` blocks.
+  // `arrayObject` is the host's array object. `listObject` has room for `capacityOfList` addresses, `blockMemory` for
+  // that many blocks.
   Characters(std::byte* arrayObject, std::byte* listObject, std::byte* blockMemory, std::size_t capacityOfList);
 
-  // Returns the index of the new one; the capacity when there is no room.
+  // Adds a character and returns its index. Returns the capacity if there is no room.
   std::size_t Add(const CharacterTraits& traits);
   std::size_t Count() const { return count; }
   std::byte* Block(std::size_t index) const { return blocks + index * kBlockSize; }

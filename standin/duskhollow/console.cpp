@@ -18,7 +18,7 @@ namespace {
 
 using Words = std::span<const std::string>;
 
-// An answer; empty when the words do not match the command's usage.
+// The answer to a command; nullopt if the arguments do not match the command's usage.
 using Answer = std::optional<std::string>;
 
 const std::string kOk = "ok";
@@ -55,7 +55,7 @@ std::optional<std::vector<T>> ParseNumbers(Words words) {
   return numbers;
 }
 
-// True for the first of two words, false for the second; empty for anything else.
+// Returns true if the only word is `yes`, false if it is `no`, nullopt for anything else.
 std::optional<bool> ParseChoice(Words words, std::string_view yes, std::string_view no) {
   if (words.size() != 1 || (words[0] != yes && words[0] != no)) {
     return std::nullopt;
@@ -72,7 +72,7 @@ Answer Set(Host& host, Words words) {
   if (host.world.At(words[0]) == nullptr) {
     return Error(kUnknownName);
   }
-  return host.world.Set(words[0], words.subspan(1)) ? kOk : Error("not as many numbers of its type as the name has");
+  return host.world.Set(words[0], words.subspan(1)) ? kOk : Error("wrong number or type of values for that name");
 }
 
 Answer Flag(Host& host, Words words) {
@@ -103,7 +103,7 @@ Answer Load(Host& host, Words words) {
   return kOk;
 }
 
-Answer BreakOrMend(Host& host, const std::string& name, bool (World::*change)(std::string_view)) {
+Answer BreakOrRepair(Host& host, const std::string& name, bool (World::*change)(std::string_view)) {
   if (host.world.At(name) == nullptr) {
     return Error(kUnknownName);
   }
@@ -195,14 +195,14 @@ Answer Window(Host&, Words words) {
   if (!area || (*area)[2] <= 0 || (*area)[3] <= 0) {
     return std::nullopt;
   }
-  return PlaceGameWindow({(*area)[0], (*area)[1], (*area)[2], (*area)[3]}) ? kOk : Error("no window");
+  return MoveGameWindow({(*area)[0], (*area)[1], (*area)[2], (*area)[3]}) ? kOk : Error("no window");
 }
 
 struct CommandRow {
   std::string_view usage;  // begins with the command's name
   std::string_view meaning;
-  std::size_t fewestWords;  // after the command's name
-  std::size_t mostWords;
+  std::size_t minWords;  // not counting the command's name
+  std::size_t maxWords;
   Answer (*answer)(Host& host, Words words);
 };
 
@@ -211,20 +211,20 @@ constexpr CommandRow kCommands[] = {
     {"get NAME",                         "the values of NAME",                                        1, 1,    &Get},
     {"set NAME VALUE...",                "writes the values of NAME",                                 2, kAny, &Set},
     {"names",                            "all names",                                                 0, 0,    [](Host& host, Words) -> Answer { return OkWithEach(host.world.Names(), std::identity{}); }},
-    {"flag OFFSET [VALUE]",              "an event-flag byte, read or written",                       1, 2,    &Flag},
-    {"load on|off",                      "a loading screen: the player is gone, or back",             1, 1,    &Load},
-    {"break NAME",                       "leads the last pointer before NAME to unreadable memory",   1, 1,    [](Host& host, Words words) { return BreakOrMend(host, words[0], &World::Break); }},
-    {"mend NAME",                        "puts that pointer back",                                    1, 1,    [](Host& host, Words words) { return BreakOrMend(host, words[0], &World::Mend); }},
+    {"flag OFFSET [VALUE]",              "reads or writes a byte of the event flags",                 1, 2,    &Flag},
+    {"load on|off",                      "starts or ends a loading screen, which has no player",      1, 1,    &Load},
+    {"break NAME",                       "makes the last pointer to NAME lead to unreadable memory",  1, 1,    [](Host& host, Words words) { return BreakOrRepair(host, words[0], &World::Break); }},
+    {"repair NAME",                      "restores the last pointer to NAME",                         1, 1,    [](Host& host, Words words) { return BreakOrRepair(host, words[0], &World::Repair); }},
     {"speffects [ID...]",                "sets the player's special effects",                         0, kAny, &SpecialEffects},
-    {"character ID TEAM HP MAXHP X Y Z", "adds a character; its index",                               7, 7,    &Character},
+    {"character ID TEAM HP MAXHP X Y Z", "adds a character and answers its index",                    7, 7,    &Character},
     {"characters",                       "INDEX:ID:TEAM:HP/MAXHP:SPEED:TRIGGER of each",              0, 0,    &Characters},
     {"clear characters",                 "removes all characters",                                    1, 1,    &Clear},
-    {"spawns [hold|take]",               "ID:SECOND:MODE:A:B:MODEL:X,Y,Z of each spawn taken since the last ask, or whether to take them", 0, 1, &Spawns},
-    {"calls [fault on|off]",             "warp:ARGUMENT or grant:ID:COUNT:THIRD:FOURTH of each call since the last ask, or whether calls fault", 0, 2, &Calls},
-    {"code",                             "the two bytes at the jump that the bridge patches, in hex", 0, 0,    [](Host&, Words) -> Answer { return OkWith(fmt::format("{:02x}", fmt::join(image::PatchedJump(), " "))); }},
-    {"window [X Y WIDTH HEIGHT]",        "X Y WIDTH HEIGHT CLICKS KEYS of the window without its frame, or where to put it", 0, 4, &Window},
+    {"spawns [hold|take]",               "ID:SECOND:MODE:A:B:MODEL:X,Y,Z of each spawn taken since the last spawns; or: hold spawn requests or take them", 0, 1, &Spawns},
+    {"calls [fault on|off]",             "warp:ARGUMENT or grant:ID:COUNT:THIRD:FOURTH of each call since the last calls; or: make calls fault or not", 0, 2, &Calls},
+    {"code",                             "the two bytes of the jump that the bridge patches, in hex", 0, 0,    [](Host&, Words) -> Answer { return OkWith(fmt::format("{:02x}", fmt::join(image::PatchedJump(), " "))); }},
+    {"window [X Y WIDTH HEIGHT]",        "X Y WIDTH HEIGHT CLICKS KEYS of the window without its frame; or: move it", 0, 4, &Window},
     {"help",                             "these lines, then ok",                                      0, 0,    [](Host&, Words) -> Answer { return ConsoleHelp() + kOk; }},
-    {"quit",                             "ends the host, as the end of the input does",               0, 0,    [](Host&, Words) -> Answer { return kOk; }},
+    {"quit",                             "ends the host, like the end of the input",               0, 0,    [](Host&, Words) -> Answer { return kOk; }},
 };
 // clang-format on
 
@@ -251,7 +251,7 @@ std::string AnswerTo(std::string_view line, Host& host) {
   }
   const Words arguments = Words(words).subspan(1);
   Answer answer;
-  if (arguments.size() >= command->fewestWords && arguments.size() <= command->mostWords) {
+  if (arguments.size() >= command->minWords && arguments.size() <= command->maxWords) {
     const std::lock_guard hold(host.lock);
     answer = command->answer(host, arguments);
   }

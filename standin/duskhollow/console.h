@@ -1,4 +1,4 @@
-// The lines that drive the host, and their answers.
+// The console: commands that control the host, and their answers.
 #pragma once
 
 #include <mutex>
@@ -19,14 +19,14 @@ struct Host {
   Simulation simulation;
 };
 
-// The answer to `line`, without the final line end. The last line begins with "ok" or "error"; for "help", the commands
-// come before it. Any thread.
+// Carries out the command `line` and returns the answer, without the final newline. The answer is one line that begins
+// with "ok" or "error"; for "help", the list of commands precedes it. Any thread.
 std::string AnswerTo(std::string_view line, Host& host);
 
-// Whether `line` asks the host to end.
+// Returns true if `line` is the command that ends the host.
 bool IsQuit(std::string_view line);
 
-// The console's commands, one a line, with their answers.
+// The help text: one line for each command.
 std::string ConsoleHelp();
 
 }  // namespace standin

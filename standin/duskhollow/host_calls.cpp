@@ -17,7 +17,7 @@ struct State {
   std::uint64_t warpCount = 0;
 };
 
-// Never destroyed: the bridge's threads may call while the process ends.
+// Never destroyed: the bridge's threads may call host functions while the process ends.
 State& TheState() {
   static NoDestructor<State> state;
   return *state;
@@ -30,7 +30,7 @@ void Note(const HostCall& call) {
   state.warpCount += call.isWarp ? 1 : 0;
 }
 
-// Fields of the item request record, and the size of its result buffer.
+// Offsets of the item request record's fields, and the sizes of the record and the result buffer.
 constexpr std::size_t kCount = 0x00;
 constexpr std::size_t kItemId = 0x04;
 constexpr std::size_t kQuantity = 0x08;
@@ -106,7 +106,7 @@ std::string ModelName(const std::byte* at) {
 }  // namespace
 
 std::optional<TakenSpawn> TakeRequest(std::byte* block) {
-  // The bridge writes this byte last, and checks it before it writes a request.
+  // The bridge sets this byte last, and checks that it is 0 before it writes a request.
   std::atomic_ref requested(*reinterpret_cast<std::uint8_t*>(block + kRequestByte));
   if (requested.load(std::memory_order_acquire) == 0) {
     return std::nullopt;

@@ -9,7 +9,7 @@
 #include "platform/memory.h"
 #include "standin/duskhollow/image_code.h"
 
-// On systems whose executables have another format, platform::MainModule reads the module's address here.
+// Where executables are not PE files, platform::MainModule reads the module's address from this variable.
 extern "C" __attribute__((visibility("default"))) std::uintptr_t duskhollow_main_module;
 std::uintptr_t duskhollow_main_module = 0;
 
@@ -30,8 +30,8 @@ struct State {
   std::array<bool, kCodeRowCount> present{};
   std::uint64_t warp = 0;
   std::uint64_t grant = 0;
-  platform::NativeProtection writable = 0;  // protections of code, while it is written and afterwards
-  platform::NativeProtection executable = 0;
+  platform::NativeProtection writable = 0;    // the code's protection while it is written
+  platform::NativeProtection executable = 0;  // the code's protection at all other times
 };
 
 State& TheState() {
@@ -52,7 +52,7 @@ bool Protect(std::size_t offset, std::size_t size, Protection protection) {
   return platform::Protect(TheState().base + offset, size, protection, previous);
 }
 
-// Stores the system's own numbers, which restore a protection exactly.
+// Stores the system's values for both protections of code, for `Reprotect`.
 bool LearnProtections() {
   const std::uintptr_t page = TheState().base + kCode;
   return Protect(kCode, 1, Protection::ReadWriteExecute) &&
@@ -60,7 +60,7 @@ bool LearnProtections() {
          platform::Protect(page, 1, Protection::ReadExecute, TheState().executable);
 }
 
-// The pages stay executable throughout: the bridge may be searching or calling them.
+// The pages stay executable while code is written, since the bridge may be searching or calling it.
 bool WriteCode(std::size_t offset, std::span<const std::uint8_t> code) {
   const std::uintptr_t address = TheState().base + offset;
   if (!platform::Reprotect(address, code.size(), TheState().writable)) {
@@ -96,7 +96,7 @@ bool WriteLegacyCode() {
          WriteCode(kLegacyReference - kOpcodeSize, LegacyReferenceCode());
 }
 
-// The part of a PE header with its signatures and the image's size.
+// Writes the parts of a PE header that the bridge reads: the two signatures and the size of the image.
 void StoreHeader(std::uint8_t* at) {
   constexpr std::uint16_t kDosSignature = 0x5A4D;  // "MZ"
   constexpr std::uint32_t kNtSignature = 0x4550;   // "PE"
@@ -122,8 +122,8 @@ bool WriteHeader() {
   return Protect(0, kPageSize, Protection::Read);
 }
 
-// Uses the executable's own image where that is the main module. Its pages follow the program's code and data. False
-// when the offsets are outside.
+// Sets `base`: the executable's own image if that is the main module, otherwise the start of `pages`. Returns false if
+// `pages` does not cover the bridge's fixed offsets.
 bool FindBase() {
   const auto first = reinterpret_cast<std::uintptr_t>(pages);
   const std::uintptr_t mainModule = platform::MainModule();
@@ -133,7 +133,7 @@ bool FindBase() {
          base + kStatics + sizeof(Statics) <= first + kImageSize;
 }
 
-// Leak checkers read all of a program's data at exit.
+// Runs at exit, because leak checkers then read all of a program's data.
 void MakeReadable() {
   platform::NativeProtection previous;
   static_cast<void>(
@@ -163,7 +163,7 @@ bool SetPresent(std::string_view name, bool present) {
 
 }  // namespace
 
-bool Lay(ItemVariant variant, WarpFunction warp, GrantFunction grant) {
+bool Build(ItemVariant variant, WarpFunction warp, GrantFunction grant) {
   [[maybe_unused]] static const int registered = std::atexit(&MakeReadable);
   platform::NativeProtection previous;
   if (!FindBase() ||

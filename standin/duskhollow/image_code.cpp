@@ -8,13 +8,13 @@ namespace standin::image {
 namespace {
 
 //  48 8B 05 dd dd dd dd     mov rax, [rip + displacement]
-constexpr Lead kLoad{3, 7};
+constexpr OperandOffsets kLoad{3, 7};
 //  80 3D dd dd dd dd ii     cmp byte ptr [rip + displacement], immediate
-constexpr Lead kCompare{2, 7};
+constexpr OperandOffsets kCompare{2, 7};
 
-constexpr CodeRow RowOf(std::string_view name, Lead lead, std::size_t target) {
+constexpr CodeRow RowOf(std::string_view name, OperandOffsets operand, std::size_t target) {
   const auto& row = *std::ranges::find(game::kSignatures, name, &game::SignatureRow::name);
-  return {row.name, row.signature, lead, target};
+  return {row.name, row.signature, operand, target};
 }
 
 constexpr CodeRow kRows[] = {
@@ -40,14 +40,14 @@ void StoreDisplacement(std::uint8_t* field, std::size_t from, std::size_t to) {
   std::memcpy(field, &displacement, sizeof displacement);
 }
 
-//  E9 dd dd dd dd           jmp target, counted from the jump's end
+//  E9 dd dd dd dd           jmp target; the displacement counts from the jump's end
 std::array<std::uint8_t, 5> NearJump(std::size_t from, std::size_t to) {
   std::array<std::uint8_t, 5> code{0xE9};
   StoreDisplacement(&code[1], from + code.size(), to);
   return code;
 }
 
-// Wildcards are filled with bytes that a compiler could emit.
+// Copies the bytes of `signature` to `at`. Wildcard bytes get an arbitrary value.
 void StoreSignature(const game::Signature& signature, std::uint8_t* at) {
   constexpr std::uint8_t kAnyByte = 0x20;
   for (std::size_t i = 0; i < signature.length; ++i) {
@@ -67,16 +67,16 @@ std::array<std::uint8_t, kSlotSize> SlotCode(std::size_t row, bool present) {
   if (!present) {
     return code;
   }
-  const auto& [name, signature, lead, target] = kRows[row];
+  const auto& [name, signature, operand, target] = kRows[row];
   StoreSignature(signature, &code[kHit]);
   if (target == 0) {
     return code;
   }
-  const std::size_t reached = kHit + static_cast<std::size_t>(lead.end);
-  if (lead.field == 0) {
+  const std::size_t reached = kHit + static_cast<std::size_t>(operand.end);
+  if (operand.field == 0) {
     std::ranges::copy(NearJump(SlotOf(row) + reached, target), &code[reached]);
   } else {
-    StoreDisplacement(&code[kHit + static_cast<std::size_t>(lead.field)], SlotOf(row) + reached, target);
+    StoreDisplacement(&code[kHit + static_cast<std::size_t>(operand.field)], SlotOf(row) + reached, target);
   }
   return code;
 }

@@ -1,4 +1,4 @@
-// The code in the host's image, byte by byte, and its offsets. No side effects.
+// The bytes of the code in the host's image, and their offsets. All functions are pure.
 #pragma once
 
 #include <array>
@@ -13,8 +13,8 @@
 
 namespace standin::image {
 
-// Offsets from the module's base. The bridge has three of them as fixed numbers: the "legacy" build's grant function
-// and its reference to the item manager, and the root of the fixed camera chain.
+// Offsets from the module's base. The bridge hard-codes the first three: the "legacy" build's grant function and its
+// reference to the item manager, and the root of the fixed camera's chain.
 inline constexpr std::size_t kLegacyFunction = 0x5605B0;
 inline constexpr std::size_t kLegacyReference = 0x5AB639;
 inline constexpr std::size_t kCameraRoot = 0x3D66198;
@@ -25,31 +25,30 @@ inline constexpr std::size_t kThunks = kCode + platform::kPageSize;     // one p
 inline constexpr std::size_t kCodeEnd = kThunks + platform::kPageSize;  // end of the ordinary code
 inline constexpr std::size_t kImageSize = 0x3E00000;
 
-// Host functions: each is a jump that reaches any address.
+// The host functions. Each is a jump that can reach any address.
 inline constexpr std::size_t kWarpThunk = kThunks;
 inline constexpr std::size_t kGrantThunk = kThunks + 0x10;
 
-// Where a signature leads, counted from its first byte. A bridge that decodes the code differently gets a different
-// address.
-struct Lead {
-  std::ptrdiff_t field;  // the instruction's displacement; 0: none, and the signature is for a function
-  std::ptrdiff_t end;    // of the instruction, or the function's entry
+// Where a signature's target is encoded, as offsets from the first byte of the match. These offsets do not come from
+// the bridge, so that tests notice if the bridge decodes the code wrongly.
+struct OperandOffsets {
+  std::ptrdiff_t field;  // the instruction's displacement; 0 if the signature leads to a function instead
+  std::ptrdiff_t end;    // the instruction's end, or the function's entry
 };
 
-// A row per signature: what its instruction refers to or its function jumps to, as an offset from the base; 0 for
-// nothing.
+// The code for one signature. `target` is the variable that its instruction refers to or the thunk that its function
+// jumps to, as an offset from the module's base; 0 if it has neither.
 struct CodeRow {
   std::string_view name;
   game::Signature signature;
-  Lead lead;
+  OperandOffsets operand;
   std::size_t target;
 };
 
 inline constexpr std::size_t kCodeRowCount = std::size(game::kSignatures) + 3;
 std::span<const CodeRow, kCodeRowCount> CodeRows();
 
-// Each row has its own slot of code with the signature at the same offset, which leaves room for a function's entry
-// before the match.
+// Each row has its own slot of code. The match begins at `kHit`, which leaves room for a function's entry before it.
 inline constexpr std::size_t kSlotSize = 0x100;
 inline constexpr std::size_t kHit = 0x80;
 static_assert(kCodeRowCount * kSlotSize <= kThunks - kCode);
@@ -58,14 +57,15 @@ constexpr std::size_t SlotOf(std::size_t row) {
   return kCode + row * kSlotSize;
 }
 
-// The slot of `row`, with its signature or only no-operation instructions.
+// Returns the code in the slot of `row`: its signature if `present`, otherwise only no-op instructions.
 std::array<std::uint8_t, kSlotSize> SlotCode(std::size_t row, bool present);
 
-// A jump to any address, and an instruction that faults.
+// `FarJump` is a jump to `function`. `FaultingCode` is an instruction that faults.
 std::array<std::uint8_t, 12> FarJump(std::uint64_t function);
 std::array<std::uint8_t, 12> FaultingCode();
 
-// The "legacy" build's code at its two offsets. The second begins three bytes before the reference.
+// The "legacy" build's code: its grant function, and the instruction that refers to the item manager. That instruction
+// begins three bytes before `kLegacyReference`.
 std::array<std::uint8_t, 5> LegacyFunctionCode();
 std::array<std::uint8_t, 7> LegacyReferenceCode();
 

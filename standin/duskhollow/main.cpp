@@ -1,4 +1,4 @@
-// A host to run the bridge in: builds its world, loads the library, plays, and answers lines.
+// A host for the bridge: builds the world, loads the bridge library, runs the simulation and answers console commands.
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -29,7 +29,7 @@ int Fail(std::string_view reason) {
 }
 
 struct Options {
-  std::string library{};  // empty: none
+  std::string library{};  // empty: load none
   bool still = false;
   bool window = false;
   std::vector<std::string> without{};
@@ -58,7 +58,8 @@ void AddOptions(CLI::App& app, Options& options) {
   app.footer("Lines on standard input, each answered by one line, ok... or error REASON:\n" + ConsoleHelp());
 }
 
-// Prepares the image as the options say. Returns false for an unknown signature and stores its name in `unknown`.
+// Removes or delays signatures as the options say. Returns false for an unknown signature and stores its name in
+// `unknown`.
 bool PrepareImage(const Options& options, Simulation& simulation, std::string& unknown) {
   for (const std::string& name : options.without) {
     if (!image::Remove(name)) {
@@ -68,7 +69,7 @@ bool PrepareImage(const Options& options, Simulation& simulation, std::string& u
   }
   for (const std::string& late : options.late) {
     const std::string name = late.substr(0, late.find(':'));
-    if (!simulation.BringLate(name, ReadNumber<std::uint32_t>(late.substr(late.find(':') + 1)).value_or(0))) {
+    if (!simulation.AddLate(name, ReadNumber<std::uint32_t>(late.substr(late.find(':') + 1)).value_or(0))) {
       unknown = name;
       return false;
     }
@@ -104,7 +105,7 @@ int Run(const Options& options) {
   static NoDestructor<Host> host(options.variant == "tga" ? ItemVariant::Tga : ItemVariant::Legacy, options.still);
   std::string error;
   if (!PrepareImage(options, host->simulation, error)) {
-    return Fail("no code of that name in the image: " + error);
+    return Fail("no such signature in the image: " + error);
   }
   if (options.window && !OpenGameWindow(error)) {
     return Fail(error);
@@ -124,7 +125,7 @@ int main(int count, char** arguments) {
   try {
     standin::Options options;
     CLI::App app("A stand-in for the game, driven by lines on standard input.", "duskhollow");
-    app.allow_windows_style_options(false);  // "/path" is a file
+    app.allow_windows_style_options(false);  // "/path" is a file, not an option
     app.set_version_flag("--version", std::string("duskhollow ") + kBridgeVersion);
     standin::AddOptions(app, options);
     try {

@@ -29,14 +29,14 @@ void FillByOne(World& world, std::string_view pool, std::string_view maximum) {
 
 void Simulation::PlayFrame() {
   ++frame;
-  BringDueCode();
+  RestoreDueCode();
   if (!spawnsHeld) {
     if (std::optional<TakenSpawn> spawn = world.TakeSpawnRequest()) {
       takenSpawns.push_back(*std::move(spawn));
     }
   }
   if (!still) {
-    Live();
+    UpdatePlayer();
   }
 }
 
@@ -44,7 +44,7 @@ std::vector<TakenSpawn> Simulation::TakeSpawns() {
   return std::exchange(takenSpawns, {});
 }
 
-bool Simulation::BringLate(std::string_view name, std::uint32_t milliseconds) {
+bool Simulation::AddLate(std::string_view name, std::uint32_t milliseconds) {
   if (name == kWholeImage) {
     image::Withdraw();
   } else if (!image::Remove(name)) {
@@ -57,7 +57,7 @@ bool Simulation::BringLate(std::string_view name, std::uint32_t milliseconds) {
   return true;
 }
 
-void Simulation::BringDueCode() {
+void Simulation::RestoreDueCode() {
   std::erase_if(late, [](Late& entry) {
     if (entry.framesLeft > 0) {
       --entry.framesLeft;
@@ -71,7 +71,7 @@ void Simulation::BringDueCode() {
   });
 }
 
-void Simulation::Live() {
+void Simulation::UpdatePlayer() {
   if (phase != Phase::Playing) {
     if (--phaseFramesLeft == 0) {
       EndPhase();
@@ -129,7 +129,7 @@ void Simulation::Regenerate() {
   }
 }
 
-// Moves in a small circle.
+// Moves the player in a small circle.
 void Simulation::Walk() {
   constexpr float kStep = 0.02F;
   constexpr float kTurnPerFrame = 0.01F;

@@ -1,4 +1,4 @@
-// Simulates the host, a frame at a time.
+// Simulates the host frame by frame.
 #pragma once
 
 #include <cstdint>
@@ -12,24 +12,24 @@ namespace standin {
 
 inline constexpr int kFramesPerSecond = 60;
 
-// Takes spawn requests and unpacks late code. Unless still, it also simulates the player: pools refill, the player
-// walks, dies at 0 HP, and returns after a loading screen and a rest. One thread at a time.
+// Takes spawn requests and adds delayed code. Unless `isStill`, it also simulates the player: FP and stamina refill,
+// the player walks, dies at 0 HP, and returns after a loading screen and a rest. Use it from one thread at a time.
 class Simulation {
  public:
-  // `world` must outlive the simulation. When still, only the console and the bridge change anything.
+  // `worldToPlay` must outlive the simulation. If `isStill`, only the console and the bridge change the player.
   Simulation(World& worldToPlay, bool isStill) : world(worldToPlay), still(isStill) {}
 
   void PlayFrame();
 
-  // Leaves spawn requests alone while `hold` is true.
+  // While `hold` is true, spawn requests stay pending.
   void HoldSpawns(bool hold) { spawnsHeld = hold; }
 
-  // Returns the requests taken since the last `TakeSpawns`.
+  // Returns the spawn requests taken since the last `TakeSpawns`.
   std::vector<TakenSpawn> TakeSpawns();
 
-  // Removes a signature, or the whole image for "image", until the first frame after this many milliseconds. Returns
-  // false for an unknown name.
-  [[nodiscard]] bool BringLate(std::string_view name, std::uint32_t milliseconds);
+  // Removes a signature, or the whole image for "image", and restores it in the first frame after `milliseconds`.
+  // Returns false for an unknown name.
+  [[nodiscard]] bool AddLate(std::string_view name, std::uint32_t milliseconds);
 
  private:
   enum class Phase { Playing, Dying, Loading, Resting };
@@ -38,8 +38,8 @@ class Simulation {
     std::uint64_t framesLeft;
   };
 
-  void BringDueCode();
-  void Live();
+  void RestoreDueCode();
+  void UpdatePlayer();
   void BeginPhase(Phase next, int seconds);
   void EndPhase();
   void Regenerate();

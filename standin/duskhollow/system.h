@@ -1,5 +1,5 @@
-// What the host needs from the operating system: loading the bridge as a game does, and optionally a window in one
-// colour that counts clicks and keys.
+// Operating system functions that the host needs: loading the bridge as a game does, and a plain window that counts
+// clicks and keys.
 #pragma once
 
 #include <filesystem>
@@ -8,10 +8,10 @@
 
 namespace standin {
 
-// Loads the library at `path` for the rest of the process. False on failure, with the reason in `error`.
+// Loads the library at `path` until the process ends. Returns false on failure, with the reason in `error`.
 [[nodiscard]] bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error);
 
-// The window's content, in pixels on the screen.
+// The window's client area, in pixels on the screen.
 struct WindowArea {
   int x;
   int y;
@@ -21,18 +21,18 @@ struct WindowArea {
 
 struct WindowState {
   WindowArea client;
-  unsigned clicks;  // of the left button, since the window was opened
-  unsigned keys;    // pressed
+  unsigned clicks;  // left-button clicks since the window was opened
+  unsigned keys;    // keys pressed since the window was opened
 };
 
-// Opens the window, which stays until the process ends, and returns when it is on the screen. False on failure, with
-// the reason in `error`. Once, from the main thread.
+// Opens the window and returns when it is on the screen. It stays open until the process ends. Returns false on
+// failure, with the reason in `error`. Call it once, from the main thread.
 [[nodiscard]] bool OpenGameWindow(std::string& error);
 
-// Empty when there is no window. Any thread.
+// Returns nullopt if there is no window. Any thread.
 std::optional<WindowState> GameWindowState();
 
-// Moves and resizes it. False when there is no window. Any thread.
-[[nodiscard]] bool PlaceGameWindow(const WindowArea& client);
+// Moves and resizes the window. Returns false if there is no window. Any thread.
+[[nodiscard]] bool MoveGameWindow(const WindowArea& client);
 
 }  // namespace standin

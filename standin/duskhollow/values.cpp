@@ -8,7 +8,7 @@
 namespace standin {
 namespace {
 
-// Calls `action` with a zero of the number type `type`.
+// Calls `action` with a zero of the C++ type that `type` stands for.
 template <class Action>
 auto WithType(ValueType type, Action action) {
   switch (type) {

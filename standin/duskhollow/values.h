@@ -1,4 +1,4 @@
-// The number types of the host's values, in memory and as text.
+// Converts the host's values between memory and text.
 #pragma once
 
 #include <cstddef>
@@ -9,14 +9,14 @@ namespace standin {
 
 enum class ValueType { Int32, Byte, Float };
 
-std::size_t WidthOf(ValueType type);  // bytes
+std::size_t WidthOf(ValueType type);  // in bytes
 
 std::string ReadText(ValueType type, const std::byte* at);
 
-// Parses `text` and writes the number. False, with nothing written, when it is not a number of the type.
+// Parses `text` and writes the number to `at`. Returns false and writes nothing if `text` is not a number of that type.
 [[nodiscard]] bool StoreText(ValueType type, std::string_view text, std::byte* at);
 
-// Writes a number from a table.
+// Converts `number` to the type and writes it to `at`.
 void StoreNumber(ValueType type, double number, std::byte* at);
 
 }  // namespace standin

@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kObjectCount = static_cast<std::size_t>(Object::FixedCamera) + 1;
 constexpr std::size_t kPointerCount = std::size(kPointers);
 
-// Each object is on its own pages, so that a test can unmap one alone.
+// Each object has its own pages, so that a test can unmap a single object.
 constexpr auto kOffsets = [] {
   std::array<std::size_t, kObjectCount + 1> offsets{};
   for (std::size_t i = 0; i < kObjectCount; ++i) {
@@ -45,12 +45,12 @@ const ValueRow* FindValue(std::string_view name) {
   return row == std::end(kValues) ? nullptr : row;
 }
 
-// The index of the pointer to `object`; the number of pointers when there is none.
+// Returns the index of the pointer to `object`, or `kPointerCount` if there is none.
 constexpr std::size_t PointerTo(Object object) {
   return static_cast<std::size_t>(std::ranges::find(kPointers, object, &PointerRow::to) - std::begin(kPointers));
 }
 
-// The team of a spawned character: invaders, spirits (by their range of ids), and all others.
+// The team of a spawned character: invader, spirit (recognised by its id) or enemy.
 std::uint8_t TeamOf(const TakenSpawn& spawn) {
   constexpr std::uint8_t kEnemy = 6;
   constexpr std::uint8_t kInvader = 24;
@@ -69,8 +69,8 @@ constexpr std::size_t kNextEffect = 0x30;
 
 struct World::Layout {
   std::unique_ptr<std::byte, ReturnPages> arena;
-  std::bitset<kPointerCount> broken;  // pointers that lead nowhere, and pointers that are null
-  std::bitset<kPointerCount> absent;
+  std::bitset<kPointerCount> broken;  // pointers to unreadable memory
+  std::bitset<kPointerCount> absent;  // null pointers
   Characters characters;
 
   Layout();
@@ -127,8 +127,8 @@ bool World::Layout::SetBroken(std::string_view name, bool isBroken) {
   return true;
 }
 
-// The list of parameter tables: each entry leads to a file and that to a table. A table has its type's name behind an
-// offset, or, in every second one, in its header where that offset would be.
+// Builds the list of parameter tables: each entry points to a file, and each file to a table. A table has an offset to
+// its type's name. Odd tables except the camera's have the name itself in the header instead, over that offset.
 void World::Layout::LinkTables() {
   constexpr std::size_t kHeaderName = 0x0C;
   constexpr std::size_t kNameOffset = 0x10;
@@ -154,7 +154,7 @@ void World::Layout::LinkTables() {
 }
 
 World::World(ItemVariant variant) {
-  if (!image::Lay(variant, &host_calls::Warp, &host_calls::Grant)) {
+  if (!image::Build(variant, &host_calls::Warp, &host_calls::Grant)) {
     throw std::runtime_error("the host's image can't be laid out in this program");
   }
   layout = std::make_unique<Layout>();
@@ -209,7 +209,7 @@ bool World::Break(std::string_view name) {
   return layout->SetBroken(name, true);
 }
 
-bool World::Mend(std::string_view name) {
+bool World::Repair(std::string_view name) {
   return layout->SetBroken(name, false);
 }
 

@@ -1,4 +1,5 @@
-// The host's objects in memory: every chain, offset and width that the bridge relies on. Also the unit tests' host.
+// The host's objects in memory, with every pointer chain, offset and value size that the bridge relies on. The unit
+// tests use it as their host too.
 #pragma once
 
 #include <cstddef>
@@ -15,46 +16,48 @@
 
 namespace standin {
 
-// Builds the image and the objects in one block of pages. One at a time per process, since it fills the image's cells.
-// Not thread-safe: the caller locks, except for calls of host functions. The bridge reads and writes at the same time.
+// Builds the image, and the objects in one block of pages. At most one world may exist per process, since it sets the
+// image's variables. Not thread-safe: callers must lock. Host functions take no lock, and the bridge may read and write
+// the memory at any time.
 class World {
  public:
-  // Throws std::runtime_error when the image can't be built.
+  // Throws std::runtime_error if the image can't be built.
   explicit World(ItemVariant variant = ItemVariant::Tga);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // Named values. Integers are decimal, floats with up to 9 significant digits. `Get` is empty for an unknown name;
-  // `Set` returns false for one, for a wrong number of values and for a value of another type.
+  // Values by name, as text: integers in decimal, floats with up to 9 significant digits. `Get` returns nullopt for an
+  // unknown name. `Set` returns false for an unknown name, a wrong number of values or a value of another type.
   std::vector<std::string_view> Names() const;
   std::optional<std::vector<std::string>> Get(std::string_view name) const;
   bool Set(std::string_view name, std::span<const std::string> values);
 
-  // The address of a named value; null for an unknown name.
+  // Returns the address of a named value, or null for an unknown name.
   void* At(std::string_view name) const;
 
-  // Like `At`, as a reference to the value: `As<std::int32_t>("hp")`. The name must be known.
+  // Returns a named value by reference: `As<std::int32_t>("hp")`. The name must be known.
   template <class T>
   T& As(std::string_view name, std::size_t index = 0) const {
     return static_cast<T*>(At(name))[index];
   }
 
-  // Make the pointer before `name` unreadable, and restore it. False for an unknown name or one without a step.
+  // `Break` points the last pointer before `name` to unreadable memory; `Repair` restores it. Both return false if the
+  // name is unknown or no pointer leads to it.
   bool Break(std::string_view name);
-  bool Mend(std::string_view name);
+  bool Repair(std::string_view name);
 
-  // A loading screen removes the player instance.
+  // Starts or ends a loading screen. During one, the pointers to the player are null.
   void SetLoading(bool loading);
 
   std::uint8_t& Flag(std::size_t offset) const;  // event-flag byte; offset below FlagCount()
   std::size_t FlagCount() const;
 
-  // The player's special effects, in order. False, with nothing changed, for more than 512.
+  // Sets the player's special effects, in this order. Returns false and changes nothing for more than 512.
   bool SetSpecialEffects(std::span<const std::int32_t> ids);
 
-  // Adds a character. Returns its index, valid until they are cleared; `CharacterCapacity` when there is no room.
-  // `Character` is its host address.
+  // Adds a character. Returns its index, valid until `ClearCharacters`, or `CharacterCapacity()` if there is no room.
+  // `Character` returns a character's address in the host.
   static std::size_t CharacterCapacity();
   std::size_t AddCharacter(std::uint32_t id, std::uint8_t team, std::int32_t hp, std::int32_t maxHp, float x, float y,
                            float z);
@@ -63,15 +66,15 @@ class World {
   std::string DescribeCharacter(std::size_t index) const;  // INDEX:ID:TEAM:HP/MAXHP:SPEED:TRIGGER
   void ClearCharacters();
 
-  // What the host does in a frame: takes a pending spawn request, adds the character to the array and clears the
-  // request byte.
+  // Takes the pending spawn request, if there is one: adds the character and clears the request byte. Call it once per
+  // frame.
   std::optional<TakenSpawn> TakeSpawnRequest();
   std::uint64_t SpawnBlock() const;
 
   // Returns the calls of host functions since the last `TakeCalls`.
   std::vector<HostCall> TakeCalls();
 
-  // Every byte of the objects and characters, to compare before and after. The image's cells are not included.
+  // All bytes of the objects and characters, for tests to compare. The image's variables are not included.
   std::span<std::byte> Bytes() const;
 
  private:

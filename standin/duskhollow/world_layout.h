@@ -63,13 +63,13 @@ inline constexpr std::size_t kTableCount = 24;
 inline constexpr std::size_t kCameraTableIndex = 17;
 inline constexpr std::size_t kTableLinkSize = 0x100;
 inline constexpr std::size_t kTableLinksSize = kTableCount * kTableLinkSize;
-inline constexpr std::size_t kTableLink = 0x80;  // in an entry and in a file
+inline constexpr std::size_t kTableLink = 0x80;  // offset in an entry and in a file
 inline constexpr std::size_t kCameraTableLink = kCameraTableIndex * kTableLinkSize + kTableLink;
 inline constexpr std::size_t kTableSize = 0x400;
 inline constexpr std::size_t kTablesSize = kTableCount * kTableSize;
 inline constexpr std::size_t kRowInTable = 0x300;
 
-// The objects longer than a page. Each other object has its own page.
+// Objects that are longer than a page. Every other object fits in one page.
 struct LongObject {
   Object object;
   std::size_t size;
@@ -88,7 +88,7 @@ struct PointerRow {
   Object to;
 };
 
-// At most one for each object. Parameter tables other than the camera's are linked by code.
+// At most one pointer to each object. `World::Layout::LinkTables` stores the pointers between the parameter tables.
 inline constexpr PointerRow kPointers[] = {
     {Object::Image, offsetof(Statics, wcm), Object::WorldCharacters},
     {Object::Image, offsetof(Statics, gdm), Object::GameData},
@@ -133,12 +133,12 @@ struct ValueRow {
   std::uint32_t count;
   Object in;
   std::uint32_t at;
-  double start;  // initial value of each of them
+  double start;  // initial value of each element
 };
 
 // clang-format off
 inline constexpr ValueRow kValues[] = {
-    // name                   type              count in                       at                           at first
+    // name                   type              count in                       at                           initial
     {"hp",                    ValueType::Int32, 1,  Object::PoolModule,      0x138,                         1000},
     {"max_hp",                ValueType::Int32, 1,  Object::PoolModule,      0x13C,                         1000},
     {"fp",                    ValueType::Int32, 1,  Object::PoolModule,      0x148,                         200},
@@ -177,11 +177,12 @@ inline constexpr ValueRow kValues[] = {
 };
 // clang-format on
 
-// The offset of a named value, or of the pointer to an object, in its object. The row must exist.
+// The offset of a named value in its object. The name must be known.
 constexpr std::size_t OffsetOf(std::string_view value) {
   return std::ranges::find(kValues, value, &ValueRow::name)->at;
 }
 
+// The offset of the pointer to `pointedTo` in the object that has it. There must be such a pointer.
 constexpr std::size_t OffsetOf(Object pointedTo) {
   return std::ranges::find(kPointers, pointedTo, &PointerRow::to)->at;
 }

@@ -15,10 +15,10 @@
 namespace kestrune {
 namespace {
 
-constexpr std::size_t kMostEdits = 2;
-constexpr std::size_t kMostArguments = 8;
+constexpr std::size_t kMaxEdits = 2;
+constexpr std::size_t kMaxArguments = 8;
 
-// The number of characters to insert, erase or replace to turn `a` into `b`.
+// Returns the number of characters to insert, erase or replace to turn `a` into `b`.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
   std::iota(row.begin(), row.end(), std::size_t{0});
@@ -33,11 +33,11 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row.back();
 }
 
-// The nearest word, the first of several; empty when none is near.
+// Returns the word most similar to `typed`, the first of several; empty if none is within `kMaxEdits`.
 std::string_view Nearest(std::string_view typed, std::span<const std::string_view> words) {
   const auto distance = [typed](std::string_view word) { return EditDistance(typed, word); };
   const auto nearest = std::ranges::min_element(words, {}, distance);
-  return nearest != words.end() && distance(*nearest) <= kMostEdits ? *nearest : std::string_view();
+  return nearest != words.end() && distance(*nearest) <= kMaxEdits ? *nearest : std::string_view();
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ std::string CodeHint(std::string_view code) {
     return {};
   }
   if (argument.empty()) {
-    const auto shown = std::span(arguments).first(std::min(arguments.size(), kMostArguments));
+    const auto shown = std::span(arguments).first(std::min(arguments.size(), kMaxArguments));
     return fmt::format("{} needs an argument: {}{}", typed, fmt::join(shown, ", "),
                        shown.size() < arguments.size() ? ", ..." : "");
   }

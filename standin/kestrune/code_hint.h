@@ -6,8 +6,8 @@
 
 namespace kestrune {
 
-// "did you mean giant?", or the arguments that a code needs. Empty for a valid code and for one that resembles none.
-// Pure.
+// Returns "did you mean giant?", or the arguments that a code needs. Empty if the code is valid or resembles no known
+// code. Pure.
 std::string CodeHint(std::string_view code);
 
 }  // namespace kestrune

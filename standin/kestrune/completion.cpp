@@ -26,7 +26,7 @@ struct Collector {
   }
 };
 
-// Offers families, or, once a family and its "_" are typed, the family's arguments.
+// Offers the codes of families, or, if a family and its "_" are typed, the arguments of that family.
 void OfferCodes(Collector& collector) {
   const std::size_t underscore = collector.typed.find('_');
   if (underscore == std::string_view::npos) {

@@ -1,4 +1,4 @@
-// Completion of a line that is being typed. All functions are pure.
+// Completes a line that is being typed. All functions are pure.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,8 @@
 namespace kestrune {
 
 struct Completion {
-  std::size_t start = 0;                  // of the text that a candidate replaces
-  std::vector<std::string> candidates{};  // each begins with that text; one that ends in a space is complete
+  std::size_t start = 0;                  // index of the text that a candidate replaces
+  std::vector<std::string> candidates{};  // each begins with that text; a space at its end marks a complete word
 };
 
 // The commands, and the codes of the running effects.
@@ -20,10 +20,10 @@ struct Choices {
   std::set<std::string> running{};
 };
 
-// `line` is the text up to the cursor.
+// Returns the possible completions of `line`, the text up to the cursor.
 Completion CompleteLine(std::string_view line, const Choices& choices);
 
-// The longest common prefix of `candidates`.
+// Returns the longest common prefix of `candidates`.
 std::string CommonBeginning(const std::vector<std::string>& candidates);
 
 }  // namespace kestrune

@@ -15,7 +15,7 @@ namespace {
 template <class E, class... Others>
 concept OneOf = (std::is_same_v<E, Others> || ...);
 
-// An effect type that is in no group does not compile.
+// Returns the heading of an effect type. A type without a heading does not compile.
 struct GroupOf {
   template <OneOf<AdjustPool, Death, HpHold, PoolHold> E>
   std::string_view operator()(const E&) const {
@@ -56,7 +56,7 @@ struct GroupOf {
   std::string_view operator()(const Spawn&) const { return "Spawns"; }
 };
 
-constexpr std::string_view kPoolNames[] = {"HP", "FP", "Stamina"};  // in the order of the enumeration
+constexpr std::string_view kPoolNames[] = {"HP", "FP", "Stamina"};  // in the order of `Pool`
 
 std::string AtBound(std::string_view what, const Step& step) {
   return fmt::format("{} is {} or {}", what, step.bound, step.by > 0 ? "more" : "less");
@@ -66,7 +66,7 @@ std::string NoneWithin(std::string_view whom, float radius) {
   return fmt::format("No {} within {:.0f} m", whom, radius);
 }
 
-// The numbers come from the effects, so that this text stays correct.
+// Describes when an effect is refused. The numbers come from the code of the effects, so that the text stays correct.
 struct RefusedWhen {
   std::string operator()(const AdjustPool& effect) const {
     return fmt::format("{} is at {:.0f} % of its maximum or {}", kPoolNames[static_cast<std::size_t>(effect.pool)],

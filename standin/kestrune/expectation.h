@@ -1,4 +1,4 @@
-// What a script expects to happen next.
+// The `expect` command: what a script waits for.
 #pragma once
 
 #include <chrono>
@@ -20,7 +20,7 @@ struct Expectation {
   std::chrono::milliseconds within{5000};
 };
 
-// Reads the words after "expect".
+// Parses the words after "expect".
 std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> words);
 
 // The words that may follow "expect"; a key ends in "=".

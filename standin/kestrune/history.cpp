@@ -8,7 +8,7 @@
 
 namespace kestrune {
 
-constexpr std::size_t kMostLines = 500;
+constexpr std::size_t kMaxLines = 500;
 
 std::vector<std::string> ReadHistory(const std::filesystem::path& file) {
   std::vector<std::string> lines;
@@ -21,7 +21,7 @@ std::vector<std::string> ReadHistory(const std::filesystem::path& file) {
     if (!line.empty() && Printable(line) == line) {
       lines.push_back(line);
     }
-    if (lines.size() > kMostLines) {
+    if (lines.size() > kMaxLines) {
       lines.erase(lines.begin());
     }
   }
@@ -37,7 +37,7 @@ void AddToHistory(const std::filesystem::path& file, const std::string& line) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   std::ofstream output(file, std::ios::binary);
-  for (std::size_t i = lines.size() > kMostLines ? 1 : 0; i < lines.size(); ++i) {
+  for (std::size_t i = lines.size() > kMaxLines ? 1 : 0; i < lines.size(); ++i) {
     output << lines[i] << '\n';
   }
 }

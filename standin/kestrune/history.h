@@ -1,4 +1,4 @@
-// The lines typed in earlier sessions, stored in a file. Errors of the file are ignored.
+// The lines typed in earlier sessions, stored in a file. File errors are ignored.
 #pragma once
 
 #include <filesystem>
@@ -7,7 +7,7 @@
 
 namespace kestrune {
 
-// Returns the lines, oldest first, at most 500. Lines that are not UTF-8 text are left out.
+// Returns the last lines, at most 500, oldest first. Leaves out lines with control characters or invalid UTF-8.
 std::vector<std::string> ReadHistory(const std::filesystem::path& file);
 
 // Appends a line to the file unless it is already the last one. Creates the folder if needed.

@@ -26,19 +26,19 @@ using boost::system::error_code;
 using Parser = http::request_parser<http::string_body>;
 using Message = Parser::value_type;
 
-constexpr std::uint32_t kLongestHead = std::uint32_t{16} << 10;
-constexpr std::uint32_t kLongestBody = std::uint32_t{64} << 10;
-// Limits the memory used by a browser that has stopped reading.
-constexpr std::size_t kMostUnsent = std::size_t{32} << 20;
+constexpr std::uint32_t kMaxHead = std::uint32_t{16} << 10;
+constexpr std::uint32_t kMaxBody = std::uint32_t{64} << 10;
+// Bytes queued for one connection. Limits the memory used when a browser has stopped reading.
+constexpr std::size_t kMaxUnsent = std::size_t{32} << 20;
 
 struct Connection {
   explicit Connection(tcp::socket accepted) : socket(std::move(accepted)) {
-    parser.header_limit(kLongestHead);
-    parser.body_limit(kLongestBody);
+    parser.header_limit(kMaxHead);
+    parser.body_limit(kMaxBody);
   }
 
   tcp::socket socket;
-  boost::beast::flat_buffer received{kLongestHead + kLongestBody};
+  boost::beast::flat_buffer received{kMaxHead + kMaxBody};
   Parser parser;
   std::deque<std::string> unsent;  // the first one is being sent
   std::size_t unsentBytes = 0;
@@ -52,7 +52,7 @@ std::string Copy(const Text& text) {
   return {text.data(), text.size()};
 }
 
-// The field's value; empty when the field is missing or occurs more than once.
+// Returns the field's value; empty if the field is missing or occurs more than once.
 std::string OnlyValue(const Message& request, http::field field) {
   return request.count(field) == 1 ? Copy(request[field]) : std::string();
 }
@@ -62,8 +62,8 @@ bool IsOurAddress(std::string_view address, std::string_view scheme, std::uint16
          address == fmt::format("{}localhost:{}", scheme, port);
 }
 
-// Only the page itself, opened on this machine, may use the panel. Returns why a request is refused; empty if it is
-// allowed.
+// Returns a reply that refuses the request, or one with an empty body if the request is allowed. Only the panel's own
+// page and programs on this machine may use the panel.
 HttpReply Refusal(const Message& request, std::uint16_t port) {
   if (!IsOurAddress(OnlyValue(request, http::field::host), "", port)) {
     return {.status = 403, .body = "refused: the Host is not this panel's address on this machine\n"};
@@ -72,7 +72,7 @@ HttpReply Refusal(const Message& request, std::uint16_t port) {
       !IsOurAddress(OnlyValue(request, http::field::origin), "http://", port)) {
     return {.status = 403, .body = "refused: the Origin is another page\n"};
   }
-  // A form on another site can't send this type without a preflight request.
+  // A page of another site can't send this type without a preflight request.
   const std::string type = OnlyValue(request, http::field::content_type);
   if (request.method() == http::verb::post && type.substr(0, type.find(';')) != "application/json") {
     return {.status = 415, .body = "refused: a command comes as application/json\n"};
@@ -80,7 +80,7 @@ HttpReply Refusal(const Message& request, std::uint16_t port) {
   return {};
 }
 
-// Builds the reply to an unreadable request; false when the client is gone.
+// Builds the reply to a request that can't be read. Returns false if the client has disconnected.
 bool ExplainFailure(const error_code& error, HttpReply& reply) {
   if (error == http::error::header_limit || error == http::error::body_limit || error == http::error::buffer_overflow) {
     reply = {.status = 413, .body = "the request is too long\n"};
@@ -91,7 +91,7 @@ bool ExplainFailure(const error_code& error, HttpReply& reply) {
          error != http::error::end_of_stream && error != http::error::partial_message;
 }
 
-// The bytes of a reply. Its headers forbid caching, and loading anything from elsewhere.
+// Returns the bytes of the HTTP response. Its headers forbid caching, and loading anything from other servers.
 std::string ReplyText(const HttpReply& reply) {
   http::response<http::string_body> response(static_cast<http::status>(reply.status), 11, reply.body);
   response.set(http::field::connection, "close");
@@ -181,7 +181,7 @@ class Network final : public HttpServer {
 
   void Send(const Shared& connection, std::string text) {
     connection->unsentBytes += text.size();
-    if (connection->unsentBytes > kMostUnsent) {
+    if (connection->unsentBytes > kMaxUnsent) {
       return Close(connection);
     }
     connection->unsent.push_back(std::move(text));
@@ -206,7 +206,7 @@ class Network final : public HttpServer {
                       });
   }
 
-  // Closes a stream when the browser disconnects. Anything it sends until then is ignored.
+  // Closes a stream when the browser disconnects. Anything the browser sends until then is ignored.
   void AwaitEnd(const Shared& connection) {
     connection->received.clear();
     connection->socket.async_read_some(connection->received.prepare(1),
@@ -229,8 +229,8 @@ class Network final : public HttpServer {
   const std::function<HttpReply(const HttpRequest&)> handler;
   std::uint16_t port = 0;
 
-  // Once the server's thread runs, only it uses the listener and the streams. Other threads may post to `context` and
-  // stop it.
+  // Once the server's thread runs, only that thread uses the listener and the streams. Other threads may only post to
+  // `context` or stop it.
   asio::io_context context{1};
   Listener listener{context, [this](tcp::socket socket) { Read(std::make_shared<Connection>(std::move(socket))); }};
   std::set<Shared> streams;

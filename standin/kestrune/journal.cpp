@@ -7,14 +7,14 @@
 namespace kestrune {
 namespace {
 
-// Limits the memory when no command ever waits for an event.
-constexpr std::size_t kMostKept = 10000;
+// Limits the memory used if no command ever waits for an event.
+constexpr std::size_t kMaxKept = 10000;
 
 bool AboutTheConnection(const Event& event) {
   return std::holds_alternative<Connected>(event) || std::holds_alternative<Disconnected>(event);
 }
 
-bool AboutTheSame(const Event& a, const Event& b) {
+bool HaveSameSubject(const Event& a, const Event& b) {
   if (AboutTheConnection(a)) {
     return AboutTheConnection(b);
   }
@@ -30,7 +30,7 @@ bool AboutTheSame(const Event& a, const Event& b) {
 void Journal::Add(Event event) {
   {
     const std::lock_guard guard(lock);
-    if (events.size() == kMostKept) {
+    if (events.size() == kMaxKept) {
       events.pop_front();
     }
     events.push_back(std::move(event));
@@ -50,14 +50,14 @@ std::optional<Event> Journal::Await(const std::function<bool(const Event&)>& mat
     taken = std::move(*found);
     const auto later = events.erase(found);
     const auto outdated =
-        std::remove_if(events.begin(), later, [&](const Event& event) { return AboutTheSame(*taken, event); });
+        std::remove_if(events.begin(), later, [&](const Event& event) { return HaveSameSubject(*taken, event); });
     events.erase(outdated, later);
     return true;
   });
   return taken;
 }
 
-std::vector<Event> Journal::Untaken() {
+std::vector<Event> Journal::Remaining() {
   constexpr std::ptrdiff_t kMost = 5;
   const std::lock_guard guard(lock);
   return {std::max(events.begin(), events.end() - kMost), events.end()};

@@ -1,4 +1,4 @@
-// Events that no command has taken yet.
+// The received events that no command has taken yet.
 #pragma once
 
 #include <chrono>
@@ -13,17 +13,17 @@
 
 namespace kestrune {
 
-// Any thread may add; only one thread at a time may wait.
+// Any thread may call `Add`, but only one thread at a time may call `Await`.
 class Journal {
  public:
   void Add(Event event);
 
-  // Waits for an event that `matches`, removes it and returns it; empty after `patience`. Also drops the earlier events
-  // of its subject (the connection, the state, the answers to one request), so that an older event never matches later.
+  // Waits for an event that `matches`, removes it and returns it. Returns nullopt after `patience`. Also drops earlier
+  // events about the same connection, state or request, so that they can't match later.
   std::optional<Event> Await(const std::function<bool(const Event&)>& matches, std::chrono::milliseconds patience);
 
-  // The last events that no command took, at most 5.
-  std::vector<Event> Untaken();
+  // Returns the last events that no command has taken, at most 5, oldest first.
+  std::vector<Event> Remaining();
 
  private:
   std::mutex lock;

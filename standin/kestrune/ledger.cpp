@@ -17,8 +17,8 @@ void Ledger::NoteEvent(const Event& event, Clock::time_point now) {
   if (std::holds_alternative<Connected>(event)) {
     stateIsKnown = false;
   } else if (const auto* update = std::get_if<StateUpdate>(&event)) {
-    // A game that is loading when it connects is a new one: nothing runs in it. If it is the old one behind a loading
-    // screen, its next answer shows the effect as running again.
+    // A game that is loading when it connects is assumed to be a new one, with no effects running. If it is the old one
+    // behind a loading screen, its next answer shows the effect as running again.
     if (!stateIsKnown && (update->state == kUnknown || update->state == kLoading)) {
       entries.clear();
     }

@@ -29,30 +29,31 @@ class Ledger {
   void NoteSent(const Request& request);
   void NoteEvent(const Event& event, Clock::time_point now = Clock::now());
 
-  // The code last sent with this id; empty when there was none.
+  // Returns the code last sent with this id; empty if there was none.
   [[nodiscard]] std::string CodeOf(std::uint32_t id) const;
 
-  // The code of the request that the event answers; empty when there is none.
+  // Returns the code of the request that the event answers; empty if there is none.
   [[nodiscard]] std::string CodeOf(const Event& event) const;
 
-  // The latest id with which `code` was sent; 0 when it was not.
+  // Returns the highest id that was sent with `code`, or 0 if there was none.
   [[nodiscard]] std::uint32_t LatestOf(std::string_view code) const;
 
-  // By id. While the bridge is away, timed effects continue by the clock, as they do in the bridge.
+  // Returns the running effects, ordered by id. While the bridge is disconnected, their time left continues to
+  // decrease, as it does in the bridge.
   [[nodiscard]] std::vector<RunningEffect> Running(Clock::time_point now = Clock::now()) const;
 
  private:
   struct Entry {
-    RunningEffect effect;  // as last reported
+    RunningEffect effect;  // as last reported, at `since`
     Clock::time_point since;
   };
 
   void TakeAnswer(const Answer& answer, Clock::time_point now);
 
   mutable std::mutex lock;
-  std::map<std::uint32_t, Request> requests;  // the last one of each id
-  std::map<std::uint32_t, Entry> entries;     // of effects that run, by id
-  bool stateIsKnown = false;                  // since the bridge connected
+  std::map<std::uint32_t, Request> requests;  // the last request with each id
+  std::map<std::uint32_t, Entry> entries;     // running effects, by id
+  bool stateIsKnown = false;                  // true once the bridge has reported the state after connecting
 };
 
 }  // namespace kestrune

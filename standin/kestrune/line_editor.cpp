@@ -9,7 +9,7 @@ namespace kestrune {
 namespace {
 
 constexpr std::size_t kGap = 2;
-constexpr std::size_t kMostRows = 12;
+constexpr std::size_t kMaxRows = 12;
 
 bool BeginsCharacter(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
@@ -19,7 +19,7 @@ std::size_t CountCharacters(std::string_view text) {
   return static_cast<std::size_t>(std::ranges::count_if(text, BeginsCharacter));
 }
 
-// Cursor positions that a key can move or erase to.
+// The functions below return the position that a key moves the cursor to, or erases to.
 
 constexpr auto LineStart = [](std::string_view, std::size_t) { return std::size_t{0}; };
 constexpr auto LineEnd = [](std::string_view line, std::size_t) { return line.size(); };
@@ -75,8 +75,9 @@ constexpr EditKey kEditKeys[] = {
     {"\033f", &WordEnd, false},           // Alt-F
 };
 
-// The length of the key that begins `bytes`: one byte, or an escape sequence; 0 when its end is still to come. After
-// "[" come parameters and one letter or "~"; after "O" one character; anything else is one character after the escape.
+// Returns the length of the first key in `bytes`: one byte or an escape sequence; 0 if it is not complete yet. In an
+// escape sequence, "[" is followed by parameters and one letter or "~", "O" by one character. Any other sequence is
+// Escape and one character.
 std::size_t KeyLength(std::string_view bytes) {
   if (!bytes.starts_with('\x1b')) {
     return std::min<std::size_t>(bytes.size(), 1);
@@ -104,10 +105,10 @@ Typing LineEditor::TakeKey() {
   received.erase(0, length);
   choices.clear();
   if (key.starts_with("\x1bO")) {
-    key[1] = '[';  // the same keys in the terminal's application mode
+    key[1] = '[';  // in application mode, a terminal sends the same keys with "O"
   }
   if (search && TakeSearchKey(key)) {
-    return Typing::GoesOn;
+    return Typing::Continues;
   }
   if (key == "\r" || key == "\n") {
     if (!line.empty() && (history.empty() || history.back() != line)) {
@@ -137,7 +138,7 @@ Typing LineEditor::TakeKey() {
   } else {
     Edit(key);
   }
-  return Typing::GoesOn;
+  return Typing::Continues;
 }
 
 void LineEditor::Begin() {
@@ -168,7 +169,8 @@ void LineEditor::MoveInHistory(bool back) {
   cursor = line.size();
 }
 
-// True if the search handled the key. Any other key ends the search with the line found and then has its usual effect.
+// Returns true if the search handled the key. Any other key ends the search, keeps the line found and is then handled
+// as usual.
 bool LineEditor::TakeSearchKey(std::string_view key) {
   if (key == "\x12") {
     FindOlder(search->at);
@@ -193,7 +195,7 @@ bool LineEditor::TakeSearchKey(std::string_view key) {
   return leaves || key == "\r" || key == "\n";
 }
 
-// Finds the newest line before index `end` that contains the text. False when there is none.
+// Finds the newest line before index `end` that contains the searched text. Returns false if there is none.
 bool LineEditor::FindOlder(std::size_t end) {
   while (end > 0) {
     const std::size_t position = history[--end].find(search->text);
@@ -207,7 +209,7 @@ bool LineEditor::FindOlder(std::size_t end) {
   return false;
 }
 
-// Any other byte is text. The bytes of a UTF-8 character arrive one at a time.
+// Handles an editing key; any other byte is text. The bytes of a UTF-8 character arrive one at a time.
 void LineEditor::Edit(std::string_view key) {
   const auto* edit = std::ranges::find(kEditKeys, key, &EditKey::bytes);
   if (edit == std::end(kEditKeys)) {
@@ -231,7 +233,7 @@ void LineEditor::Replace(std::size_t from, std::size_t to, std::string_view text
 
 std::string LineEditor::Row(std::size_t columns) const {
   const std::string prompt = search ? fmt::format("(search) '{}': ", search->text) : "kestrune> ";
-  // One column stays free, since terminals handle a cursor behind the last column differently.
+  // One column stays free, since terminals differ in where they show a cursor after the last column.
   const std::size_t taken = CountCharacters(prompt) + 1;
   const std::size_t room = columns > taken + 1 ? columns - taken : 1;
   std::size_t start = 0;
@@ -252,7 +254,7 @@ std::string LineEditor::Row(std::size_t columns) const {
 std::string ChoicesText(const std::vector<std::string>& words, std::size_t columns) {
   const std::size_t width = std::ranges::max(words, {}, &std::string::size).size() + kGap;
   const std::size_t inRow = std::max<std::size_t>(columns / width, 1);
-  const std::size_t shown = std::min(words.size(), inRow * kMostRows);
+  const std::size_t shown = std::min(words.size(), inRow * kMaxRows);
   std::string text;
   for (std::size_t i = 0; i < shown; ++i) {
     text += fmt::format("{}{:{}}", i > 0 && i % inRow == 0 ? "\n" : "", words[i], width);

@@ -1,5 +1,5 @@
-// The line being typed. Takes the terminal's bytes; returns the text, the cursor and the bytes that show them. Does no
-// input or output.
+// Edits the line being typed. Takes bytes from the terminal, and returns the text, the cursor and the bytes that
+// display them. Does no input or output itself.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +14,9 @@
 
 namespace kestrune {
 
-enum class Typing { GoesOn, NeedsKeys, ClearScreen, LineEntered, InputEnded };
+enum class Typing { Continues, NeedsKeys, ClearScreen, LineEntered, InputEnded };
 
-// One thread.
+// Not thread-safe.
 class LineEditor {
  public:
   // `completer` suggests completions for the text up to the cursor. `earlierLines` are the lines of earlier sessions,
@@ -27,9 +27,9 @@ class LineEditor {
   // Adds bytes from the terminal: UTF-8 and the usual escape sequences.
   void Receive(std::string_view bytes) { received += bytes; }
 
-  // Carries out one of the keys received. Keys without a meaning here change nothing.
-  // `NeedsKeys`: the rest of a key, or the next one, is still to come. `ClearScreen`: the screen is to be cleared.
-  // `LineEntered`: the line is what was typed, and `Begin` starts the next one.
+  // Handles the next received key; unknown keys are ignored. Returns `NeedsKeys` if no complete key is left,
+  // `ClearScreen` if the caller must clear the screen, `LineEntered` if `Line` is complete (`Begin` starts the next
+  // one), `InputEnded` if the user ended the input, and `Continues` otherwise.
   Typing TakeKey();
 
   // Starts an empty line.
@@ -37,21 +37,21 @@ class LineEditor {
 
   [[nodiscard]] const std::string& Line() const { return line; }
 
-  // In bytes, at the start of a character.
+  // The byte offset of the cursor, always at the start of a character.
   [[nodiscard]] std::size_t Cursor() const { return cursor; }
 
-  // The terminal's current row: the prompt and the line, or the search and its match. If the line is longer than
-  // `columns`, only the part around the cursor.
+  // Returns the bytes that draw the terminal's current row: the prompt and the line, or the search and its match. If
+  // the line is longer than `columns`, the row has only the part around the cursor.
   [[nodiscard]] std::string Row(std::size_t columns) const;
 
-  // The candidates when the last key was Tab and several were possible; otherwise empty.
+  // The candidates if the last key was Tab and several were possible; otherwise empty.
   [[nodiscard]] const std::vector<std::string>& Choices() const { return choices; }
 
  private:
-  // Searching the history, the newest line first.
+  // A search in the history, newest line first.
   struct Search {
     std::string text{};
-    std::size_t at;  // index in the history of what was found last; its size: nothing yet
+    std::size_t at;  // index of the last match in the history; the history's size if there is none yet
     std::string lineBefore;
     std::size_t cursorBefore;
   };
@@ -64,21 +64,21 @@ class LineEditor {
   void Replace(std::size_t from, std::size_t to, std::string_view text);
 
   std::function<Completion(std::string_view)> complete;
-  std::string received;  // keys not carried out yet
+  std::string received;  // bytes not handled yet
   std::string line;
   std::size_t cursor = 0;
   std::vector<std::string> choices;
-  std::vector<std::string> history;  // the oldest first
-  std::size_t shown = 0;             // index in the history of the line being edited; its size: none
-  std::string unfinished;            // the line that was typed before the history was shown
-  std::optional<Search> search;      // empty: none
+  std::vector<std::string> history;  // oldest first
+  std::size_t shown = 0;             // index in the history of the line shown; the history's size for a new line
+  std::string unfinished;            // the new line, kept while older lines are shown
+  std::optional<Search> search;      // empty while there is no search
 };
 
-// Clears the terminal's current row.
+// The escape sequence that clears the terminal's current row.
 inline constexpr std::string_view kClearRow = "\r\x1b[K";
 
-// `words`, at least one, in rows of at most `columns` characters, without the last line end. When there are too many,
-// only the first rows.
+// Returns `words` (at least one) in rows of at most `columns` characters, without the final newline. If there are too
+// many, returns the first rows and the number of words left out.
 std::string ChoicesText(const std::vector<std::string>& words, std::size_t columns);
 
 }  // namespace kestrune

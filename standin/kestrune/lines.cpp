@@ -120,9 +120,9 @@ std::string_view Ask(const Request& request) {
     case kStop:
       return "stop";
     case kState:
-      return "the state, please";
+      return "state request";
     case kEcho:
-      return "echo, please";
+      return "echo request";
     default:
       return "start";
   }
@@ -200,7 +200,7 @@ Line HelpOf(const CodeEntry& entry) {
   if (!entry.arguments.empty()) {
     example += fmt::format("_{}", entry.arguments[0]);
     arguments = fmt::format("after \"{}_\": {}{}", entry.code, fmt::join(entry.arguments, " "),
-                            entry.takesLevel ? "; then \"_\" and a level, 0 to 25, if you like" : "");
+                            entry.takesLevel ? "; then optionally \"_\" and a level, 0 to 25" : "");
     example += entry.takesLevel ? "_3" : "";
   }
   const bool isTimed = entry.kind == "timed";

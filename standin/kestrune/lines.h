@@ -1,4 +1,4 @@
-// What is shown of requests, events and codes: an object for programs, a line for people. All functions are pure.
+// Formats requests, events and codes: as objects for programs and as text for people. All functions are pure.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -13,36 +13,36 @@ namespace kestrune {
 
 using Json = nlohmann::ordered_json;
 
-// ASCII only, so that the reader's encoding does not matter. Bytes that are not UTF-8 are replaced.
+// Returns `json` in ASCII, so that the reader's encoding does not matter. Bytes that are not UTF-8 are replaced.
 std::string JsonText(const Json& json);
 
-// `text` with control characters, and bytes that are not UTF-8, written as \xNN.
+// Returns `text` with control characters written as \xNN. If it is not UTF-8, also escapes all bytes above 7F.
 std::string Printable(std::string_view text);
 
-// By the number that a terminal's escape sequence takes.
+// The values are the numbers in the terminal's escape sequences.
 enum class Colour { Plain = 0, Faint = 2, Red = 31, Green = 32, Yellow = 33, Blue = 34 };
 
-// `text` between the escape sequences of the colour.
+// Returns `text` between the escape sequences that turn the colour on and off.
 std::string Painted(std::string_view text, Colour colour);
 
 struct Line {
   Json json;
-  std::string text;  // without the final line end; may have several lines
+  std::string text;  // without the final newline; may have several lines
   Colour colour = Colour::Plain;
 };
 
 Line LineOf(const Request& request);
 
-// `code` is the code of the request that the event belongs to; empty when there is none. Green: success or still
-// running; yellow: waiting; red: failed.
+// `code` is the code of the request that the event belongs to; empty if there is none. Successes are green, refusals
+// and pauses yellow, failures red, states and echoes blue.
 Line LineOf(const Event& event, std::string_view code);
 
 Line LineOf(const CodeEntry& entry);
 
-// The same object, with everything about the code and an example of its use.
+// Like `LineOf`, but the text explains everything about the code and shows an example.
 Line HelpOf(const CodeEntry& entry);
 
-// docs/effects.md: the codes in Markdown tables.
+// Returns the text of docs/effects.md: the codes in Markdown tables.
 std::string CodesAsMarkdown(std::span<const CodeEntry> entries);
 
 }  // namespace kestrune

@@ -13,7 +13,7 @@ using boost::system::error_code;
 constexpr auto kPauseAfterFailure = std::chrono::milliseconds(100);
 
 std::string ListenProblem(const error_code& error, std::uint16_t port) {
-  // When another program holds the port exclusively, Windows reports it as forbidden.
+  // Windows reports access_denied for a port that another program holds exclusively.
   if (error == asio::error::address_in_use || error == asio::error::access_denied) {
     return fmt::format("port {} is in use: is another Kestrune running?", port);
   }
@@ -59,7 +59,7 @@ void Listener::AcceptNext() {
       AcceptNext();
       return;
     }
-    // The system may be short of descriptors.
+    // The system may be out of file descriptors. Try again after a pause.
     pause.expires_after(kPauseAfterFailure);
     pause.async_wait([this](error_code cancelled) {
       if (!cancelled) {

@@ -1,4 +1,4 @@
-// Takes connections on the loopback interface.
+// Accepts connections on the loopback interface.
 #pragma once
 
 #include <cstdint>
@@ -13,19 +13,18 @@ namespace kestrune {
 // Use it on the context's thread, or before the context runs.
 class Listener {
  public:
-  // `adopt` is called with every connection.
+  // `adopt` is called with every accepted connection.
   Listener(boost::asio::io_context& context, std::function<void(boost::asio::ip::tcp::socket)> adopt)
       : acceptor(context), pause(context), onConnection(std::move(adopt)) {}
 
-  // Listens on 127.0.0.1 at `port`; with 0 the system picks the port. Returns the reason for a failure; empty on
-  // success.
+  // Listens on 127.0.0.1 at `port`; for port 0 the system picks one. Returns an error message; empty on success.
   [[nodiscard]] std::string Open(std::uint16_t port);
 
   void Close();
 
   [[nodiscard]] bool IsOpen() const { return acceptor.is_open(); }
 
-  // The port in use, while it is open.
+  // The port it listens on. Call it only while it is open.
   [[nodiscard]] std::uint16_t Port() const { return acceptor.local_endpoint().port(); }
 
  private:

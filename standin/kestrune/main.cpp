@@ -35,13 +35,13 @@ LineSource LinesOf(std::istream& input) {
   };
 }
 
-// The next line typed at the terminal; empty when the input has ended. Keys pressed after the line's end stay in the
-// editor for the next line.
+// Returns the next line typed at the terminal, or nullopt if the input has ended. Keys pressed after the line's end
+// stay in the editor for the next line.
 std::optional<std::string> ReadTypedLine(LineEditor& editor, Printer& printer) {
   const auto show = [&] { printer.ShowPrompt(editor.Row(TerminalColumns())); };
   const auto singleKeys = TakeSingleKeys();
   editor.Begin();
-  Typing typing = Typing::GoesOn;
+  Typing typing = Typing::Continues;
   for (; typing < Typing::LineEntered; typing = editor.TakeKey()) {
     if (typing == Typing::NeedsKeys) {
       show();
@@ -63,7 +63,7 @@ std::optional<std::string> ReadTypedLine(LineEditor& editor, Printer& printer) {
   return editor.Line();
 }
 
-// Reads typed lines if standard input is a terminal, otherwise plain lines.
+// Uses the line editor if both standard input and output are terminals and JSON is off, otherwise reads plain lines.
 LineSource ConsoleLines(const Options& options, const Ledger& ledger, Printer& printer) {
   if (options.json || !InputIsTerminal() || !EnableEscapes()) {
     return LinesOf(std::cin);
@@ -82,7 +82,7 @@ LineSource ConsoleLines(const Options& options, const Ledger& ledger, Printer& p
 int Talk(const Options& options, const LineSource& script, const Ledger& ledger, Printer& printer) {
   Panel panel;
   if (options.mode == Mode::Panel) {
-    printer.TellAlso([&panel](const Json& json) { panel.Tell(json); });
+    printer.PublishTo([&panel](const Json& json) { panel.Publish(json); });
   }
   Journal journal;
   const auto bridge = MakePeer([&](const Event& event) {

@@ -8,8 +8,8 @@
 
 namespace kestrune {
 
-// Waits for the bridge and for the game to have loaded, sends `options.request`, waits for its answer and, when a timed
-// effect has started, for its end. Returns the exit status.
+// Waits until the bridge has connected and the game has loaded, then sends `options.request`. Waits for the answer and,
+// if a timed effect has started, for its end. Returns the exit status.
 int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer& printer);
 
 }  // namespace kestrune

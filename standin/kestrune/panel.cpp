@@ -11,7 +11,7 @@
 namespace kestrune {
 namespace {
 
-constexpr std::size_t kMostKept = 5000;
+constexpr std::size_t kMaxKept = 5000;
 
 std::string EventText(std::string_view name, std::string_view data) {
   return fmt::format("event: {}\ndata: {}\n\n", name, data);
@@ -71,8 +71,8 @@ Session::Result Panel::Do(std::string_view line) {
   return session->Do(line);
 }
 
-void Panel::Tell(const Json& json) {
-  // By the steady clock, so that changes of the time of day don't shift events.
+void Panel::Publish(const Json& json) {
+  // Uses the steady clock, so that changes of the time of day don't shift events.
   const auto now = startTime + (std::chrono::steady_clock::now() - start);
   const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
   Json entry{{"at", static_cast<double>(microseconds) / 1000}};
@@ -80,7 +80,7 @@ void Panel::Tell(const Json& json) {
   server->Post([this, event = EventText("told", JsonText(entry))]() mutable {
     server->SendToStreams(event);
     events.push_back(std::move(event));
-    if (events.size() > kMostKept) {
+    if (events.size() > kMaxKept) {
       events.pop_front();
     }
   });
@@ -88,10 +88,10 @@ void Panel::Tell(const Json& json) {
 
 HttpReply Panel::Reply(const HttpRequest& request) {
   if (request.target == "/command") {
-    return request.method == "POST" ? CarryOut(request) : HttpReply{.status = 405, .body = "a command is posted\n"};
+    return request.method == "POST" ? CarryOut(request) : HttpReply{.status = 405, .body = "commands must use POST\n"};
   }
   if (request.method != "GET") {
-    return {.status = 405, .body = "this can only be read\n"};
+    return {.status = 405, .body = "only GET is supported\n"};
   }
   if (request.target == "/events") {
     return OpenStream();
@@ -100,12 +100,12 @@ HttpReply Panel::Reply(const HttpRequest& request) {
 }
 
 HttpReply Panel::OpenStream() const {
-  // A page that connects again starts over.
+  // "begin" makes a page that reconnects start over.
   HttpReply reply{.type = "text/event-stream", .body = EventText("begin", "{}"), .isStream = true};
   for (const std::string& event : events) {
     reply.body += event;
   }
-  // The event itself may have been dropped from the history.
+  // "live" says whether the bridge is connected, since the "connected" event may have been dropped.
   reply.body += EventText("live", JsonText({{"connected", session->BridgeIsConnected()}}));
   return reply;
 }

@@ -1,4 +1,4 @@
-// The panel: a page to start effects and watch the bridge.
+// The panel: a web page to start effects and watch the bridge.
 #pragma once
 
 #include <chrono>
@@ -19,12 +19,12 @@ namespace kestrune {
 
 class Panel {
  public:
-  // Serves the page on 127.0.0.1 at `port` (with 0 the system picks it) and carries out the console's lines until their
-  // end or "quit". Returns the exit status. Call it once.
+  // Serves the page on 127.0.0.1 at `port` (for 0 the system picks one) and carries out the lines from `next` until
+  // they end or one is "quit". Returns the exit status. Call it once.
   int Run(std::uint16_t port, Session& consoleSession, Printer& printer, const Session::LineSource& next);
 
-  // Sends what was just shown to every page, including pages opened later. Any thread.
-  void Tell(const Json& json);
+  // Sends the event `json` to every page, including pages opened later. Any thread.
+  void Publish(const Json& json);
 
  private:
   HttpReply Reply(const HttpRequest& request);
@@ -38,15 +38,15 @@ class Panel {
   std::mutex lock;  // one command at a time
   Session* session = nullptr;
 
-  // Once the server's thread runs, only that thread uses the rest.
-  std::deque<std::string> events;  // for pages that are opened later, the oldest first
+  // Once the server's thread runs, only that thread uses `events`.
+  std::deque<std::string> events;  // for pages opened later, oldest first
   // Declared last, since its thread uses the other members.
   std::unique_ptr<HttpServer> server = MakeHttpServer([this](const HttpRequest& request) { return Reply(request); });
 };
 
 // The page's files, embedded in the program.
 struct PanelFile {
-  std::string_view target;  // as a browser requests it
+  std::string_view target;  // the path that a browser requests
   std::string_view type;
   std::string_view content;
 };

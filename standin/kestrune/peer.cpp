@@ -22,8 +22,8 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 using boost::system::error_code;
 
-// The bridge's messages are short; a peer that sends this much without ending one is not the bridge.
-constexpr std::size_t kLongestMessage = std::size_t{1} << 20;
+// The bridge's messages are short. A peer that sends this much without a 0 byte is not the bridge.
+constexpr std::size_t kMaxMessage = std::size_t{1} << 20;
 
 std::string LossReason(const error_code& error) {
   if (error == asio::error::eof) {
@@ -50,7 +50,7 @@ class Network final : public Peer {
   }
 
   ~Network() override {
-    // Waits until the sends that were requested before are done, then stops.
+    // Waits until the peer's thread has handled all earlier calls of `Send`, then stops it.
     Do([] {});
     context.stop();
     thread.join();
@@ -82,12 +82,12 @@ class Network final : public Peer {
   [[nodiscard]] bool IsConnected() const override { return connected; }
 
  private:
-  // Runs `action` on the peer's thread and returns its result. Any other thread.
+  // Runs `action` on the peer's thread and returns its result. Call it on any other thread.
   template <class Action>
   std::invoke_result_t<Action> Do(Action action) {
     std::packaged_task<std::invoke_result_t<Action>()> task(std::move(action));
     auto done = task.get_future();
-    // In a lambda: Boost.Asio would otherwise use the task's own future.
+    // Posted in a lambda: Boost.Asio treats a posted packaged_task specially and would take its future.
     asio::post(context, [&task] { task(); });
     return done.get();
   }
@@ -108,7 +108,7 @@ class Network final : public Peer {
 
   void Adopt(tcp::socket socket) {
     replacements = link ? replacements + 1 : 0;
-    // Two games replace each other at every attempt to connect.
+    // If two games with the bridge run, each of their connection attempts replaces the other's connection.
     Drop(replacements > 1 ? "replaced by a newer connection again: two games with the bridge are running"
                           : "replaced by a newer connection");
     link = std::make_shared<Link>(std::move(socket));
@@ -120,7 +120,7 @@ class Network final : public Peer {
   }
 
   void ReceiveNext(const std::shared_ptr<Link>& from) {
-    asio::async_read_until(from->socket, asio::dynamic_buffer(from->received, kLongestMessage), '\0',
+    asio::async_read_until(from->socket, asio::dynamic_buffer(from->received, kMaxMessage), '\0',
                            [this, from](error_code error, std::size_t size) {
                              if (from != link) {
                                return;
@@ -147,7 +147,7 @@ class Network final : public Peer {
 
   void SendNext(const std::shared_ptr<Link>& to) {
     asio::async_write(to->socket, asio::buffer(to->unsent.front()), [this, to](error_code error, std::size_t) {
-      // A failed send is not reported: the receiving side notices the same loss.
+      // A failed send is not reported here: the receive that is under way fails too and reports it.
       if (error || to != link) {
         return;
       }
@@ -161,12 +161,12 @@ class Network final : public Peer {
   const std::function<void(const Event&)> onEvent;
   std::atomic<bool> connected = false;
 
-  // Only the peer's thread uses the rest.
+  // Only the peer's thread uses the members below.
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
   Listener listener{context, [this](tcp::socket socket) { Adopt(std::move(socket)); }};
   std::shared_ptr<Link> link;  // null when there is no connection
-  int replacements = 0;        // in a row
+  int replacements = 0;        // how many connections in a row have replaced another one
   std::thread thread;
 };
 

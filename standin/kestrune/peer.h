@@ -12,23 +12,23 @@ namespace kestrune {
 
 inline constexpr std::uint16_t kAppPort = 33942;
 
-// Any thread may call it, except from `onEvent`.
+// Any thread may call these functions, but not from `onEvent`.
 class Peer {
  public:
-  // Closes everything silently; `onEvent` is not called afterwards.
+  // Closes the connection and the listener without an event. `onEvent` is not called afterwards.
   virtual ~Peer() = default;
 
-  // Starts to accept connections on 127.0.0.1. A newer connection replaces the older one, and each is asked for the
-  // game's state with id 0. Returns the reason for a failure; empty on success.
+  // Starts to accept connections on 127.0.0.1. A new connection replaces the current one, and is asked for the game's
+  // state with request id 0. Returns an error message; empty on success.
   [[nodiscard]] virtual std::string Listen(std::uint16_t port) = 0;
 
-  // Takes no further connections; the current one stays.
+  // Stops accepting connections. The current one stays open.
   virtual void StopListening() = 0;
 
-  // Ends the connection, if there is one. Returns after its event.
+  // Ends the connection, if there is one. Returns after `onEvent` has been called for it.
   virtual void Disconnect() = 0;
 
-  // Sends `text` and a 0 byte. False when there is no connection.
+  // Queues `text` and a 0 byte to be sent. Returns false if there is no connection.
   virtual bool Send(std::string text) = 0;
 
   [[nodiscard]] virtual bool IsConnected() const = 0;

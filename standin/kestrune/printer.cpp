@@ -13,8 +13,8 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-// The time now, in ISO 8601 with milliseconds. `dateOf` is std::gmtime or std::localtime, which share
-// their result: one thread at a time.
+// Returns the current time in ISO 8601 with milliseconds. `dateOf` is std::gmtime or std::localtime. Both return a
+// shared buffer, so only one thread at a time may call this.
 std::string TimeText(std::tm* (*dateOf)(const std::time_t*)) {
   const auto now = Clock::now();
   const std::time_t seconds = Clock::to_time_t(now);
@@ -28,7 +28,7 @@ std::string TimeText(std::tm* (*dateOf)(const std::time_t*)) {
 
 void Printer::Show(const Line& line) {
   const std::lock_guard guard(lock);
-  Tell(line.json);
+  Publish(line.json);
   if (!style.json) {
     PutLine(Stamp() + Painted(line.text, style.colours ? line.colour : Colour::Plain));
   }
@@ -54,8 +54,8 @@ void Printer::ShowWarning(std::string_view warning) {
 
 void Printer::ShowProblem(std::string_view problem) {
   const std::lock_guard guard(lock);
-  Tell({{"event", "error"}, {"message", problem}});
-  // Replaces the prompt's row, like any other line.
+  Publish({{"event", "error"}, {"message", problem}});
+  // Clears the prompt's row for the message, and shows the prompt again below it.
   std::cout << (prompt ? kClearRow : "") << std::flush;
   std::cerr << fmt::format("{}kestrune: {}\n", Stamp(), Printable(problem)) << std::flush;
   std::cout << prompt.value_or("") << std::flush;
@@ -80,7 +80,7 @@ void Printer::EndPrompt() {
   std::cout << std::endl;
 }
 
-void Printer::Tell(const Json& json) {
+void Printer::Publish(const Json& json) {
   if (listener) {
     listener(json);
   }
@@ -92,7 +92,7 @@ void Printer::Tell(const Json& json) {
 }
 
 void Printer::PutLine(std::string_view line) {
-  // Replaces the prompt's row, and shows the prompt below it again.
+  // Writes the line over the prompt's row, and shows the prompt again below it.
   if (prompt) {
     std::cout << kClearRow << line << '\n' << *prompt << std::flush;
   } else {

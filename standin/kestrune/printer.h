@@ -1,4 +1,4 @@
-// Shows requests and events: readable lines for people, one JSON object a line for programs.
+// Shows requests and events: as readable lines for people, or as one JSON object per line for programs.
 #pragma once
 
 #include <cstdint>
@@ -17,21 +17,21 @@
 
 namespace kestrune {
 
-// Any thread; each call writes whole lines. Nothing that a peer sent reaches a terminal as a control character.
+// Any thread may call it. Each call writes whole lines. Control characters from a peer never reach the terminal.
 class Printer {
  public:
   struct Style {
     bool json;
-    bool colours;  // ignored for JSON, like `timed`
-    bool timed;    // the time of day before each line
+    bool colours;  // ignored for JSON
+    bool timed;    // put the time of day before each line; ignored for JSON
   };
 
-  // Records shown requests and events in `requests`.
+  // Records the requests and events it shows in `requests`.
   Printer(const Style& chosen, Ledger& requests) : style(chosen), ledger(requests) {}
 
-  // Passes everything shown from now on to `newListener`, as JSON, in order and on the thread that shows it. It must
-  // not call the printer. Call this before other threads use the printer.
-  void TellAlso(std::function<void(const Json&)> newListener) { listener = std::move(newListener); }
+  // From now on, passes everything that is shown to `newListener`: as JSON, in order, on the calling thread.
+  // `newListener` must not call the printer. Call this before other threads use the printer.
+  void PublishTo(std::function<void(const Json&)> newListener) { listener = std::move(newListener); }
 
   void Show(const Line& line);
 
@@ -40,26 +40,27 @@ class Printer {
   void ShowEvent(const Event& event);
   void ShowWarning(std::string_view warning);
 
-  // Shows a problem on standard error; with JSON also as an object.
+  // Shows a problem on standard error and, with JSON, also as an object on standard output.
   void ShowProblem(std::string_view problem);
 
-  // A text for people only; nothing in JSON.
+  // Shows a text for people only. Writes nothing with JSON.
   void ShowText(std::string_view text);
 
-  // Shows `row`, the prompt and what has been typed, and again after each message until `EndPrompt`.
+  // Shows `row`, the prompt and the text typed so far. Shows it again after each message until `EndPrompt`.
   void ShowPrompt(std::string row);
   void EndPrompt();
 
  private:
-  void Tell(const Json& json);  // call with `lock` held, like the next two functions
+  // Call these three with `lock` held.
+  void Publish(const Json& json);
   void PutLine(std::string_view line);
-  [[nodiscard]] std::string Stamp() const;  // the time of day, if it is switched on
+  [[nodiscard]] std::string Stamp() const;  // the time of day and a space; empty unless switched on
 
   const Style style;
   Ledger& ledger;
   std::function<void(const Json&)> listener;
   std::mutex lock;
-  std::optional<std::string> prompt;  // as the terminal shows it, while there is one
+  std::optional<std::string> prompt;  // the row that the terminal shows now, if it shows a prompt
 };
 
 }  // namespace kestrune

@@ -14,7 +14,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::int32_t kEchoReply = 241;
 
-// A whole number that fits `Number`; empty when the key is missing or has any other value.
+// Returns the integer at `key`; nullopt if the key is missing or its value is not an integer that fits `Number`.
 template <class Number>
 std::optional<Number> IntegerAt(const Json& object, const char* key) {
   const auto found = object.find(key);

@@ -1,4 +1,4 @@
-// The app's side of the wire: the requests it sends and the messages it understands. All functions are pure.
+// The app's side of the wire protocol: the requests it sends and the messages it understands. All functions are pure.
 #pragma once
 
 #include <cstdint>
@@ -36,10 +36,10 @@ struct Request {
   std::string viewer{};  // left out when empty
 };
 
-// The request as JSON, without the 0 byte that ends it on the wire. Bytes that are not UTF-8 are replaced.
+// Returns the request as JSON, without the 0 byte that ends it on the wire. Bytes that are not UTF-8 are replaced.
 std::string RequestText(const Request& request);
 
-// What can happen on the link to the bridge:
+// The events on the connection to the bridge:
 
 struct Connected {};
 
@@ -56,7 +56,7 @@ struct Answer {
 };
 
 struct StateUpdate {
-  std::uint32_t requestId;  // 0 when it was not asked for
+  std::uint32_t requestId;  // the request that asked for the state; 0 if none did
   std::int32_t state;
 };
 
@@ -64,14 +64,14 @@ struct EchoReply {
   std::uint32_t id;
 };
 
-// Any other message.
+// A message that is not understood.
 struct Unreadable {
   std::string text;
 };
 
 using Event = std::variant<Connected, Disconnected, Answer, StateUpdate, EchoReply, Unreadable>;
 
-// Reads one message of the bridge, given without its 0 byte.
+// Parses one message from the bridge. `text` does not include the 0 byte.
 Event ReadMessage(std::string_view text);
 
 struct NamedNumber {
@@ -88,10 +88,10 @@ inline constexpr NamedNumber kStates[] = {
     {kUnknown, "Unknown"}, {1, "Ready"}, {kLoading, "Loading"}, {-9, "SafeArea"}, {-12, "Dead"}, {-13, "Resting"},
 };
 
-// A number without a name is shown in decimal.
+// Returns the name of `number`, or the number in decimal if it has no name.
 std::string NameOf(std::span<const NamedNumber> names, std::int32_t number);
 
-// A number given by name or in decimal; empty for anything else.
+// Parses a name or a decimal number. Returns nullopt for anything else.
 std::optional<std::int32_t> NumberOf(std::span<const NamedNumber> names, std::string_view text);
 
 }  // namespace kestrune

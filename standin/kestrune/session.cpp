@@ -23,11 +23,11 @@ struct Session::Command {
   std::string_view name;
   std::string_view arguments;  // as the help shows them
   std::string_view help;
-  std::size_t fewestWords;
-  std::size_t mostWords;
+  std::size_t minWords;
+  std::size_t maxWords;
   enum Kind { AtOnce, Waits, Ends } kind;
   Outcome (*run)(Session& session, const Arguments& arguments);
-  std::string (*problemOf)(const Words& words) = nullptr;  // what is wrong with the words when their number is right
+  std::string (*problemOf)(const Words& words) = nullptr;  // checks the words, given the right number of them
 };
 
 namespace {
@@ -42,7 +42,7 @@ std::string_view WithoutBlanksBefore(std::string_view text) {
   return start == std::string_view::npos ? std::string_view() : text.substr(start);
 }
 
-// What is wrong with the words that `Read` reads.
+// Returns the problem that `Read` finds in the words; empty if there is none.
 template <auto Read>
 std::string ProblemOf(const Words& words) {
   const auto read = Read(words);
@@ -76,7 +76,8 @@ Request ReadyToSend(Request request, Printer& printer) {
   if (IsTimedEffect(request.code)) {
     request.duration = request.duration.value_or(kUsualDuration);
     if (*request.duration <= 0) {
-      printer.ShowWarning(fmt::format("{} gets no duration: it lasts until 'stop {}'", request.code, request.code));
+      printer.ShowWarning(
+          fmt::format("{} is sent without a duration: it lasts until 'stop {}'", request.code, request.code));
     }
   }
   return request;
@@ -89,18 +90,18 @@ std::span<const Session::Command> Session::Commands() {
   static constexpr Command kCommands[] = {
       // name         arguments                                               help                                            words
       {"send",       "CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]", "start an effect",                              1, 5,    Command::AtOnce, [](S& s, const A& a) { return s.SendEffect(a); }, &ProblemOf<ReadSendWords>},
-      {"stop",       "ID|CODE",                                              "stop the effect of that request, or the latest of that code", 1, 1, Command::AtOnce, [](S& s, const A& a) { return s.Stop(a); }, &StopProblem},
+      {"stop",       "ID|CODE",                                              "stop the effect with that id, or the latest with that code", 1, 1, Command::AtOnce, [](S& s, const A& a) { return s.Stop(a); }, &StopProblem},
       {"stopall",    "",                                                     "stop every effect",                            0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.code = "stopall"}); }},
-      {"running",    "",                                                     "show the timed effects that run now",          0, 0,    Command::AtOnce, [](S& s, const A&) { return s.ShowRunning(); }},
+      {"running",    "",                                                     "show the running timed effects",               0, 0,    Command::AtOnce, [](S& s, const A&) { return s.ShowRunning(); }},
       {"state",      "",                                                     "ask for the game's state",                     0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.type = kState}); }},
-      {"echo",       "",                                                     "ask the bridge whether it is there",           0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.type = kEcho}); }},
+      {"echo",       "",                                                     "check that the bridge answers",                0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.type = kEcho}); }},
       {"raw",        "TEXT",                                                 "send these bytes and a 0 byte",                0, kAny, Command::AtOnce, [](S& s, const A& a) { return s.SendRaw(a); }},
-      {"expect",     "[none] WHAT [KEY=VALUE...] [within=MS]",               "wait for something (or see that it does not come), 5 s at most", 1, kAny, Command::Waits, [](S& s, const A& a) { return s.Expect(a); }, &ProblemOf<ReadExpectation>},
-      {"wait",       "MS",                                                   "let time pass",                                1, 1,    Command::Waits,  [](S&, const A& a) { return Wait(a); }, &WaitProblem},
-      {"disconnect", "",                                                     "end the connection; the bridge may come back", 0, 0,    Command::AtOnce, [](S& s, const A&) { s.peer.Disconnect(); return Outcome::Done; }},
-      {"close",      "",                                                     "take no further connections",                  0, 0,    Command::AtOnce, [](S& s, const A&) { return s.StopListening(); }},
-      {"listen",     "",                                                     "take connections again",                       0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Listen(); }},
-      {"help",       "[CODE|COMMAND]",                                       "show this, or all about an effect's code",     0, 1,    Command::AtOnce, [](S& s, const A& a) { return s.Help(a); }, &HelpProblem},
+      {"expect",     "[none] WHAT [KEY=VALUE...] [within=MS]",               "wait for an event (none: check that it does not come), up to 5 s", 1, kAny, Command::Waits, [](S& s, const A& a) { return s.Expect(a); }, &ProblemOf<ReadExpectation>},
+      {"wait",       "MS",                                                   "wait this long",                               1, 1,    Command::Waits,  [](S&, const A& a) { return Wait(a); }, &WaitProblem},
+      {"disconnect", "",                                                     "end the connection; the bridge may reconnect", 0, 0,    Command::AtOnce, [](S& s, const A&) { s.peer.Disconnect(); return Outcome::Done; }},
+      {"close",      "",                                                     "refuse new connections",                       0, 0,    Command::AtOnce, [](S& s, const A&) { return s.StopListening(); }},
+      {"listen",     "",                                                     "accept connections again",                     0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Listen(); }},
+      {"help",       "[CODE|COMMAND]",                                       "show this, or the help of an effect's code",   0, 1,    Command::AtOnce, [](S& s, const A& a) { return s.Help(a); }, &HelpProblem},
       {"list",       "",                                                     "show every effect's code",                     0, 0,    Command::AtOnce, [](S& s, const A&) { return s.List(); }},
       {"quit",       "",                                                     "end",                                          0, 0,    Command::Ends,   [](S&, const A&) { return Outcome::Quit; }},
       {"exit",       "",                                                     "end",                                          0, 0,    Command::Ends,   [](S&, const A&) { return Outcome::Quit; }},
@@ -117,9 +118,9 @@ std::string CommandHelp() {
     help += fmt::format("{:{}}{}{}\n", usage, kHelpColumn, separator, command.help);
   }
   return help +
-         "WHAT is connected, disconnected, echo, state or answer (which may be left out); the keys are\n"
-         "id, status, message, timeRemaining and state, numbers or names: expect id=3 status=Success\n"
-         "Double quotes hold blanks together: viewer=\"Ann B\". A line that starts with # is skipped.\n";
+         "WHAT is connected, disconnected, echo, state or answer (the default). The keys are id, status,\n"
+         "message, timeRemaining and state, with numbers or names: expect id=3 status=Success\n"
+         "Quote values with spaces: viewer=\"Ann B\". A line that starts with # is skipped.\n";
 }
 
 std::vector<std::string_view> CommandNames() {
@@ -218,7 +219,7 @@ Session::ReadLine Session::Read(std::string_view text) {
   auto words = SplitWords(line.arguments.text);
   if (!words) {
     line.problem = "a quote is not closed";
-  } else if (words->size() < command->fewestWords || words->size() > command->mostWords) {
+  } else if (words->size() < command->minWords || words->size() > command->maxWords) {
     line.problem = fmt::format("usage: {} {}", name, command->arguments);
   } else if (command->problemOf != nullptr) {
     line.problem = command->problemOf(*words);
@@ -281,7 +282,7 @@ Session::Outcome Session::ShowRunning() {
                         left ? fmt::format("{:.1f} s left", static_cast<double>(left->count()) / 1000) : "no end",
                         paused ? ", paused" : "");
   }
-  printer.Show({{{"event", "running"}, {"effects", effects}}, text.empty() ? "nothing runs" : "running:" + text});
+  printer.Show({{{"event", "running"}, {"effects", effects}}, text.empty() ? "no running effects" : "running:" + text});
   return Outcome::Done;
 }
 
@@ -304,7 +305,7 @@ Session::Outcome Session::Expect(const Arguments& arguments) {
   }
   Json came = Json::array();
   std::string text = "NOT as expected: " + words;
-  for (const Event& other : event ? std::vector{*event} : journal.Untaken()) {
+  for (const Event& other : event ? std::vector{*event} : journal.Remaining()) {
     const Line line = LineOf(other, ledger.CodeOf(other));
     came.push_back(line.json);
     text += "\n  what came: " + line.text;
@@ -330,7 +331,7 @@ Session::Outcome Session::Listen() {
 
 Session::Outcome Session::StopListening() {
   peer.StopListening();
-  printer.Show({{{"event", "closed"}}, "no further connections are taken"});
+  printer.Show({{{"event", "closed"}}, "new connections are refused"});
   return Outcome::Done;
 }
 

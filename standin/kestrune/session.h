@@ -1,4 +1,4 @@
-// Carries out the commands of a person or a script.
+// Carries out commands from the prompt, a script or the panel.
 #pragma once
 
 #include <cstdint>
@@ -20,16 +20,16 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;  // refused, failed, or an expectation not met
 inline constexpr int kExitMisused = 2;  // not understood, or no bridge
 
-// Completes a start request: a timed effect without a duration gets 30 s. Warns of a mistyped code and of an effect
-// without an end.
+// Completes a start request: a timed effect without a duration gets 30 s. Shows a warning if the code looks mistyped or
+// the effect would have no end.
 Request ReadyToSend(Request request, Printer& printer);
 
-// The commands and what they do, a line each.
+// Returns the help text: each command with its arguments and what it does.
 std::string CommandHelp();
 
 std::vector<std::string_view> CommandNames();
 
-// One thread.
+// Not thread-safe.
 class Session {
  public:
   Session(Peer& bridge, Journal& events, const Ledger& requests, Printer& output, std::uint16_t listenPort)
@@ -37,8 +37,8 @@ class Session {
 
   struct Result {
     int exitStatus;
-    std::string problem;  // empty when the command went through
-    std::uint32_t id;     // id of the request it sent; 0: none
+    std::string problem;  // empty on success
+    std::uint32_t id;     // id of the request that the command sent; 0 if it sent none
   };
 
   // Carries out one line. Refuses a command that would wait or end the console.
@@ -46,28 +46,28 @@ class Session {
 
   [[nodiscard]] bool BridgeIsConnected() const { return peer.IsConnected(); }
 
-  // The next line; empty at the end.
+  // Returns the next line, or nullopt at the end.
   using LineSource = std::function<std::optional<std::string>()>;
 
-  // Carry out lines until their end or "quit". The exit status of a console is the highest of its commands, that of a
-  // script the one of the first command that failed, where it stops; `name` is the script's.
+  // Carry out lines until their end or "quit", and return the exit status. A console returns the highest status of its
+  // commands. A script stops at the first command that fails and returns its status; `name` is the name of the script.
   int RunConsole(const LineSource& next);
   int RunScript(const LineSource& next, std::string_view name);
 
-  // Reads a script without carrying it out. Shows what is wrong in each line; returns the exit status.
+  // Checks a script without carrying it out. Shows the problem of each bad line. Returns the exit status.
   static int CheckScript(const LineSource& next, std::string_view name, Printer& printer);
 
  private:
   enum class Outcome { Done, Quit, Failed, Misused };
   struct Arguments {
     std::string_view text;           // the rest of the line as typed
-    std::vector<std::string> words;  // the same, split
+    std::vector<std::string> words;  // `text` split into words
   };
   struct Command;
   struct ReadLine {
-    const Command* command = nullptr;  // null for a line without one
+    const Command* command = nullptr;  // null if the line has no known command
     Arguments arguments{};
-    std::string problem{};  // empty when the line is understood
+    std::string problem{};  // empty if the line is understood
   };
   static std::span<const Command> Commands();
   static ReadLine Read(std::string_view line);
@@ -95,8 +95,8 @@ class Session {
   const Ledger& ledger;
   Printer& printer;
   const std::uint16_t port;
-  std::string lastProblem;   // of the command being carried out
-  std::uint32_t sentId = 0;  // of the request that it sent
+  std::string lastProblem;   // of the current command
+  std::uint32_t sentId = 0;  // id of the request that the current command sent; 0 if none
   std::uint32_t nextId = 1;
 };
 

@@ -1,4 +1,4 @@
-// The terminal, if there is one.
+// Functions for the terminal and the history file.
 #pragma once
 
 #include <cstddef>
@@ -8,26 +8,26 @@
 
 namespace kestrune {
 
-// True when standard input is a terminal. Any thread.
+// Returns true if standard input is a terminal. Any thread.
 bool InputIsTerminal() noexcept;
 
-// Makes the terminal on standard output accept escape sequences and UTF-8. False when there is no terminal or it can't.
-// Any thread.
+// Makes the terminal on standard output accept escape sequences and UTF-8. Returns false if standard output is not a
+// terminal or does not support them. Any thread.
 bool EnableEscapes() noexcept;
 
-// The terminal's columns; 80 when unknown. Any thread.
+// Returns the terminal's width in columns, 80 if unknown. Any thread.
 inline constexpr std::size_t kUsualColumns = 80;
 std::size_t TerminalColumns() noexcept;
 
 // Makes the terminal on standard input deliver every key as it is pressed, without echo and without handling Ctrl-C,
-// until the result is destroyed. One at a time, on one thread.
+// until the result is destroyed. Only one result may exist at a time. Call it on one thread only.
 std::shared_ptr<void> TakeSingleKeys();
 
-// The history file; empty when the user has no folder for it.
+// Returns the path of the history file; empty if the user has no folder for it.
 std::filesystem::path HistoryFile();
 
-// Waits for keys and returns them as UTF-8 and the usual escape sequences. A terminal that is gone counts as Ctrl-C and
-// Ctrl-D, `kTerminalGone`.
+// Waits for keys and returns them as UTF-8 and the usual escape sequences. If the terminal is gone, returns
+// `kTerminalGone`, which is Ctrl-C and Ctrl-D.
 inline constexpr char kTerminalGone[] = "\x03\x04";
 std::string ReadKeys();
 

@@ -5,7 +5,7 @@
 namespace kestrune {
 namespace {
 
-// The problem with `value`; empty when it is valid.
+// Sets the field named `key`. Returns the problem with `key` or `value`; empty if there is none.
 std::string SetField(Request& request, const std::string& key, const std::string& value) {
   const auto number = ReadNumber<std::int32_t>(value);
   if (key == "viewer") {

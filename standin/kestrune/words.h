@@ -16,14 +16,14 @@ namespace kestrune {
 
 using standin::ReadNumber;
 
-// Splits a typed line at its blanks. Double quotes keep blanks (viewer="Ann B"); inside them a backslash escapes the
-// next character. Empty when a quote is not closed.
+// Splits a typed line at blanks. Double quotes keep blanks (viewer="Ann B"); inside them a backslash escapes the next
+// character. Returns nullopt if a quote is not closed.
 std::optional<std::vector<std::string>> SplitWords(std::string_view line);
 
-// Splits `word` at its first "="; empty when it has none.
+// Splits `word` at its first "=". Returns nullopt if there is none.
 std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_view word);
 
-// A problem with the words, as text for the user.
+// The problem with some words, as text for the user.
 struct Misuse {
   std::string problem;
 };
@@ -31,7 +31,7 @@ struct Misuse {
 // The keys that may follow the code of a start request.
 inline constexpr std::string_view kSendKeys[] = {"duration", "quantity", "viewer", "id"};
 
-// Reads a start request: CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]. The id stays 0 when none is given.
+// Parses a start request: CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]. The id is 0 if none is given.
 std::variant<Request, Misuse> ReadSendWords(std::span<const std::string> words);
 
 }  // namespace kestrune

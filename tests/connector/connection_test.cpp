@@ -16,7 +16,7 @@ std::string Lost(const char* reason) {
 // The simulation covers when attempts are made.
 using Connection = ConnectorFixture;
 
-TEST_F(Connection, IsUpWhenTheAttemptHasEnded) {
+TEST_F(Connection, ConnectsWhenTheAttemptEnds) {
   connector.EnsureConnected("33942");
   const auto attempt = one_thread::TakeStarted().at(0);
   connector.EnsureConnected("33942");
@@ -28,7 +28,7 @@ TEST_F(Connection, IsUpWhenTheAttemptHasEnded) {
   EXPECT_EQ(log.Take(), (Lines{kConnecting, "", kConnected, ""}));
 }
 
-TEST_F(Connection, SurvivesAPackNameThatIsNotUtf8) {
+TEST_F(Connection, RetriesWithAPackNameThatIsNotUtf8) {
   fake_settings::inForce.packName = "\xff";
   Attempt(ConnectOutcome::Refused);
   EXPECT_EQ(log.Take(), (Lines{kConnecting, "", "[VERB] Connect error: bad conversion", ""}));
@@ -37,7 +37,7 @@ TEST_F(Connection, SurvivesAPackNameThatIsNotUtf8) {
   EXPECT_TRUE(connector.IsConnected());
 }
 
-TEST_F(Connection, NamesTheAppThatStoppedReading) {
+TEST_F(Connection, LogsWhenTheAppStopsReading) {
   fake_settings::inForce.logTcpMessages = false;
   const Lines lines = {"[WARN] [Kestrune] The app stopped reading: nothing could be sent for 15 s", Lost("recv failed"),
                        ""};
@@ -55,7 +55,7 @@ TEST_F(Connection, NamesTheAppThatStoppedReading) {
   }
 }
 
-TEST_F(Connection, WaitsTwoSecondsWhenATaskCannotBeStarted) {
+TEST_F(Connection, RetriesTwoSecondsAfterATaskCannotStart) {
   const std::string error = "[VERB] Connect error: " + std::string(one_thread::OutOfThreads().what());
   const auto expectWait = [this](Lines lines) {
     EXPECT_EQ(log.Take(), lines);
@@ -79,7 +79,7 @@ TEST_F(Connection, WaitsTwoSecondsWhenATaskCannotBeStarted) {
   EXPECT_TRUE(connector.IsConnected());
 }
 
-TEST_F(Connection, IsReplacedOnThePassAfterItsLoss) {
+TEST_F(Connection, ReconnectsInThePassAfterALoss) {
   struct {
     const char* reason;
     void (*lose)(Peer& app);
@@ -111,7 +111,7 @@ TEST_F(Connection, IsReplacedOnThePassAfterItsLoss) {
   ExpectSent({R"({"id":3,"type":241,"status":0})"});
 }
 
-TEST_F(Connection, IsReceivedByTheTaskOfTheOneBeforeIfItStillRuns) {
+TEST_F(Connection, KeepsTheReceiveTaskThatStillRuns) {
   Attempt();
   link.app->Close();
   EXPECT_TRUE(link.receiver->Step()) << "it has yet to notice that there is no connection";
@@ -120,7 +120,7 @@ TEST_F(Connection, IsReceivedByTheTaskOfTheOneBeforeIfItStillRuns) {
   EXPECT_TRUE(one_thread::TakeStarted().empty()) << "two tasks would receive";
 }
 
-TEST_F(Connection, KeepsRequestsThroughItsLossForFifteenSeconds) {
+TEST_F(Connection, KeepsRequestsForFifteenSecondsAcrossALoss) {
   Attempt();
   Receive(R"({"id":1,"type":1}{"id":2,"type":1}{"id":3,"type":2}{"id":8,"type":253})");
   ASSERT_EQ(connector.PopCommand()->id, 1U);

@@ -14,7 +14,7 @@ class Messages : public ConnectorFixture {
   }
 };
 
-TEST_F(Messages, AreLoggedWhenTheyArrive) {
+TEST_F(Messages, AreLoggedWhenReceived) {
   const std::string notConverted = "[VERB] Run error: bad conversion", queued = "[VERB] Adding command to queue";
   const std::string received = "[VERB] Received command: ", skipped = "[VERB] [Kestrune] Skipped TCP message ";
   const struct {
@@ -47,7 +47,7 @@ TEST_F(Messages, AreLoggedWhenTheyArrive) {
   EXPECT_EQ(asked, 0U);
 }
 
-TEST_F(Messages, AreLoggedWhenTheyLeave) {
+TEST_F(Messages, AreLoggedWhenSent) {
   connector.Respond(4294967295, EffectStatus::NotApplied, "a\"b\\c\nd\re\tf \x01\b\f/\x7f");
   connector.Respond(19, EffectStatus::Paused, "\\", -1);
   connector.Respond(19, EffectStatus::Paused, "", 1500);
@@ -61,7 +61,7 @@ TEST_F(Messages, AreLoggedWhenTheyLeave) {
   ExpectSent(texts);
 }
 
-TEST_F(Messages, NeedToBeUtf8OnlyWhenTheyAreSent) {
+TEST_F(Messages, MustBeUtf8ToBeSent) {
   fake_settings::inForce.logTcpMessages = false;
   Receive("{\"type\":3,\"code\":\"\xff\"}{\"type\":240,\"id\":5}");
   ExpectSent({R"({"id":5,"type":241,"status":0})"});
@@ -73,7 +73,7 @@ TEST_F(Messages, NeedToBeUtf8OnlyWhenTheyAreSent) {
   EXPECT_EQ(log.Take(), (Lines{line, "", line, ""}));
 }
 
-TEST_F(Messages, AreLoggedWithoutALinkIfTheyAreAnswers) {
+TEST_F(Messages, ResponsesAreLoggedWithoutAConnection) {
   link.app->Close();
   link.receiver->Step();
   log.Take();

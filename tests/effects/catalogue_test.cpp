@@ -17,7 +17,7 @@ namespace {
 
 using Catalogue = LinkedHost;
 
-TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
+TEST_F(Catalogue, EveryEffectSurvivesAnUnreadablePage) {
   const std::vector<std::string> codes = AllCodes();
   const std::span<std::byte> objects = world.Bytes();
   for (std::size_t page = 0; page < objects.size(); page += platform::kPageSize) {
@@ -35,7 +35,7 @@ TEST_F(Catalogue, AnUnreadablePageIsSurvivedByEveryEffect) {
   }
 }
 
-TEST_F(Catalogue, NothingIsAppliedWhereNothingCanBeReached) {
+TEST_F(Catalogue, EffectsFailWithoutALinkToTheHost) {
   // These effects write to no object of the host's world.
   const std::set<std::string_view> always = {"nofocus", "allfocus", "nostamina", "allstamina", "hidden"};
   game::forget_link();
@@ -44,7 +44,7 @@ TEST_F(Catalogue, NothingIsAppliedWhereNothingCanBeReached) {
   }
 }
 
-TEST_F(Catalogue, EveryLaterStepReportsWhetherItCouldBeMade) {
+TEST_F(Catalogue, HoldAndUndoReportFailedWrites) {
   // These succeed even if nothing can be written: they hold nothing or only the host's code, restore nothing, ignore
   // the result, or find the value already right.
   const std::set<std::string_view> holds = {"hidden", "skin", "hair", "statsup", "statsdown"};
@@ -73,7 +73,7 @@ TEST_F(Catalogue, EveryLaterStepReportsWhetherItCouldBeMade) {
 }
 
 // The player's data is on two pages: its byte `secondPage` begins the second, and the first is protected.
-TEST_F(Catalogue, WritesWhatItCanOfSeveralValues) {
+TEST_F(Catalogue, OneUnwritableValueDoesNotStopTheOthers) {
   constexpr std::size_t kColour = 0x81B;
   constexpr std::size_t kArmour = 0x3CC;
   constexpr std::size_t kWeapons = 0x39C;

@@ -36,7 +36,7 @@ class Hosts(StageTest):
                 self.assert_messages(app, answer.replace(b'%d', b'%d' % number))
         self.stage.wait_for_log('[VERB] [Kestrune] Skipped TCP message (unsupported request type): {"id":2,"type":3}')
 
-    def test_while_a_signature_is_missing_requests_are_refused_and_the_search_continues(self):
+    def test_requests_are_refused_while_a_signature_is_missing(self):
         app = self.start_app()
         self.stage.start_host("--still", "--late", "efm:5000")
         app.accept()
@@ -47,7 +47,7 @@ class Hosts(StageTest):
         lines = self.stage.wait_for_log("Duskhollow game link initialized")
         self.assertTrue(any("efm=0 " in line for line in lines), lines)
 
-    def test_functions_code_and_characters_are_used_in_either_variant(self):
+    def test_both_item_variants_work(self):
         for variant, third in (("tga", -1), ("legacy", 0)):
             with self.subTest(variant=variant):
                 app, host = self.start_both("--still", "--variant", variant)
@@ -71,7 +71,7 @@ class Hosts(StageTest):
     def test_after_a_fault_in_the_host_effects_work_again(self):
         app, host = self.start_both("--still")
         for fault, end, codes in (("calls fault on", "calls fault off", ("misc_arrow", "warpe_first") * 3),
-                                  ("break speed", "mend speed", ("fast",))):
+                                  ("break speed", "repair speed", ("fast",))):
             host.ask(fault)
             self.assert_answered(app, NOT_APPLIED, *codes)
             host.ask(end)
@@ -79,10 +79,10 @@ class Hosts(StageTest):
         host.ask("break hp")
         self.assert_messages(app, LOADING)
         self.assert_answered(app, NOT_APPLIED, "fast")
-        host.ask("mend hp")
+        host.ask("repair hp")
         self.assert_messages(app, READY)
 
-    def test_the_library_stays_when_a_host_unloads_it_from_many_threads(self):
+    def test_the_library_stays_loaded_when_many_threads_unload_it(self):
         app = self.start_app()
         program = PROGRAMS.folder / f"unloading_host{PROGRAMS.host.suffix}"
         with LineProcess(PROGRAMS.command(program, PROGRAMS.path_text(self.stage.library))) as host:
@@ -96,14 +96,14 @@ class Hosts(StageTest):
         self.assertEqual(sum("bridge starting" in line for line in lines), 1, lines)
 
     @unittest.skipIf(PROGRAMS.is_windows, "all programs of a prefix share the user's data")
-    def test_the_log_is_in_the_users_data_when_it_can_not_be_beside_the_library(self):
+    def test_the_log_falls_back_to_the_users_data_folder(self):
         for name in (LOG_NAME, LOG_NAME + ".prev"):  # a folder can't be replaced by a file
             (self.stage.log.with_name(name) / "kept").mkdir(parents=True)
         self.stage.start_host("--still")
         log = self.stage.data / "duskhollow-ks-tcp" / LOG_NAME
         self.assertRegex(log.read_text("latin-1"), HEADER)
 
-    def test_the_settings_choose_what_is_logged(self):
+    def test_settings_choose_what_is_logged(self):
         for settings, logged_at_first, not_logged in (
                 ("LogTcpMessages = off ; much\r\nPackName = Gr\u00fcn ; mine\r\n",
                  "TCP connect failed (is Kestrune running with Gr\u00fcn pack loaded?)", "Sending"),

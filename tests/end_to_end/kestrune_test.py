@@ -69,7 +69,7 @@ class CommandLine(AppTest):
         with socket.create_server(("127.0.0.1", PORT)):
             self.assert_result(run(), 2, f"port {PORT} is in use")
 
-    def test_a_script_can_be_checked_without_being_played(self):
+    def test_a_script_can_be_checked_without_running_it(self):
         for lines, status, *words in (
                 (("# fine", "send teapot id=7", "wait 60000", "quit", "dance"), 0, "script.txt: 4 lines"),
                 (("jump", "stop 0", "send", "wait x", 'raw "', 'send "a', "expect id=x"), 2, "txt:1: unknown",
@@ -78,7 +78,7 @@ class CommandLine(AppTest):
             with self.subTest(lines=lines):
                 self.assert_result(run_script(*lines, options=["--check"]), status, *words)
 
-    def test_the_document_of_the_codes_is_up_to_date(self):
+    def test_docs_effects_md_is_up_to_date(self):
         self.assertEqual(run("list", "--markdown").stdout, (REPOSITORY / "docs" / "effects.md").read_text("utf-8"),
                          "write it again: build/release/kestrune list --markdown > docs/effects.md")
 
@@ -88,7 +88,7 @@ class Wire(AppTest):
         self.start()
         self.bridge = self.connect()
 
-    def test_requests_have_their_keys_and_count_their_ids(self):
+    def test_requests_have_the_right_keys_and_ids(self):
         for command, expected in (
                 ("send giant duration=1500 quantity=2 viewer=\"A \\\"n\\\" n\"",
                  rb'{"id":1,"type":1,"code":"giant","duration":1500,"quantity":2,"viewer":"A \"n\" n"}'),
@@ -104,10 +104,10 @@ class Wire(AppTest):
             with self.subTest(command=command):
                 self.app.write_line(command)
                 self.assertEqual(self.bridge.message(), expected)
-        for message in ("giant gets no duration: it lasts until 'stop giant'", "did you mean giant?"):
+        for message in ("giant is sent without a duration: it lasts until 'stop giant'", "did you mean giant?"):
             self.assertTrue(self.app.take(PATIENCE, event="warning", message=message))
 
-    def test_messages_are_told_however_they_are_cut(self):
+    def test_messages_are_reported_however_they_are_split(self):
         self.app.do("send giant")
         messages = (b'{"id":1, "status":0, "timeRemaining":5000000}\0{"id":2, "status":3,"message":"no \\"way\\""}\0'
                     b'{"id":0,"type":253,"state":-9}\0{"id":4,"type":241,"status":0}\0\xff\x1b[2J\0{"id":-1}\0')
@@ -132,7 +132,7 @@ class Wire(AppTest):
         effect = self.app.take(PATIENCE, event="running")["effects"][0]
         self.assertTrue(4e6 < effect["timeLeft"] <= 5e6)
 
-    def test_connections_are_taken_closed_and_refused_as_told(self):
+    def test_connections_can_be_replaced_closed_and_refused(self):
         for reason in ("replaced by a newer connection", "replaced by a newer connection again: two games"):
             older, self.bridge = self.bridge, self.connect()
             self.assertEqual(older.connection.recv(1), b"", "a newer one replaces it")
@@ -163,7 +163,7 @@ class AtATerminal(AppTest):
         self.addCleanup(terminal.wait)
         return terminal
 
-    def test_a_person_can_edit_complete_and_repeat_lines(self):
+    def test_lines_can_be_edited_completed_and_repeated(self):
         history = pathlib.Path(self.state) / "kestrune" / "history"
         history.parent.mkdir()
         history.write_bytes(b"\x1b[2J\n\xff\n" + b"old\n" * 600)
@@ -184,7 +184,7 @@ class AtATerminal(AppTest):
                   (b"\x12dur", b"(search) 'dur': send giant duration=5"), (b"\r", b"kestrune> send giant duration=5"),
                   (b"\x03", b"kestrune> "), (b"\x04", b"\n"))
 
-    def test_a_problem_from_the_page_does_not_tear_the_line_being_typed(self):
+    def test_a_problem_from_the_page_keeps_the_line_being_typed(self):
         terminal = self.start_terminal("panel", "--panel-port", "0", "--time", NO_COLOR="1", XDG_STATE_HOME="/dev/null")
         self.play(terminal, (b"", b"http://127.0.0.1:"), (b"", b"kestrune> "))
         port = int(terminal.before.partition(b"/")[0])
@@ -194,7 +194,7 @@ class AtATerminal(AppTest):
         self.assertRegex(terminal.before, rb"\r\x1b\[K\d\d:\d\d:\d\d\.\d{3} $")
         self.play(terminal, (b"\x03", b"kestrune> "), (b"\x03", b"\n"))
 
-    def test_colours_can_be_refused(self):
+    def test_colours_can_be_switched_off(self):
         for environment in ({"NO_COLOR": "1"}, {"TERM": "dumb"}):
             terminal = self.start_terminal("list", **environment)
             self.assertFalse(terminal.wait_for(b"\x1b"))
@@ -220,7 +220,7 @@ class Panel(AppTest):
         self.start("panel", "--panel-port", "0")
         self.port = int(self.app.take(PATIENCE, event="panel")["address"].strip("/").rpartition(":")[2])
 
-    def test_only_the_page_and_commands_as_json_are_let_in(self):
+    def test_only_the_page_and_json_commands_are_accepted(self):
         get, post = "GET / HTTP/1.1", "POST /command HTTP/1.1"
         for status, reason, *lines in (
                 (200, "<!doctype html>", get, "hOSt: HOST"),
@@ -232,7 +232,7 @@ class Panel(AppTest):
                 (403, "Origin", get, "Host: HOST", "Origin: https://HOST"),
                 (403, "Origin", get, "Host: HOST", "Origin: http://HOST", "Origin: http://HOST"),
                 (415, "application/json", post, "Host: HOST", JSON + "x"),
-                (405, "read", "POST / HTTP/1.1", "Host: HOST", JSON + "; charset=utf-8"),
+                (405, "GET", "POST / HTTP/1.1", "Host: HOST", JSON + "; charset=utf-8"),
                 (404, "nothing", "GET /../main.cpp HTTP/1.1", "Host: HOST"),
                 (413, "too long", post, "Content-Length: 65537"),
                 (413, "too long", get, "Host: HOST", "X: " + 20000 * "x")):
@@ -240,7 +240,7 @@ class Panel(AppTest):
                 reply = ask(self.port, *lines)
                 self.assertEqual((reply[0], reason in reply[1]), (status, True), reply)
 
-    def test_commands_are_carried_out_and_their_problems_told(self):
+    def test_commands_run_and_report_problems(self):
         for body, status, problem in (
                 ('{"line":"jump"}', 400, "unknown command"), ('{"line":"send giant"}', 409, "not connected"),
                 ('{"line":"wait 100000"}', 400, "for scripts"), ('{"line":"quit"}', 400, "only for the prompt"),
@@ -278,7 +278,7 @@ class WithTheBridge(StageTest, AppTest):
                 self.assert_result(result, status, "stopped at line 2 of")
                 self.assertIn(came, result.stdout)
 
-    def test_one_effect_is_sent_once_the_game_has_loaded(self):
+    def test_send_waits_until_the_game_has_loaded(self):
         self.host.ask("load on")
         self.assertIn("NotApplied", run("send", "giant", "--now", "--wait", "30000").stdout)
         with App(PROGRAMS, "send", "giant", "--duration", "400", "--wait", "30000") as app:

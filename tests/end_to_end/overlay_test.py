@@ -55,7 +55,7 @@ def pictures_of(*texts):
 
 
 class OverlayTextsTest(unittest.TestCase):
-    def test_a_text_is_drawn_as_it_is_wrapped_between_words_and_cut_off_at_the_bottom(self):
+    def test_text_is_drawn_verbatim_wrapped_and_clipped(self):
         word = "H" * 40
         one, ampersand, two, many = pictures_of(word, "H" * 20 + "&" + "H" * 19, f"{word} {word}", " ".join([word] * 6))
         self.assertEqual(ampersand.bounds(TEXT)[2], one.bounds(TEXT)[2])
@@ -69,12 +69,12 @@ class OverlayTextsTest(unittest.TestCase):
         self.assertEqual(two.crop(0, top + below, SIZE[0], height), line)
         self.assertEqual(many.crop(0, 0, SIZE[0], top + below + height), two.crop(0, 0, SIZE[0], top + below + height))
 
-    def test_a_text_stays_8_pixels_off_the_sides(self):
+    def test_text_has_a_margin_of_8_pixels(self):
         left, _, width, _ = pictures_of(" ".join("H" * 150))[0].bounds(TEXT)
         self.assertIn(left, range(8, 11), "but for the space that a letter has around it")
         self.assertIn(SIZE[0] - (left + width), range(8, 40), "but for what does not hold another word")
 
-    def test_it_stays_when_every_window_is_asked_to_close(self):
+    def test_it_survives_a_request_to_close_every_window(self):
         with OverlayTexts() as overlay:
             overlay.picture_of("before")
             subprocess.run(PROGRAMS.command("taskkill", "/im", "overlay_texts.exe"), check=True, capture_output=True)
@@ -125,7 +125,7 @@ class OverlayTest(StageTest):
             game.ask("window {} {} {} {}".format(*area))
             self.assert_overlay_in(*area)
 
-    def test_it_stays_where_it_is_while_the_window_is_smaller_than_320_by_240(self):
+    def test_it_ignores_windows_smaller_than_320_by_240(self):
         pictures = pictures_of(*(STATUS.format(hp) for hp in (901, 902)))
         game = self.start_game()
         self.assert_overlay_in(100, 100, 800, 450)
@@ -138,7 +138,7 @@ class OverlayTest(StageTest):
             game.ask(f"set hp {hp}")
             self.assert_shows(picture, 110, 110)
 
-    def test_it_leaves_the_focus_the_keys_and_the_clicks_to_the_game(self):
+    def test_the_game_keeps_the_focus_keys_and_clicks(self):
         game = self.start_game()
         self.assert_overlay_in(100, 100, 800, 450)
         overlay, window = SCREEN.window(110, 110, *SIZE), SCREEN.window(100, 100, 800, 450)

@@ -35,7 +35,7 @@ class Package(unittest.TestCase):
             archive.extractall(cls.folder)
         cls.unpacked = cls.folder / cls.release.removesuffix(".zip")
 
-    def test_it_can_be_made_again_byte_by_byte(self):
+    def test_it_is_reproducible(self):
         self.assertEqual(make_release(self.folder / "again"), self.sums)
         for name, checksum in self.sums.items():
             self.assertEqual(hashlib.sha256((self.folder / "release" / name).read_bytes()).hexdigest(), checksum)
@@ -47,7 +47,7 @@ class Package(unittest.TestCase):
                             ("mingw-w64.txt", "mingw-w64"), ("gcc.txt", "GCC RUNTIME LIBRARY EXCEPTION")):
             self.assertIn(words, (self.unpacked / "licenses" / name).read_text("utf-8"), name)
 
-    def test_the_symbols_belong_to_the_library(self):
+    def test_the_symbols_match_the_library(self):
         symbols = self.release.replace(".zip", "-symbols.zip")
         with zipfile.ZipFile(self.folder / "release" / symbols) as archive:
             names = [name for name in archive.namelist() if name.endswith("duskhollow_ks_tcp.dll.debug")]
@@ -56,7 +56,7 @@ class Package(unittest.TestCase):
         # The library's debug link is the name of the file and, aligned to four bytes, its checksum.
         self.assertRegex(library, rb"duskhollow_ks_tcp\.dll\.debug\0{1,4}" + re.escape(checksum.to_bytes(4, "little")))
 
-    def test_it_is_installed_run_and_removed(self):
+    def test_it_can_be_installed_run_and_removed(self):
         game = self.folder / "game"
         game.mkdir()
         executable = pathlib.Path(shutil.copy(self.unpacked / "tools" / "duskhollow.exe", game))

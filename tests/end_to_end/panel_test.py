@@ -79,7 +79,7 @@ class PanelTest(StageTest):
             browser.click(stop)
             self.wait_for_bars(0)
 
-    def test_the_form_says_what_is_wrong_and_keeps_what_was_chosen(self):
+    def test_the_form_reports_errors_and_keeps_its_values(self):
         self.start("giant", duration="-1")
         self.assertIn("0", self.browser.text("#duration + .wrong"))
         self.start("weapl_dagger_3", level="26")
@@ -97,7 +97,7 @@ class PanelTest(StageTest):
             self.choose("skin")
             self.assert_values(argument="teal", duration="7")
 
-    def test_the_keys_alone_do(self):
+    def test_the_keyboard_is_enough(self):
         self.browser.press("/skin")
         self.browser.press([ARROW_DOWN])
         self.assertEqual(self.browser.run(RING), ["list", "2px", True, True])
@@ -105,7 +105,7 @@ class PanelTest(StageTest):
         sent = self.app.take(PATIENCE, event="sent", code="skin_green")
         self.assertTrue(self.app.take(PATIENCE, event="answer", id=sent["id"], status="Success"))
 
-    def test_messages_show_at_once_open_and_are_sent_again(self):
+    def test_messages_can_be_filtered_opened_and_sent_again(self):
         browser = self.browser
         self.app.do('send teapot viewer="A \\"B\\" \\\\" quantity=2 id=7')
         browser.wait_for_text("#messages .Failure", "unknown effect")
@@ -122,7 +122,7 @@ class PanelTest(StageTest):
         browser.click("#messages pre + button")
         browser.wait_for_text("#messages pre + button", "Copied")
 
-    def test_who_is_there_shows_at_once(self):
+    def test_the_status_shows_who_is_connected(self):
         browser = self.browser
         browser.click("[data-command=close]")
         browser.click("[data-command=disconnect]")

@@ -30,7 +30,7 @@ class App {
   }
 
   // Receives what has been sent, notices the end of a connection and accepts a new one.
-  void Look() {
+  void Poll() {
     Receive();
     while (!IsConnected() && (connection = app_network::NextConnection()) >= 0) {
       ++connections;
@@ -44,13 +44,13 @@ class App {
 
   // Sends bytes; lost without a connection.
   void Send(std::string_view bytes) {
-    Look();
+    Poll();
     send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   }
 
   // The messages received since the last call, of any connection.
   std::vector<std::string> TakeMessages() {
-    Look();
+    Poll();
     std::vector<std::string> messages;
     for (std::size_t end = received.find('\0'); end != std::string::npos; end = received.find('\0')) {
       messages.push_back(received.substr(0, end));

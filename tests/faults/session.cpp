@@ -90,13 +90,13 @@ class Session {
   }
 
   void Pass(std::int64_t milliseconds = 100) {
-    app.Look();
+    app.Poll();
     threads::Pass(milliseconds);
     Answers();
   }
 
   void Request(std::uint32_t id, const std::string& text) {
-    app.Look();
+    app.Poll();
     if (app.IsConnected()) {
       asked[id] = app.Connections();
       app.Send("{\"id\":" + std::to_string(id) + text + '\0');
@@ -190,7 +190,7 @@ class Session {
 
   // Sends one message in two pieces, and then two messages in one.
   void InPieces() {
-    app.Look();
+    app.Poll();
     if (!app.IsConnected()) {
       return;
     }

@@ -28,7 +28,7 @@ class CameraBlock : public LinkedHost {
   const HostAddress fixed = standin::AddressOf(world.At("fixed_camera_distance"));
 };
 
-TEST_F(CameraBlock, IsTheTablesRowWhichIsLoggedOnce) {
+TEST_F(CameraBlock, IsTheTableRowAndIsLoggedOnce) {
   EXPECT_EQ(game::camera_block(), row);
   EXPECT_EQ(log.Take(), Lines{fmt::format("[INFO] cam: LockCamParam at index 17 row={:X} dist=3.800 height=1.450 "
                                           "fovy=48.000",
@@ -43,7 +43,7 @@ TEST_F(CameraBlock, IsTheTablesRowWhichIsLoggedOnce) {
   EXPECT_EQ(game::camera_block(), fixed) << "the table has no row";
 }
 
-TEST_F(CameraBlock, KnowsTheTableByItsTypeNameAtEitherOffset) {
+TEST_F(CameraBlock, FindsTheTypeNameAtEitherOffset) {
   constexpr std::string_view kTypeName = "LOCK_CAM_PARAM_ST";
   constexpr std::size_t kHeader = 0x200;
   constexpr std::size_t kFarthest = 0x3FFFFFF;
@@ -83,7 +83,7 @@ TEST_F(CameraBlock, IsAmongTheFirst256Tables) {
   }
 }
 
-TEST_F(CameraBlock, IsMissedWithAWarningEveryFiveSeconds) {
+TEST_F(CameraBlock, WarnsEveryFiveSecondsWhileMissing) {
   standin::image::Cells().csr = 0;
   world.As<float>("fixed_camera_distance") = 0.01F;
   const auto expect_warnings = [this](std::int64_t milliseconds, const std::string& chain) {

@@ -56,7 +56,7 @@ void AccessEverything(const Pages& pages, std::uintptr_t lastWord, unsigned seed
   EXPECT_GT(outcomes[true], 0U);
 }
 
-TEST(ChangingPages, LetEveryCopyEnd) {
+TEST(ChangingPages, EveryCopyReturns) {
   const Pages pages(kPages);
   const std::uintptr_t lastWord = pages.AddressOf(kPages - 1) - sizeof kLastWord;
   std::memcpy(PointerTo(lastWord), &kLastWord, sizeof kLastWord);

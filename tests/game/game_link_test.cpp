@@ -60,7 +60,7 @@ class GameLink : public LinkedHost {
 };
 
 // The distance of a call changes with every build, so no signature may contain it.
-TEST(Signatures, LeaveTheDistancesOfCallsOpen) {
+TEST(Signatures, MaskTheDisplacementsOfCalls) {
   // Pointers, since a copy would put the signature's bytes into this program, which other tests search.
   std::vector<const game::Signature*> signatures = {&game::kItemFunction.signature, &game::kItemReference.signature,
                                                     &game::kHiddenPatch};
@@ -75,7 +75,7 @@ TEST(Signatures, LeaveTheDistancesOfCallsOpen) {
   }
 }
 
-TEST_F(GameLink, LeavesOnlyTheMissingOneOut) {
+TEST_F(GameLink, OneMissingSignatureLeavesTheOthers) {
   for (const game::SignatureRow& row : game::kSignatures) {
     ASSERT_TRUE(image::Remove(row.name));
     const bool needed = row.name == "wcm" || row.name == "gdm" || row.name == "efm";
@@ -95,7 +95,7 @@ TEST_F(GameLink, LeavesOnlyTheMissingOneOut) {
   }
 }
 
-TEST_F(GameLink, KeepsWhatAnEarlierAttemptFoundAndSearchesNoLongerThanItMust) {
+TEST_F(GameLink, KeepsResultsOfEarlierAttempts) {
   EXPECT_EQ(all.fa, standin::AddressOf(&image::Cells().fa)) << "which is only logged";
   ASSERT_TRUE(image::Remove("efm"));
   EXPECT_FALSE(InitAfresh());
@@ -109,7 +109,7 @@ TEST_F(GameLink, KeepsWhatAnEarlierAttemptFoundAndSearchesNoLongerThanItMust) {
   EXPECT_TRUE(log.Take().empty());
 }
 
-TEST_F(GameLink, TakesTheFixedItemOffsetsOnlyWhereBothCanBeRead) {
+TEST_F(GameLink, UsesTheFixedItemOffsetsOnlyIfBothAreReadable) {
   for (const HostAddress offset : {game::kLegacyItemFunction, game::kLegacyItemReference}) {
     SetReadable(offset, true);
     EXPECT_TRUE(InitAfresh());
@@ -118,7 +118,7 @@ TEST_F(GameLink, TakesTheFixedItemOffsetsOnlyWhereBothCanBeRead) {
   }
 }
 
-TEST_F(GameLink, KeepsOneItemVariantUntilTheOtherIsThereAsAWhole) {
+TEST_F(GameLink, NeverMixesItemVariants) {
   SetReadable(game::kLegacyItemFunction, true);
   SetReadable(game::kLegacyItemReference, true);
   ASSERT_TRUE(image::Remove("efm"));
@@ -156,7 +156,7 @@ TEST_F(GameLink, ReadsTheFixedItemOffsetsAfterTheSearch) {
   SetReadable(game::kLegacyItemReference, false);
 }
 
-TEST_F(GameLink, StoresWhateverAFoundSignatureResolvesTo) {
+TEST_F(GameLink, StoresZeroForAnUnreadableDisplacement) {
   ASSERT_TRUE(image::Remove("efm"));
   EXPECT_FALSE(InitAfresh());
   log.Take();

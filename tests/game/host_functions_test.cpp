@@ -35,7 +35,7 @@ TEST_F(HostFunctions, WarpWithBothContextsAndTheGraceCountedFrom1000) {
   EXPECT_EQ(call.argument, 234);
 }
 
-TEST_F(HostFunctions, AreNotCalledWithoutThemselvesOrTheirArguments) {
+TEST_F(HostFunctions, AreNotCalledWhenAnAddressIsMissing) {
   for (const HostAddress none : {HostAddress{0}, HostAddress{0xFFFF}}) {
     image::Cells().itemManager = none;
     EXPECT_FALSE(game::grant_item(1, 1)) << none;
@@ -55,7 +55,7 @@ TEST_F(HostFunctions, AreNotCalledWithoutThemselvesOrTheirArguments) {
   EXPECT_TRUE(world.TakeCalls().empty());
 }
 
-TEST_F(HostFunctions, GrantWithALegacyDisplacementThatCountsFromItsEnd) {
+TEST_F(HostFunctions, LegacyGrantResolvesItsDisplacement) {
   const standin::World legacy(standin::ItemVariant::Legacy);
   log.Take();
   Relink();
@@ -69,7 +69,7 @@ TEST_F(HostFunctions, GrantWithALegacyDisplacementThatCountsFromItsEnd) {
   EXPECT_EQ(TakeCall().context[0], game::read_ptr(reference - 4));
 }
 
-TEST_F(HostFunctions, FillTheGrantsRecordBeforeTheManagerIsRead) {
+TEST_F(HostFunctions, GrantFillsItsRecordBeforeReadingTheManager) {
   EXPECT_TRUE(game::grant_item(7, 2));
   const standin::HostCall call = TakeCall();
   EXPECT_TRUE(call.blank);
@@ -88,7 +88,7 @@ TEST_F(HostFunctions, FillTheGrantsRecordBeforeTheManagerIsRead) {
   Poke(call.record + 0x14, std::uint32_t{0});
 }
 
-TEST_F(HostFunctions, TheHiddenPatchIsFoundOnceAndRemembered) {
+TEST_F(HostFunctions, HiddenPatchIsFoundOnce) {
   const auto jump = image::PatchedJump();
   const std::vector<std::uint8_t> intact(jump.begin(), jump.end());
   const HostAddress address = standin::AddressOf(jump.data());

@@ -25,7 +25,7 @@ std::array<platform::NativeProtection, 2> ProtectionsOf(const Pages& pages) {
   return now;
 }
 
-TEST(HostMemory, WritesCodeAndLeavesEveryProtectionAsItWas) {
+TEST(HostMemory, WriteCodeRestoresEveryProtection) {
   const Pages pages(3);
   const std::array<std::uint8_t, 4> code{0x90, 0x90, 0x90, 0xC3};
   const HostAddress acrossTwoPages = pages.AddressOf(1) - 2;
@@ -67,7 +67,7 @@ void CountCall() {
   calls = calls + 1;
 }
 
-TEST(HostMemory, TheMiddleOfAFunctionIsNotCalledAndLoggedOnce) {
+TEST(HostMemory, RefusesCallsIntoTheMiddleOfAFunction) {
   if (!platform::IsMidFunction(ADDRESS_OF(CountCall) + 1)) {
     GTEST_SKIP() << "this system does not know where functions begin";
   }

@@ -27,7 +27,7 @@ class HostObjects : public LinkedHost {
 };
 
 // A failed step must end the chain even if the next offset, counted from 0, is readable.
-TEST_F(HostObjects, AChainStopsAtTheFirstUnreadableStep) {
+TEST_F(HostObjects, AChainEndsAtTheFirstUnreadableStep) {
   const HostAddress value = 7;
   const HostAddress readable = standin::AddressOf(&value);
   ASSERT_EQ(game::step(readable, 0), value);
@@ -36,7 +36,7 @@ TEST_F(HostObjects, AChainStopsAtTheFirstUnreadableStep) {
   EXPECT_EQ(game::field(nowhere, readable), 0U);
 }
 
-TEST_F(HostObjects, SpecialEffectsAreReadUpToTheFirst256AndUpToAnUnreadableOne) {
+TEST_F(HostObjects, SpecialEffectsEndAt256OrAnUnreadableOne) {
   constexpr std::int32_t kMarker = 9621;
   for (const std::size_t index : {0U, 255U, 256U}) {
     std::vector<std::int32_t> ids(300, 17);
@@ -55,7 +55,7 @@ TEST_F(HostObjects, SpecialEffectsAreReadUpToTheFirst256AndUpToAnUnreadableOne) 
                                                   "[INFO] safe area: left (speffects: )"}));
 }
 
-TEST_F(HostObjects, TheFirst512CharactersAreCollectedInOrder) {
+TEST_F(HostObjects, CollectsTheFirst512CharactersInOrder) {
   std::vector<HostAddress> expected(513);
   std::ranges::generate(expected, [&] { return AddEnemy(); });
   expected.pop_back();
@@ -106,7 +106,7 @@ TEST_F(HostObjects, AnEnemyChangesSidesOnlyWithItsTrigger) {
   EXPECT_EQ(*(pages.At(0) + 0x24), 1) << "the trigger stays when the team can't be written";
 }
 
-TEST_F(HostObjects, EnemiesCountAsChangedWhenOneIs) {
+TEST_F(HostObjects, OneKilledEnemyIsEnough) {
   const auto addBroken = [this] { Poke(game::read_ptr(AddEnemy() + 0x190), UnreadableAddress()); };
   addBroken();
   EXPECT_FALSE(game::kill_enemies(true, false));
@@ -115,7 +115,7 @@ TEST_F(HostObjects, EnemiesCountAsChangedWhenOneIs) {
   EXPECT_TRUE(game::kill_enemies(true, false));
 }
 
-TEST_F(HostObjects, ASpawnRequestContinuesAfterAWriteThatFailed) {
+TEST_F(HostObjects, ASpawnRequestContinuesAfterAFailedWrite) {
   for (std::size_t axis = 0; axis < 3; ++axis) {
     world.As<float>("position", axis) = 1.5F + static_cast<float>(axis);
   }
@@ -139,7 +139,7 @@ TEST_F(HostObjects, ASpawnRequestContinuesAfterAWriteThatFailed) {
   EXPECT_EQ(*(pages.At(1) - 0xF8 + 0x44), 1) << "the request byte is written last";
 }
 
-TEST_F(HostObjects, AByteIsRestoredAsSoonAsItCanBe) {
+TEST_F(HostObjects, AByteIsRestoredOnceItIsWritable) {
   const Pages pages(1);
   *pages.At(0) = 1;
   pages.SetProtection(0, Protection::Read);

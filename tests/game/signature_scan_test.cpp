@@ -38,7 +38,7 @@ class SignatureScan : public testing::Test {
   const scan::Pattern pattern = scan::MakePattern(bytes.data(), "xx?xx");
 };
 
-TEST_F(SignatureScan, LooksForTheFirstMatchInOneRegionOfCode) {
+TEST_F(SignatureScan, FindsTheFirstMatchInsideARegionOfCode) {
   constexpr Protection kProtections[] = {Protection::ReadExecute,      Protection::ReadExecute, Protection::ReadWrite,
                                          Protection::ReadWriteExecute, Protection::NoAccess,    Protection::ReadExecute,
                                          Protection::ReadExecute};
@@ -71,7 +71,7 @@ TEST_F(SignatureScan, LooksForTheFirstMatchInOneRegionOfCode) {
   }
 }
 
-TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
+TEST_F(SignatureScan, SkipsPagesThatVanishDuringTheSearch) {
   const std::vector<std::uint8_t> early{0xE5, 0xF6, 0xE5};
   const std::vector<std::uint8_t> outside{0xE7, 0xF8, 0xE7};
   const std::vector<std::uint8_t> torn{0xE9, 0xFA, 0xE9};  // split over pages 0, 2 and 3; must never match
@@ -111,7 +111,7 @@ TEST_F(SignatureScan, PassesOverPagesThatVanishMeanwhile) {
   host.join();
 }
 
-TEST_F(SignatureScan, ADisplacementThatCantBeReadLeadsNowhere) {
+TEST_F(SignatureScan, AnUnreadableDisplacementResolvesToZero) {
   pages.SetProtection(1, Protection::NoAccess);
   EXPECT_EQ(game::resolve_rip(pages.AddressOf(1) - 6, 3, 7), 0U);
 }

@@ -9,7 +9,7 @@
 namespace kestrune {
 namespace {
 
-TEST(Ledger, KnowsWhatRunsWithTheTimeLeft) {
+TEST(Ledger, ListsRunningEffectsWithTheTimeLeft) {
   const Answer started{1, kSuccess, "", 5000};
   const Answer done{1, kSuccess, "", {}};
   const Answer paused{1, kPaused, "", 4100};

@@ -24,7 +24,7 @@ Completion Complete(std::string_view line) {
 // An editor, the result of the last key, and the terminal's row without the escape that clears it.
 struct Typed {
   LineEditor editor{Complete, {"one", "two", "state"}};
-  Typing last = Typing::GoesOn;
+  Typing last = Typing::Continues;
   std::string row;
 
   explicit Typed(std::string_view bytes, std::size_t columns = 80) {
@@ -40,7 +40,7 @@ struct Typed {
   }
 };
 
-TEST(LineEditor, EditsRecallsAndFindsLines) {
+TEST(LineEditor, EditsRecallsAndSearchesLines) {
   const struct {
     std::string typed;
     std::string line;
@@ -73,15 +73,15 @@ TEST(LineEditor, EditsRecallsAndFindsLines) {
   }
 }
 
-TEST(LineEditor, TellsWhatAKeyHasLedTo) {
+TEST(LineEditor, ReportsTheResultOfAKey) {
   EXPECT_EQ(Typed("\x03").last, Typing::InputEnded);
-  EXPECT_EQ(Typed("a\x04").last, Typing::GoesOn);
+  EXPECT_EQ(Typed("a\x04").last, Typing::Continues);
   EXPECT_EQ(Typed("\x04").last, Typing::InputEnded);
   EXPECT_EQ(Typed("a\x0c").last, Typing::ClearScreen);
   EXPECT_EQ(Typed("gi\t\t").editor.Choices().size(), 2U);
 }
 
-TEST(LineEditor, ShowsThePartAroundTheCursor) {
+TEST(LineEditor, ScrollsLongLines) {
   EXPECT_EQ(Typed("abcdef", 15).row, "kestrune> cdef");
   EXPECT_EQ(Typed("abcdef" + kHome, 15).row, "kestrune> abcd\x1b[4D");
   EXPECT_EQ(Typed("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 14).row, "kestrune> \xc3\xa9\xc3\xa9\xc3\xa9");

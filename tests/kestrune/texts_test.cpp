@@ -13,7 +13,7 @@
 namespace kestrune {
 namespace {
 
-TEST(Completion, OffersWhatMayStandAtThePlace) {
+TEST(Completion, OffersTheWordsThatFitThePosition) {
   const Choices choices{{"send", "stop", "stopall", "state", "help", "expect"}, {"giant", "skin_teal"}};
   const struct {
     std::string_view line;
@@ -37,7 +37,7 @@ TEST(Completion, OffersWhatMayStandAtThePlace) {
   }
 }
 
-TEST(CodeHint, NamesTheNearestCodeOrTheArguments) {
+TEST(CodeHint, SuggestsTheNearestCodeOrTheArguments) {
   const std::string_view cases[][2] = {
       {"giant", ""},
       {"ginat", "did you mean giant?"},
@@ -53,7 +53,7 @@ TEST(CodeHint, NamesTheNearestCodeOrTheArguments) {
 }
 
 // No text may control a terminal or break a line.
-TEST(Lines, HoldNoByteThatDoesMoreThanShow) {
+TEST(Lines, ContainOnlyPrintableCharacters) {
   EXPECT_EQ(Printable("\x1b[2J \xc2\x9b \xc3\xa9 \x7f\n"), "\\x1B[2J \\xC2\\x9B \xc3\xa9 \\x7F\\x0A");
   for (int value = 0; value < 256; ++value) {
     for (const std::string before : {"", "a", "\xC2", "\xE2\x80", "\x1b["}) {

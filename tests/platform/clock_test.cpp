@@ -6,7 +6,7 @@
 #include <vector>
 
 // A fault of the other clocks shows in every end-to-end test.
-TEST(Clock, LocalTimeIsTheUsers) {
+TEST(Clock, LocalTimeIsInTheUsersTimeZone) {
   std::time_t before;
   platform::LocalTime local;
   std::int64_t seconds;

@@ -56,7 +56,7 @@ TEST(Pages, QueryWalksTheWholeRange) {
   EXPECT_FALSE(platform::QueryPages(~std::uintptr_t{0}, region));
 }
 
-TEST(Pages, ProtectRefusesWhatIsNotMapped) {
+TEST(Pages, ProtectRefusesUnmappedPages) {
   const Pages pages(3);
   pages.Remove(2);
   const struct {

@@ -68,7 +68,7 @@ class Random {
   std::mt19937 random{1};
 };
 
-TEST(Search, AgreesWithThePlainRule) {
+TEST(Search, AgreesWithAPlainSearch) {
   Random random;
   const Pages pages(4);
   for (const std::size_t unreadable : {0, 3}) {
@@ -112,7 +112,7 @@ TEST(Search, AgreesWithThePlainRule) {
   EXPECT_LT(hits, cases / 4 * 3);
 }
 
-TEST(Search, SearchesForWhatCodeHasLeastOften) {
+TEST(Search, PicksTheRarestBytes) {
   // 00 and 48 are frequent, A7 is rare; 44 and 24 occur together far more often than their own frequencies suggest.
   const struct {
     Signature signature;

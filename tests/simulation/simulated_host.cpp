@@ -22,14 +22,14 @@ constexpr std::string_view kEvents[] = {"load on",
                                         "break animation",
                                         "break scene",
                                         "break draw_flag",
-                                        "mend",
-                                        "mend",
-                                        "mend",
-                                        "mend",
-                                        "mend",
-                                        "mend",
-                                        "mend",
-                                        "mend",
+                                        "repair",
+                                        "repair",
+                                        "repair",
+                                        "repair",
+                                        "repair",
+                                        "repair",
+                                        "repair",
+                                        "repair",
                                         "recover",
                                         "recover",
                                         "recover",
@@ -71,7 +71,7 @@ SimulatedHost::SimulatedHost() {
 void SimulatedHost::Reset(std::uint64_t seed) {
   random = Random(seed);
   SetLinked(true);
-  Do("mend");
+  Do("repair");
   Do("recover");
   Do("speffects");
   calls.clear();
@@ -90,9 +90,9 @@ void SimulatedHost::Do(std::string_view line) {
     }
     return;
   }
-  if (line == "mend") {
+  if (line == "repair") {
     for (const std::string& name : std::exchange(broken, {})) {
-      static_cast<void>(standin::AnswerTo("mend " + name, host));
+      static_cast<void>(standin::AnswerTo("repair " + name, host));
     }
     return;
   }

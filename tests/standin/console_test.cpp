@@ -26,7 +26,7 @@ class Console : public testing::Test {
   Host host{ItemVariant::Tga, true};
 };
 
-TEST_F(Console, AnswersEveryLineWithOkOrAnError) {
+TEST_F(Console, AnswersEveryLine) {
   Expect({
       {"get hp", "ok 1000"},
       {"set hp -5\r", "ok"},
@@ -39,8 +39,8 @@ TEST_F(Console, AnswersEveryLineWithOkOrAnError) {
       {"GET hp", "error unknown command"},
       {"get", "error usage: get NAME"},
       {"get health", "error no such name"},
-      {"set hp 1 2", "error not as many numbers of its type as the name has"},
-      {"set scale 1 2 3x", "error not as many numbers of its type as the name has"},
+      {"set hp 1 2", "error wrong number or type of values for that name"},
+      {"set scale 1 2 3x", "error wrong number or type of values for that name"},
       {"character 4294967295 65 -1 0 nan 0 0", "ok 0"},
       {"characters", "ok 0:4294967295:65:-1/0:1:0"},
       {"clear characters", "ok"},
@@ -50,10 +50,10 @@ TEST_F(Console, AnswersEveryLineWithOkOrAnError) {
       {"window 0 0 640 0", "error usage: window [X Y WIDTH HEIGHT]"},
       {"get hp", "ok -5"},
   });
-  EXPECT_TRUE(AnswerTo("help", host).ends_with("ends the host, as the end of the input does\nok"));
+  EXPECT_TRUE(AnswerTo("help", host).ends_with("ends the host, like the end of the input\nok"));
 }
 
-TEST_F(Console, ADeadPlayerComesBackThroughLoadingAndARestUnlessTheGameIsStill) {
+TEST_F(Console, ADeadPlayerRespawnsUnlessTheGameIsStill) {
   Expect({{"set hp 0", "ok"}, {"set stamina 1", "ok"}, {"character 1 6 10 10 0 0 0", "ok 0"}});
   const std::vector<std::byte> before(host.world.Bytes().begin(), host.world.Bytes().end());
   Play(host.simulation, 20);

@@ -45,7 +45,7 @@ TEST(Config, ReadsIniLines) {
   }
 }
 
-TEST(Config, KnowsTheWordsForOnAndOff) {
+TEST(Config, AcceptsTheWordsForOnAndOff) {
   const struct {
     const char* changes;
     std::vector<const char*> words;

@@ -76,7 +76,7 @@ TEST_F(LogFile, KeepsOneOlderRun) {
   EXPECT_EQ(Logged([] {}), "");
 }
 
-TEST_F(LogFile, IsBesideTheLibraryOrElseInTheUsersFolderOrNowhere) {
+TEST_F(LogFile, IsBesideTheLibraryOrInTheUsersFolder) {
   const fs::path nowhere = temporary.Path() / "nowhere";
   const fs::path local = temporary.Path() / "local";
   const fs::path fallbackName = fs::path("duskhollow-ks-tcp") / name;
@@ -115,7 +115,7 @@ TEST_F(LogFile, IsBesideTheLibraryOrElseInTheUsersFolderOrNowhere) {
   }
 }
 
-TEST_F(LogFile, WritesStampedLinesInTheFormatsOfC) {
+TEST_F(LogFile, WritesStampedLinesInPrintfFormats) {
   const std::string text = Logged([] {
     Log::Write(LogLevel::Info, "%s %d %u %% %5d %.3f %llX %.2s %c", "that", std::numeric_limits<int>::min(),
                4000000000U, 7, 0.5, 0x123456789ABCDEFULL, "cut", '!');
@@ -132,7 +132,7 @@ TEST_F(LogFile, WritesStampedLinesInTheFormatsOfC) {
                       "[2024-02-29 23:05:09] [WARN] now\n");
 }
 
-TEST_F(LogFile, IsSilentBeforeOpeningAndAfterClosingAndOpensOnce) {
+TEST_F(LogFile, IgnoresWritesWhileClosedAndOpensOnce) {
   Log::Write(LogLevel::Info, "too early");
   Log::WriteWide(LogKind::Connection, u"too early");
   Log::Close();
@@ -145,7 +145,7 @@ TEST_F(LogFile, IsSilentBeforeOpeningAndAfterClosingAndOpensOnce) {
   EXPECT_EQ(Contents(log), std::string(kHeader) + kInfo + "in time\n");
 }
 
-TEST_F(LogFile, ClosesWithoutWaitingForAnotherThread) {
+TEST_F(LogFile, CloseDoesNotWaitForAnotherThread) {
   localData = temporary.Path();
   Log::OpenIn({}, []() noexcept -> platform::Path {
     std::thread(&Log::Close).join();  // this thread is inside the log: waiting for it would never end
@@ -156,7 +156,7 @@ TEST_F(LogFile, ClosesWithoutWaitingForAnotherThread) {
   EXPECT_EQ(Contents(localData / "duskhollow-ks-tcp" / name), std::string(kHeader) + kInfo + "still open\n");
 }
 
-TEST_F(LogFile, KeepsLinesWholeWhenThreadsWriteTogether) {
+TEST_F(LogFile, KeepsLinesFromSeveralThreadsWhole) {
   const std::string text = Logged([] {
     std::vector<std::jthread> writers;
     for (const char letter : {'a', 'b', 'c', 'd'}) {

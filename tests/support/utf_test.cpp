@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(Utf, ConvertsEveryLengthUpToItsEdges) {
+TEST(Utf, ConvertsTheSmallestAndLargestOfEveryLength) {
   const struct {
     std::string utf8;
     std::u16string utf16;

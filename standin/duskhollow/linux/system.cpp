@@ -5,7 +5,7 @@
 namespace standin {
 
 bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
-  // dlopen searches the system's folders for a name without a folder.
+  // An absolute path, since dlopen searches the system's folders for a bare file name.
   if (dlopen(std::filesystem::absolute(path).c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr) {
     return true;
   }
@@ -13,7 +13,7 @@ bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
   return false;
 }
 
-// Only Windows has the game's window, since only there the bridge has an overlay.
+// Only Windows has the game's window, since only there does the overlay open a window.
 
 bool OpenGameWindow(std::string& error) {
   error = "no window: only on Windows";
@@ -24,7 +24,7 @@ std::optional<WindowState> GameWindowState() {
   return std::nullopt;
 }
 
-bool PlaceGameWindow(const WindowArea&) {
+bool MoveGameWindow(const WindowArea&) {
   return false;
 }
 

@@ -19,7 +19,7 @@ constinit State theState;
 
 constexpr char kName[] = "Duskhollow";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
-constexpr WindowArea kAtFirst = {100, 100, 800, 450};
+constexpr WindowArea kInitialArea = {100, 100, 800, 450};
 
 LRESULT CALLBACK Answer(HWND window, UINT message, WPARAM wide, LPARAM length) {
   switch (message) {
@@ -30,7 +30,7 @@ LRESULT CALLBACK Answer(HWND window, UINT message, WPARAM wide, LPARAM length) {
       ++theState.keys;
       return 0;
     case WM_CLOSE:
-      return 0;  // closing the window does nothing: the host ends with its input
+      return 0;  // closing the window does nothing: the host runs until its input ends
     default:
       return DefWindowProcA(window, message, wide, length);
   }
@@ -52,12 +52,12 @@ HWND MakeWindow() {
   if (RegisterClassA(&description) == 0) {
     return nullptr;
   }
-  const RECT frame = WithFrame(kAtFirst);
+  const RECT frame = WithFrame(kInitialArea);
   return CreateWindowExA(0, kName, kName, kStyle | WS_VISIBLE, frame.left, frame.top, frame.right - frame.left,
                          frame.bottom - frame.top, nullptr, nullptr, description.hInstance, nullptr);
 }
 
-// Sets `ready` to 0, or to the system's error code when there is no window.
+// Opens the window and runs its message loop. Sets `ready` to 0, or to the system's error code on failure.
 void RunWindow(std::promise<DWORD> ready) {
   const HWND window = MakeWindow();
   theState.window = window;
@@ -74,7 +74,7 @@ void RunWindow(std::promise<DWORD> ready) {
 }  // namespace
 
 bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
-  // LoadLibrary searches the system's folders for a name without a folder.
+  // An absolute path, since LoadLibrary searches the system's folders for a bare file name.
   if (LoadLibraryW(std::filesystem::absolute(path).c_str()) != nullptr) {
     return true;
   }
@@ -106,7 +106,7 @@ std::optional<WindowState> GameWindowState() {
                      theState.keys};
 }
 
-bool PlaceGameWindow(const WindowArea& client) {
+bool MoveGameWindow(const WindowArea& client) {
   const HWND window = theState.window;
   const RECT frame = WithFrame(client);
   return window != nullptr && SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left,

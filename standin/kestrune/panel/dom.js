@@ -1,4 +1,4 @@
-// Elements of the page.
+// Helpers for the page's elements.
 
 export const element = (id) => document.getElementById(id);
 
@@ -9,7 +9,7 @@ export function make(name, className, ...content) {
   return made;
 }
 
-// Calls `run` on a click. A problem that it returns is shown below the form.
+// Calls `run` on a click. If it returns a problem, shows that below the form.
 export function onClick(button, run) {
   button.addEventListener('click', async () => {
     element('problem').textContent = await run() ?? '';

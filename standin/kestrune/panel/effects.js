@@ -6,9 +6,9 @@ import {command, quoted} from '/link.js';
 const kKeptKey = 'form';
 
 let entries = [];   // every effect, in the table's order
-let shown = [];     // those that match the search
+let shown = [];     // the entries that match the search
 let chosen = null;
-let kept = {arguments: {}};  // the last duration and the last argument of each code, kept for later visits
+let kept = {arguments: {}};  // the last duration and the last argument of each code, stored in the browser
 
 function readKept() {
   try {
@@ -34,7 +34,8 @@ function optionId(entry) {
   return `effect-${entry.code}`;
 }
 
-// The argument and level of `word` when it is a whole code of this family, such as weapl_dagger_3; null otherwise.
+// Splits `word` into an argument and a level if it is a complete code of this family, for example weapl_dagger_3.
+// Otherwise returns null.
 function partsOf(entry, word) {
   const [family, argument, level = ''] = word.split('_');
   const isCode = family === entry.code && entry.arguments.includes(argument) && (level === '' || entry.takesLevel);
@@ -117,7 +118,8 @@ function show(id, isShown) {
 
 const hasNoEnd = () => chosen.kind === 'timed' && !(Number(element('duration').value) > 0);
 
-// Shows each field's problem beside it, and warns when the effect would have no end. Returns the first invalid field.
+// Shows each field's problem beside it, and warns if the effect would have no end. Returns the first invalid field or
+// null.
 function check() {
   let first = null;
   for (const input of element('composer').querySelectorAll('input[type=number]')) {
@@ -142,7 +144,7 @@ function lineOfForm() {
     words.push(`duration=${Math.round(Number(element('duration').value) * 1000)}`);
   }
   if (element('quantity').value !== '') {
-    words.push(`quantity=${Number(element('quantity').value)}`);  // "1e3" is a number here, but not for the program
+    words.push(`quantity=${Number(element('quantity').value)}`);  // "1e3" is a number here, but not at the prompt
   }
   if (element('viewer').value !== '') {
     words.push(`viewer=${quoted(element('viewer').value)}`);

@@ -1,7 +1,7 @@
 // The connection to the program that serves this page.
 
-// Calls `begin` when a history starts, `entry` for each event, `live` at the history's end, and `lost` when the program
-// is gone. The browser reconnects automatically, and the history starts over.
+// Calls `begin` when the history starts, `entry` for each event, `live` when the history is complete, and `lost` when
+// the connection is lost. The browser reconnects automatically, and the history then starts over.
 export function listen({begin, entry, live, lost}) {
   const source = new EventSource('/events');
   source.addEventListener('begin', begin);
@@ -10,7 +10,7 @@ export function listen({begin, entry, live, lost}) {
   source.addEventListener('error', lost);
 }
 
-// Carries out a line as if typed at the prompt. Returns the problem; empty when there is none.
+// Carries out a line as if it were typed at the prompt. Returns the problem; empty if there is none.
 export async function command(line) {
   try {
     const reply = await fetch('/command', {
@@ -21,11 +21,11 @@ export async function command(line) {
     const isJson = reply.headers.get('Content-Type')?.startsWith('application/json');
     return isJson ? (await reply.json()).problem ?? '' : await reply.text();
   } catch {
-    return 'kestrune does not answer: has it ended?';
+    return 'kestrune does not respond; is it still running?';
   }
 }
 
-// `text` quoted as one word of a line.
+// Returns `text` quoted, so that it is one word of a line.
 export function quoted(text) {
   return `"${text.replace(/[\\"]/g, '\\$&')}"`;
 }

@@ -55,10 +55,10 @@ const kTexts = {
   },
   state: (entry) => [entry.state, entry.requestId ? 'as asked' : 'changed'],
   echo: () => ['echo', ''],
-  connected: () => ['connected', 'the bridge is here'],
+  connected: () => ['connected', 'the bridge is connected'],
   disconnected: (entry) => ['disconnected', entry.reason],
   listening: (entry) => ['listening', `port ${entry.port}`],
-  closed: () => ['closed', 'no further connections are taken'],
+  closed: () => ['closed', 'new connections are refused'],
   running: (entry) => ['running', entry.effects.map(({code}) => code).join(', ') || 'nothing'],
   unreadable: (entry) => ['not understood', entry.text],
   warning: (entry) => ['warning', entry.message],
@@ -82,7 +82,7 @@ function isShown(entry) {
   return words.every((word) => text.includes(word));
 }
 
-// The command that sends a request again.
+// Returns the command that sends a request again.
 function lineOf(entry) {
   if (entry.id === undefined) {
     return `raw ${entry.text}`;
@@ -95,7 +95,7 @@ function lineOf(entry) {
 }
 
 // The details of an open message: its JSON and its buttons.
-function wholeOf(entry) {
+function detailsOf(entry) {
   const text = JSON.stringify(entry);
   const copy = make('button', '', 'Copy');
   onClick(copy, () => navigator.clipboard.writeText(text).then(() => { copy.textContent = 'Copied'; }, String));
@@ -114,11 +114,11 @@ function rowOf(entry) {
                        make('span', 'details', details));
   summary.title = JSON.stringify({...entry, at: undefined});
   const message = make('details', `message ${entry.event} ${entry.status ?? entry.state ?? ''}`, summary);
-  message.addEventListener('toggle', () => message.append(wholeOf(entry)), {once: true});
+  message.addEventListener('toggle', () => message.append(detailsOf(entry)), {once: true});
   return make('li', '', message);
 }
 
-// Adds one message.
+// Adds a message to the list unless the filter hides it.
 export function addMessage(entry) {
   if (!isShown(entry)) {
     return;

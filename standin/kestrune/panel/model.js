@@ -5,21 +5,21 @@ const kKeptTimes = 1000;
 
 const kType = {start: 1, stop: 2, echo: 240, state: 253};
 
-// `isTimed` returns whether a code's effect is timed.
+// `isTimed(code)` returns true if the code's effect is timed.
 export function newModel(isTimed) {
   return {
     isTimed,
     connected: false,
-    state: null,          // null: not reported since the bridge connected
+    state: null,          // null until the bridge has reported it after connecting
     running: new Map(),   // timed effects by request id
-    sentAt: new Map(),    // of requests without an answer, by id
-    answerTimes: [],      // milliseconds, the oldest first
-    messages: [],         // the oldest first
+    sentAt: new Map(),    // send times of unanswered requests, by id
+    answerTimes: [],      // milliseconds, oldest first
+    messages: [],         // oldest first
     requests: new Map(),  // the last start or stop request of each id
   };
 }
 
-// A running effect's remaining milliseconds at `now`.
+// Returns the remaining milliseconds of a running effect at `now`.
 export function timeLeft(effect, now) {
   if (effect.hasNoEnd) {
     return Infinity;
@@ -27,7 +27,7 @@ export function timeLeft(effect, now) {
   return effect.paused ? effect.left : Math.max(0, effect.left - (now - effect.since));
 }
 
-// The smallest value that at least the fraction `part` of `values` does not exceed; null without values.
+// Returns the value that the fraction `part` of `values` does not exceed (nearest rank); null without values.
 export function percentile(values, part) {
   if (values.length === 0) {
     return null;
@@ -81,8 +81,8 @@ function takeAnswer(model, entry) {
   }
 }
 
-// A new game that connects is loading. If it is the same one behind a loading screen, the bridge's next answer shows
-// the effect as running again.
+// A game that is loading when it connects is assumed to be a new one. If it is the old one behind a loading screen, the
+// bridge's next answer shows the effect as running again.
 function loseAllIfGameIsNew(model, state) {
   if (state !== 'Unknown' && state !== 'Loading') {
     return;
@@ -92,7 +92,7 @@ function loseAllIfGameIsNew(model, state) {
   }
 }
 
-// Removes effects that ended while the bridge was away, since nobody reported their end.
+// Removes effects that ended while the bridge was away, since no answer reported their end.
 function dropEnded(model, now) {
   for (const [id, effect] of model.running) {
     if (timeLeft(effect, now) === 0) {
@@ -101,7 +101,7 @@ function dropEnded(model, now) {
   }
 }
 
-const kTakers = {
+const kHandlers = {
   connected(model, entry) {
     model.connected = true;
     model.state = null;
@@ -125,9 +125,9 @@ const kTakers = {
   },
 };
 
-// Takes one event. They must come in order.
+// Updates the model with one event. Events must be passed in order.
 export function take(model, entry) {
-  kTakers[entry.event]?.(model, entry);
+  kHandlers[entry.event]?.(model, entry);
   model.messages.push(entry);
   if (model.messages.length > kKeptMessages) {
     model.messages.shift();

@@ -1,4 +1,4 @@
-// Puts the page together.
+// Sets up the page and updates it with every event.
 
 import {element, onClick} from '/dom.js';
 import {setUpEffects} from '/effects.js';
@@ -12,9 +12,9 @@ const timedCodes = new Set(allCodes.filter(({kind}) => kind === 'timed').map(({c
 const isTimed = (code) => timedCodes.has(code.split('_')[0]);
 
 let model = newModel(isTimed);
-let isLive = false;      // the history is complete
+let isLive = false;      // true once the history is complete
 let clockAhead = 0;      // milliseconds by which the program's clock is ahead of this page's
-let isMoving = false;    // the bars are drawn with every frame
+let isMoving = false;    // true while the bars are redrawn every frame
 
 function setLamp(lamp, text, kind) {
   if (lamp.textContent !== text) {
@@ -50,7 +50,7 @@ function dismiss(id) {
   drawBars();
 }
 
-// Redraws every frame while a bar moves, else only on events.
+// Redraws every frame while a bar moves, otherwise only on events.
 function moveBars() {
   drawBars();
   isMoving = [...model.running.values()].some((effect) => !effect.isLost && !effect.hasNoEnd);
@@ -59,7 +59,7 @@ function moveBars() {
   }
 }
 
-// Redraws the whole page, so that its parts never disagree.
+// Redraws the facts and the bars together, so that they never disagree.
 function draw() {
   drawFacts();
   if (isMoving) {
@@ -88,7 +88,7 @@ listen({
     isLive = true;
     drawMessages(model.messages);
     draw();
-    // The history no longer contains the state.
+    // The event with the state may have been dropped from the history.
     if (model.connected && model.state === null) {
       command('state');
     }

@@ -1,4 +1,4 @@
-// A bar for each timed effect that runs.
+// Shows a bar for each running timed effect.
 
 import {element, make} from '/dom.js';
 import {command} from '/link.js';
@@ -31,7 +31,8 @@ function describe(effect, connected, left) {
   return connected ? seconds : `bridge away · ${seconds}`;
 }
 
-// Stops an effect without an end by its code, since the bridge keeps no record of it.
+// Returns the command that stops an effect. An effect without an end is stopped by its code, since the bridge keeps no
+// record of its request.
 export function stopLine(effect) {
   return `stop ${effect.hasNoEnd ? effect.code : effect.id}`;
 }
@@ -53,7 +54,7 @@ function drawBar(bar, effect, {connected, now, dismiss}) {
   bar.item.classList.toggle('away', !connected);
 }
 
-// `now` is a time on the events' clock. `dismiss` removes a lost effect by its id.
+// `now` is the time by the program's clock, in milliseconds. `dismiss` removes a lost effect by its id.
 export function drawRunning(model, now, dismiss) {
   for (const [id, bar] of bars) {
     if (!model.running.has(id)) {

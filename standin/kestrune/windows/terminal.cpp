@@ -7,7 +7,7 @@
 
 namespace kestrune {
 
-// Only a console has a mode. The C library's own test also accepts the null device.
+// Only a console has a mode. The C library's isatty also returns true for the null device.
 bool InputIsTerminal() noexcept {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
@@ -45,10 +45,10 @@ std::filesystem::path HistoryFile() {
 
 std::string ReadKeys() {
   const HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
-  constexpr DWORD kMostUnits = 128;
-  wchar_t units[kMostUnits + 1];
+  constexpr DWORD kMaxUnits = 128;
+  wchar_t units[kMaxUnits + 1];
   DWORD count = 0;
-  if (ReadConsoleW(console, units, kMostUnits, &count, nullptr) == 0 || count == 0) {
+  if (ReadConsoleW(console, units, kMaxUnits, &count, nullptr) == 0 || count == 0) {
     return kTerminalGone;
   }
   if (IS_HIGH_SURROGATE(units[count - 1])) {
@@ -56,7 +56,7 @@ std::string ReadKeys() {
     ReadConsoleW(console, &units[count], 1, &second, nullptr);
     count += second;
   }
-  char bytes[3 * std::size(units)];  // in UTF-8, a UTF-16 unit takes at most 3
+  char bytes[3 * std::size(units)];  // a UTF-16 unit takes at most 3 bytes in UTF-8
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(count), bytes, sizeof bytes, nullptr, nullptr);
   return {bytes, static_cast<std::size_t>(size)};

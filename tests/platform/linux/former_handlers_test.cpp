@@ -27,7 +27,7 @@ void CallAndExit(std::uintptr_t function) {
   _exit(GuardedCall(function, {}) && calls == 1 ? kHandled : 1);
 }
 
-TEST(FormerHandlers, GetEveryOtherSignal) {
+TEST(FormerHandlers, ReceiveEveryOtherSignal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto count = [] {
     struct sigaction action = {};

@@ -8,7 +8,7 @@
 namespace {
 
 // The host may use protections that the bridge never sets, such as copy-on-write for unpacked code.
-TEST(WindowsPages, QueryKnowsEveryProtection) {
+TEST(WindowsPages, QueryReportsEveryProtection) {
   const HANDLE section =
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_EXECUTE_READWRITE, 0, platform::kPageSize, nullptr);
   void* const page = MapViewOfFile(section, FILE_MAP_COPY | FILE_MAP_EXECUTE, 0, 0, 0);

@@ -4,6 +4,6 @@
 
 #include <cstdlib>
 
-TEST(WindowsPaths, LocalApplicationDataIsTheSystems) {
+TEST(WindowsPaths, LocalApplicationDataIsTheSystemsFolder) {
   EXPECT_EQ(platform::LocalApplicationDataFolder(), _wgetenv(L"LOCALAPPDATA"));
 }
