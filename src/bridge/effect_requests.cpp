@@ -27,7 +27,7 @@ void StopAll() {
   TimedEffects().clear();
 }
 
-// Whether the game can take the effect now.
+// Returns true if the game can take the effect now.
 bool IsTimely(const Command& command) {
   if (!game::is_initialised() || !game::is_ready() || !IsSettled()) {
     return false;
@@ -43,8 +43,8 @@ bool IsTimely(const Command& command) {
   return true;
 }
 
-// The table entry of a timed effect, empty for any other. Allocated before the effect is applied: if a later step
-// failed, nothing would ever undo the effect.
+// Returns the table entry for a timed effect, or an empty one for any other effect. Called before the effect is
+// applied: if the allocation failed afterwards, nothing would ever undo the effect.
 TimedEffectTable::node_type MakeEntry(const Command& command) {
   if (command.duration <= 0 || !IsTimedEffect(command.code)) {
     return {};

@@ -1,4 +1,4 @@
-// The game's state, as the numbers that the app knows.
+// The game's state, with the numbers that the wire protocol uses.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +12,14 @@ enum class GameState : std::int32_t {
   Resting = -13,
 };
 
-// The state's name; "Unknown" for any other number. Any thread.
+// Returns the state's name, or "Unknown" if `state` is not one of the above. Any thread.
 const char* GameStateName(GameState state) noexcept;
 
-// True once the player has been ready for 2 s without a break. Worker thread.
+// Returns true once the player has been ready for 2 s without a break. Worker thread.
 [[nodiscard]] bool IsSettled() noexcept;
 
-// Reads the host and returns the state. The settle time restarts whenever the player is not ready. Worker thread.
+// Reads the host's memory and returns the state. Restarts the settle time if the player is not ready. Worker thread.
 [[nodiscard]] GameState ComputeGameState() noexcept;
 
-// Restarts the settle time. Worker thread.
+// Restarts the 2 s of settle time. Worker thread.
 void ResetSettling() noexcept;

@@ -1,10 +1,10 @@
-// The process's one connector, and the port that it connects to.
+// The only connector in the process, and the port it connects to.
 #pragma once
 
 #include "connector/connector.h"
 
-// The port of the local machine on which the Kestrune app listens.
+// The Kestrune app listens on this local port.
 inline constexpr char kBridgePort[] = "33942";
 
-// Null until start-up creates it, before the worker exists. It never changes after that. Any thread of the bridge.
+// Null until start-up creates the connector, before it starts the worker. Never changes after that. Any thread.
 inline constinit Connector* theConnector = nullptr;

@@ -8,8 +8,9 @@
 
 namespace {
 
-// A pass that comes this much later than usual follows a stall of the host, which does not count as play time.
-constexpr std::int64_t kLongestStepMs = 500;
+// If more than kMaxStepMs have passed since the last pass, the host stalled. A stall is not play time, so the pass
+// then counts as kStepOfStalledPassMs.
+constexpr std::int64_t kMaxStepMs = 500;
 constexpr std::int64_t kStepOfStalledPassMs = 100;
 
 struct State {
@@ -22,7 +23,7 @@ State& TheState() {
   return *state;
 }
 
-// The play time of this pass, in milliseconds.
+// Returns the play time since the last pass, in milliseconds.
 std::int32_t TakeStep() {
   State& state = TheState();
   const std::int64_t now = platform::SteadyNanoseconds();
@@ -31,7 +32,7 @@ std::int32_t TakeStep() {
   if (elapsedMs < 0) {
     return 0;
   }
-  return static_cast<std::int32_t>(elapsedMs > kLongestStepMs ? kStepOfStalledPassMs : elapsedMs);
+  return static_cast<std::int32_t>(elapsedMs > kMaxStepMs ? kStepOfStalledPassMs : elapsedMs);
 }
 
 void Pause(std::uint32_t id, TimedEffect& effect, GameState state) {
@@ -61,7 +62,7 @@ void PauseAll(GameState state) {
   }
 }
 
-// Finished effects are undone after all others have been applied again.
+// Applies every effect again before it undoes the finished ones.
 void RunAll(std::int32_t step) {
   for (auto& [id, effect] : TimedEffects()) {
     if (effect.paused) {

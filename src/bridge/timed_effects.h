@@ -1,4 +1,4 @@
-// Effects that last for a while, by the id of the request that started them.
+// Timed effects, stored by the id of the request that started them.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,15 @@ struct TimedEffect {
   bool paused = false;
 };
 
-// Ordered by id, so that of two effects on one value the newer one always shows.
+// Ordered by id: if two effects write the same value, the newer one is applied last and wins.
 using TimedEffectTable = std::map<std::uint32_t, TimedEffect>;
 
 // The running timed effects. Worker thread.
 TimedEffectTable& TimedEffects() noexcept;
 
-// Once a pass: counts the time down, applies the effects again while `state` lets them run, pauses and resumes them,
-// and undoes and reports those whose time is up. Worker thread.
+// Called once per pass. While `state` is Ready or SafeArea, resumes paused effects, applies all of them again, counts
+// their time down, and undoes and reports the finished ones. In any other state, pauses them. Worker thread.
 void TickTimedEffects(GameState state);
 
-// Empties the table and restarts the clock of the passes. Worker thread.
+// Empties the table. The next tick measures its play time from this call. Worker thread.
 void ResetTimedEffects() noexcept;

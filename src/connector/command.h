@@ -1,18 +1,18 @@
-// One effect request, and the numbers that answer it.
+// An effect request, and the status numbers of its answers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Made by the receive task, shared by reference counting, never changed once it is queued.
+// Created by the receive task. Never changes once it is queued, so threads can share it.
 struct Command {
   std::uint32_t id = 0;           // 0 to 2147483647
-  std::string code;               // effect code; "stopall" for a stop request without one
+  std::string code;               // effect code; "stopall" if a stop request has none
   std::string viewer;             // name of the viewer who asked; may be empty
-  std::string parameters;         // first request parameter; empty when none
+  std::string parameters;         // first request parameter; empty if none
   std::int32_t type = 0;          // 0 or 1: start, 2: stop
   std::int64_t receivedAtMs = 0;  // Connector::ElapsedMs when it was queued
-  std::int32_t duration = 0;      // milliseconds, as sent; 0 when none was readable
+  std::int32_t duration = 0;      // milliseconds, as sent; 0 if missing or not a number
   std::int32_t quantity = 1;      // at least 1
 };
 

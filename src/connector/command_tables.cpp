@@ -12,7 +12,7 @@ constexpr std::int64_t kAnswerLimitMs = 15'000;
 
 }  // namespace
 
-// An older waiting request with the same id is dropped without an answer.
+// Drops an older waiting request with the same id, without an answer.
 void Connector::QueueCommand(std::shared_ptr<const Command> command) {
   const std::uint32_t id = command->id;
   const std::lock_guard hold(lock);
@@ -76,7 +76,7 @@ bool Connector::RunTimer() {
   return true;
 }
 
-// The answers are sent under the lock, so that the worker can't take a request that is timing out.
+// Sends the answers under the lock, so that the worker can't take a request that is timing out.
 void Connector::ExpireCommands(CommandTable& table, std::int64_t now) {
   std::erase_if(table, [&](const CommandTable::value_type& entry) {
     const Command& command = *entry.second;

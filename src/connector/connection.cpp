@@ -102,7 +102,7 @@ bool Connector::OpenConnection(const char* port) {
   const auto opened = std::make_shared<StreamSocket>();
   const platform::ConnectOutcome outcome = opened->Connect(kHost, port);
   if (outcome == platform::ConnectOutcome::Refused) {
-    NoteRefusal();
+    RecordRefusal();
   }
   if (outcome != platform::ConnectOutcome::Connected) {
     return false;
@@ -112,7 +112,7 @@ bool Connector::OpenConnection(const char* port) {
   return true;
 }
 
-void Connector::NoteRefusal() {
+void Connector::RecordRefusal() {
   {
     const std::lock_guard hold(connectionLock);
     lastConnectFailure = platform::SteadyNanoseconds();
@@ -158,7 +158,7 @@ std::future<void> Connector::Launch(std::function<bool()> step) {
   }
 }
 
-// Also closes the connection that the attempt may have made.
+// Also closes the attempt's connection, if it was already open.
 void Connector::AbandonAttempt() noexcept {
   std::shared_ptr<StreamSocket> abandoned;
   {

@@ -15,19 +15,18 @@
 #include "connector/stream_socket.h"
 
 // Connects to 127.0.0.1, receives requests on a separate task and queues them for the worker, sends answers, times out
-// requests after 15 s, and reconnects when the link is lost. Lives until the process ends: its tasks are never stopped.
+// requests after 15 s, and reconnects when the link is lost. Never destroyed: its tasks run until the process ends.
 class Connector {
  public:
-  // Starts the socket library and the clock of ElapsedMs. Does not connect yet.
+  // Initialises the socket library and sets the start time for ElapsedMs. Does not connect yet.
   Connector();
   ~Connector() = delete;
   Connector(const Connector&) = delete;
   Connector& operator=(const Connector&) = delete;
 
-  // Starts a connect attempt when the link is down and one is due: at once, but not within 2 s of a refused attempt or
-  // of a task that could not be started. Closes a link whose receive or timer task has stopped. `port` is a decimal
-  // text that stays valid for ever. Blocks only for a task that is about to end. Worker thread (and once before it
-  // exists).
+  // Closes the link if its receive or timer task has stopped. Starts a connect attempt if the link is down, but waits
+  // 2 s after a refused attempt or a task that could not be started. `port` is a decimal number and must stay valid
+  // forever. Blocks only for a task that is about to end. Worker thread, and start-up once before the worker exists.
   void EnsureConnected(const char* port) noexcept;
 
   // True while the link is up. Any thread.
@@ -36,17 +35,17 @@ class Connector {
   // Whole milliseconds since construction. Any thread.
   [[nodiscard]] std::int64_t ElapsedMs() const noexcept;
 
-  // Send an answer; `message` may be empty, `timeRemaining` is in milliseconds. Without a link the answer is lost. It
-  // is also lost, with a log line, when memory runs out or `message` is not UTF-8. Any thread.
+  // Sends an answer. `message` may be empty; `timeRemaining` is in milliseconds. The answer is lost if the link is
+  // down. It is also lost, with a log line, if memory runs out or `message` is not UTF-8. Any thread.
   void Respond(std::uint32_t id, EffectStatus status, std::string_view message) noexcept;
   void Respond(std::uint32_t id, EffectStatus status, std::string_view message, std::int32_t timeRemaining) noexcept;
 
-  // Reports the game's state (a GameState number); `requestId` is 0 when the app did not ask. Does nothing without a
-  // link. When memory runs out the report is lost, with a log line. Any thread.
+  // Reports the game's state (a GameState number). `requestId` is 0 if the app did not ask. Does nothing if the link is
+  // down. If memory runs out, the report is lost, with a log line. Any thread.
   void SendGameUpdate(std::uint32_t requestId, std::int32_t state) noexcept;
 
-  // Takes the waiting command with the lowest id; it counts as in flight until ForgetCommand. Null when none waits.
-  // Also null, with a log line, when memory runs out: the command then keeps waiting. Worker thread.
+  // Takes the waiting command with the lowest id. The command counts as in flight until ForgetCommand. Null if none is
+  // waiting. If memory runs out: null, with a log line, and the command keeps waiting. Worker thread.
   [[nodiscard]] std::shared_ptr<const Command> PopCommand() noexcept;
 
   // Number of waiting commands. Any thread.
@@ -55,7 +54,7 @@ class Connector {
   // Drops the commands with this id, in flight and waiting. Worker thread.
   void ForgetCommand(std::uint32_t id) noexcept;
 
-  // Takes the id of the last state request. False when there is none; `id` is then unchanged. Worker thread.
+  // Takes the latest state request and stores its id in `id`. False, with `id` unchanged, if none. Worker thread.
   [[nodiscard]] bool TakeStateRequest(std::uint32_t& id) noexcept;
 
  private:
@@ -63,33 +62,34 @@ class Connector {
 
   // The link and the tasks (connection.cpp).
 
-  // True when an attempt is due, which then counts as under way.
+  // Returns true if a connect attempt is due, and marks it as in progress.
   bool ClaimAttempt();
-  // The connect task: brings a connection up, or abandons the attempt.
+  // Body of the connect task: opens a connection or abandons the attempt.
   void Connect(const char* port) noexcept;
-  // False if no connection could be made.
+  // Returns false if no connection could be made.
   bool OpenConnection(const char* port);
-  void NoteRefusal();
+  void RecordRefusal();
   void BringUp(const std::shared_ptr<StreamSocket>& opened);
   void AbandonAttempt() noexcept;
-  // Repeats `step` as a task unless it runs already; `connectionLock` is held. Returns the future of the previous task,
-  // which must be destroyed without the lock.
+  // Starts a task that repeats `step`, unless one is running. Called with `connectionLock` held. Returns the previous
+  // task's future, which must be destroyed after the lock is released.
   std::future<void> StartTask(std::future<void>& task, bool& running, bool (Connector::*step)());
-  // Starts a task; `connectionLock` is held. A failure counts as a refused attempt, so that the next attempt waits.
+  // Starts a task. Called with `connectionLock` held. A failure counts as a refused attempt, so the next one waits 2 s.
   std::future<void> Launch(std::function<bool()> step);
   // Closes `connection` and logs why, if it is still the current one.
   void Disconnect(const std::shared_ptr<StreamSocket>& connection, const char* reason);
   std::shared_ptr<StreamSocket> CurrentConnection() const;
-  // The current connection, if a task that belongs to it has stopped.
+  // Returns the current connection if its receive or timer task has stopped, otherwise null.
   std::shared_ptr<StreamSocket> ConnectionWithoutTask() const;
 
   // The receive task (messages.cpp).
 
-  // One step: receives once and handles what arrived. False, which ends the task, when there is no connection.
+  // One step of the task: receives once and handles the bytes. Returns false, which ends the task, if there is no
+  // connection.
   bool Run();
-  // The connection to receive on; with none, the task no longer counts as running.
+  // Returns the connection to receive on. If there is none, returns null and marks the task as stopped.
   std::shared_ptr<StreamSocket> ConnectionToReceive();
-  // Returns the reason when the connection is lost, otherwise null.
+  // Returns the reason if the connection is lost, otherwise null.
   const char* ReceiveFrom(StreamSocket& connection);
   void HandleChunk(StreamSocket& connection, std::string_view received);
   void HandleMessage(StreamSocket& connection, std::string_view message);
@@ -99,7 +99,7 @@ class Connector {
   // Sending (messages.cpp).
 
   void SendResponse(std::string text);
-  // Send `text` and the 0 byte that ends it; without a connection it is lost.
+  // Sends `text` and a 0 byte. Does nothing if there is no connection.
   void Send(std::string text);
   static void SendEchoReply(StreamSocket& connection, std::uint32_t id);
   static void Send(StreamSocket& connection, std::string text);
@@ -108,17 +108,15 @@ class Connector {
 
   void QueueCommand(std::shared_ptr<const Command> command);
   void RecordStateRequest(std::uint32_t id);
-  // One step: waits half a second, then expires requests that have waited too long. Always true.
+  // One step of the task: waits half a second, then times out old requests. Always returns true.
   bool RunTimer();
-  // Answers and removes the start requests of `table` that have waited too long at `now`; `lock` is held.
+  // Answers and removes the start requests in `table` that are older than 15 s at `now`. Called with `lock` held.
   void ExpireCommands(CommandTable& table, std::int64_t now);
 
-  // Never changed.
   const std::int64_t startTime;  // steady nanoseconds
 
-  // Guarded by `connectionLock`, under which nothing else is locked. A future is never destroyed under it, since that
-  // waits for the task's thread. The flags are set when a task is launched: one that has yet to begin must not look
-  // stopped.
+  // Guarded by `connectionLock`. While it is held, no other lock is taken and no future is destroyed, since that waits
+  // for the task's thread. A task's flag is set at launch, so that a task that has not begun does not look stopped.
   mutable std::mutex connectionLock;
   std::shared_ptr<StreamSocket> socket;  // null when there is no connection
   std::future<void> receiveTask;
@@ -127,12 +125,12 @@ class Connector {
   bool receiving = false;
   bool connecting = false;
   bool timerRunning = false;
-  std::int64_t lastConnectFailure = 0;  // steady nanoseconds; 0: none since the last success
+  std::int64_t lastConnectFailure = 0;  // steady nanoseconds; 0 if none since the last success
 
-  // Receive task only.
+  // Used by the receive task only.
   MessageStream receiveBuffer;
 
-  // Guarded by `lock`. Only the timer task takes other locks under it, to log and to send.
+  // Guarded by `lock`. While it is held, only the timer task takes other locks, to log and to send.
   mutable std::mutex lock;
   CommandTable pending;   // waiting for the worker
   CommandTable inFlight;  // taken by the worker, not forgotten yet

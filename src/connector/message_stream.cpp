@@ -9,7 +9,7 @@ std::vector<std::string> MessageStream::ExtractMessages(std::string_view receive
     CutAtZeros(received, messages);
     CutObjects(messages);
   } catch (const std::bad_alloc&) {
-    *this = MessageStream();  // bytes are missing, so the kept ones can't be completed any more
+    *this = MessageStream();  // some bytes are lost, so the kept ones can't be completed
     throw;
   }
   return messages;
@@ -27,7 +27,7 @@ void MessageStream::CutAtZeros(std::string_view received, std::vector<std::strin
 }
 
 void MessageStream::CutObjects(std::vector<std::string>& messages) {
-  std::size_t start = 0;  // of the bytes to keep
+  std::size_t start = 0;  // offset of the first byte to keep
   for (;;) {
     if (depth == 0) {
       const std::size_t brace = buffer.find('{', scanned);
@@ -35,7 +35,7 @@ void MessageStream::CutObjects(std::vector<std::string>& messages) {
         scanned = buffer.size();
         break;
       }
-      // The bytes before an object belong to no message, even while the object is incomplete.
+      // Bytes before an object belong to no message. They are dropped even while the object is incomplete.
       start = scanned = brace;
     }
     if (!ScanToObjectEnd()) {
@@ -74,6 +74,6 @@ bool MessageStream::ScanToObjectEnd() noexcept {
 }
 
 bool MessageStream::IsEscaped(std::size_t quote) const noexcept {
-  const std::size_t before = buffer.find_last_not_of('\\', quote - 1);  // at the latest the object's brace
+  const std::size_t before = buffer.find_last_not_of('\\', quote - 1);  // the object's opening brace stops the search
   return (quote - before) % 2 == 0;
 }

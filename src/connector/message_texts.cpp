@@ -2,7 +2,7 @@
 
 namespace {
 
-std::string Opening(std::uint32_t id) {
+std::string JsonStart(std::uint32_t id) {
   return "{\"id\":" + std::to_string(id);
 }
 
@@ -40,19 +40,19 @@ std::string JsonEscape(std::string_view text) {
 }
 
 std::string ResponseText(std::uint32_t id, std::int32_t status, std::string_view message) {
-  return Opening(id) + ", \"status\":" + std::to_string(status) + MessageField(message) + "}";
+  return JsonStart(id) + ", \"status\":" + std::to_string(status) + MessageField(message) + "}";
 }
 
 std::string TimedResponseText(std::uint32_t id, std::int32_t status, std::string_view message,
                               std::int32_t timeRemaining) {
-  return Opening(id) + ", \"status\":" + std::to_string(status) +
+  return JsonStart(id) + ", \"status\":" + std::to_string(status) +
          ", \"timeRemaining\":" + std::to_string(timeRemaining) + MessageField(message) + "}";
 }
 
 std::string GameUpdateText(std::uint32_t requestId, std::int32_t state) {
-  return Opening(requestId) + ",\"type\":253,\"state\":" + std::to_string(state) + "}";
+  return JsonStart(requestId) + ",\"type\":253,\"state\":" + std::to_string(state) + "}";
 }
 
 std::string EchoReplyText(std::uint32_t id) {
-  return Opening(id) + ",\"type\":241,\"status\":0}";
+  return JsonStart(id) + ",\"type\":241,\"status\":0}";
 }

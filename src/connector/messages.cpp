@@ -21,7 +21,7 @@ void LogTraffic(std::u16string_view line) {
   }
 }
 
-// A message that is not UTF-8 is refused, even when messages are not logged.
+// Logs a message before it is sent. Throws std::range_error if `text` is not UTF-8, even if messages are not logged.
 void LogSending(std::u16string_view what, std::string_view text) {
   LogTraffic(std::u16string(what).append(ToUtf16(text)));
 }
@@ -30,7 +30,7 @@ void LogRunError(const std::exception& error) noexcept {
   Log::Write(LogLevel::Verb, "Run error: %s", error.what());
 }
 
-// The value of "type" or "id": the last occurrence counts.
+// Reads "type" or "id". If the key occurs more than once, the last occurrence counts.
 std::optional<std::int32_t> ReadLastNumber(const Request& request, Key key) {
   std::int32_t number = 0;
   return ParseInt(JsonValue(request, key, true), number) ? std::optional(number) : std::nullopt;
@@ -41,7 +41,7 @@ std::optional<std::uint32_t> ReadId(const Request& request) {
   return id && *id >= 0 ? std::optional(static_cast<std::uint32_t>(*id)) : std::nullopt;
 }
 
-// The code for the log: empty when it is not UTF-8, which is no reason to drop the request.
+// Returns the code for the log, or an empty text if it is not UTF-8. A bad code must not drop the request.
 std::u16string LoggedCode(std::string_view code) noexcept {
   try {
     return ToUtf16(code);
@@ -78,8 +78,8 @@ bool Connector::Run() {
   return true;
 }
 
-// One lock decides both whether the task ends and whether a newer connection needs a task, so every connection has
-// exactly one.
+// Reads `socket` and sets `receiving` under one lock. BringUp checks `receiving` under the same lock, so every
+// connection has exactly one receive task.
 std::shared_ptr<StreamSocket> Connector::ConnectionToReceive() {
   const std::lock_guard hold(connectionLock);
   receiving = socket != nullptr;
@@ -103,7 +103,7 @@ const char* Connector::ReceiveFrom(StreamSocket& connection) {
   return nullptr;
 }
 
-// An error loses the rest of the chunk, not the connection.
+// An error drops the rest of the chunk, not the connection.
 void Connector::HandleChunk(StreamSocket& connection, std::string_view received) {
   try {
     for (const std::string& message : receiveBuffer.ExtractMessages(received)) {
@@ -148,7 +148,7 @@ void Connector::HandleMessage(StreamSocket& connection, std::string_view message
 void Connector::HandleEffectRequest(std::shared_ptr<Command> command) {
   LogReceived(*command);
   if (command->type == kStopRequest && command->code.empty()) {
-    // Fixed by the protocol. It undoes nothing: StopEffect acts only on the codes of running effects.
+    // The protocol requires this code. No effect has it, so StopEffect only stops the effect of the request's id.
     command->code = "stopall";
   }
   LogTraffic(u"Adding command to queue");

@@ -11,9 +11,9 @@
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
-constexpr std::size_t kNone = std::string_view::npos;
+constexpr std::size_t kNotFound = std::string_view::npos;
 
-// In the order of `Key`.
+// Indexed by `Key`.
 constexpr std::string_view kNames[] = {"type", "id", "code", "duration", "quantity", "viewer", "parameters"};
 
 std::string_view SkipBlanks(std::string_view text) noexcept {
@@ -24,10 +24,10 @@ std::string_view TrimEnd(std::string_view text) noexcept {
   return text.substr(0, text.find_last_not_of(kBlanks) + 1);
 }
 
-// The text after the first `pattern`; empty if there is none.
+// Returns the text after the first `pattern`, or an empty text if there is none.
 std::string_view After(std::string_view pattern, std::string_view text) noexcept {
   const std::size_t found = text.find(pattern);
-  return found == kNone ? std::string_view() : text.substr(found + pattern.size());
+  return found == kNotFound ? std::string_view() : text.substr(found + pattern.size());
 }
 
 bool OpensMember(std::string_view before) noexcept {
@@ -35,8 +35,8 @@ bool OpensMember(std::string_view before) noexcept {
   return nearest.ends_with('{') || nearest.ends_with(',');
 }
 
-// The string whose opening quote is right before `text`, to its closing quote or the end of the text. A backslash is
-// dropped before the byte that it escapes.
+// Reads a string up to its closing quote or the end of `text`, which starts after the opening quote. Removes each
+// backslash that escapes a byte.
 std::string ReadString(std::string_view text) {
   std::string value;
   for (std::size_t i = 0; i < text.size() && text[i] != '"'; ++i) {
@@ -48,17 +48,17 @@ std::string ReadString(std::string_view text) {
   return value;
 }
 
-// The string, or else the bytes up to one of `ends`, trimmed.
+// Reads a quoted string, or else the bytes before the first of `ends`, trimmed.
 std::string ReadValue(std::string_view text, std::string_view ends) {
   text = SkipBlanks(text);
   return text.starts_with('"') ? ReadString(text.substr(1))
                                : std::string(TrimEnd(text.substr(0, text.find_first_of(ends))));
 }
 
-// The first element of "parameters"; empty when none.
+// Returns the first element of "parameters", or an empty text if there is none.
 std::string ReadListedParameter(const Request& request) {
   const std::size_t offset = request.keys[static_cast<std::size_t>(Key::Parameters)].first;
-  if (offset == kNone) {
+  if (offset == kNotFound) {
     return {};
   }
   const std::string_view list = SkipBlanks(request.text.substr(offset));
@@ -68,7 +68,7 @@ std::string ReadListedParameter(const Request& request) {
   return list.starts_with('{') ? ReadQuoted(After("\"value\":", list), 0) : std::string();
 }
 
-// `otherwise` when the key is missing or not a number, or memory runs out.
+// Returns `otherwise` if the key is missing, its value is not a number or memory runs out.
 std::int32_t ReadNumber(const Request& request, Key key, std::int32_t otherwise) noexcept {
   try {
     std::int32_t number = 0;
@@ -81,12 +81,12 @@ std::int32_t ReadNumber(const Request& request, Key key, std::int32_t otherwise)
 }  // namespace
 
 Request::Request(std::string_view message) noexcept : text(message) {
-  for (std::size_t colon = 0; (colon = text.find(':', colon)) != kNone; ++colon) {
+  for (std::size_t colon = 0; (colon = text.find(':', colon)) != kNotFound; ++colon) {
     if (colon < 2 || text[colon - 1] != '"') {
       continue;
     }
     const std::size_t quote = text.rfind('"', colon - 2);
-    if (quote == kNone) {
+    if (quote == kNotFound) {
       continue;
     }
     const auto* const name = std::ranges::find(kNames, text.substr(quote + 1, colon - quote - 2));
@@ -104,7 +104,7 @@ Request::Request(std::string_view message) noexcept : text(message) {
 std::string JsonValue(const Request& request, Key key, bool lastMatch) {
   const Request::Occurrences& found = request.keys[static_cast<std::size_t>(key)];
   const std::size_t offset = lastMatch ? found.last : found.first;
-  return offset == kNone ? std::string() : ReadValue(request.text.substr(offset), ",}]");
+  return offset == kNotFound ? std::string() : ReadValue(request.text.substr(offset), ",}]");
 }
 
 std::string ReadQuoted(std::string_view text, std::size_t position) {
@@ -117,7 +117,7 @@ std::string ReadViewer(const Request& request) {
   if (viewer.empty()) {
     const std::string_view name = After("\"name\":\"", After("\"viewers\":[", request.text));
     const std::size_t end = name.find('"');
-    viewer = end == kNone ? std::string_view() : name.substr(0, end);
+    viewer = end == kNotFound ? std::string_view() : name.substr(0, end);
   }
   return viewer;
 }
@@ -130,12 +130,12 @@ std::string ReadParameters(const Request& request) {
   const std::string code = JsonValue(request, Key::Code);
   const std::size_t underscore = code.find('_');
   const bool isColour = code.starts_with("ccolorstore") || code.starts_with("colorstore");
-  return isColour && underscore != kNone ? code.substr(underscore + 1) : std::string();
+  return isColour && underscore != kNotFound ? code.substr(underscore + 1) : std::string();
 }
 
 bool ParseInt(std::string_view text, std::int32_t& value) noexcept {
   const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
-  if (start == kNone) {
+  if (start == kNotFound) {
     return false;
   }
   text.remove_prefix(start);

@@ -1,5 +1,5 @@
-// Reads requests by substring, without a document tree. Everything here is safe on any bytes; any thread. Functions
-// that return a text may throw std::bad_alloc.
+// Reads requests by searching for keys, without building a document tree. Accepts any bytes. Any thread. Functions that
+// return a string may throw std::bad_alloc.
 #pragma once
 
 #include <array>
@@ -20,34 +20,36 @@ enum class Key : std::size_t { Type, Id, Code, Duration, Quantity, Viewer, Param
 struct Request {
   explicit Request(std::string_view message) noexcept;
 
-  // Offsets of the byte after the colon; npos when the key does not occur.
+  // Offsets of the byte after the colon; npos if the key does not occur.
   struct Occurrences {
     std::size_t first = std::string_view::npos;
     std::size_t last = std::string_view::npos;
   };
 
   std::string_view text;
-  std::array<Occurrences, 7> keys;  // by `Key`
+  std::array<Occurrences, 7> keys;  // indexed by `Key`
 };
 
-// The value of a key's first or last occurrence: a string without its escapes, or else the bytes up to the next ",",
-// "}" or "]", trimmed. Empty if the key is missing.
+// Returns the value of a key's first or last occurrence: a string with its escaping backslashes removed, or else the
+// bytes up to the next ",", "}" or "]", trimmed. Empty if the key is missing.
 [[nodiscard]] std::string JsonValue(const Request& request, Key key, bool lastMatch = false);
 
-// The string that starts at `position` or after the blanks there, without its escapes. Empty when no quote is there.
+// Skips blanks at `position` and returns the quoted string there, with its escaping backslashes removed. Empty if there
+// is no quote.
 [[nodiscard]] std::string ReadQuoted(std::string_view text, std::size_t position);
 
-// The viewer's name: the value of "viewer", or else the first "name" in "viewers", with its escapes. Empty when none.
+// Returns the viewer's name: the value of "viewer", or else the first "name" in "viewers" with its escapes kept. Empty
+// if there is none.
 [[nodiscard]] std::string ReadViewer(const Request& request);
 
-// The first element of "parameters", or else, for a "colorstore" code, the part of the code after its first "_". Empty
-// when none.
+// Returns the first element of "parameters". If there is none and the code starts with "colorstore" or "ccolorstore",
+// returns the part of the code after its first "_". Otherwise empty.
 [[nodiscard]] std::string ReadParameters(const Request& request);
 
-// Reads a base-10 signed 32-bit integer; white space and one sign may lead. False when there are no digits, the number
-// does not fit or a byte is left over; `value` is then unchanged.
+// Reads a signed 32-bit decimal integer; white space and one sign may come first. False, with `value` unchanged, if
+// there are no digits, the number does not fit or other bytes follow it.
 [[nodiscard]] bool ParseInt(std::string_view text, std::int32_t& value) noexcept;
 
-// The command of an effect request, with the code as it came; `receivedAtMs` is left at 0. Throws
-// std::range_error("bad conversion") when the viewer or the parameters are not UTF-8, and std::bad_alloc.
+// Builds the command for an effect request. Does not check the code; leaves `receivedAtMs` at 0. Throws
+// std::range_error("bad conversion") if the viewer or the parameters are not UTF-8. May throw std::bad_alloc.
 [[nodiscard]] std::shared_ptr<Command> ReadCommand(const Request& request, std::uint32_t id, std::int32_t type);

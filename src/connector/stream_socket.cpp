@@ -5,8 +5,7 @@
 
 namespace {
 
-// As long as a request may wait for its answer. An app that reads nothing for this long must not block the worker any
-// longer.
+// Limits how long an app that does not read can block the worker. Equal to the time limit of a request.
 constexpr unsigned kSendLimitMs = 15'000;
 
 }  // namespace
@@ -32,7 +31,7 @@ void StreamSocket::Send(std::string_view message) {
   if (platform::Send(handle, message.data(), message.size()) != platform::SendOutcome::TimedOut) {
     return;
   }
-  // Logged before the shutdown, since the receive task logs the close as soon as the connection is shut down.
+  // Logged before the shutdown, so that this line comes before the receive task's line about the close.
   if (BridgeConfig::LogConnectionEvents()) {
     Log::Write(LogLevel::Warn, "[Kestrune] The app stopped reading: nothing could be sent for %u s",
                kSendLimitMs / 1000);

@@ -1,4 +1,4 @@
-// One connection to the app, shared by the threads that use it.
+// A connection to the app, shared by several threads.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,8 @@
 
 #include "platform/sockets.h"
 
-// The last holder closes the system's handle. Until then no newer connection can get the same handle.
+// Held by shared_ptr. The destructor closes the system's handle, so no newer connection can get the same handle while a
+// thread still uses this one.
 class StreamSocket {
  public:
   StreamSocket() = default;
@@ -15,20 +16,20 @@ class StreamSocket {
   StreamSocket(const StreamSocket&) = delete;
   StreamSocket& operator=(const StreamSocket&) = delete;
 
-  // Connects to `host` and the decimal `port`; blocks. Called once, before the socket is shared.
+  // Connects to `host` and the decimal `port`. Blocks. Called once, before the socket is shared.
   [[nodiscard]] platform::ConnectOutcome Connect(const char* host, const char* port) noexcept;
 
-  // Waits for bytes, at most `capacity` of them. Receive task.
+  // Waits until bytes arrive and stores at most `capacity` of them in `buffer`. Receive task.
   [[nodiscard]] platform::Received Receive(void* buffer, std::size_t capacity) noexcept;
 
-  // Sends `message` in one piece, not mixed with other threads' messages. It is lost when the connection is broken.
-  // Blocks while the app does not read; after 15 s without progress, logs that and ends the connection. Any thread.
+  // Sends `message` in one piece, not mixed with other threads' messages. It is lost if the connection is broken.
+  // Blocks while the app does not read. After 15 s without progress, logs a line and ends the connection. Any thread.
   void Send(std::string_view message);
 
-  // Ends the connection; a thread blocked in `Receive` or `Send` returns. Any thread.
+  // Ends the connection. A thread blocked in `Receive` or `Send` then returns. Any thread.
   void ShutDown() noexcept;
 
  private:
   platform::SocketHandle handle = platform::SocketHandle::Invalid;
-  std::mutex sendLock;  // no lock but the log's is taken under it
+  std::mutex sendLock;  // only the log's lock is taken while it is held
 };

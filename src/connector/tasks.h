@@ -4,6 +4,6 @@
 #include <functional>
 #include <future>
 
-// Starts a thread that repeats `step` until it returns false or throws. The future is ready once the thread has ended;
-// destroying it waits for that. Throws std::system_error when the system can't start a thread. Any thread.
+// Starts a thread that repeats `step` until it returns false or throws. The future becomes ready when the thread ends;
+// destroying the future waits for that. Throws std::system_error if the thread can't be started. Any thread.
 [[nodiscard]] std::future<void> StartRepeating(std::function<bool()> step);

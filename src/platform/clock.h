@@ -7,7 +7,7 @@ namespace platform {
 
 inline constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 
-// Nanoseconds on a steady clock from an arbitrary start; never goes back. Any thread.
+// Nanoseconds on a steady clock with an arbitrary start. Never goes back. Any thread.
 std::int64_t SteadyNanoseconds() noexcept;
 
 // Milliseconds since the system started. Any thread.
@@ -22,8 +22,7 @@ struct LocalTime {
   unsigned second;  // 0 to 60
 };
 
-// Seconds of the wall clock since some fixed time. Cheaper than the local time, to detect that a new second has begun.
-// Any thread.
+// Wall-clock seconds since some fixed time. A cheap way to detect a new second before calling LocalTimeNow. Any thread.
 std::int64_t WallSeconds() noexcept;
 
 // The local wall-clock time; all zero on failure. Any thread.

@@ -1,4 +1,4 @@
-// The client side of one stream connection.
+// TCP sockets of a client.
 #pragma once
 
 #include <cstddef>
@@ -8,23 +8,23 @@ namespace platform {
 
 enum class SocketHandle : std::uint64_t { Invalid = ~std::uint64_t{0} };
 
-// Initialises the socket library (Windows Sockets 2.2) once per process. The result is ignored, since every later call
-// would fail too. Any thread.
+// Initialises Windows Sockets 2.2 once per process; does nothing on Linux. A failure is not reported, since every later
+// call fails then. Any thread.
 void StartSockets() noexcept;
 
 enum class ConnectOutcome {
   Connected,    // the connection is up
-  NotResolved,  // host and port name no address
-  NoSocket,     // no socket could be made
-  Refused,      // the peer did not take the connection
+  NotResolved,  // no address found for host and port
+  NoSocket,     // the socket could not be created
+  Refused,      // the address could not be connected to
 };
 
-// Resolves `host` (IPv4, TCP) and the decimal port text, and connects to the first address. `socket` receives the
-// connection, or `Invalid` with any outcome but `Connected`. Blocks until the outcome is known; any thread.
+// Resolves `host` (IPv4) and the decimal `port`, and connects to the first address by TCP. `socket` receives the
+// connection, or `Invalid` on failure. Blocks until the outcome is known. Any thread.
 [[nodiscard]] ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& socket) noexcept;
 
 enum class ReceiveOutcome {
-  Bytes,       // `size` of `Received` is how many, at least 1
+  Bytes,       // `Received::size` bytes arrived, at least 1
   Closed,      // the peer closed its side, or this side was shut down
   WouldBlock,  // nothing yet; try again
   Failed,      // the connection is broken
@@ -35,29 +35,29 @@ struct Received {
   std::size_t size;
 };
 
-// Waits for bytes, at most `capacity` of them, and puts them in `buffer`. One thread per socket at a time.
+// Waits until bytes arrive and stores at most `capacity` of them in `buffer`. One receiving thread per socket.
 [[nodiscard]] Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexcept;
 
-// Bounds how long a `Send` on `socket` waits for a peer that takes nothing; without it, for ever. Before the first
-// send.
+// Limits how long `Send` waits while the peer accepts no data. Without a limit it waits forever. Call this before the
+// first `Send`.
 void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept;
 
 enum class SendOutcome {
-  Sent,      // all bytes have left
-  TimedOut,  // the peer took no byte for the time limit
+  Sent,      // all bytes were sent
+  TimedOut,  // the peer accepted no data within the time limit
   Broken,    // the connection is broken
 };
 
-// Sends all `size` bytes, waiting while the peer's window is full. Unless `Sent`, a part may have left: after
-// `TimedOut` the caller must shut the connection down. Raises no signal. One thread per socket at a time, beside a
-// receiving one.
+// Sends all `size` bytes. Blocks while the peer's window is full. If the outcome is not `Sent`, some of the bytes may
+// have been sent; after `TimedOut` the caller must shut the connection down. Raises no signal. One thread per socket at
+// a time may send, while another one receives.
 SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept;
 
-// Ends the connection in both directions; a thread blocked in `Receive` on it returns. The handle stays taken until
-// `Close`, so a reader can't meet a newer connection under the same number. Any thread.
+// Ends the connection in both directions. A thread blocked in `Receive` or `Send` then returns. The handle stays in use
+// until `Close`, so a receiving thread can't read from a newer connection with the same handle. Any thread.
 void ShutDown(SocketHandle socket) noexcept;
 
-// Gives the handle back to the system; nothing may use it afterwards. `Invalid` is ignored. Any thread.
+// Releases the handle. Nothing may use it afterwards. `Invalid` is ignored. Any thread.
 void Close(SocketHandle socket) noexcept;
 
 }  // namespace platform

@@ -48,7 +48,7 @@ bool ParseBool(std::string_view text, bool fallback) {
 }
 
 void ApplySetting(BridgeSettings& settings, std::string_view key, std::string_view value) {
-  // A word that is neither yes nor no resets the setting to its default, even after an earlier line.
+  // An unknown yes/no value resets the setting to its default, even if an earlier line set it.
   const BridgeSettings defaults;
   if (key == "LogTcpMessages") {
     settings.logTcpMessages = ParseBool(value, defaults.logTcpMessages);

@@ -11,18 +11,18 @@ struct BridgeSettings {
   std::string packName = "Duskhollow";
 };
 
-// Reads ini text: `key = value` lines, "#" or ";" starting a comment anywhere, section headers ignored, the last line
-// of a key winning. A word that is neither yes nor no gives the default, an empty name changes nothing, and
-// anything else is skipped. Throws std::bad_alloc. Any thread.
+// Parses ini text, made of `key = value` lines. "#" or ";" starts a comment anywhere in a line. The last line of a key
+// counts. An unknown yes/no value gives the default; an empty name changes nothing. Section headers and all other lines
+// are skipped. May throw std::bad_alloc. Any thread.
 BridgeSettings ReadSettings(std::string_view ini);
 
 namespace BridgeConfig {
 
-// Reads the file if that has not been done yet; without a readable one the defaults stay. The first call must come
-// before any other thread of the bridge exists; afterwards any thread.
+// The first call reads the file, or keeps the defaults if it can't be read; later calls do nothing. The first call must
+// come before the bridge starts a thread. After that, any thread.
 void Load();
 
-// The settings in force. Each loads them first if needed. Any thread, under the same condition as `Load`.
+// The current settings. Each function calls `Load` first. Any thread, once `Load` has been called.
 bool LogTcpMessages();
 bool LogConnectionEvents();
 bool Overlay();

@@ -20,7 +20,7 @@ constexpr char kPreviousFileName[] = "duskhollow_ks_tcp.log.prev";
 constexpr char kFallbackFolder[] = "duskhollow-ks-tcp";
 
 constexpr std::size_t kLineBuffer = 1024;
-constexpr std::size_t kLongestLine = kLineBuffer - 2;  // without its line feed
+constexpr std::size_t kMaxLine = kLineBuffer - 2;  // without its line feed
 
 struct State {
   std::mutex lock;
@@ -30,7 +30,7 @@ struct State {
   // longer than the rest of the line.
   std::array<char, kLineBuffer> line = {};
   std::int64_t stampSecond = 0;
-  std::size_t stampLength = 0;  // 0: none yet
+  std::size_t stampLength = 0;  // 0: no time stamp yet
 };
 
 State& TheState() {
@@ -52,14 +52,14 @@ const char* Tag(LogLevel level) {
   return "?";
 }
 
-// Keeps one older log and starts a new one.
+// Renames the last run's log to the ".prev" file and creates a new log.
 platform::FileHandle RotateAndCreate(const platform::Path& folder) {
   const platform::Path file = platform::PathIn(folder, kFileName);
   if (!platform::IsUsablePath(file)) {
     return platform::FileHandle::Invalid;
   }
   const platform::Path previous = platform::PathIn(folder, kPreviousFileName);
-  // These fail when there is no older log or no log at all, which is normal.
+  // Each of these calls fails if its file does not exist, which is normal.
   platform::RemoveFile(previous);
   platform::RenameFile(file, previous);
   return platform::CreateOrTruncate(file);
@@ -85,7 +85,7 @@ platform::FileHandle CreateUnder(const platform::Path& localData) {
   return RotateAndCreate(folder);
 }
 
-// Starts the line with the time; false on failure.
+// Starts the line with the time. Returns false on failure.
 bool StampLine(State& state) {
   const std::int64_t second = platform::WallSeconds();
   if (state.stampLength == 0 || second != state.stampSecond) {
@@ -98,7 +98,7 @@ bool StampLine(State& state) {
   return state.stampLength != 0;
 }
 
-// Builds the line and appends it to the open log; the caller holds the lock. A message that can't be formatted counts
+// Builds the line and appends it to the open log. Called with the lock held. A message that can't be formatted counts
 // as empty.
 [[gnu::format(printf, 3, 0)]] void AppendLine(State& state, LogLevel level, const char* format,
                                               std::va_list arguments) {
@@ -107,7 +107,7 @@ bool StampLine(State& state) {
   }
   std::size_t length = state.stampLength;
   const auto put = [&](int formatted) {
-    length = std::min(length + static_cast<std::size_t>(std::max(formatted, 0)), kLongestLine);
+    length = std::min(length + static_cast<std::size_t>(std::max(formatted, 0)), kMaxLine);
   };
   put(std::snprintf(state.line.data() + length, state.line.size() - length, "%s] ", Tag(level)));
   put(std::vsnprintf(state.line.data() + length, state.line.size() - length, format, arguments));

@@ -7,32 +7,31 @@
 
 enum class LogLevel : int { Info = 0, Warn = 1, Error = 2, Verb = 3 };
 
-// The subject of a wide line. Connection lines are written at `Warn`, all others at `Verb`.
+// The subject of a line written by WriteWide. Connection lines get the level `Warn`, all others `Verb`.
 enum class LogKind : int { Traffic = 0, Connection = 1 };
 
 namespace Log {
 
-// Opens "duskhollow_ks_tcp.log" in the folder of `module`'s file, or else in "duskhollow-ks-tcp" under the local
-// application data, keeps the last run's file under the same name with ".prev" appended, and writes the header line.
-// Does nothing while a log is open; without a usable folder the log stays closed. Any thread.
+// Creates "duskhollow_ks_tcp.log" in the folder of `module`'s file, or else in "duskhollow-ks-tcp" in the local
+// application data folder, and writes the header line. Keeps the last run's log, with ".prev" appended to its name.
+// Does nothing if a log is open. If neither folder is usable, the log stays closed. Any thread.
 void Open(platform::ModuleHandle module) noexcept;
 
 using FolderQuery = platform::Path (*)() noexcept;
 
-// `Open` with both locations given: the library's own file, and a function that returns the local application data
-// folder. It is called only when needed. An empty path means unknown. Any thread.
+// Like `Open`, with both locations given: the library's own file, and a function that returns the local application
+// data folder. The function is called only if needed. An empty path means unknown. Any thread.
 void OpenIn(const platform::Path& libraryFile, FolderQuery localData) noexcept;
 
-// Appends one line: local time, the level's tag ("?" for a number that is no level), the formatted message, a line
-// feed. The line is cut to 1022 bytes before its line feed. Does nothing while the log is closed. The arguments must
-// not log. Any thread.
+// Appends one line: local time, the level's tag ("?" if `level` is not a LogLevel), the formatted message, a line feed.
+// The line is cut to 1022 bytes before its line feed. Does nothing while the log is closed. Any thread.
 [[gnu::format(printf, 2, 3)]] void Write(LogLevel level, const char* format, ...) noexcept;
 
-// Appends a line whose message is `text` with each unit cut to its low byte, up to the first that becomes 0. Any
-// thread.
+// Appends a line with the message `text`. Cuts each UTF-16 unit to its low byte and stops at the first that becomes 0.
+// Any thread.
 void WriteWide(LogKind kind, std::u16string_view text) noexcept;
 
-// Closes the log. If another thread is writing right now, it stays open until the process ends. Any thread.
+// Closes the log. If another thread is writing right now, the log stays open until the process ends. Any thread.
 void Close() noexcept;
 
 }  // namespace Log

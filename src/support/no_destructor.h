@@ -1,11 +1,11 @@
-// State that our threads may use while the process ends must outlive every static destructor.
+// For state that the bridge's threads may still use while the process ends and static destructors run.
 #pragma once
 
 #include <new>
 #include <utility>
 
-// Holds a `T` that is constructed in place and never destroyed. As a function's local static, its construction is
-// thread-safe.
+// Holds a `T` that is constructed in place and never destroyed. Make it a function's local static, so that its
+// construction is thread-safe.
 template <class T>
 class NoDestructor {
  public:

@@ -8,11 +8,11 @@ namespace {
   throw std::range_error("bad conversion");
 }
 
-// What the first byte of a longer sequence determines about the rest.
+// Properties of a multi-byte sequence, derived from its first byte.
 struct Lead {
-  std::size_t length;          // bytes of the whole sequence
-  char32_t bits;               // the bits that the first byte itself contributes
-  char32_t smallestCodePoint;  // anything below has a shorter form
+  std::size_t length;          // bytes in the whole sequence
+  char32_t bits;               // code point bits in the first byte
+  char32_t smallestCodePoint;  // a smaller code point has a shorter form
 };
 
 Lead ReadLead(unsigned char byte) {
@@ -28,7 +28,7 @@ Lead ReadLead(unsigned char byte) {
   Refuse();
 }
 
-// Takes one code point from the front of `text`, which is not empty.
+// Removes one code point from the front of `text` and returns it. `text` must not be empty.
 char32_t TakeCodePoint(std::string_view& text) {
   const auto first = static_cast<unsigned char>(text[0]);
   if (first < 0x80) {

@@ -1,12 +1,12 @@
-// UTF-8 to UTF-16, strict.
+// Strict conversion from UTF-8 to UTF-16.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// The UTF-16 form of `text`. Throws std::range_error("bad conversion") on overlong forms, surrogates, numbers above
-// U+10FFFF and sequences that are cut short or out of place, and std::bad_alloc. Any thread.
+// Converts `text` to UTF-16. Throws std::range_error("bad conversion") on overlong forms, surrogates, code points above
+// U+10FFFF, truncated sequences and stray bytes. May throw std::bad_alloc. Any thread.
 std::u16string ToUtf16(std::string_view text);
 
-// Throws what ToUtf16 would throw for `text`, but needs no memory. Any thread.
+// Throws the same std::range_error as ToUtf16 if `text` is not UTF-8. Allocates no string. Any thread.
 void RequireUtf8(std::string_view text);

@@ -1,4 +1,4 @@
-// The bridge's version, which names a release. Keep platform/windows/version.rc the same.
+// The version of the bridge's release. platform/windows/version.rc must have the same version.
 #pragma once
 
 inline constexpr char kBridgeVersion[] = "1.0.0";

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr char kHeader[] = "[2024-02-29 23:05:09] [INFO] duskhollow-ks-tcp version 1.0.0\n";
 constexpr char kInfo[] = "[2024-02-29 23:05:09] [INFO] ";
-constexpr std::size_t kLongestPath = 259;  // in units, of a Windows path without its final 0
+constexpr std::size_t kMaxPathLength = 259;  // in units, of a Windows path without its final 0
 
 fs::path localData;
 
@@ -80,9 +80,9 @@ TEST_F(LogFile, IsBesideTheLibraryOrInTheUsersFolder) {
   const fs::path nowhere = temporary.Path() / "nowhere";
   const fs::path local = temporary.Path() / "local";
   const fs::path fallbackName = fs::path("duskhollow-ks-tcp") / name;
-  const fs::path longest = OfLength(kLongestPath - name.native().size() - 1);
+  const fs::path longest = OfLength(kMaxPathLength - name.native().size() - 1);
   const fs::path tooLong = longest.native() + fs::path("x").native();
-  const fs::path longestLocal = OfLength(kLongestPath - fallbackName.native().size() - 1);
+  const fs::path longestLocal = OfLength(kMaxPathLength - fallbackName.native().size() - 1);
   const fs::path tooLongLocal = longestLocal.native() + fs::path("x").native();
   for (const fs::path& folder : {local, longest, tooLong, longestLocal, tooLongLocal}) {
     fs::create_directory(folder);
@@ -96,8 +96,8 @@ TEST_F(LogFile, IsBesideTheLibraryOrInTheUsersFolder) {
       {"missing folder", nowhere / "bridge.dll", local, local / fallbackName},
       {"longest log path", longest / "b.dll", local, longest / name},
       {"log path one too long", tooLong / "b.dll", local, local / fallbackName},
-      {"longest library path", OfLength(kLongestPath), local, log},
-      {"library path one too long", OfLength(kLongestPath + 1), local, local / fallbackName},
+      {"longest library path", OfLength(kMaxPathLength), local, log},
+      {"library path one too long", OfLength(kMaxPathLength + 1), local, local / fallbackName},
       {"longest path in the user's folder", {}, longestLocal, longestLocal / fallbackName},
       {"one too long there too", {}, tooLongLocal, {}},
       {"no user's folder", {}, {}, {}},

@@ -1,4 +1,4 @@
-// There is no window on this system. The text is kept for tests to read.
+// On Linux the overlay has no window. It only keeps the text, which tests read.
 #include "overlay/overlay.h"
 
 #include <mutex>

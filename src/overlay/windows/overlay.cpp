@@ -19,9 +19,9 @@ constexpr int kHeight = 48;
 constexpr UINT_PTR kTimer = 1;
 constexpr UINT kTimerMilliseconds = 250;
 
-// The game's smaller windows are splash screens and the like.
-constexpr int kSmallestGameWidth = 320;
-constexpr int kSmallestGameHeight = 240;
+// Smaller windows are not the game's main window, only splash screens and the like.
+constexpr int kMinGameWidth = 320;
+constexpr int kMinGameHeight = 240;
 
 std::mutex OverlayTextMutex;
 
@@ -30,7 +30,7 @@ std::string& OverlayText() {
   return *text;
 }
 
-// Set once by the overlay's thread, which alone uses it.
+// Set once, and used only by the overlay's thread.
 constinit HWND overlayWindow = nullptr;
 
 struct WindowSearch {
@@ -38,7 +38,7 @@ struct WindowSearch {
   HWND found;
 };
 
-// Called by EnumWindows with a WindowSearch.
+// EnumWindows calls this for each window. `parameter` is the address of a WindowSearch.
 BOOL CALLBACK FindGameWindow(HWND window, LPARAM parameter) noexcept {
   auto& search = *reinterpret_cast<WindowSearch*>(parameter);
   DWORD process = 0;
@@ -46,7 +46,7 @@ BOOL CALLBACK FindGameWindow(HWND window, LPARAM parameter) noexcept {
   RECT client = {};
   GetClientRect(window, &client);
   if (process != search.process || window == overlayWindow || IsWindowVisible(window) == FALSE ||
-      client.right < kSmallestGameWidth || client.bottom < kSmallestGameHeight) {
+      client.right < kMinGameWidth || client.bottom < kMinGameHeight) {
     return TRUE;
   }
   search.found = window;
@@ -99,7 +99,7 @@ LRESULT CALLBACK OverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       return 0;
     case WM_CLOSE:
-      return 0;  // sent to every window when the process is asked to end; that is for the game to decide
+      return 0;  // sent to every window when the process is asked to end; left to the game
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }

@@ -59,8 +59,8 @@ bool RenameFile(const Path& from, const Path& to) noexcept {
 }
 
 bool CreateFolder(const Path& path) noexcept {
-  constexpr mode_t kEveryoneMayLookIn = 0755;
-  return mkdir(path.c_str(), kEveryoneMayLookIn) == 0;
+  constexpr mode_t kFolderMode = 0755;
+  return mkdir(path.c_str(), kFolderMode) == 0;
 }
 
 void Close(FileHandle file) noexcept {

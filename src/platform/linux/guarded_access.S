@@ -1,4 +1,4 @@
-// The copy routine, which the fault handler recognises by its address. A copy that faults continues at the landing.
+// The copy routine. The fault handler recognises a fault in it by the address, and continues at the landing.
         .intel_syntax noprefix
         .text
 
@@ -9,7 +9,7 @@
         .p2align 4
 bridge_guarded_copy:
         .cfi_startproc
-        // Moves the arguments to the registers that the body uses, which is the same on both systems.
+        // Moves the arguments to the Windows argument registers. The body is the same on both systems and uses those.
         mov     rcx, rdi
         mov     r8, rdx
         mov     rdx, rsi

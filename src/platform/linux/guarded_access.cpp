@@ -1,5 +1,5 @@
-// Guarded copies and calls on fault signals. The handler takes faults in the copy routine and faults of a thread with
-// an open guarded call. It passes every other signal to the previous handler.
+// Guarded copies and calls, built on a handler for fault signals. It handles faults in the copy routine and faults of a
+// thread that is in a guarded call. It passes every other signal to the previous handler.
 #include <setjmp.h>  // NOLINT(modernize-deprecated-headers): sigsetjmp is not in the standard's header
 #include <ucontext.h>
 
@@ -13,7 +13,7 @@
 #include "platform/memory.h"
 
 extern "C" {
-// The assembled routine (guarded_access.S) and the addresses that the handler recognises it by.
+// The copy routine, its end, and the address where it continues after a fault (guarded_access.S).
 bool bridge_guarded_copy(void* destination, const void* source, std::size_t size) noexcept;
 extern const char bridge_guarded_copy_end[];
 extern const char bridge_guarded_copy_landing[];
@@ -23,10 +23,10 @@ namespace {
 
 using HostFunction = __attribute__((ms_abi)) void (*)(std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t);
 
-// The thread's innermost open call. The handler reads it, so it must need no allocation at first use.
+// The thread's innermost open guarded call. The fault handler reads it, so its first use must not allocate.
 [[gnu::tls_model("initial-exec")]] thread_local constinit sigjmp_buf* volatile innermostCall = nullptr;
 
-// Indexed by signal. Needs no constructor, which could run later than the load notification.
+// The previous handlers, indexed by signal. Has no constructor, since that could run after the load notification.
 constinit struct sigaction formerActions[NSIG] = {};
 
 constinit std::atomic<bool> handlersAreInstalled = false;
@@ -36,7 +36,7 @@ bool IsInCopyRoutine(greg_t instruction) noexcept {
          instruction < reinterpret_cast<greg_t>(bridge_guarded_copy_end);
 }
 
-void HandOn(int signal, siginfo_t* information, void* context) noexcept {
+void PassOn(int signal, siginfo_t* information, void* context) noexcept {
   const struct sigaction& former = formerActions[signal];
   if ((former.sa_flags & SA_SIGINFO) != 0) {
     former.sa_sigaction(signal, information, context);
@@ -55,12 +55,12 @@ void OnFault(int signal, siginfo_t* information, void* context) {
   if (raisedByTheProcessor && IsInCopyRoutine(instruction)) {
     instruction = reinterpret_cast<greg_t>(bridge_guarded_copy_landing);
   } else if (sigjmp_buf* const call = innermostCall; raisedByTheProcessor && call != nullptr) {
-    // siglongjmp skips the handler's return, which would unblock the signals that are blocked in a handler (under a
-    // sanitizer, all of them).
+    // siglongjmp skips the handler's return, which would unblock the signals blocked in the handler. Under a sanitizer,
+    // all signals are blocked there.
     pthread_sigmask(SIG_SETMASK, &interrupted.uc_sigmask, nullptr);
     siglongjmp(*call, 1);
   } else {
-    HandOn(signal, information, context);
+    PassOn(signal, information, context);
   }
 }
 
@@ -80,13 +80,13 @@ void EnsureHandlers() noexcept {
   [[maybe_unused]] static const bool installed = InstallHandlers();
 }
 
-// Separate from the later copies, which would otherwise keep their arguments on the stack and take a quarter longer.
+// Not inlined: otherwise later copies too would keep their arguments on the stack and take a quarter longer.
 [[gnu::noinline]] bool FirstCopy(void* destination, const void* source, std::size_t size) noexcept {
   EnsureHandlers();
   return bridge_guarded_copy(destination, source, size);
 }
 
-// Returns false for a fault. An exception passes through.
+// Returns false if the function faults. Lets its exceptions pass.
 bool CallUnlessItFaults(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) {
   sigjmp_buf call;
   if (sigsetjmp(call, 0) != 0) {

@@ -1,5 +1,5 @@
 // The load notification: the loader runs the constructor when the host opens the library, and the destructor when the
-// process ends. Constructors of other files may run later, so no state of the bridge's may need one.
+// process ends. Constructors in other files may run later, so no global of the bridge may need one.
 #include "bridge/start.h"
 #include "platform/threads.h"
 #include "support/log.h"
@@ -9,7 +9,7 @@ namespace {
 [[gnu::constructor]] void OnLoad() {
   static const char insideTheLibrary = 0;
   Log::Open(&insideTheLibrary);
-  // The threads that start now never end, so their code must stay where it is.
+  // The threads that start now never end, so the library must stay loaded.
   platform::KeepLibraryLoaded();
   StartBridge();
 }

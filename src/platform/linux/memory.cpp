@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-// The highest address that a process may map, and one page more that stays free.
+// The first address that a process can't map. The page that starts here always stays free.
 constexpr std::uintptr_t kUserRangeEnd = 0x7FFF'FFFF'F000;
 
 struct Mapping {
@@ -23,7 +23,7 @@ std::uintptr_t PageOf(std::uintptr_t address) noexcept {
 }
 
 void* At(std::uintptr_t address) noexcept {
-  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): addresses are numbers at the seam
+  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): callers pass addresses as numbers
 }
 
 bool IsMapped(std::uintptr_t address) noexcept {
@@ -31,7 +31,8 @@ bool IsMapped(std::uintptr_t address) noexcept {
   return mincore(At(PageOf(address)), kPageSize, &inMemory) == 0;
 }
 
-// Finds the mapping in the system's list, which is in order of address. False if the list can't be read.
+// Finds the first mapping that ends above `address` in the system's list, which is sorted by address. If there is none,
+// `mapping` is empty and at the end of the user range. False if the list can't be read.
 bool FindListedMapping(std::uintptr_t address, Mapping& mapping) noexcept {
   std::FILE* const list = std::fopen("/proc/self/maps", "re");
   if (list == nullptr) {
@@ -52,8 +53,7 @@ bool FindListedMapping(std::uintptr_t address, Mapping& mapping) noexcept {
   return true;
 }
 
-// The first mapping that ends above `address`; an empty one at the end of the user's range if there is none. False if
-// the system's list can't be read.
+// Like FindListedMapping, but tries again if the list omits a mapping at `address`.
 bool FindMapping(std::uintptr_t address, Mapping& mapping) noexcept {
   bool isGap;
   do {
@@ -61,11 +61,11 @@ bool FindMapping(std::uintptr_t address, Mapping& mapping) noexcept {
       return false;
     }
     isGap = mapping.begin > address;
-  } while (isGap && IsMapped(address));  // the list can lack a mapping that another thread is just changing
+  } while (isGap && IsMapped(address));  // the list can omit a mapping while another thread changes it
   return true;
 }
 
-// Whether every page from `begin` to `end` is mapped; `protection` receives the first one's.
+// Returns true if every page from `begin` to `end` is mapped. `protection` receives the first page's protection.
 bool AreMapped(std::uintptr_t begin, std::uintptr_t end, NativeProtection& protection) noexcept {
   Mapping mapping;
   for (std::uintptr_t reached = begin; reached < end; reached = mapping.end) {
@@ -79,7 +79,8 @@ bool AreMapped(std::uintptr_t begin, std::uintptr_t end, NativeProtection& prote
   return true;
 }
 
-// The pages that hold any of `size` bytes at `address`. False when there is no byte or they leave the user's range.
+// Stores in `begin` and `end` the page range that contains the `size` bytes at `address`. False if `size` is 0 or the
+// bytes extend beyond the user range.
 bool PagesOf(std::uintptr_t address, std::size_t size, std::uintptr_t& begin, std::uintptr_t& end) noexcept {
   if (size == 0 || address >= kUserRangeEnd || size > kUserRangeEnd - address) {
     return false;
@@ -89,7 +90,7 @@ bool PagesOf(std::uintptr_t address, std::size_t size, std::uintptr_t& begin, st
   return true;
 }
 
-// By Protection.
+// Indexed by Protection.
 constexpr int kNativeProtections[] = {PROT_NONE, PROT_READ, PROT_READ | PROT_WRITE, PROT_READ | PROT_EXEC,
                                       PROT_READ | PROT_WRITE | PROT_EXEC};
 
@@ -117,7 +118,7 @@ bool QueryPages(std::uintptr_t address, PageRegion& region) noexcept {
 bool Protect(std::uintptr_t address, std::size_t size, Protection wanted, NativeProtection& previous) noexcept {
   std::uintptr_t begin;
   std::uintptr_t end;
-  // The system would change the pages before the first unmapped one and only then complain.
+  // AreMapped is called first, because mprotect changes the pages before an unmapped one and only then fails.
   return PagesOf(address, size, begin, end) && AreMapped(begin, end, previous) &&
          mprotect(At(begin), end - begin, kNativeProtections[static_cast<std::size_t>(wanted)]) == 0;
 }

@@ -17,7 +17,7 @@ Path LibraryFile(ModuleHandle module) noexcept {
     return {};
   }
   try {
-    // The loader keeps the name the library was asked for by, which may be relative.
+    // The loader keeps the path that was passed to dlopen, which may be relative.
     char folder[PATH_MAX];
     if (library.dli_fname[0] == '/') {
       return library.dli_fname;

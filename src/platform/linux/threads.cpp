@@ -27,7 +27,7 @@ void KeepLibraryLoaded() noexcept {
   if (dladdr(reinterpret_cast<const void*>(&KeepLibraryLoaded), &library) == 0) {
     return;
   }
-  // The handle is dropped on purpose: what counts is the mark that dlopen leaves on the loaded library.
+  // The handle is not needed: RTLD_NODELETE keeps the library loaded even if all its handles are closed.
   dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 

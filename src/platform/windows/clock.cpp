@@ -24,7 +24,7 @@ std::int64_t SteadyNanoseconds() noexcept {
   LARGE_INTEGER count;
   QueryPerformanceCounter(&count);
   const std::int64_t frequency = CountsPerSecond();
-  // Seconds and rest apart: the product of the whole would overflow after hours.
+  // Whole seconds and the rest are converted separately. The product of the whole count would overflow within hours.
   return count.QuadPart / frequency * kNanosecondsPerSecond +
          count.QuadPart % frequency * kNanosecondsPerSecond / frequency;
 }
@@ -48,10 +48,10 @@ LocalTime LocalTimeNow() noexcept {
 
 void SleepMilliseconds(unsigned milliseconds) noexcept {
   const std::int64_t end = SteadyNanoseconds() + std::int64_t{milliseconds} * kNanosecondsPerMillisecond;
-  // Sleep counts timer ticks and may return up to one too early.
+  // Sleep counts timer ticks and may return up to one tick too early.
   for (std::int64_t left = end - SteadyNanoseconds(); left > 0; left = end - SteadyNanoseconds()) {
-    constexpr std::int64_t kLongestSleep = 0x7FFF'FFFF;
-    Sleep(static_cast<DWORD>(std::min((left - 1) / kNanosecondsPerMillisecond + 1, kLongestSleep)));
+    constexpr std::int64_t kMaxSleep = 0x7FFF'FFFF;
+    Sleep(static_cast<DWORD>(std::min((left - 1) / kNanosecondsPerMillisecond + 1, kMaxSleep)));
   }
 }
 

@@ -1,5 +1,5 @@
-// The two routines in which memory may fault, each with its own exception scope. An exception that no inner frame
-// handles goes to bridge_take_exception (guarded_access.cpp). Execution then continues at the scope's landing, with the
+// The copy routine and the call routine, each with its own exception scope. An exception that no inner frame handles
+// goes to bridge_take_exception (guarded_access.cpp). Execution then continues at the scope's landing, with the
 // exception's code in eax.
         .intel_syntax noprefix
         .text
@@ -29,9 +29,9 @@ copy_landing:
         .seh_endproc
 
 // bool bridge_guarded_call(std::uintptr_t function, const std::uint64_t* arguments, DWORD* exceptionCode)
-// A function that faults can't restore the registers that it must keep for its caller, so this frame saves all of them:
-// above the room for the function's register arguments the control words of SSE and x87, xmm6 to xmm15, and above those
-// the general registers.
+// A function that faults does not restore its caller's registers, so this frame saves them. From rsp up it contains:
+// room for the function's register arguments, the control words of SSE and x87, the argument exceptionCode, xmm6 to
+// xmm15 and the general registers.
         .set    kControlWords, 32
         .set    kExceptionCode, kControlWords + 8
         .set    kVectors, kControlWords + 16
@@ -75,7 +75,7 @@ bridge_guarded_call:
         mov     r9, qword ptr [r10 + 24]
 call_begin:
         call    rax
-        nop                                     // the return address must be in the scope, and in no epilogue
+        nop                                     // the return address must be in the scope, not in an epilogue
 call_end:
         mov     eax, 1
 
@@ -86,7 +86,7 @@ leave_call:
         .endr
         ret
 
-call_landing:                                   // with rsp back at the frame
+call_landing:                                   // rsp points to this frame again
         cld
         ldmxcsr dword ptr [rsp + kControlWords]
         fninit

@@ -1,5 +1,5 @@
-// Guarded copies and calls with structured exceptions. The assembled routines have scopes that catch every exception
-// that the frames below them do not handle. See docs/decisions/0001 for what is not survived.
+// Guarded copies and calls, built on structured exceptions. The routines in guarded_access.S have scopes that catch
+// every exception that no inner frame handles. docs/decisions/0001 lists the faults that can't be survived.
 #include <malloc.h>
 #include <windows.h>
 
@@ -9,14 +9,15 @@ extern "C" {
 // guarded_access.S
 bool bridge_guarded_copy(void* destination, const void* source, std::size_t size) noexcept;
 bool bridge_guarded_call(std::uintptr_t function, const std::uint64_t* arguments, DWORD* exceptionCode) noexcept;
-// The linker's: the first byte of this library's image.
+// The first byte of this library's image. Defined by the linker.
 extern const IMAGE_DOS_HEADER __ImageBase;
 }
 
 namespace platform {
 namespace {
 
-constexpr ULONG kRoomForHandling = 64 << 10;  // of an exception, with all registers that processors have by now
+// Stack to handle an exception, in bytes. Enough for all registers of current processors.
+constexpr ULONG kHandlingStackBytes = 64 << 10;
 
 bool IsOwnCode(const void* instruction) noexcept {
   DWORD64 image = 0;
@@ -24,7 +25,8 @@ bool IsOwnCode(const void* instruction) noexcept {
   return image == reinterpret_cast<DWORD64>(&__ImageBase);
 }
 
-// A touched guard page loses its guard. It may be the end of a host thread's stack, which could then no longer grow.
+// A guard page loses its guard when it is touched. If it is at the end of a host thread's stack, that stack could no
+// longer grow.
 void PutBackGuard(const void* page) noexcept {
   MEMORY_BASIC_INFORMATION pages;
   DWORD previous = 0;
@@ -35,8 +37,8 @@ void PutBackGuard(const void* page) noexcept {
 
 }  // namespace
 
-// The filter of the scopes in guarded_access.S: catches every exception. A guard page that the copy or the search
-// touched gets its guard back; one that a host function touches or raises is the host's business.
+// The exception filter of the scopes in guarded_access.S. It catches every exception. A guard page that the copy or the
+// signature search touched gets its guard back. A guard page that a host function touched does not.
 extern "C" LONG bridge_take_exception(const EXCEPTION_POINTERS* exception, void* /*frame*/) noexcept {
   const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
   if (record.ExceptionCode == EXCEPTION_GUARD_PAGE && record.NumberParameters >= 2 &&
@@ -51,8 +53,8 @@ bool GuardedCopy(void* destination, const void* source, std::size_t size) noexce
 }
 
 bool GuardedCall(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) noexcept {
-  ULONG room = kRoomForHandling;
-  SetThreadStackGuarantee(&room);  // reserves stack for handling an overflow of a host function
+  ULONG room = kHandlingStackBytes;
+  SetThreadStackGuarantee(&room);  // reserves stack to handle a host function's stack overflow
   DWORD exceptionCode = 0;
   const bool returned = bridge_guarded_call(function, arguments.data(), &exceptionCode);
   if (exceptionCode == EXCEPTION_STACK_OVERFLOW) {

@@ -1,4 +1,4 @@
-// The load notification: the library's only entry.
+// The load notification, the library's only entry point.
 #include <windows.h>
 
 #include "bridge/start.h"
@@ -9,7 +9,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     DisableThreadLibraryCalls(module);
     Log::Open(module);
-    // The threads that start now never end, so their code must stay where it is.
+    // The threads that start now never end, so the library must stay loaded.
     platform::KeepLibraryLoaded();
     StartBridge();
   } else if (reason == DLL_PROCESS_DETACH) {

@@ -36,7 +36,7 @@ bool IsMidFunction(std::uintptr_t address) noexcept {
   if (image + entry->BeginAddress != address) {
     return true;
   }
-  // A function in several parts has one entry for each. An entry of a later part is chained to the part before it.
+  // A function in several parts has an entry for each part. The entry of a later part is chained to the one before it.
   std::uint8_t versionAndFlags = 0;
   return GuardedCopy(&versionAndFlags, reinterpret_cast<const void*>(image + entry->UnwindData), 1) &&
          (versionAndFlags >> 3 & UNW_FLAG_CHAININFO) != 0;

@@ -12,13 +12,13 @@ const PathView kPathSeparators = L"\\/";
 
 namespace {
 
-// A null module stands for the process's executable.
+// Returns the file of `module`, or the process's executable if `module` is null. Empty on failure.
 Path ModuleFile(HMODULE module) noexcept {
   try {
-    constexpr DWORD kMostUnits = 32768;  // of any path of the system, with its terminating zero
-    Path name(kMostUnits, L'\0');
-    const DWORD length = GetModuleFileNameW(module, name.data(), kMostUnits);
-    if (length >= kMostUnits) {
+    constexpr DWORD kMaxUnits = 32768;  // the longest path that Windows supports, with its NUL
+    Path name(kMaxUnits, L'\0');
+    const DWORD length = GetModuleFileNameW(module, name.data(), kMaxUnits);
+    if (length >= kMaxUnits) {
       return {};
     }
     name.resize(length);

@@ -12,12 +12,12 @@
 namespace platform {
 namespace {
 
-// What a handle refers to. A receiving thread learns of a shutdown by a separate event: cancelling misses a receive
-// that is just about to wait.
+// The object that a SocketHandle refers to. A shutdown wakes a receiving thread by a separate event, because CancelIoEx
+// misses a receive that is just about to wait.
 struct Connection {
   SOCKET socket = INVALID_SOCKET;
   HANDLE received = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // the pending receive has ended
-  HANDLE shutDown = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // stays signalled
+  HANDLE shutDown = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set by ShutDown, never reset
 
   Connection() noexcept = default;
   Connection(const Connection&) = delete;
@@ -38,7 +38,7 @@ Connection& ConnectionOf(SocketHandle socket) noexcept {
   return *reinterpret_cast<Connection*>(socket);
 }
 
-// The system's sizes are ints.
+// Sizes are ints in the system's functions. A larger size is cut to the largest int.
 int CountOf(std::size_t size) noexcept {
   return static_cast<int>(std::min<std::size_t>(size, std::numeric_limits<int>::max()));
 }
@@ -97,12 +97,12 @@ ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& s
 
 Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexcept {
   const Connection& connection = ConnectionOf(socket);
-  WSABUF place = {static_cast<ULONG>(CountOf(capacity)), static_cast<char*>(buffer)};
+  WSABUF data = {static_cast<ULONG>(CountOf(capacity)), static_cast<char*>(buffer)};
   WSAOVERLAPPED pending = {};
   pending.hEvent = connection.received;
   DWORD size = 0;
   DWORD flags = 0;
-  if (WSARecv(connection.socket, &place, 1, &size, &flags, &pending, nullptr) != 0 &&
+  if (WSARecv(connection.socket, &data, 1, &size, &flags, &pending, nullptr) != 0 &&
       WSAGetLastError() != WSA_IO_PENDING) {
     return {OutcomeOf(WSAGetLastError()), 0};
   }
@@ -139,7 +139,7 @@ void ShutDown(SocketHandle socket) noexcept {
   const Connection& connection = ConnectionOf(socket);
   shutdown(connection.socket, SD_BOTH);
   SetEvent(connection.shutDown);
-  // A send that waits for room is cancelled too.
+  // Also cancels a send that is waiting for room.
   CancelIoEx(reinterpret_cast<HANDLE>(connection.socket), nullptr);
 }
 
