@@ -12,7 +12,7 @@ using namespace game::player_data_offset;
 
 constexpr int kVoices = 6;
 
-// Byte by byte: a byte that can't be written does not stop the others.
+// Writes each byte separately: if one can't be written, the others still are.
 bool WriteColour(game::HostAddress address, const Colour& colour) noexcept {
   bool written = true;
   for (std::size_t i = 0; i < colour.size(); ++i) {
@@ -28,8 +28,8 @@ void FlipToggle(game::HostAddress address) noexcept {
   }
 }
 
-// Writes the colour of the skin or the hair, and flips the toggle that makes the host redraw it. False when the colour
-// could not be written; the toggle is then unchanged.
+// Writes the colour of the skin or the hair and flips the toggle that makes the host redraw it. Returns false, with the
+// toggle unchanged, if the colour could not be written.
 bool Paint(bool hair, const Colour& colour) noexcept {
   if (!WriteColour(game::player_data(hair ? kHairColour : kSkinColour), colour)) {
     return false;

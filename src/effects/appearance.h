@@ -1,4 +1,4 @@
-// How the player looks, sounds and is dressed. Worker thread.
+// Effects on the player's looks, voice and equipment. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +8,17 @@
 #include "effects/effect.h"
 #include "game/chains.h"
 
-// Switches to the other of the two body types.
+// Switches the player to the other of the two body types.
 struct BodyTypeSwap {
   DispatchResult Start() const;
 };
 
-// Switches to the next voice; after the last, to the first.
+// Switches the player to the next voice, and from the last voice to the first.
 struct VoiceStep {
   DispatchResult Start() const;
 };
 
-// Gives the skin or the hair the colour that the argument names. The undo restores the colour it had at the start.
+// Gives the skin or the hair the colour that the argument names. Undo restores the colour that Start saved.
 struct SetColour {
   bool hair;
   std::span<const ColourRow> table = ColourTable;
@@ -30,9 +30,9 @@ struct SetColour {
 inline constexpr std::int32_t kBareArmour[] = {-1, 10100, -1, 10300};
 inline constexpr std::int32_t kBareHands[] = {110000, 110000, 110000, 110000, 110000, 110000};
 
-// Empties the slots, as on a character without equipment. Refused when they are already empty.
+// Removes the equipment in `slots` by writing the item ids in `bare`. Refused if all slots are already bare.
 struct Stripping {
-  game::HostAddress slots;  // offset of `game::player_data`
+  game::HostAddress slots;  // offset of the first slot, for `game::player_data`
   std::span<const std::int32_t> bare;
 
   DispatchResult Start() const;

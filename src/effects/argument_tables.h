@@ -1,4 +1,4 @@
-// The arguments of effect codes, and the host's number for each.
+// The arguments that effect codes may have, and the host's value for each.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ struct ColourRow {
 
 struct BossFlagRow {
   std::string_view key;
-  std::int32_t offset;  // of the event-flag byte
+  std::int32_t offset;  // offset of the event-flag byte
   unsigned bit;         // 0 to 7
 };
 
@@ -26,7 +26,7 @@ using WarpTable = std::span<const WarpRow>;
 
 struct ItemRow {
   std::string_view key;
-  std::uint32_t number;  // the family turns it into an item id
+  std::uint32_t number;  // the item id, without the category or level that the family adds
 };
 using ItemTable = std::span<const ItemRow>;
 
@@ -103,7 +103,7 @@ inline constexpr ItemRow kMiddleUpgrades[] = {
 
 inline constexpr ItemRow kHighUpgrades[] = {
     {"s7",  10106}, {"s8",  10107},
-    {"ss7", 10166}, {"ss8", 10167}, {"ss9", 10200},  // 10168 is "sadss"
+    {"ss7", 10166}, {"ss8", 10167}, {"ss9", 10200},  // 10168 is the special upgrade "sadss"
     {"gg7", 10906}, {"gg8", 10907}, {"gg9", 10908},
     {"gh7", 10916}, {"gh8", 10917}, {"gh9", 10918},
 };

@@ -1,4 +1,4 @@
-// The shape of the player's body: its scale and its proportions. Worker thread.
+// Effects on the player's body: its scale and its proportions. Worker thread.
 #pragma once
 
 #include <cstddef>
@@ -6,11 +6,11 @@
 #include "effects/effect.h"
 #include "game/chains.h"
 
-// A range of neighbouring floats of the body's scale or its proportions.
+// A run of consecutive floats in the body's scale or proportions.
 struct BodyPart {
   game::HostAddress (*floats)() noexcept;
-  std::size_t first, count;  // the floats that the effect changes
-  std::size_t undone;        // how many of them, from the first, the undo resets to neutral
+  std::size_t first, count;  // the floats that the effect changes: first index and number
+  std::size_t undone;        // Undo resets this many floats, from index 0, to `neutral`
   float neutral;
 };
 
@@ -22,8 +22,7 @@ inline constexpr BodyPart kDepth{&game::body_scale_ptr, 2, 1, 3, 1.0F};
 inline constexpr BodyPart kHeadOnly{&game::proportions_ptr, 0, 1, 1, 0.0004F};
 inline constexpr BodyPart kWholeBody{&game::proportions_ptr, 0, 7, 7, 0.0004F};
 
-// Sets a part of the body to this value. The start succeeds for any player that can be reached, even if the value could
-// not be written.
+// Sets the floats of `part` to `value`. Start succeeds if the player's body can be reached, even if the write failed.
 struct BodyShape {
   BodyPart part;
   float value;

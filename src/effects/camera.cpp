@@ -6,7 +6,7 @@ namespace {
 
 constexpr float kEyeHeight = 1.5F;
 constexpr float kEyeDistance = 0.1F;
-constexpr Invisibility kUnseen;
+constexpr Invisibility kInvisibility;
 
 bool Write(const CameraField& field, float value) noexcept {
   return game::write_camera_float(field.offset, value);
@@ -30,15 +30,15 @@ DispatchResult FirstPerson::Start() const {
   if (!MoveToEyes()) {
     return DispatchResult::Failed;
   }
-  (void)kUnseen.Apply();
+  (void)kInvisibility.Apply();
   return DispatchResult::Applied;
 }
 
 bool FirstPerson::Apply() const {
-  return MoveToEyes() && kUnseen.Apply();
+  return MoveToEyes() && kInvisibility.Apply();
 }
 
 bool FirstPerson::Undo() const {
   return Write(camera_field::kHeight, camera_field::kHeight.neutral) &&
-         Write(camera_field::kDistance, camera_field::kDistance.neutral) && kUnseen.Undo();
+         Write(camera_field::kDistance, camera_field::kDistance.neutral) && kInvisibility.Undo();
 }

@@ -1,10 +1,10 @@
-// The lock-on camera. Worker thread.
+// Effects on the lock-on camera. Worker thread.
 #pragma once
 
 #include "effects/effect.h"
 #include "game/camera_block.h"
 
-// One field of the camera block and the value it has when no effect runs.
+// A field of the camera block, and its value while no effect runs.
 struct CameraField {
   game::HostAddress offset;
   float neutral;
@@ -16,7 +16,7 @@ inline constexpr CameraField kHeight{game::kCameraHeight, 1.45F};
 inline constexpr CameraField kFieldOfView{game::kCameraFieldOfView, 48.0F};
 }  // namespace camera_field
 
-// One field has this value.
+// Sets one camera field to `value`.
 struct CameraSetting {
   CameraField field;
   float value;
@@ -25,7 +25,7 @@ struct CameraSetting {
   bool Undo() const;
 };
 
-// The camera is at the player's eyes, and the player is not drawn.
+// Moves the camera to the player's eyes and makes the player invisible.
 struct FirstPerson {
   DispatchResult Start() const;
   bool Apply() const;

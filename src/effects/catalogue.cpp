@@ -36,7 +36,7 @@ constexpr Step kAttributeDown{-1, 1};
 constexpr FamilyRow kFamilies[] = {
     // family         kind     in a safe area  effect                                          summary
 
-    // Pools: direction, divisor of the maximum (0: all the way), share of the maximum at which it is refused, floor
+    // Pools: AdjustPool{pool, direction, divisor, threshold, floor}
     {"damages",       Instant, Waits, AdjustPool{Hp, Down, 5, 0.1F, 1},                        "Lose a fifth of maximum HP, never below 1"},
     {"damagem",       Instant, Waits, AdjustPool{Hp, Down, 2, 0.2F, 1},                        "Lose half of maximum HP, never below 1"},
     {"heals",         Instant, Waits, AdjustPool{Hp, Up, 5, 0.9F, 0},                          "Gain a fifth of maximum HP"},
@@ -114,7 +114,7 @@ constexpr FamilyRow kFamilies[] = {
     {"short",         Timed,   Runs,  BodyShape{kHeight, 0.33F},                               "The body is a third as tall"},
     {"thick",         Timed,   Runs,  BodyShape{kDepth, 3.0F},                                 "The body is three times as thick"},
     {"thin",          Timed,   Runs,  BodyShape{kDepth, 0.33F},                                "The body is a third as thick"},
-    {"sumo",          Timed,   Runs,  BodyShape{kWholeBody, 10.0F},                      "The whole body is stout"},
+    {"sumo",          Timed,   Runs,  BodyShape{kWholeBody, 10.0F},                      "The whole body is bulky"},
     {"slender",       Timed,   Runs,  BodyShape{kWholeBody, -5.0F},                      "The whole body is slender"},
     {"bighead",       Timed,   Runs,  BodyShape{kHeadOnly, 10.0F},                       "A big head"},
     {"gianthead",     Timed,   Runs,  BodyShape{kHeadOnly, 75.0F},                       "A giant head"},
@@ -167,9 +167,9 @@ constexpr FamilyRow kFamilies[] = {
     {"fullhealenemies", Instant, Waits, EnemyChange{&game::full_heal_enemies, All},            "All enemies and bosses nearby have full HP"},
     {"fullhealenemy",   Instant, Waits, EnemyChange{&game::full_heal_enemies, One},            "One enemy or boss nearby has full HP"},
     {"fastenemies",     Instant, Waits, EnemySpeed{false, 2.0F},                               "All enemies nearby move twice as fast"},
-    {"slowenemies",     Instant, Waits, EnemySpeed{false, 0.3F},                               "All enemies nearby move a third as fast"},
+    {"slowenemies",     Instant, Waits, EnemySpeed{false, 0.3F},                               "All enemies nearby move at 30 % of their speed"},
     {"fastbosses",      Instant, Waits, EnemySpeed{true, 2.0F},                                "All bosses nearby move twice as fast"},
-    {"slowbosses",      Instant, Waits, EnemySpeed{true, 0.3F},                                "All bosses nearby move a third as fast"},
+    {"slowbosses",      Instant, Waits, EnemySpeed{true, 0.3F},                                "All bosses nearby move at 30 % of their speed"},
 
     // Spawns
     {"spawn",         Instant, Waits, Spawn{&game::spawn_plain, &KeysIn<game::SpawnTable>},   "Spawn an enemy and its companions"},
@@ -181,7 +181,7 @@ constexpr FamilyRow kFamilies[] = {
 };
 // clang-format on
 
-constexpr bool NoCodeTwice() {
+constexpr bool HasUniqueCodes() {
   for (std::size_t i = 0; i < std::size(kFamilies); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (kFamilies[i].code == kFamilies[j].code) {
@@ -191,7 +191,7 @@ constexpr bool NoCodeTwice() {
   }
   return true;
 }
-static_assert(NoCodeTwice(), "two rows have one code: rename or remove one of them");
+static_assert(HasUniqueCodes(), "two rows have the same code: rename or remove one of them");
 
 constexpr bool HasKindOfEffect(const FamilyRow& row) {
   return std::visit(
@@ -226,20 +226,20 @@ constexpr auto& TimedEffectCodes = kCodesWith<&FamilyRow::kind, Timed>;
 constexpr auto& TimedByArgumentCodes = kCodesWith<&FamilyRow::kind, TimedByArgument>;
 constexpr auto& SafeAreaBlockedCodes = kCodesWith<&FamilyRow::inSafeArea, Waits>;
 
-// The app knows this effect, the bridge does not. In a safe area its request waits like the others; elsewhere it is
-// answered as unknown.
+// The app has this effect, but the bridge does not. In a safe area it is refused like the blocked effects; elsewhere it
+// is answered as unknown.
 constexpr std::string_view kBlockedWithoutFamily = "autoparry";
 
 bool Contains(std::span<const std::string_view> codes, std::string_view code) noexcept {
   return std::ranges::find(codes, code) != codes.end();
 }
 
-// The family of a timed effect with this whole code; null when there is none.
+// Returns the family of the timed effect with this whole code, or null if there is none.
 const FamilyRow* FindTimedFamily(std::string_view code) noexcept {
   return IsTimedEffect(code) ? FindFamily(SplitCode(code).family) : nullptr;
 }
 
-// Takes the part up to the next underscore off the front of `rest`.
+// Returns the part of `rest` before the next underscore. Removes that part and the underscore from `rest`.
 std::string_view TakePart(std::string_view& rest) noexcept {
   const std::size_t end = std::min(rest.find('_'), rest.size());
   const std::string_view part = rest.substr(0, end);

@@ -1,4 +1,4 @@
-// The catalogue of effects: one table of families, and the functions that look up, start, repeat and undo a code.
+// The catalogue of effects: one table of families, and functions that find, start, repeat and undo an effect by code.
 #pragma once
 
 #include <cstdint>
@@ -19,17 +19,18 @@
 
 enum class EffectKind {
   Instant,          // performed once, never undone
-  Timed,            // maintained and undone when the whole code is the family's
-  TimedByArgument,  // undone when sent as family, "_", argument
+  Timed,            // lasts for a time, then undone; the code is the family alone: "giant"
+  TimedByArgument,  // lasts for a time, then undone; the code has an argument: "skin_red"
 };
 
 enum class InSafeArea { Runs, Waits };
 
-// What a family does and the numbers it does it with. Each type may have:
-//   Start    performs the effect; without it, Apply does
-//   Apply    repeated on every tick while a timed effect runs
+// The behaviour of a family, with its numbers. Each type may have these members:
+//   Start    performs or starts the effect; without Start, Apply does
+//   Apply    writes a timed effect's values; called again on every tick
 //   Undo     ends a timed effect
-//   table    the rows that the argument may name; or Keys, their keys
+//   table    the rows that the argument may name
+//   keys     without a table: a function that returns the possible arguments
 using Effect =
     std::variant<AdjustPool, Death, HpHold, PoolHold, LevelStep, CycleStep, AttributeStep, AttributeShuffle,
                  AttributeShift, RuneChange, NoGravity, Invisibility, PlayerSpeed, HiddenFromEnemies, HostSwitch,
@@ -44,33 +45,34 @@ struct FamilyRow {
   std::string_view summary;  // one line for the effect list
 };
 
-// The parts of `code`, as views into it. Any thread.
+// Splits `code` at its underscores. The parts are views into `code`. Any thread.
 [[nodiscard]] EffectCode SplitCode(std::string_view code) noexcept;
 
-// Every family. Any thread, like the next two.
+// Returns all families, in table order. Any thread.
 [[nodiscard]] std::span<const FamilyRow> Families() noexcept;
 
-// The family with this code, case-sensitive; null when there is none.
+// Returns the family with this code (case-sensitive), or null if there is none. Any thread.
 [[nodiscard]] const FamilyRow* FindFamily(std::string_view family) noexcept;
 
-// The arguments that the family knows, in table order; empty for a family without arguments. Throws std::bad_alloc.
+// Returns the arguments that the family accepts, in table order; empty if it takes none. May throw std::bad_alloc.
+// Any thread.
 [[nodiscard]] std::vector<std::string_view> ArgumentKeys(const FamilyRow& family);
 
-// Performs the effect that `code` names, or starts it when it is timed. `quantity` is at least 1; most effects
-// ignore it. The result is not logged. Throws std::bad_alloc, with nothing performed. Worker
-// thread.
+// Performs the effect that `code` names, or starts it if it is timed. `quantity` is at least 1; most effects ignore it.
+// Does not log the result. May throw std::bad_alloc, with nothing performed. Worker thread.
 DispatchResult DispatchEffect(std::string_view code, std::int32_t quantity);
 
-// True when a request for `code` with a duration is a timed effect. Any thread, like the next.
+// Returns true if a request for `code` that has a duration starts a timed effect. Any thread.
 [[nodiscard]] bool IsTimedEffect(std::string_view code) noexcept;
 
-// True when `code` must wait while the player is in a safe area.
+// Returns true if `code` is refused while the player is in a safe area. Any thread.
 [[nodiscard]] bool IsBlockedInSafeArea(std::string_view code) noexcept;
 
-// Writes a timed effect's values again, in case the host has changed them. Takes the whole code as it was registered;
-// others write nothing. False when the player is not alive or a step could not be made. Worker thread.
+// Writes a timed effect's values again, in case the host has changed them. `code` is the whole code that started it; if
+// it is not a timed effect, nothing is written. Returns false if the player is not alive or a write failed. Worker
+// thread.
 bool ApplyTimedEffect(std::string_view code);
 
-// Restores what the start of a timed effect saved, or writes the neutral values. Takes the whole code as it was
-// registered; others write nothing. False when a step could not be made. Worker thread.
+// Restores the values that a timed effect saved when it started, or writes neutral ones. `code` is the whole code that
+// started the effect; if it is not a timed effect, nothing is written. Returns false if a write failed. Worker thread.
 bool UndoTimedEffect(std::string_view code);

@@ -1,13 +1,13 @@
-// What every effect is given and returns.
+// The request that an effect receives and the result that it returns.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 enum class DispatchResult : std::int32_t {
-  Applied = 0,      // performed; a timed effect has started
+  Applied = 0,      // performed or, if timed, started
   Failed = 1,       // can't be performed now
-  UnknownCode = 2,  // no such family, or no such argument of the family
+  UnknownCode = 2,  // unknown family, or an argument that the family does not have
 };
 
 // A code split at its underscores: "weapl_dagger_3" is family "weapl", argument "dagger", level "3". Missing parts are
@@ -18,13 +18,13 @@ struct EffectCode {
   std::string_view level;
 };
 
-// What a request asks of a family.
+// A request, with its code already split.
 struct EffectRequest {
   EffectCode code;
   std::int32_t quantity;  // at least 1
 };
 
-// The result of an effect that knows its family and argument.
+// For effects with a known family and argument: Applied if `done`, otherwise Failed.
 constexpr DispatchResult AppliedIf(bool done) noexcept {
   return done ? DispatchResult::Applied : DispatchResult::Failed;
 }

@@ -1,4 +1,4 @@
-// Effects on the characters around the player, and characters put next to the player. Worker thread.
+// Effects on the characters near the player, and effects that spawn characters. Worker thread.
 #pragma once
 
 #include <string_view>
@@ -9,7 +9,7 @@
 
 enum class Targets { One, All };
 
-// Kills the targets; with `bosses`, only bosses are targets. Refused when no target is near.
+// Kills one or all of the enemies nearby, or of the bosses if `bosses` is true. Refused if none could be killed.
 struct EnemyKill {
   Targets targets;
   bool bosses;
@@ -17,7 +17,7 @@ struct EnemyKill {
   DispatchResult Start() const { return AppliedIf(game::kill_enemies(targets == Targets::All, bosses)); }
 };
 
-// An operation of game/nearby_enemies.h with one argument: whether all are targets. Refused when no target is near.
+// Applies a function of game/nearby_enemies.h to one or all targets nearby. Refused if none could be changed.
 struct EnemyChange {
   bool (*operation)(bool all);
   Targets targets;
@@ -25,7 +25,7 @@ struct EnemyChange {
   DispatchResult Start() const { return AppliedIf(operation(targets == Targets::All)); }
 };
 
-// All enemies, or all bosses, move `factor` times as fast. Refused when none is near.
+// Makes all enemies nearby, or all bosses, move `factor` times as fast. Refused if none could be changed.
 struct EnemySpeed {
   bool bosses;
   float factor;
@@ -33,7 +33,8 @@ struct EnemySpeed {
   DispatchResult Start() const { return AppliedIf(game::set_enemy_speed(bosses, factor)); }
 };
 
-// A spawn function of game/spawning.h, and the keys that it knows. An unknown key fails.
+// Spawns a character with a function of game/spawning.h. `keys` returns the arguments that the function accepts. An
+// unknown argument gives Failed, not UnknownCode.
 struct Spawn {
   bool (*operation)(std::string_view key);
   std::vector<std::string_view> (*keys)();

@@ -12,7 +12,7 @@ constexpr float kNormalSpeed = 1.0F;
 // Animations that freeze the player if gravity or speed changes during them.
 constexpr std::int32_t kHoldingAnimations[] = {202040, 4000};
 
-// Ends one of those animations if it plays.
+// Clears the animation hold if one of these animations is playing.
 void ResetAnimationHold() noexcept {
   std::int32_t animation = 0;
   if (!game::read_value(game::anim_ptr(), animation)) {
@@ -26,14 +26,14 @@ void ResetAnimationHold() noexcept {
 }
 
 struct PlayerFlag {
-  game::HostAddress offset;  // of the byte, for `game::player_field`
+  game::HostAddress offset;  // offset of the byte, for `game::player_field`
   std::uint8_t bit;
 };
 
 constexpr PlayerFlag kNoGravity{game::kGravityFlag, 0x20};
 constexpr PlayerFlag kDrawn{game::kDrawFlag, 0x08};
 
-// Sets or clears the bit; writes only if it changes. False when the byte can't be reached, read or written.
+// Sets or clears the bit. Writes only if that changes it. Returns false if the byte can't be read or written.
 bool SetPlayerFlag(const PlayerFlag& flag, bool on) noexcept {
   const game::HostAddress address = game::player_field(flag.offset);
   std::uint8_t byte = 0;

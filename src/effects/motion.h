@@ -1,23 +1,23 @@
-// How the player moves and is seen: gravity, speed, sight, the host's switches. Worker thread.
+// Effects on the player's gravity, speed and visibility, and on the host's switches. Worker thread.
 #pragma once
 
 #include <cstddef>
 
 #include "effects/effect.h"
 
-// No gravity while it lasts.
+// Turns off gravity for the player.
 struct NoGravity {
   bool Apply() const;
   bool Undo() const;
 };
 
-// The player is not drawn.
+// Stops the host from drawing the player.
 struct Invisibility {
   bool Apply() const;
   bool Undo() const;
 };
 
-// The player's animations, and so the player, run `factor` times as fast.
+// Plays the player's animations `factor` times as fast, so the player also moves that much faster or slower.
 struct PlayerSpeed {
   float factor;
 
@@ -25,13 +25,13 @@ struct PlayerSpeed {
   bool Undo() const;
 };
 
-// Enemies don't see the player: a patch of the host's code, made once.
+// Keeps enemies from seeing the player. Start patches the host's code once, and Undo restores it.
 struct HiddenFromEnemies {
   DispatchResult Start() const;
   bool Undo() const;
 };
 
-// One of the host's switch bytes is on.
+// Turns on one of the host's switch bytes.
 struct HostSwitch {
   std::size_t index;
 

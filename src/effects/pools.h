@@ -1,4 +1,4 @@
-// HP, FP and stamina: changed once, or held while an effect lasts. Worker thread.
+// Effects on HP, FP and stamina that change them once or hold them for a time. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -9,26 +9,26 @@ enum class Pool { Hp, Fp, Stamina };
 
 enum class Direction { Up, Down };
 
-// Raises or lowers a pool by a part of its maximum. Refused when the pool is at least `threshold` of its maximum on the
-// way up, or at most that on the way down.
+// Raises or lowers a pool by a fraction of its maximum. Raising is refused if current / maximum is at least
+// `threshold`, lowering if it is at most `threshold`.
 struct AdjustPool {
   Pool pool;
   Direction direction;
-  std::int32_t divisor;  // the part is maximum / divisor; 0: all the way
+  std::int32_t divisor;  // the change is maximum / divisor; 0: fills or empties the pool
   float threshold;
-  std::int32_t floor;  // never below
+  std::int32_t floor;  // the lowest value written
 
   DispatchResult Start() const;
 };
 
-// HP 0.
+// Sets HP to 0.
 struct Death {
   DispatchResult Start() const;
 };
 
 enum class HeldHp { One, Maximum };
 
-// HP stays there; the undo restores the HP of the start. Refused for a player without HP.
+// Holds HP at 1 or at the maximum. Undo restores the HP that Start saved. Refused if HP is 0 or can't be read.
 struct HpHold {
   HeldHp hp;
 
@@ -39,7 +39,7 @@ struct HpHold {
 
 enum class Fill { Empty, Full };
 
-// FP or stamina stays empty or full. The undo restores nothing, and a start is never refused.
+// Keeps FP or stamina empty or full. The old value is not restored at the end. Start is never refused.
 struct PoolHold {
   Pool pool;
   Fill fill;

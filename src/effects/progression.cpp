@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr std::int64_t kMostRunes = 999999999;
+constexpr std::int64_t kMaxRunes = 999999999;
 
-// An attribute that differs from its saved value by more than this still shows the shift.
+// An attribute still shows the shift if it differs from its saved value by more than this, in the shift's direction.
 constexpr std::int64_t kShiftStillThere = 15;
 
 game::HostAddress Attributes() noexcept {
@@ -25,7 +25,7 @@ bool WriteAttributes(const AttributeBlock& block) noexcept {
   return game::write(Attributes(), block.data(), sizeof block);
 }
 
-// The host's values may be anything, so the sum wraps instead of overflowing.
+// Host memory may hold any value, so the sum wraps instead of overflowing.
 std::int32_t WrappingAdd(std::int32_t value, std::int32_t by) noexcept {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(by));
 }
@@ -41,7 +41,7 @@ DispatchResult TakeStep(game::HostAddress address, const Step& step) noexcept {
   return AppliedIf(game::write_value(address, value + step.by));
 }
 
-// Points that a shuffle takes from an attribute: all but one if it is small, otherwise 2 to 4.
+// Returns how many points a shuffle takes from an attribute: all but one if it is below 5, otherwise 2 to 4 at random.
 std::int32_t PointsToTake(std::int32_t attribute) noexcept {
   if (attribute <= 1) {
     return 0;
@@ -119,10 +119,10 @@ DispatchResult RuneChange::Start(const EffectRequest& request) const {
   if (!game::read_value(address, runes)) {
     return DispatchResult::Failed;
   }
-  if (unit > 0 ? runes >= kMostRunes : runes <= 0) {
+  if (unit > 0 ? runes >= kMaxRunes : runes <= 0) {
     return DispatchResult::Failed;
   }
   const std::int64_t wanted = runes + std::int64_t{request.quantity} * unit;
-  const std::int64_t held = unit > 0 ? std::min(wanted, kMostRunes) : std::max<std::int64_t>(wanted, 0);
+  const std::int64_t held = unit > 0 ? std::min(wanted, kMaxRunes) : std::max<std::int64_t>(wanted, 0);
   return AppliedIf(game::write_value(address, static_cast<std::int32_t>(held)));
 }

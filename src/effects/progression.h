@@ -1,4 +1,4 @@
-// What the player has earned: level, new-game-plus cycle, attributes, runes. Worker thread.
+// Effects on the player's level, new-game-plus cycle, attributes and runes. Worker thread.
 #pragma once
 
 #include <cstddef>
@@ -6,7 +6,7 @@
 
 #include "effects/effect.h"
 
-// One step up or down. Refused at `bound`: upwards when the value is at least that, downwards when it is at most that.
+// One step up or down. A step up is refused if the value is at least `bound`, a step down if it is at most `bound`.
 struct Step {
   std::int32_t by;  // 1 or -1
   std::int32_t bound;
@@ -34,13 +34,13 @@ struct AttributeStep {
   DispatchResult Start() const;
 };
 
-// Takes a few points from each attribute and deals them out again at random; their sum stays.
+// Takes a few points from each attribute and distributes them again at random. The total does not change.
 struct AttributeShuffle {
   DispatchResult Start() const;
 };
 
-// All attributes are `by` higher or lower, without bounds. Written once; the undo takes the change back only from those
-// that still show it.
+// Adds `by` to every attribute, without bounds. Applied only once. Undo subtracts `by` from each attribute that still
+// shows the change.
 struct AttributeShift {
   std::int32_t by;
 
@@ -48,8 +48,8 @@ struct AttributeShift {
   bool Undo() const;
 };
 
-// Adds `unit` runes (negative: takes them), multiplied by the request's quantity, within 0 to 999999999. Refused when
-// the runes are already at that end.
+// Adds `unit` times the request's quantity to the runes, up to 999999999 or, if `unit` is negative, down to 0. Refused
+// if the runes are already at that limit.
 struct RuneChange {
   std::int32_t unit;
 

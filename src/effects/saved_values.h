@@ -1,4 +1,5 @@
-// Values that timed effects save at their start for the undo. Effects on the same value share its slot. Worker thread.
+// Values that timed effects save when they start and restore when they are undone. All effects on a value share one
+// variable. Worker thread.
 #pragma once
 
 #include <array>
@@ -12,7 +13,7 @@ inline constinit Colour SavedSkinColour{};
 inline constinit Colour SavedHairColour{};
 inline constinit AttributeBlock SavedStats{};
 
-// Clears all slots.
+// Clears all saved values.
 inline void ForgetSavedValues() noexcept {
   SavedHp = 0;
   SavedSkinColour = {};

@@ -11,7 +11,7 @@
 
 namespace {
 
-// The number at the start of `level`, limited to 32 bits; 0 when there is none.
+// Returns the number at the start of `level`, clamped to 32 bits, or 0 if there is none.
 std::int32_t LevelNumber(std::string_view level) {
   using Limits = std::numeric_limits<std::int32_t>;
   const long long number = std::strtoll(std::string(level).c_str(), nullptr, 10);
@@ -56,7 +56,7 @@ DispatchResult WeaponGrant::Start(const EffectRequest& request) const {
   if (row == nullptr) {
     return DispatchResult::UnknownCode;
   }
-  // The level may be negative, so the id is computed in unsigned numbers, which wrap.
+  // The level may be negative, so the id is computed with unsigned arithmetic, which wraps.
   const auto level = static_cast<std::uint32_t>(LevelNumber(request.code.level));
   return AppliedIf(game::grant_item(row->number + level, 1));
 }

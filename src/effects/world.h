@@ -1,4 +1,4 @@
-// Travel, defeated bosses and items, mostly named by the argument of a code. Worker thread.
+// Effects that warp the player, mark bosses as defeated and grant items. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -7,19 +7,19 @@
 #include "effects/argument_tables.h"
 #include "effects/effect.h"
 
-// A warp to the grace that the argument names.
+// Warps the player to the grace that the argument names.
 struct Warp {
   WarpTable table;
 
   DispatchResult Start(const EffectRequest& request) const;
 };
 
-// A warp to the grace that the host has saved for the player's return.
+// Warps the player to the grace that the host has saved for the player's return.
 struct ReturnToGrace {
   DispatchResult Start() const;
 };
 
-// Marks the boss that the argument names as defeated or not. Refused when it already is.
+// Sets or clears the "defeated" flag of the boss that the argument names. Refused if the flag already has that value.
 struct BossDefeat {
   bool defeated;
   std::span<const BossFlagRow> table = BossFlagTable;
@@ -27,7 +27,7 @@ struct BossDefeat {
   DispatchResult Start(const EffectRequest& request) const;
 };
 
-// Grants the item that the argument names, `count` at a time, ignoring the request's quantity. Its id is `category` +
+// Grants `count` of the item that the argument names; the request's quantity is ignored. The item's id is `category` +
 // the row's number.
 struct ItemGrant {
   ItemTable table;
@@ -40,7 +40,7 @@ struct ItemGrant {
 // The category bits of upgrade materials.
 inline constexpr std::uint32_t kGoods = 0x40000000;
 
-// Grants one of the weapon that the argument names; the code's level is added to its id.
+// Grants one of the weapon that the argument names. The item's id is the row's number + the code's level.
 struct WeaponGrant {
   ItemTable table;
 

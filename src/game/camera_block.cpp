@@ -12,7 +12,7 @@
 namespace game {
 namespace {
 
-// The table manager's list of parameter tables.
+// The path from the table manager to a parameter table.
 constexpr HostAddress kTableList = 0x18;    // in the table manager
 constexpr HostAddress kTableHolder = 0x80;  // in a list entry
 constexpr HostAddress kTable = 0x80;        // in the holder
@@ -23,11 +23,11 @@ constexpr std::string_view kTypeName = "LOCK_CAM_PARAM_ST";
 constexpr HostAddress kNameOffset = 0x10;  // uint64: the offset of the name in the table
 constexpr HostAddress kMinNameOffset = 0x30;
 constexpr HostAddress kMaxNameOffset = 0x3FFFFFF;
-constexpr HostAddress kNameInTable = 0x0C;  // the name itself, in tables without that offset
+constexpr HostAddress kNameInTable = 0x0C;  // the name itself, in tables that store no name offset
 
-constexpr HostAddress kRowOffset = 0x48;  // uint16: the first row, from the table's start; 0 when there is none
+constexpr HostAddress kRowOffset = 0x48;  // uint16: offset of the first row in the table; 0 if there is none
 
-// The fixed chain, for a host whose table can't be found.
+// The fixed pointer chain, used if the table can't be found.
 constexpr HostAddress kChainStart = 0x3D66198;  // from the module base
 constexpr HostAddress kChainSteps[] = {0x190, 0x60, 0x480, 0x10};
 
@@ -46,7 +46,7 @@ struct CameraValues {
   float fieldOfView = 0;
 };
 
-// False when one of the three can't be read; that one is then 0.
+// Returns false if any of the three values can't be read. Leaves such a value unchanged.
 bool read_camera(HostAddress block, CameraValues& values) noexcept {
   const bool distance = read_value(field(block, kCameraDistance), values.distance);
   const bool height = read_value(field(block, kCameraHeight), values.height);
@@ -54,15 +54,15 @@ bool read_camera(HostAddress block, CameraValues& values) noexcept {
   return distance && height && fieldOfView;
 }
 
-// False for NaN and the infinities too.
-bool lies_within(float value, float low, float high) noexcept {
+// Returns false for NaN and infinities too.
+bool is_within(float value, float low, float high) noexcept {
   return value > low && value < high;
 }
 
 bool looks_like_camera(HostAddress block) noexcept {
   CameraValues values;
-  return read_camera(block, values) && lies_within(values.distance, 0.01F, 100) &&
-         lies_within(values.height, -50, 50) && lies_within(values.fieldOfView, 1, 360);
+  return read_camera(block, values) && is_within(values.distance, 0.01F, 100) && is_within(values.height, -50, 50) &&
+         is_within(values.fieldOfView, 1, 360);
 }
 
 HostAddress table_at(HostAddress list, int index) noexcept {
@@ -70,7 +70,7 @@ HostAddress table_at(HostAddress list, int index) noexcept {
   return step(step(entry, kTableHolder), kTable);
 }
 
-bool type_name_stands_at(HostAddress address) noexcept {
+bool has_type_name_at(HostAddress address) noexcept {
   std::array<char, kTypeName.size()> name{};
   return read(address, name.data(), name.size()) && std::memcmp(name.data(), kTypeName.data(), name.size()) == 0;
 }
@@ -80,8 +80,8 @@ bool is_lock_cam_table(HostAddress table) noexcept {
     return false;
   }
   const HostAddress nameOffset = read_ptr(table + kNameOffset);
-  return (nameOffset >= kMinNameOffset && nameOffset <= kMaxNameOffset && type_name_stands_at(table + nameOffset)) ||
-         type_name_stands_at(table + kNameInTable);
+  return (nameOffset >= kMinNameOffset && nameOffset <= kMaxNameOffset && has_type_name_at(table + nameOffset)) ||
+         has_type_name_at(table + kNameInTable);
 }
 
 HostAddress first_row(HostAddress table) noexcept {
@@ -104,7 +104,7 @@ HostAddress fixed_chain_block() noexcept {
   return at;
 }
 
-void warn_of_no_camera(HostAddress rejectedBlock) noexcept {
+void warn_no_camera(HostAddress rejectedBlock) noexcept {
   const std::uint64_t now = platform::TickMilliseconds();
   if (now - camera.lastWarning < kWarningPeriodMs) {
     return;
@@ -157,7 +157,7 @@ HostAddress camera_block() noexcept {
   if (looks_like_camera(block)) {
     return block;
   }
-  warn_of_no_camera(block);
+  warn_no_camera(block);
   return 0;
 }
 

@@ -10,18 +10,18 @@ inline constexpr HostAddress kCameraDistance = 0;
 inline constexpr HostAddress kCameraHeight = 12;
 inline constexpr HostAddress kCameraFieldOfView = 20;  // vertical, degrees
 
-// The first row of the lock-on camera's parameter table, looked up through the table manager; 0 when there is none.
-// Logs where the table was found.
+// Returns the first row of the lock-on camera's parameter table, or 0 if there is none. Logs the table's index when a
+// search finds it.
 [[nodiscard]] HostAddress lock_cam_row() noexcept;
 
-// The camera block: the parameter row, or else the end of the fixed chain if its values look like a camera's. Otherwise
-// 0, with warnings at most every 5 s.
+// Returns the camera block. This is the row from `lock_cam_row`, or else the end of a fixed pointer chain if its values
+// look like a camera's. If neither exists, returns 0 and logs warnings, at most every 5 s.
 [[nodiscard]] HostAddress camera_block() noexcept;
 
-// Finds the block again and writes `value` at `offset`. False when there is no block or the write fails.
+// Writes `value` at `offset` in the camera block. Returns false if there is no block or the write fails.
 [[nodiscard]] bool write_camera_float(HostAddress offset, float value) noexcept;
 
-// Forgets where the table was found and when a warning was last written. Worker thread.
+// Forgets the table's index and the time of the last warning.
 void forget_camera() noexcept;
 
 }  // namespace game

@@ -10,7 +10,7 @@ constexpr HostAddress kPlayerSlot = 0x10EF8;
 constexpr HostAddress kPlayerCharacter = 0x1E508;
 constexpr HostAddress kSpawnBlock = 0x1E648;
 
-// Offsets in a character; the player instance is one.
+// Offsets in a character. The player instance is a character.
 constexpr HostAddress kShape = 0x58;
 constexpr HostAddress kModuleTable = 0x190;
 

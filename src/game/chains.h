@@ -1,5 +1,5 @@
-// Pointer chains to the player and its data. Each step is one guarded read; an unreadable step or a 0 ends the chain
-// with 0. Nothing is cached. Worker thread.
+// Pointer chains to the player and its data. Each step is one guarded read. If a step can't be read or yields 0, the
+// chain yields 0. Nothing is cached. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -8,34 +8,34 @@
 
 namespace game {
 
-// One step of a chain: the 8 bytes at `base` + `offset`; 0 when `base` is 0.
+// One step of a chain: returns the 8 bytes at `base` + `offset`, or 0 if `base` is 0 or they can't be read.
 [[nodiscard]] HostAddress step(HostAddress base, HostAddress offset) noexcept;
 
-// The end of a chain: `base` + `offset`; 0 when `base` is 0.
+// The end of a chain: returns `base` + `offset` without reading it, or 0 if `base` is 0.
 [[nodiscard]] HostAddress field(HostAddress base, HostAddress offset) noexcept;
 
-[[nodiscard]] HostAddress world_chr() noexcept;    // world character manager
-[[nodiscard]] HostAddress player_slot() noexcept;  // its first 8 bytes hold the player instance
-[[nodiscard]] HostAddress player() noexcept;       // player instance
-[[nodiscard]] HostAddress player_field(HostAddress offset) noexcept;
-[[nodiscard]] HostAddress body_scale_ptr() noexcept;  // three floats: width, height, depth
-[[nodiscard]] HostAddress module_field(HostAddress module, HostAddress field) noexcept;
-[[nodiscard]] HostAddress hp_ptr() noexcept;  // int32, like the next five
-[[nodiscard]] HostAddress max_hp_ptr() noexcept;
-[[nodiscard]] HostAddress mp_ptr() noexcept;
-[[nodiscard]] HostAddress max_mp_ptr() noexcept;
-[[nodiscard]] HostAddress sp_ptr() noexcept;
-[[nodiscard]] HostAddress max_sp_ptr() noexcept;
-[[nodiscard]] HostAddress anim_ptr() noexcept;             // int32: current animation id
-[[nodiscard]] HostAddress animation_hold_ptr() noexcept;   // int32
-[[nodiscard]] HostAddress animation_speed_ptr() noexcept;  // float
-[[nodiscard]] HostAddress player_character() noexcept;     // the character whose position is the player's
-[[nodiscard]] HostAddress spawn_block() noexcept;          // spawn request block
-[[nodiscard]] HostAddress player_data(HostAddress offset) noexcept;
-[[nodiscard]] HostAddress proportions_ptr() noexcept;  // seven floats, the first the head's size
-[[nodiscard]] HostAddress game_data_field() noexcept;  // int32: new-game-plus cycle
-[[nodiscard]] HostAddress event_flags() noexcept;      // one byte holds eight flags
-[[nodiscard]] HostAddress switch_block() noexcept;     // one byte per switch
+[[nodiscard]] HostAddress world_chr() noexcept;                       // world character manager
+[[nodiscard]] HostAddress player_slot() noexcept;                     // its first 8 bytes hold the player instance
+[[nodiscard]] HostAddress player() noexcept;                          // player instance
+[[nodiscard]] HostAddress player_field(HostAddress offset) noexcept;  // a field of the player instance
+[[nodiscard]] HostAddress body_scale_ptr() noexcept;                  // three floats: width, height, depth
+[[nodiscard]] HostAddress module_field(HostAddress module, HostAddress field) noexcept;  // a field of a player module
+[[nodiscard]] HostAddress hp_ptr() noexcept;                                             // int32
+[[nodiscard]] HostAddress max_hp_ptr() noexcept;                                         // int32
+[[nodiscard]] HostAddress mp_ptr() noexcept;                                             // int32: FP
+[[nodiscard]] HostAddress max_mp_ptr() noexcept;                                         // int32
+[[nodiscard]] HostAddress sp_ptr() noexcept;                                             // int32: stamina
+[[nodiscard]] HostAddress max_sp_ptr() noexcept;                                         // int32
+[[nodiscard]] HostAddress anim_ptr() noexcept;                                           // int32: current animation id
+[[nodiscard]] HostAddress animation_hold_ptr() noexcept;                                 // int32
+[[nodiscard]] HostAddress animation_speed_ptr() noexcept;                                // float
+[[nodiscard]] HostAddress player_character() noexcept;               // the character that gives the player's position
+[[nodiscard]] HostAddress spawn_block() noexcept;                    // spawn request block
+[[nodiscard]] HostAddress player_data(HostAddress offset) noexcept;  // a field of the player data
+[[nodiscard]] HostAddress proportions_ptr() noexcept;                // seven floats; the first is the head's size
+[[nodiscard]] HostAddress game_data_field() noexcept;                // int32: new-game-plus cycle
+[[nodiscard]] HostAddress event_flags() noexcept;                    // event flags, eight per byte
+[[nodiscard]] HostAddress switch_block() noexcept;                   // host switches, one byte each
 
 // Every character of the host, including the player, has a table of modules. These are offsets in that table.
 namespace character_module {
@@ -51,22 +51,23 @@ inline constexpr HostAddress kHp = 0x138;               // int32, in kVitals
 inline constexpr HostAddress kMaxHp = 0x13C;            // int32, in kVitals
 inline constexpr HostAddress kAnimationSpeed = 0x17C8;  // float, in kMotion
 
-// The start of one of `character`'s modules.
+// Returns the address of one of `character`'s modules, or 0.
 [[nodiscard]] HostAddress module_of(HostAddress character, HostAddress module) noexcept;
 
 struct Position {
   float x, y, z;
 };
 
-// False when any of the three can't be read; `position` is then unchanged.
+// Read the position of a character or of the player. Return false, with `position` unchanged, if it can't be read.
 [[nodiscard]] bool character_position(HostAddress character, Position& position) noexcept;
 [[nodiscard]] bool player_position(Position& position) noexcept;
 
-// The id of the grace kept for the player's return, 0 for none. False when it can't be read; `value` is then unchanged.
+// Reads the id of the grace that the host has saved for the player's return; 0 means none. Returns false, with `value`
+// unchanged, if it can't be read.
 [[nodiscard]] bool read_game_man_i32(std::int32_t& value) noexcept;
 
-// One byte of the event flags, `offset` bytes from their start. False when it can't be reached; `value` is then
-// unchanged.
+// Read or write one byte of the event flags, `offset` bytes from their start. Return false if that fails; a failed read
+// leaves `value` unchanged.
 [[nodiscard]] bool read_flag_byte(std::int32_t offset, std::uint8_t& value) noexcept;
 [[nodiscard]] bool write_flag_byte(std::int32_t offset, std::uint8_t value) noexcept;
 

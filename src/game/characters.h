@@ -1,5 +1,5 @@
-// The host's characters near the player, in two lists that persist between calls. A function that fills one may throw
-// std::bad_alloc. Worker thread.
+// Selects characters of the host. Two lists persist between calls: the working list and the nearby list. A function
+// that fills a list may throw std::bad_alloc. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -15,32 +15,32 @@ namespace game {
 inline constexpr HostAddress kCharacterId = 0x60;    // uint32: parameter id
 inline constexpr HostAddress kCharacterTeam = 0x6C;  // byte
 
-// Team bytes.
+// Values of the team byte.
 inline constexpr std::uint8_t EnemyTeams[] = {6, 9, 21, 23, 24, 25, 27, 48, 51, 65};
 inline constexpr std::uint8_t BossTeams[] = {7, 33};
 inline constexpr std::uint8_t HostileTeams[] = {6, 7, 9, 21, 23, 24, 25, 27, 33, 48, 51, 65};
 
-// Refills the working list from the host's character array: at most 512, up to the first entry that is 0 or can't be
-// read. None if the array's bounds are invalid. Empties the nearby list.
+// Refills the working list from the host's character array, with at most 512 characters. Stops at the first entry that
+// is 0 or can't be read. The list stays empty if the array's bounds are invalid. Also empties the nearby list.
 void collect_characters();
 
-// Keep only the characters of the working list with one of these teams or ids, in order.
+// Keep only those characters in the working list that have one of these teams or ids. The order does not change.
 void keep_teams(std::span<const std::uint8_t> teams);
 void keep_ids(std::span<const std::uint32_t> ids);
 
-// Refills the nearby list with those of the working list at most `radius` metres from the player. A character whose
-// position can't be read is not near; without the player's position none is.
+// Refills the nearby list with the characters of the working list that are at most `radius` metres from the player.
+// Skips a character if its position can't be read, and all characters if the player's position can't be read.
 void select_nearby(float radius);
 
-// Makes the nearby characters the working list.
+// Copies the nearby list to the working list.
 void keep_nearby();
 
-// Leaves the targets in the nearby list: the characters of these teams within the radius, or one of them at random
-// unless `all` is set. True when there is any.
+// Refills both lists. Afterwards, the nearby list has the targets: all characters of these teams within `radius`
+// metres, or one of them at random if `all` is false. Returns true if there is any target.
 [[nodiscard]] bool pick_targets(bool all, std::span<const std::uint8_t> teams, float radius);
 
-[[nodiscard]] const std::vector<HostAddress>& characters() noexcept;
-[[nodiscard]] const std::vector<HostAddress>& nearby() noexcept;
+[[nodiscard]] const std::vector<HostAddress>& characters() noexcept;  // the working list
+[[nodiscard]] const std::vector<HostAddress>& nearby() noexcept;      // the nearby list
 
 // Empties both lists.
 void clear_characters() noexcept;

@@ -46,7 +46,7 @@ scan::Target make_target(const SignatureRow& row) noexcept {
   return {scan::MakePattern(row.signature.bytes.data(), row.signature.mask.data())};
 }
 
-// A miss keeps what an earlier attempt found. A hit stores the address it resolves to, even 0.
+// A signature without a hit keeps its address from an earlier search. A hit stores the resolved address, even 0.
 void search(const ModuleRange& range, HostGlobals& globals) noexcept {
   constexpr std::size_t kRows = std::size(kSignatures);
   std::array<scan::Target, kRows + 2> targets = {};

@@ -1,4 +1,4 @@
-// Finds, once per process, where the host keeps what the effects need.
+// Finds the addresses in the host that the effects need, once per process.
 #pragma once
 
 #include "game/host_globals.h"
@@ -10,18 +10,19 @@ namespace game {
 inline constexpr HostAddress kLegacyItemFunction = 0x5605B0;
 inline constexpr HostAddress kLegacyItemReference = 0x5AB639;
 
-// Searches the host's image and logs what was found. True, at once, after the first success: the world character
-// manager, the game data manager and the event flag manager are known. What else is missing stays 0. Any thread; only
-// one call searches at a time.
+// Searches the host's image and logs the addresses found. Returns true if the world character manager, the game data
+// manager and the event flag manager are known; other addresses may still be 0. After the first success, returns true
+// without searching. Any thread; only one call searches at a time.
 [[nodiscard]] bool init() noexcept;
 
-// True once `init` has succeeded. Any thread.
+// Returns true once `init` has succeeded. Any thread.
 [[nodiscard]] bool is_initialised() noexcept;
 
-// The addresses found. The thread that calls `init`; any thread once that has succeeded.
+// Returns the addresses found so far. Any thread once `init` has succeeded; before that, only the thread that calls
+// `init`.
 [[nodiscard]] const HostGlobals& host_globals() noexcept;
 
-// Forgets everything found. Worker thread.
+// Clears all addresses, so that `init` searches again. Worker thread.
 void forget_link() noexcept;
 
 }  // namespace game

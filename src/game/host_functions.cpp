@@ -13,14 +13,14 @@
 namespace game {
 namespace {
 
-constexpr HostAddress kWarpFirstArgument = 0x18;  // from the warp context
-constexpr HostAddress kWarpSecondArgument = 0x8;
-constexpr std::int64_t kGraceIdOffset = 1000;  // added to every grace id by the host
+constexpr HostAddress kWarpFirstArgument = 0x18;  // offset in the warp context
+constexpr HostAddress kWarpSecondArgument = 0x8;  // offset in the warp context
+constexpr std::int64_t kGraceIdOffset = 1000;     // the host adds this to the id that it is given
 
 constexpr HostAddress kLowestManager = 0x10000;  // valid object addresses are never lower
 constexpr std::uint32_t kDisplacementSize = 4;
 
-// What the host's grant function reads.
+// The record that the host's grant function reads.
 struct GrantRecord {
   std::uint32_t count;
   std::uint32_t itemId;
@@ -32,7 +32,7 @@ struct GrantRecord {
 static_assert(offsetof(GrantRecord, fourth) == 0x10 && sizeof(GrantRecord) == 0x20,
               "keep the layout that the host's grant function reads");
 
-// The host may read both even after the call has returned.
+// In static memory, since the host may read both members even after the call has returned.
 struct GrantBuffers {
   GrantRecord record{};
   std::array<std::uint8_t, 64> result{};  // for the host to write into
@@ -41,7 +41,7 @@ struct GrantBuffers {
 constinit GrantBuffers buffers;
 
 HostAddress item_manager(const HostGlobals& globals) noexcept {
-  // In the legacy variant the reference is a RIP-relative displacement, the last field of its instruction.
+  // In the legacy variant, the reference is the address of a RIP-relative displacement at the end of its instruction.
   return read_ptr(globals.itemIsLegacy ? resolve_rip(globals.itemReference, 0, kDisplacementSize)
                                        : globals.itemReference);
 }
@@ -50,7 +50,7 @@ using Jump = std::array<std::uint8_t, 2>;
 constexpr Jump kNoOperations{0x90, 0x90};
 
 struct HiddenPatch {
-  HostAddress address = 0;  // of the jump; kept once found
+  HostAddress address = 0;  // address of the jump; kept once found
   Jump saved{};             // the original bytes
   bool patched = false;
 };

@@ -1,11 +1,11 @@
-// What the bridge knows of the host's image.
+// Addresses in the host's image.
 #pragma once
 
 #include "game/host_memory.h"
 
 namespace game {
 
-// Host addresses found by `init`; 0 until found. "Static" means the address of the host's variable, not its value.
+// Host addresses found by `init`; 0 until found. "Static" means the address of a global variable, not its value.
 struct HostGlobals {
   HostAddress moduleBase = 0;
   HostAddress wcm = 0;            // static: world character manager
@@ -13,7 +13,7 @@ struct HostGlobals {
   HostAddress gm = 0;             // static: game manager
   HostAddress efm = 0;            // static: event flag manager
   HostAddress lem = 0;            // static: warp context
-  HostAddress fa = 0;             // static: logged only
+  HostAddress fa = 0;             // static: only logged, not used
   HostAddress cdf = 0;            // the switch block itself
   HostAddress csr = 0;            // static: parameter table manager
   HostAddress warp = 0;           // warp function

@@ -13,8 +13,8 @@ void* pointer_to(HostAddress address) noexcept {
   return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): the host's addresses are numbers
 }
 
-// Makes the pages from `begin` to `end` writable, writes, and restores each page's own protection. Writes nothing
-// unless all of them could be changed.
+// Makes all pages from `begin` to `end` writable, one per recursive call. Then writes, and restores each page's
+// previous protection. Writes nothing if the protection of any page can't be changed.
 bool write_unprotected(HostAddress begin, HostAddress end, HostAddress address, const void* source,
                        std::size_t size) noexcept {
   if (begin >= end) {
@@ -30,8 +30,8 @@ bool write_unprotected(HostAddress begin, HostAddress end, HostAddress address, 
   return written;
 }
 
-// True for an address that was not reported before. The bridge calls only two host functions, so a few slots are
-// enough; when all are full, no address is new.
+// Returns true the first time it sees an address. The bridge calls only two host functions, so a few slots are enough.
+// Returns false when all slots are full.
 bool is_new_mid_function_address(HostAddress function) noexcept {
   static constinit std::array<std::atomic<HostAddress>, 4> reported{};
   for (std::atomic<HostAddress>& slot : reported) {

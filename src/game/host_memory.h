@@ -1,4 +1,5 @@
-// All access to the host's memory. Address 0 always means none. Nothing here throws or ends the process.
+// All access to the host's memory. Address 0 stands for a missing address; accesses to it fail. Nothing here throws or
+// ends the process.
 #pragma once
 
 #include <cstddef>
@@ -8,29 +9,30 @@ namespace game {
 
 using HostAddress = std::uint64_t;
 
-// Copies `size` bytes at host address `address` to `out`. False when the address is 0, `out` is null, `size` is 0 or
-// any byte is unreadable; `out` may then hold a partial copy. Not atomic with respect to the host. Any thread.
+// Copies `size` bytes at host address `address` to `out`. Returns false if the address is 0, `out` is null, `size` is
+// 0 or any byte is unreadable; `out` may then hold a partial copy. Not atomic: the host may change the bytes during the
+// copy. Any thread.
 [[nodiscard]] bool read(HostAddress address, void* out, std::size_t size) noexcept;
 
-// Copies `size` bytes from `source` to host address `address`, under the same conditions. On false a part may have been
-// written. Any thread.
+// Copies `size` bytes from `source` to host address `address`. Returns false if the address is 0, `source` is null,
+// `size` is 0 or any byte can't be written; some bytes may then have been written. Any thread.
 [[nodiscard]] bool write(HostAddress address, const void* source, std::size_t size) noexcept;
 
-// The 8 bytes at `address`, one step of a pointer chain; 0 when they can't be read. Any thread.
+// Returns the 8 bytes at `address` (one step of a pointer chain), or 0 if they can't be read. Any thread.
 [[nodiscard]] HostAddress read_ptr(HostAddress address) noexcept;
 
-// `write` for code: makes the pages writable, restores their protection afterwards, and flushes the instruction cache.
-// False, with nothing written, when a protection can't be changed. Any thread.
+// Like `write`, but for code: makes the pages writable, restores their protection afterwards, and flushes the
+// instruction cache. Returns false, with nothing written, if a protection can't be changed. Any thread.
 [[nodiscard]] bool write_code(HostAddress address, const void* source, std::size_t size) noexcept;
 
-// Calls a host function with the 64-bit Windows calling convention; its return value is dropped. True when it returned;
-// false when `function` is 0 or the call faulted. An address in the middle of a function, from an outdated signature,
-// is not called: false, with one log line per address. Any thread.
+// Calls a host function with the 64-bit Windows calling convention and drops its return value. Returns true if the
+// function returned, false if `function` is 0 or the call faulted. An address in the middle of a function comes from
+// an outdated signature. It is not called: the result is false, with one log line per address. Any thread.
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept;
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c,
                                 std::uint64_t d) noexcept;
 
-// `read` of a `T`, but `value` is unchanged on false. Any thread.
+// Reads a `T`. Returns false, with `value` unchanged, if it can't be read. Any thread.
 template <class T>
 [[nodiscard]] bool read_value(HostAddress address, T& value) noexcept {
   T copy;
@@ -41,7 +43,7 @@ template <class T>
   return true;
 }
 
-// `write` of a `T`. Any thread.
+// Writes a `T` with `write`. Any thread.
 template <class T>
 [[nodiscard]] bool write_value(HostAddress address, const T& value) noexcept {
   return write(address, &value, sizeof value);

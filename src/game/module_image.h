@@ -9,11 +9,11 @@ namespace game {
 
 struct ModuleRange {
   HostAddress base = 0;
-  std::uint32_t size = 0;  // bytes, as the image itself states
+  std::uint32_t size = 0;  // in bytes, from the image's headers
 };
 
-// Finds the image and checks its headers. False when there is none or it is not a PE image; `range` is then unchanged.
-// Any thread.
+// Finds the image and checks its headers. Returns false, with `range` unchanged, if there is none or it is not a PE
+// image. Any thread.
 [[nodiscard]] bool main_module(ModuleRange& range) noexcept;
 
 }  // namespace game

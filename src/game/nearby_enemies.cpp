@@ -14,16 +14,16 @@ namespace {
 constexpr HostAddress kAllegianceHolder = 0x58;  // in the character
 constexpr HostAddress kAllegiance = 0xC8;        // in the holder
 constexpr HostAddress kAllegianceTrigger = 0x24;
-constexpr std::int32_t kTriggerPasses = 2;  // how long the trigger stays set
+constexpr std::int32_t kTriggerPasses = 2;  // number of passes that the trigger stays set
 constexpr std::uint8_t kCharmedTeam = 15;
 
 struct Vitals {
   std::int32_t hp;
   std::int32_t maxHp;
 };
-static_assert(kMaxHp == kHp + sizeof(Vitals::hp), "read the maximum by itself when it does not follow HP");
+static_assert(kMaxHp == kHp + sizeof(Vitals::hp), "the maximum must follow HP: both are read at once");
 
-// Returns false when they can't be read or the maximum is out of range.
+// Reads HP and maximum HP. Returns false if they can't be read or the maximum is below 1.
 bool read_vitals(HostAddress character, Vitals& vitals) noexcept {
   return read_value(field(module_of(character, character_module::kVitals), kHp), vitals) && vitals.maxHp >= 1;
 }
@@ -64,7 +64,7 @@ bool charm(HostAddress character) {
   return true;
 }
 
-// Changes every nearby character; true when at least one was.
+// Calls `change` for every nearby character. Returns true if at least one call succeeded.
 template <class Change>
 bool change_nearby(const Change& change) {
   bool changed = false;

@@ -1,6 +1,6 @@
-// Effects on the hostile characters around the player. Each is true when at least one target was changed, false when
-// none is near or none could be changed. `all` changes every target, otherwise one at random. Each may throw
-// std::bad_alloc, with nothing written. Worker thread.
+// Effects on the hostile characters near the player. Each function changes all targets, or one at random if `all` is
+// false. It returns true if at least one target was changed, and false if none is near or none could be changed. It may
+// throw std::bad_alloc, with nothing written. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +13,14 @@ namespace game {
 inline constexpr float kEnemyRadius = 15;
 inline constexpr float kBossKillRadius = 25;
 
-[[nodiscard]] bool kill_enemies(bool all, bool bosses);  // bosses: within their radius
+[[nodiscard]] bool kill_enemies(bool all, bool bosses);  // uses kBossKillRadius for bosses
 [[nodiscard]] bool charm_enemies(bool all);
-[[nodiscard]] bool damage_enemies(bool all);  // by a quarter of the maximum
-[[nodiscard]] bool heal_enemies(bool all);    // by a quarter of the maximum
+[[nodiscard]] bool damage_enemies(bool all);  // by a quarter of maximum HP
+[[nodiscard]] bool heal_enemies(bool all);    // by a quarter of maximum HP
 [[nodiscard]] bool full_heal_enemies(bool all);
-[[nodiscard]] bool set_enemy_speed(bool bosses, float factor);  // all of them; 1 is normal
+[[nodiscard]] bool set_enemy_speed(bool bosses, float factor);  // changes all; factor 1 is normal
 
-// Writes one character's HP. False when it can't be reached.
+// Writes one character's HP. Returns false if it can't be written.
 [[nodiscard]] bool set_character_hp(HostAddress character, std::int32_t hp) noexcept;
 
 }  // namespace game

@@ -9,17 +9,17 @@
 namespace game {
 namespace {
 
-constexpr std::int32_t kSceneByte = 0x113;  // event flag byte
+constexpr std::int32_t kSceneByte = 0x113;  // offset in the event flags
 constexpr std::uint8_t kSceneBusy = 0x7F;   // any of these bits: a scene is playing
 constexpr std::int32_t kFirstRestingAnimation = 68000;
-constexpr std::uint32_t kLastRestingAnimation = 99;  // index, counted from the first one
+constexpr std::uint32_t kLastRestingAnimation = 99;  // relative to the first resting animation
 
 // The player's special effects are a linked list.
 constexpr HostAddress kSpecialEffects = 0x178;  // in the player
 constexpr HostAddress kFirstNode = 0x8;         // in the list
 constexpr HostAddress kNodeId = 0x8;            // int32
 constexpr HostAddress kNextNode = 0x30;
-constexpr int kMaxNodes = 256;  // the host may change the list during the walk, even into a cycle
+constexpr int kMaxNodes = 256;  // limit, since the host may change the list during the walk, even into a cycle
 constexpr std::int32_t kSafeAreaMarker = 9621;
 
 struct SafeAreaState {
@@ -51,8 +51,8 @@ SpecialEffects walk_special_effects(HostAddress node) noexcept {
 }
 
 void log_safe_area(const SpecialEffects& effects) noexcept {
-  constexpr std::size_t kLongestPiece = sizeof ",-2147483648" - 1;
-  std::array<char, std::tuple_size_v<decltype(effects.first)> * kLongestPiece + 1> ids{};
+  constexpr std::size_t kMaxPiece = sizeof ",-2147483648" - 1;
+  std::array<char, std::tuple_size_v<decltype(effects.first)> * kMaxPiece + 1> ids{};
   std::size_t length = 0;
   for (std::size_t i = 0; i < effects.kept; ++i) {
     length += static_cast<std::size_t>(

@@ -10,20 +10,20 @@ namespace game {
 
 inline constexpr std::size_t kMaxSignatureLength = 40;
 
-// Bytes and mask of equal length. In the mask "x" means that the host's byte must equal the signature's; "?" accepts
-// any byte.
+// `bytes` and `mask` both have `length` entries. In the mask, "x" means that the host's byte must equal the
+// signature's, and "?" accepts any byte.
 struct Signature {
   std::array<std::uint8_t, kMaxSignatureLength> bytes{};
   std::array<char, kMaxSignatureLength + 1> mask{};  // ends in NUL
   std::size_t length = 0;
 
-  // Reads "48 8B 05 ?? ?? ?? ?? C3": two upper-case hex digits or "??" per byte, separated by single blanks. Anything
-  // else does not compile.
+  // Parses text in the form "48 8B 05 ?? ?? ?? ?? C3": two upper-case hex digits or "??" per byte, separated by single
+  // spaces. Anything else does not compile.
   consteval explicit Signature(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
       if (length == kMaxSignatureLength || at + 2 > text.size() || (at + 2 < text.size() && text[at + 2] != ' ')) {
-        throw "a signature is bytes of two characters with one blank between, at most kMaxSignatureLength of them";
+        throw "a signature has at most kMaxSignatureLength bytes, each two characters, separated by single blanks";
       }
       const bool wildcard = text[at] == '?' && text[at + 1] == '?';
       bytes[length] =

@@ -19,8 +19,8 @@ struct Search {
   [[nodiscard]] bool IsOver() const noexcept { return std::ranges::none_of(targets, &scan::IsPending); }
 };
 
-// Reads the host's own pages under the guard. A fault may end it at any instruction, so it and its callees must not own
-// any resource.
+// Searches the host's own pages in place, inside a guarded call. A fault may end it at any instruction, so it and its
+// callees must not own any resource.
 [[gnu::ms_abi]] void search_in_place(const Search* search, HostAddress begin, std::size_t size) noexcept {
   search->Run(reinterpret_cast<const std::uint8_t*>(begin),  // NOLINT(performance-no-int-to-ptr)
               size, begin);

@@ -1,4 +1,4 @@
-// Finds code by its bytes.
+// Searches the host's code for byte signatures.
 #pragma once
 
 #include <cstddef>
@@ -11,17 +11,17 @@
 
 namespace game {
 
-// The lowest address in `range` whose bytes match. `mask` ends in NUL: "x" means that the byte at this offset must
-// equal the one in `bytes`, any other character accepts any byte. Searches only committed, accessible, executable
-// pages, and each region separately. 0 if nothing matches or the mask is empty. Pages may change during the search;
-// those that become unreadable are skipped. Any thread.
+// Returns the lowest address in `range` at which the bytes match, or 0 if nothing matches or the mask is empty. `mask`
+// ends in NUL: "x" means that the byte at this offset must equal the one in `bytes`, any other character accepts any
+// byte. Searches each region of committed, accessible, executable pages separately. Pages may change during the search;
+// pages that become unreadable are skipped. Any thread.
 [[nodiscard]] HostAddress scan(const ModuleRange& range, const std::uint8_t* bytes, const char* mask) noexcept;
 
-// Does what `scan` does for every pending target, in one pass over the range. Any thread.
+// Searches like `scan`, but for every pending target in one pass over the range, and sets their hits. Any thread.
 void scan_all(const ModuleRange& range, std::span<scan::Target> targets) noexcept;
 
-// What an instruction at `hit` refers to relative to its own end: `hit` + the signed 32-bit displacement stored at
-// `hit` + `displacementOffset` + `instructionLength`. 0 when the displacement can't be read. Any thread.
+// Returns the address that the RIP-relative instruction at `hit` refers to: `hit` + `instructionLength` + the signed
+// 32-bit displacement at `hit` + `displacementOffset`. Returns 0 if the displacement can't be read. Any thread.
 [[nodiscard]] HostAddress resolve_rip(HostAddress hit, std::uint32_t displacementOffset,
                                       std::uint32_t instructionLength) noexcept;
 

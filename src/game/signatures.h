@@ -1,4 +1,4 @@
-// The host's signatures, one row each, and what each leads to. The bytes fit one build of the host.
+// The signatures to search for in the host, and the address that each one yields. The bytes fit one build of the host.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace game {
 
-// How a hit becomes the stored address.
+// How the address to store is computed from a hit.
 struct Resolution {
   enum class Kind { RipRelative, Offset };
   Kind kind;
@@ -18,7 +18,7 @@ struct Resolution {
 };
 
 //  48 8B 05 dd dd dd dd            mov rax, [rip + displacement]
-//           ^ +3          ^ +7: the displacement counts from here
+//           ^ +3          ^ +7: the displacement is relative to this address
 inline constexpr Resolution kStaticLoad{Resolution::Kind::RipRelative, 3, 7};
 
 //  80 3D dd dd dd dd ii            cmp byte ptr [rip + displacement], immediate
@@ -26,16 +26,15 @@ inline constexpr Resolution kStaticLoad{Resolution::Kind::RipRelative, 3, 7};
 inline constexpr Resolution kByteCompare{Resolution::Kind::RipRelative, 2, 7};
 
 struct SignatureRow {
-  std::string_view name;  // short name, as in the link's log line
+  std::string_view name;  // short name, used in the log line of `init`
   Signature signature;
   Resolution resolution;
-  HostAddress HostGlobals::*yields;  // the field that keeps the result
+  HostAddress HostGlobals::*yields;  // the field that receives the result
 };
 
-// Searched in this order.
 // clang-format off
 inline constexpr SignatureRow kSignatures[] = {
-    // name   signature                                                                                                    hit becomes                            kept in
+    // name   signature                                                                                                    resolution                             field
     {"wcm",  Signature("48 8B 05 ?? ?? ?? ?? 48 85 C0 74 0F 48 39 88"),                                                     kStaticLoad,                           &HostGlobals::wcm},
     {"gdm",  Signature("48 8B 05 ?? ?? ?? ?? 48 85 C0 74 05 48 8B 40 58 C3 C3"),                                            kStaticLoad,                           &HostGlobals::gdm},
     {"gm",   Signature("48 8B 05 ?? ?? ?? ?? 80 B8 ?? ?? ?? ?? 0D 0F 94 C0 C3"),                                            kStaticLoad,                           &HostGlobals::gm},
@@ -47,7 +46,8 @@ inline constexpr SignatureRow kSignatures[] = {
     {"warp", Signature("C3 ?? ?? ?? ?? ?? ?? 57 48 83 EC ?? 48 8B FA 44"),                                                  Resolution{Resolution::Kind::Offset, 0, 2}, &HostGlobals::warp},
 };
 
-// The "tga" item variant: the grant function, and the static that holds the item manager.
+// The item grant function and the static that holds the item manager, in the "tga" item variant. Used if the addresses
+// of the "legacy" variant can't be read.
 inline constexpr SignatureRow kItemFunction =
     {"item",    Signature("8B 7E 6F 3B F9"),                               Resolution{Resolution::Kind::Offset, 0, -0x52}, &HostGlobals::item};
 inline constexpr SignatureRow kItemReference =

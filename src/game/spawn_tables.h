@@ -1,4 +1,4 @@
-// Which characters the spawn families put next to the player. Rows only; the ids fit one build of the host.
+// The characters that the spawn families can put next to the player. The ids fit one build of the host.
 #pragma once
 
 #include <array>
@@ -8,7 +8,7 @@
 
 namespace game {
 
-// One parameter id per ten levels of the player; the last also for all higher levels.
+// A tiered row has one parameter id for every ten levels of the player. The last id also covers all higher levels.
 inline constexpr std::size_t kTiers = 10;
 
 struct TieredRow {
@@ -28,7 +28,8 @@ struct InvaderRow {
   std::uint32_t valueB;
 };
 
-// A spawned character of this second id brings a companion: its own parameter id plus `idStep`. One row per companion.
+// A spawned character with this second id brings one companion per row. The companion's parameter id is the character's
+// own plus `idStep`.
 struct CompanionRow {
   std::uint32_t secondId;
   std::uint32_t idStep;

@@ -60,7 +60,8 @@ SpawnState& spawn_state() noexcept {
   return *state;
 }
 
-// Six UTF-16 units: "c", four digits of the parameter id, NUL. For a longer id the first one goes beyond '9'.
+// Returns six UTF-16 units: "c", the first four of the parameter id's eight digits ("0000" for a human model), NUL. If
+// the id has nine digits, the first unit after "c" is a character above '9'.
 std::array<char16_t, 6> model_name(const SpawnRequest& request) noexcept {
   const std::uint32_t shown = request.humanModel ? 0 : request.parameterId / 10000;
   const auto digit = [](std::uint32_t value) { return static_cast<char16_t>((u'0' + value) & 0xFF); };
@@ -85,7 +86,7 @@ bool is_crowded(float radius) {
   return nearby().size() >= kCrowd;
 }
 
-// The request for the row with this key at the player's level; empty if there is no such row.
+// Returns the request for the row with this key at the player's level, or nothing if there is no such row.
 template <std::size_t size>
 std::optional<SpawnRequest> tiered_request(const TieredRow (&table)[size], std::string_view key) noexcept {
   const TieredRow* const row = FindRow(table, key);
@@ -103,7 +104,7 @@ bool spawn(const std::optional<SpawnRequest>& request) {
   return true;
 }
 
-// Call it before the request is written: after that, queueing the companions must not fail.
+// Must be called before the request is written: after that, queueing the companions must not fail.
 void make_room_for_companions() {
   SpawnState& state = spawn_state();
   const std::lock_guard hold(state.lock);
@@ -147,7 +148,7 @@ void restore_what_is_due() {
   });
 }
 
-// Takes the next waiting companion; 0 when none waits.
+// Returns the id of the next waiting companion without removing it, or 0 if none is waiting.
 std::uint32_t next_companion() {
   SpawnState& state = spawn_state();
   const std::lock_guard hold(state.lock);

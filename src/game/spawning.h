@@ -1,4 +1,4 @@
-// Puts host characters next to the player. Worker thread.
+// Spawns characters of the host next to the player. Worker thread.
 #pragma once
 
 #include <cstddef>
@@ -10,17 +10,17 @@
 namespace game {
 
 // Limits on spawning. Distances are in the host's units, metres.
-inline constexpr std::int64_t kSpawnPeriodMs = 500;       // between two
-inline constexpr std::size_t kMaxWaitingCompanions = 32;  // no spawn while this many wait
-inline constexpr float kCrowdRadius = 20;                 // of all families except spirits
+inline constexpr std::int64_t kSpawnPeriodMs = 500;       // minimum time between two spawns
+inline constexpr std::size_t kMaxWaitingCompanions = 32;  // no spawn while this many are waiting
+inline constexpr float kCrowdRadius = 20;                 // for all families except spirits
 inline constexpr std::size_t kCrowd = 16;                 // no spawn with this many characters within the radius
-inline constexpr std::size_t kMaxBosses = 4;              // within the crowd radius
+inline constexpr std::size_t kMaxBosses = 4;              // no boss spawn with this many bosses within the crowd radius
 inline constexpr float kSpiritRadius = 30;
-inline constexpr std::int32_t kMaxSpirits = 6;  // within the spirits' radius
+inline constexpr std::int32_t kMaxSpirits = 6;  // no spirit spawn with this many spirits within their radius
 
-// One per family; `key` names a row of the family's table. False when there is no such row, a limit above applies, the
-// host has not taken the last request, or a write fails. After a failed write the request is still completed, so the
-// host may spawn something. Throws std::bad_alloc, with nothing written.
+// One function per spawn family; `key` names a row of the family's table. Each returns false if there is no such row, a
+// limit above is reached, or `write_spawn_request` returns false. After a failed write, the host may still spawn a
+// character. Each may throw std::bad_alloc, with nothing written.
 [[nodiscard]] bool spawn_plain(std::string_view key);  // enemies, with their companions
 [[nodiscard]] bool spawn_c(std::string_view key);      // larger enemies
 [[nodiscard]] bool spawn_g(std::string_view key);      // very large enemies
@@ -38,28 +38,29 @@ struct SpawnRequest {
   bool humanModel = false;
 };
 
-// Fills the host's request block, its request byte last. False when the block is 0, the last request is still pending,
-// the player's position can't be read or a write failed. A failed write does not stop the later ones.
+// Fills the host's request block, its request byte last. Returns false if the block is 0 or can't be read, the last
+// request is still pending, the player's position can't be read, or a write failed. The writes after a failed one are
+// still made.
 [[nodiscard]] bool write_spawn_request(HostAddress block, const SpawnRequest& request) noexcept;
 
-// Number of allied spirits within their radius of the player.
+// Returns the number of allied spirits within kSpiritRadius of the player.
 [[nodiscard]] std::int32_t count_spirits();
 
-// Whether enough time has passed since the last spawn and few enough companions wait.
+// Returns true if kSpawnPeriodMs have passed since the last spawn and fewer than kMaxWaitingCompanions are waiting.
 [[nodiscard]] bool spawn_allowed() noexcept;
 
-// Once a pass: while the player is ready, restores the bytes that are due and requests the next companion. When the
-// player is dead or can't be read, forgets both.
+// Called once per pass. While the player is ready, restores the bytes that are due and requests the next companion. If
+// the player is dead or its HP can't be read, forgets all waiting bytes and companions.
 void spawn_upkeep();
 
-// Makes `spawn_upkeep` write 0 to the host byte at `address`, at its `passes`-th call with the player ready. A failed
-// write is repeated at each later call.
+// Makes `spawn_upkeep` write 0 to the host byte at `address` on its `passes`-th call with the player ready. Each later
+// call retries a failed write.
 void restore_byte_later(HostAddress address, std::int32_t passes);
 
-// Reserves memory for `more` calls of `restore_byte_later`, which then can't throw. May throw std::bad_alloc.
+// Reserves memory so that the next `more` calls of `restore_byte_later` can't throw. May throw std::bad_alloc itself.
 void make_room_for_restores(std::size_t more);
 
-// Forgets everything.
+// Forgets all waiting companions and bytes, and the time of the last spawn.
 void forget_spawns() noexcept;
 
 }  // namespace game

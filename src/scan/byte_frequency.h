@@ -6,8 +6,8 @@
 
 namespace scan {
 
-// Occurrences in a million bytes, counted over the code of compilers and system libraries, built by GCC and Clang for
-// both calling conventions.
+// Occurrences per million bytes, counted in the code of compilers and system libraries. They were built by GCC and
+// Clang, for both 64-bit calling conventions.
 // clang-format off
 inline constexpr std::array<std::uint32_t, 256> kBytesPerMillion = {
     143587,  20617,   7812,   6801,   8373,   8974,   3173,   2577,  11049,   2093,   1381,   1289,   2093,   4487,   1047,  33493,
@@ -29,8 +29,8 @@ inline constexpr std::array<std::uint32_t, 256> kBytesPerMillion = {
 };
 // clang-format on
 
-// Frequent pairs that occur together far more often than the frequencies of their bytes say, as parts of one
-// instruction or as padding: `factor` times as often.
+// Two frequent bytes that are often part of one instruction or of padding. The pair occurs `factor` times as often as
+// the frequencies of its bytes alone suggest.
 struct FrequentPair {
   std::uint8_t first;
   std::uint8_t second;

@@ -1,4 +1,4 @@
-// The inner loops of the search: the next offset that is worth comparing.
+// The inner loops of the search. They skip to the next offset at which a pattern may match.
 #pragma once
 
 #include <cstddef>
@@ -8,26 +8,27 @@
 
 namespace scan {
 
-// One implementation of the loops. All give the same offsets.
+// One implementation of the loops. All implementations return the same offsets.
 struct CandidateLoops {
   const char* name;
 
-  // The first start from `from` to before `end` where the pattern's two rarest bytes match; `end` if no start matches.
-  // Reads nothing past `code` + `end` - 1 + the pattern's length. The pattern has a fixed byte. Any thread.
+  // Returns the first offset in [from, end) at which the pattern may start because its two rarest bytes match, or `end`
+  // if there is none. The pattern must have a fixed byte. Reads only below `code` + `end` - 1 + the pattern's length.
+  // Any thread.
   std::size_t (*NextPair)(const std::uint8_t* code, std::size_t from, std::size_t end, const Pattern& pattern) noexcept;
 
-  // The first offset from `from` to before `end` that the filter accepts, or `end`. Reads nothing past
+  // Returns the first offset in [from, end) that the filter accepts, or `end` if there is none. Reads only below
   // `code` + `end` + 2. Any thread.
   std::size_t (*NextRun)(const std::uint8_t* code, std::size_t from, std::size_t end, const Filter& filter) noexcept;
 };
 
 extern const CandidateLoops kPlainLoops;
-extern const CandidateLoops kAvx2Loops;  // must not be called where HasAvx2 is false
+extern const CandidateLoops kAvx2Loops;  // may be called only if HasAvx2 returns true
 
-// True if the processor and the system support AVX2. Any thread.
+// Returns true if the processor and the system support AVX2. Any thread.
 [[nodiscard]] bool HasAvx2() noexcept;
 
-// The fastest loops that this processor supports. Any thread.
+// Returns the fastest loops that this processor supports. Any thread.
 [[nodiscard]] inline const CandidateLoops& FastestLoops() noexcept {
   return HasAvx2() ? kAvx2Loops : kPlainLoops;
 }

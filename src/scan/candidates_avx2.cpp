@@ -1,5 +1,5 @@
-// The only functions built for AVX2. They keep no vector on the stack: GCC assumes 32-byte alignment there, but Windows
-// guarantees only 16.
+// The only functions built for AVX2. GCC assumes that the stack is aligned to 32 bytes, but Windows guarantees only 16,
+// so CMakeLists.txt has this file assembled with unaligned moves.
 #include <immintrin.h>
 
 #include <bit>
@@ -15,9 +15,9 @@ namespace {
 using Vector = __m256i;
 
 constexpr std::size_t kVector = sizeof(Vector);
-constexpr std::size_t kStep = 2 * kVector;  // tested by one branch: a cache line
+constexpr std::size_t kStep = 2 * kVector;  // bytes tested per branch: a cache line
 
-// Far enough ahead to hide the page table walk: the processor's own prefetching stops at the end of a page.
+// Far enough ahead to hide the page table walk. The processor's own prefetching stops at the end of a page.
 constexpr std::size_t kPrefetchDistance = 8192;
 
 BRIDGE_AVX2_INLINE void Prefetch(const std::uint8_t* bytes) noexcept {
@@ -36,7 +36,7 @@ BRIDGE_AVX2_INLINE Vector And(Vector a, Vector b) noexcept {
   return _mm256_and_si256(a, b);
 }
 
-// Loads it twice, since a shuffle looks up within each half of the vector.
+// Loads the table into both halves of the vector, since a shuffle looks up each half separately.
 BRIDGE_AVX2_INLINE Vector LoadTable(const Filter::Table& table) noexcept {
   return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
 }
@@ -49,7 +49,7 @@ BRIDGE_AVX2_INLINE Vector LookUpHigh(Vector table, Vector bytes) noexcept {
   return LookUpLow(table, _mm256_srli_epi16(bytes, 4));
 }
 
-// One bit for each equal byte; the lowest bit is the first byte.
+// Returns one bit per byte, set if the bytes are equal. The lowest bit is for the first byte.
 BRIDGE_AVX2_INLINE std::uint64_t EqualBits(Vector a, Vector b) noexcept {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, b)));
 }

@@ -16,7 +16,8 @@ double Frequency(const Pattern& pattern, std::size_t offset) noexcept {
   return IsFixed(pattern, offset) ? kBytesPerMillion[pattern.bytes[offset]] : kMillion;
 }
 
-// The frequency of all bytes with the same high half, since the filter ignores the low half of a run's middle byte.
+// Returns the total frequency of all bytes with the same high half as the byte at `offset`. Used for a run's middle
+// byte, since the filter ignores its low half.
 double HighHalfFrequency(const Pattern& pattern, std::size_t offset) noexcept {
   if (!IsFixed(pattern, offset)) {
     return kMillion;
@@ -40,7 +41,7 @@ double RunFrequency(const Pattern& pattern, std::size_t offset) noexcept {
          PairFactor(pattern, offset) * PairFactor(pattern, offset + 1);
 }
 
-// Offset of the least frequent fixed byte other than the one at `excluded`; `excluded` if no other byte is fixed.
+// Returns the offset of the least frequent fixed byte other than the one at `excluded`, or `excluded` if there is none.
 std::size_t RarestByte(const Pattern& pattern, std::size_t excluded) noexcept {
   std::size_t rarest = excluded;
   double least = kMillion;

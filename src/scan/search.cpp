@@ -5,7 +5,8 @@
 namespace scan {
 namespace {
 
-// Compares the run first: it decides nearly every candidate, while many patterns begin with the same frequent bytes.
+// Compares only the pattern's run. That rejects nearly every wrong candidate, while the first bytes would not: many
+// patterns start with the same frequent bytes.
 bool RunMatches(const std::uint8_t* run, const Pattern& pattern) noexcept {
   for (std::size_t i = 0; i < Filter::kWidth; ++i) {
     if (IsFixed(pattern, pattern.run + i) && run[i] != pattern.bytes[pattern.run + i]) {
@@ -69,8 +70,8 @@ void FindAll(const std::uint8_t* code, std::size_t size, std::uint64_t address, 
     pending -= RecordHits(code, size, address, at, targets);
     ++at;
   }
-  // A single remaining pattern is found faster on its own, and one of less than three bytes may start after the last
-  // run.
+  // FindFirst is faster for a single remaining pattern. It also finds patterns of one or two bytes that start after the
+  // last run.
   for (Target& target : targets) {
     const std::size_t from = at - std::min(at, target.pattern.run);
     const auto match = IsPending(target) ? FindFirst(code + from, size - from, target.pattern, loops) : std::nullopt;

@@ -1,4 +1,4 @@
-// Finds byte patterns in memory: one at the speed of reading it, several in one pass.
+// Finds byte patterns in memory: one pattern as fast as memory can be read, or several patterns in one pass.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 namespace scan {
 
-// Offset of the first match in the `size` bytes at `code`. Any thread.
+// Returns the offset of the first match in the `size` bytes at `code`, or nothing if there is none. Any thread.
 [[nodiscard]] std::optional<std::size_t> FindFirst(const std::uint8_t* code, std::size_t size, const Pattern& pattern,
                                                    const CandidateLoops& loops = FastestLoops()) noexcept;
 
@@ -21,17 +21,17 @@ struct Target {
   std::uint64_t hit = 0;
 };
 
-// True while the pattern has not been found. Always false for an empty pattern.
+// Returns true while the pattern has not been found. Always false for an empty pattern.
 [[nodiscard]] constexpr bool IsPending(const Target& target) noexcept {
   return target.hit == 0 && target.pattern.length != 0;
 }
 
-// Prepares `FindAll` for exactly these targets. Any thread.
+// Returns the filter to pass to `FindAll` together with these targets. Any thread.
 [[nodiscard]] Filter MakeFilter(std::span<const Target> targets) noexcept;
 
-// Sets the hit of every pending target that matches in the `size` bytes at `code`, whose first byte has the address
-// `address`, not 0. Each hit is stored as soon as it is known, so those left behind by a fault are correct. Never locks
-// or allocates, and leaves nothing to destroy. Any thread.
+// Sets the hit of every pending target that matches in the `size` bytes at `code`. `address` is the address to report
+// for the first byte; it must not be 0. Each hit is stored as soon as it is known, so the hits are correct even if a
+// fault ends the search. Takes no lock, allocates nothing and owns nothing. Any thread.
 void FindAll(const std::uint8_t* code, std::size_t size, std::uint64_t address, const Filter& filter,
              std::span<Target> targets, const CandidateLoops& loops = FastestLoops()) noexcept;
 
