@@ -1,5 +1,5 @@
-# Header-only Debian packages for the stand-ins and tests. Links in the build folder point to them, so that a cross
-# build sees these headers and no others from /usr/include.
+# Third-party headers from Debian packages, for the stand-ins and tests. The build folder has symbolic links to them, so
+# that a cross build sees these headers and no others from /usr/include.
 set(debian_headers ${CMAKE_BINARY_DIR}/debian_headers)
 file(MAKE_DIRECTORY ${debian_headers})
 foreach(header boost CLI fmt nlohmann)
@@ -9,8 +9,8 @@ foreach(header boost CLI fmt nlohmann)
   file(CREATE_LINK /usr/include/${header} ${debian_headers}/${header} SYMBOLIC)
 endforeach()
 
-# Compiles Boost.Asio's functions once instead of in every file that includes it. It uses <utility>
-# without including it.
+# Compiles Boost.Asio's functions once instead of in every file that includes it. Boost.Asio uses <utility> without
+# including it.
 file(CONFIGURE OUTPUT ${debian_headers}/boost_asio.cpp
   CONTENT "#include <utility>\n#include <boost/asio/impl/src.hpp>\n" @ONLY)
 add_library(boost_asio STATIC EXCLUDE_FROM_ALL ${debian_headers}/boost_asio.cpp)
@@ -21,7 +21,8 @@ if(WIN32)
   target_link_libraries(boost_asio PUBLIC bcrypt mswsock ws2_32)
 endif()
 
-# Debian's compiled library, where there is one: with its headers alone, most files take twice as long to compile.
+# Links Debian's compiled fmt in native builds, since most files take twice as long to compile with header-only fmt.
+# Debian has no compiled fmt for Windows.
 add_library(fmt INTERFACE)
 if(WIN32)
   target_include_directories(fmt SYSTEM INTERFACE ${debian_headers})

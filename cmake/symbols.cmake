@@ -1,5 +1,5 @@
-# split_symbols(target...): moves the debug symbols to <file>.debug, which a debugger finds by the name and checksum kept
-# in the file. Preserving the dates keeps the build time out of the file.
+# split_symbols(target...): moves each target's debug symbols to <file>.debug. The target keeps that file's name and
+# checksum, so that a debugger finds it. --preserve-dates keeps the build time out of the target. Windows builds only.
 function(split_symbols)
   if(NOT WIN32)
     return()

@@ -1,4 +1,4 @@
-# Cross-building for 64-bit Windows with Debian's g++-mingw-w64-x86-64-posix.
+# Toolchain file for 64-bit Windows, with Debian's cross compiler g++-mingw-w64-x86-64-posix.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
