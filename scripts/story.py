@@ -59,7 +59,7 @@ class Story:
         elif kind == "answer":
             self.show_answer(event)
         elif kind == "state":
-            asked = f", as asked by {event['requestId']}" if event["requestId"] else ""
+            asked = f", requested by {event['requestId']}" if event["requestId"] else ""
             self.screen.say("bridge", f"the game is {event['state']}{asked}")
         elif kind == "connected":
             self.screen.say("bridge", "connected to the app")

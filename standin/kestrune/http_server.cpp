@@ -70,12 +70,12 @@ HttpReply Refusal(const Message& request, std::uint16_t port) {
   }
   if (request.count(http::field::origin) > 0 &&
       !IsOurAddress(OnlyValue(request, http::field::origin), "http://", port)) {
-    return {.status = 403, .body = "refused: the Origin is another page\n"};
+    return {.status = 403, .body = "refused: the Origin is not the panel\n"};
   }
   // A page of another site can't send this type without a preflight request.
   const std::string type = OnlyValue(request, http::field::content_type);
   if (request.method() == http::verb::post && type.substr(0, type.find(';')) != "application/json") {
-    return {.status = 415, .body = "refused: a command comes as application/json\n"};
+    return {.status = 415, .body = "refused: the Content-Type must be application/json\n"};
   }
   return {};
 }

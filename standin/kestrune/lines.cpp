@@ -99,7 +99,7 @@ struct EventLine {
 
   Line operator()(const StateUpdate& update) const {
     const std::string state = NameOf(kStates, update.state);
-    const std::string asked = update.requestId == 0 ? "" : fmt::format(", as asked by {}", update.requestId);
+    const std::string asked = update.requestId == 0 ? "" : fmt::format(", requested by {}", update.requestId);
     return {{{"event", "state"}, {"state", state}, {"stateNumber", update.state}, {"requestId", update.requestId}},
             fmt::format("the game is {}{}", state, asked),
             Colour::Blue};

@@ -59,7 +59,7 @@ int Panel::Run(std::uint16_t port, Session& consoleSession, Printer& printer, co
   }
   const std::string address = fmt::format("http://127.0.0.1:{}/", server->Port());
   printer.Show({{{"event", "panel"}, {"address", address}}, "the panel is at " + address});
-  for (auto line = next(); line && *line != "quit"; line = next()) {
+  for (auto line = next(); line && *line != "quit" && *line != "exit"; line = next()) {
     Do(*line);
   }
   server->Stop();

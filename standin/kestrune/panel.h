@@ -20,7 +20,7 @@ namespace kestrune {
 class Panel {
  public:
   // Serves the page on 127.0.0.1 at `port` (for 0 the system picks one) and carries out the lines from `next` until
-  // they end or one is "quit". Returns the exit status. Call it once.
+  // they end or one is "quit" or "exit". Returns the exit status. Call it once.
   int Run(std::uint16_t port, Session& consoleSession, Printer& printer, const Session::LineSource& next);
 
   // Sends the event `json` to every page, including pages opened later. Any thread.

@@ -308,10 +308,10 @@ Session::Outcome Session::Expect(const Arguments& arguments) {
   for (const Event& other : event ? std::vector{*event} : journal.Remaining()) {
     const Line line = LineOf(other, ledger.CodeOf(other));
     came.push_back(line.json);
-    text += "\n  what came: " + line.text;
+    text += "\n  received: " + line.text;
   }
   printer.Show({{{"event", "unmet"}, {"expected", arguments.text}, {"came", came}},
-                text + (came.empty() ? "\n  nothing came" : ""),
+                text + (came.empty() ? "\n  nothing received" : ""),
                 Colour::Red});
   return Fail(fmt::format("not as expected: {}", arguments.text));
 }

@@ -1,4 +1,5 @@
-// The worker with an in-memory host, an app and a clock that the test plays, and the log.
+// A fixture that runs the worker's passes with an in-memory host. The test plays the app, moves the clock and reads the
+// log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ using Texts = std::vector<std::string>;
 
 class BridgeFixture : public testing::Test {
  protected:
-  // Resets everything to its state at load, with a connector.
+  // Resets the bridge to its state at load, with a connector but no connection.
   BridgeFixture() {
     theConnector = &link.connector;
     fake_sockets::Reset();
@@ -36,26 +37,26 @@ class BridgeFixture : public testing::Test {
     ForgetPasses();
   }
 
-  // Connects the app, without a pass.
+  // Connects the app without making a pass.
   void Connect() {
-    link.connector.EnsureConnected(kBridgePort);  // starts an attempt if no pass has
+    link.connector.EnsureConnected(kBridgePort);  // starts an attempt unless a pass has done so
     link.EndAttempt(*one_thread::TakeStarted().at(0), platform::ConnectOutcome::Connected);
   }
 
-  // Makes a pass, `milliseconds` after the last.
+  // Makes a pass `milliseconds` after the last one.
   static void Pass(std::int64_t milliseconds = 100) {
     fake_clock::Advance(milliseconds);
     RunPass();
   }
 
-  // Makes passes until a ready player has settled, and forgets what was sent and logged.
+  // Makes passes until a ready player has settled. Discards the messages sent and the lines logged so far.
   void Settle() {
     Pass();
     ReceivedInPass(2000);
     log.Take();
   }
 
-  // Connects the app, and lets the player settle.
+  // Connects the app and lets the player settle.
   void Play() {
     Connect();
     Settle();
@@ -68,7 +69,7 @@ class BridgeFixture : public testing::Test {
   void Stop(std::uint32_t id, const std::string& code) { Request(id, 2, ",\"code\":\"" + code + "\""); }
   void AskForState(std::uint32_t id) { Request(id, 253, ""); }
 
-  // Makes a pass. Returns what the app has received since the last call, without the 0 bytes.
+  // Makes a pass. Returns the messages that the app has received since the last call, without their 0 bytes.
   Texts ReceivedInPass(std::int64_t milliseconds = 100) {
     Pass(milliseconds);
     Texts texts = link.app ? link.app->TakeSends() : Texts();
@@ -78,7 +79,7 @@ class BridgeFixture : public testing::Test {
     return texts;
   }
 
-  // Makes a pass. Returns the player's width at each of its sends.
+  // Makes a pass. Returns the player's width at the moment of each send.
   std::vector<float> ScalesAtSendsOfPass() {
     std::vector<float> scales;
     link.app->AfterSends([&] { scales.push_back(Scale()); });
@@ -87,13 +88,13 @@ class BridgeFixture : public testing::Test {
     return scales;
   }
 
-  // Makes a pass. Returns what it logged.
+  // Makes a pass. Returns the lines logged since log.Take() was last called.
   Texts LoggedInPass() {
     Pass();
     return log.Take();
   }
 
-  // The player's width, which "giant" doubles and its undo makes 1.
+  // The player's width. The effect "giant" doubles it, and its undo sets it to 1.
   float& Scale() const { return world->As<float>("scale"); }
 
   std::optional<standin::World> world{std::in_place};

@@ -1,5 +1,5 @@
-// What the bridge writes to the log and the overlay, and the order within a pass. The simulation checks the answers and
-// which effects start and end.
+// Tests the bridge's log lines, the overlay's text and the order of the steps within a pass. The simulation tests the
+// answers, and which effects start and end.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -13,7 +13,7 @@
 #include "support/config.h"
 #include "tests/bridge/bridge_fixture.h"
 
-// Linked in place of two functions of the catalogue: the code "error" throws.
+// The linker replaces DispatchEffect and ApplyTimedEffect with these wrappers, which throw for the code "error".
 DispatchResult RealDispatch(std::string_view code,
                             std::int32_t quantity) __asm__("__real__Z14DispatchEffect" CODE_ARGUMENT "i");
 DispatchResult WrappedDispatch(std::string_view code,
@@ -41,7 +41,7 @@ class Bridge : public BridgeFixture {
 TEST_F(Bridge, StartsTheWorkerLast) {
   theConnector = nullptr;
   StartBridge();
-  // Keeps the connector, which is never destroyed, reachable for leak checks.
+  // StartBridge never destroys its connector. This pointer keeps it reachable, so that it is not reported as a leak.
   [[maybe_unused]] static const Connector* const kept = theConnector;
   one_thread::TakeStarted().at(0)->Step();
   EXPECT_EQ(fake_sockets::LastAddress(), "127.0.0.1:33942");
@@ -101,7 +101,7 @@ TEST_F(Bridge, LogsStatesAndRequests) {
 
 TEST_F(Bridge, UndoesAnEffectBeforeItReportsTheEnd) {
   const struct {
-    const char* code;  // code of the request that ends it; null: it expires
+    const char* code;  // code of the request that ends the effect; null if it expires
     bool stops;
     std::vector<float> scales;
   } cases[] = {{nullptr, false, {1.0F}}, {"giant", true, {1.0F}}, {"clearState", false, {1.0F, 1.0F}}};

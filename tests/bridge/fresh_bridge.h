@@ -1,4 +1,4 @@
-// The bridge's process-wide state, as at load.
+// Resets the bridge's process-wide state between tests.
 #pragma once
 
 #include "bridge/game_state.h"
@@ -9,7 +9,7 @@
 #include "game/player_state.h"
 #include "game/spawning.h"
 
-// Forgets the state of passes and effects, but not the link to the host or the connector's. Worker thread.
+// Resets the state of passes and effects. The link to the host and the connector stay. Worker thread.
 inline void ForgetPasses() {
   game::forget_camera();
   game::forget_spawns();

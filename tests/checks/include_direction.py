@@ -3,13 +3,13 @@
 
     include_direction.py [ROOT]
 
-ROOT is the project's folder; by default the one that this script is in.
+ROOT is the project's folder. It defaults to the project that contains this script.
 """
 import pathlib
 import re
 import sys
 
-# What each folder of src/ may include besides its own files.
+# The other folders that each folder of src/ may include.
 ALLOWED = {
     "bridge": {"effects", "connector", "overlay", "game", "support", "platform"},
     "effects": {"game", "support", "platform"},
@@ -20,15 +20,15 @@ ALLOWED = {
     "support": {"platform"},
     "platform": set(),
 }
-UPWARD = re.compile(r"src/platform/.*library_entry\.cpp")  # exception: the load notification starts the bridge
-# Where system headers and #ifs are allowed. tests/faults makes system calls fail.
+UPWARD = re.compile(r"src/platform/.*library_entry\.cpp")  # the exception: the load notification starts the bridge
+# Folders where system headers and system #ifs are allowed. tests/faults replaces Linux's system calls.
 SYSTEM_FOLDERS = re.compile(
     r"src/(platform|overlay)/(windows|linux)/|(standin|tests)/[^/]+/(windows|linux)/|tests/faults/")
 CHECKED = ("src", "standin", "tools", "tests", "fuzz", "benchmarks")
 SOURCES = {".h", ".cpp", ".c", ".S", ".inc", ".rc"}
 
 LANGUAGE_HEADERS = re.compile(r"[a-z_]+|[estx]mmintrin\.h|immintrin\.h")
-LIBRARY_HEADERS = re.compile(r"(CLI|benchmark|boost|fmt|gtest|hs|nlohmann|rapidjson|spdlog)/")  # not in src/
+LIBRARY_HEADERS = re.compile(r"(CLI|benchmark|boost|fmt|gtest|hs|nlohmann|rapidjson|spdlog)/")  # allowed outside src/
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 SYSTEM_CONDITION = re.compile(
@@ -37,13 +37,13 @@ SYSTEM_CONDITION = re.compile(
 
 
 def complaint(path, line):
-    """Why this line is not allowed in the file at `path`; None if it is."""
+    """Returns why this line is not allowed in the file at `path`, or None if it is allowed."""
     top, folder = path.split("/")[:2]
     include = INCLUDE.match(line)
     own, system = include.groups() if include else (None, None)
     if own and top != "src":
         points_at_tests = top == "standin" and own.startswith("tests/")
-        return f'"{own}": a stand-in needs nothing of the tests' if points_at_tests else None
+        return f'"{own}": a stand-in must not include tests' if points_at_tests else None
     if own and not UPWARD.fullmatch(path):
         target = own.split("/")[0]
         if "/" not in own or target not in ALLOWED:
@@ -53,7 +53,7 @@ def complaint(path, line):
     if SYSTEM_FOLDERS.match(path):
         return None
     if system and LIBRARY_HEADERS.match(system):
-        return f"<{system}>: a library that src/ does without" if top == "src" else None
+        return f"<{system}>: src/ must not include libraries" if top == "src" else None
     if system and not LANGUAGE_HEADERS.fullmatch(system):
         return f"<{system}>: a system header"
     condition = SYSTEM_CONDITION.match(line)

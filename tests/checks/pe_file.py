@@ -11,9 +11,10 @@ import pefile
 
 LARGEST_SIZE = 400 * 1024
 VERSION = "1.0.0"
-# The compiler's runtime imports from two of the DLLs, and each release differs: any of their functions is allowed unless
-# it is forbidden below. Of the other DLLs only these functions are allowed: none can listen on the network.
+# The compiler's runtime imports different functions of these DLLs in each release. All are allowed, except those in
+# FORBIDDEN_IN_RUNTIME.
 RUNTIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
+# The functions allowed of the other DLLs. None of them can listen on the network.
 ALLOWED = {
     "advapi32.dll": {"CryptAcquireContextA", "CryptAcquireContextW", "CryptGenRandom", "CryptReleaseContext"},
     "gdi32.dll": {"CreateFontA", "CreateSolidBrush", "DeleteObject", "SelectObject", "SetBkMode", "SetTextColor"},
@@ -29,13 +30,13 @@ ALLOWED = {
         "freeaddrinfo", "getaddrinfo", "send", "setsockopt", "shutdown",
     },
 }
-# Starting programs, accessing other processes, loading libraries. The runtime's random numbers can load a library, but
-# nothing calls them. The library names in the file are checked too.
+# Functions that start programs, access other processes or load libraries. LoadLibraryW is allowed: the runtime's random
+# number code imports it, but nothing calls that code. The DLL names in the file are checked instead.
 FORBIDDEN_IN_RUNTIME = re.compile(
     r"CreateProcess|WinExec|^system$|^_w?(spawn|exec|popen|wsystem)|(Read|Write)ProcessMemory|VirtualAllocEx"
     r"|VirtualProtectEx|CreateRemoteThread|QueueUserAPC|CreateToolhelp32|LoadLibrary(A|Ex|Packaged)|LoadModule"
     r"|SetDllDirectory|AddDllDirectory|CreateNamedPipe")
-# The system loads these only from its own folder.
+# DLL names that may be in the file: the system loads these DLLs only from its own folder.
 LOADABLE_LIBRARIES = {"advapi32.dll", "msvcrt.dll"}
 OWN_NAME = "duskhollow_ks_tcp.dll"  # in the version resource
 
@@ -47,7 +48,7 @@ def may_import(dll, function):
 
 
 def complaints(content):
-    """Every reason not to ship the library with these bytes."""
+    """Returns every reason not to ship a library with this content."""
     library = pefile.PE(data=content)
     header, optional = library.FILE_HEADER, library.OPTIONAL_HEADER
     directories = {directory.name.removeprefix("IMAGE_DIRECTORY_ENTRY_"): directory
@@ -72,7 +73,7 @@ def complaints(content):
         (len(content) <= LARGEST_SIZE, f"more than {LARGEST_SIZE} bytes"),
     ]
     checks += [(may_import(dll.lower(), name), f"imports {name} of {dll}") for dll, name in imports]
-    checks += [(False, f"may load {name}, wherever that is") for name in libraries]
+    checks += [(False, f"may load {name} from any folder") for name in libraries]
     checks += [(not (section.IMAGE_SCN_MEM_WRITE and section.IMAGE_SCN_MEM_EXECUTE),
                 f"section {section.Name.rstrip(bytes(1)).decode('latin-1')} is writable and executable")
                for section in library.sections]

@@ -13,7 +13,7 @@ std::string Lost(const char* reason) {
   return std::string("[WARN] [Kestrune] TCP disconnected (") + reason + ") \x14 will retry";
 }
 
-// The simulation covers when attempts are made.
+// The simulation tests when connection attempts are made.
 using Connection = ConnectorFixture;
 
 TEST_F(Connection, ConnectsWhenTheAttemptEnds) {
@@ -51,7 +51,7 @@ TEST_F(Connection, LogsWhenTheAppStopsReading) {
     link.receiver->Step();
     link.receiver->Step();
     EXPECT_EQ(log.Take(), logged ? lines : Lines{});
-    ExpectSent({});  // otherwise it would follow a truncated message
+    ExpectSent({});  // a second message would follow a truncated one
   }
 }
 
@@ -137,7 +137,7 @@ TEST_F(Connection, KeepsRequestsForFifteenSecondsAcrossALoss) {
   ExpectSent({});
   fake_clock::Advance(1);
   link.timer->Step();
-  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // also the one the worker has taken
+  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // 1 too, though the worker has taken it
   link.timer->Step();
   ExpectSent({});
   EXPECT_EQ(connector.PendingCount(), 1) << "a request to stop never expires";

@@ -22,7 +22,7 @@ class ConnectorFixture : public testing::Test {
     one_thread::TakeStarted();
   }
 
-  // Makes a pass that starts a connection attempt, and ends the attempt.
+  // Starts a connection attempt, as a pass would, and ends it with `answer`.
   void Attempt(platform::ConnectOutcome answer = platform::ConnectOutcome::Connected) {
     connector.EnsureConnected("33942");
     link.EndAttempt(*one_thread::TakeStarted().at(0), answer);
@@ -33,7 +33,7 @@ class ConnectorFixture : public testing::Test {
     link.receiver->Step();
   }
 
-  // Expects that the app was sent exactly `texts`, each followed by a 0 byte.
+  // Expects that exactly `texts` were sent since the last call, each followed by a 0 byte.
   void ExpectSent(const Lines& texts) {
     Lines sends = link.app->TakeSends();
     for (std::string& text : sends) {

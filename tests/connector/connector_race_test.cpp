@@ -14,7 +14,7 @@ namespace asio = boost::asio;
 using namespace std::string_literals;
 using asio::ip::tcp;
 
-// Repeats `pass` on another thread until the thread goes out of scope.
+// Repeats `pass` on another thread until the returned thread object is destroyed.
 template <class Pass>
 std::jthread Repeat(Pass pass) {
   return std::jthread([pass](const std::stop_token& stop) {
@@ -28,10 +28,10 @@ TEST(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
   fake_settings::inForce.logTcpMessages = false;
   asio::io_context context;
   tcp::acceptor app(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-  static NoDestructor<std::string> port(std::to_string(app.local_endpoint().port()));  // must stay valid
+  static NoDestructor<std::string> port(std::to_string(app.local_endpoint().port()));  // used after the test
   Connector& connector = NewConnector();
   const std::string echoReply = R"({"id":7,"type":241,"status":0})";
-  const std::string padding(500'000, 'x');  // a sender has to wait in the middle of a message
+  const std::string padding(500'000, 'x');  // so long that a send blocks in the middle of a message
   const std::string first = R"({"id":1, "status":0,"message":")" + padding + R"("})";
   const std::string second = R"({"id":2, "status":6, "timeRemaining":5,"message":")" + padding + R"("})";
   const std::jthread worker = Repeat([&] {
@@ -46,7 +46,7 @@ TEST(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
   for (int round = 0; round < 50; ++round) {
     tcp::socket socket = app.accept();
     if (round % 20 != 0) {
-      continue;  // closes it at once
+      continue;  // closes the connection at once
     }
     for (int i = 0; i < 50; ++i) {
       asio::write(socket, asio::buffer(R"({"type":240,"id":7}{"id":3,"type":1,"code":"giant"})"s));
@@ -62,7 +62,7 @@ TEST(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
       echoes += message == echoReply ? 1 : 0;
     }
   }
-  app.close();  // resets what was not accepted, so that no sender waits for it
+  app.close();  // resets connections that were not accepted, so that no send waits for them
 }
 
 }  // namespace

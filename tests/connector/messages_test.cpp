@@ -5,7 +5,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// The simulation covers what happens to requests, and the fuzzer how messages are split.
+// The simulation tests what happens to requests. The fuzzer tests how bytes are split into messages.
 class Messages : public ConnectorFixture {
  protected:
   Messages() {
@@ -83,7 +83,7 @@ TEST_F(Messages, ResponsesAreLoggedWithoutAConnection) {
   ExpectSent({});
 }
 
-// Scanning the whole buffer again for each piece would take many minutes.
+// If each piece caused another scan of the whole buffer, this test would take many minutes.
 TEST(MessageStream, TakesALargeObjectInSmallPieces) {
   const std::string object = "{\"" + std::string(64 << 20, '}') + "\"}";
   MessageStream stream;

@@ -1,12 +1,12 @@
-// The connector's settings, linked in place of the file's.
+// The connector's settings, set by the test. Linked in place of support/config.cpp.
 #pragma once
 
 #include "support/config.h"
 
 namespace fake_settings {
 
-// Set it only while no task of a connector runs.
+// Change these only while no task of a connector runs.
 inline BridgeSettings inForce;
-inline bool throws = false;  // reading `LogTcpMessages` throws an exception of no standard type
+inline bool throws = false;  // LogTcpMessages() throws an int, not a std::exception
 
 }  // namespace fake_settings

@@ -1,4 +1,4 @@
-// Every code: each family without an argument and with each argument it knows.
+// A list of all effect codes: each family alone, and with each of its arguments.
 #pragma once
 
 #include <string>

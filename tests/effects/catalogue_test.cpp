@@ -1,4 +1,4 @@
-// Effects on memory that can't be reached or written. results.txt has what they do otherwise.
+// Tests effects on memory that can't be read or written. results.txt covers all other cases.
 #include "effects/catalogue.h"
 
 #include <set>
@@ -25,7 +25,7 @@ TEST_F(Catalogue, EveryEffectSurvivesAnUnreadablePage) {
     platform::NativeProtection previous = 0;
     ASSERT_TRUE(platform::Protect(address, 1, platform::Protection::NoAccess, previous));
     for (const std::string& code : codes) {
-      game::forget_spawns();  // otherwise it would be too soon for another spawn
+      game::forget_spawns();  // lifts the minimum time between two spawns
       (void)game::write_value(game::hp_ptr(), std::int32_t{500});
       (void)DispatchEffect(code, 1);
       (void)ApplyTimedEffect(code);
@@ -45,8 +45,8 @@ TEST_F(Catalogue, EffectsFailWithoutALinkToTheHost) {
 }
 
 TEST_F(Catalogue, HoldAndUndoReportFailedWrites) {
-  // These succeed even if nothing can be written: they hold nothing or only the host's code, restore nothing, ignore
-  // the result, or find the value already right.
+  // Families that report success even if nothing can be written: they write nothing or only the host's code, ignore the
+  // result, or find the value already correct.
   const std::set<std::string_view> holds = {"hidden", "skin", "hair", "statsup", "statsdown"};
   const std::set<std::string_view> ends = {"ohko",       "invul",  "nofocus",   "allfocus", "nostamina",
                                            "allstamina", "hidden", "nogravity", "invis"};
@@ -72,7 +72,7 @@ TEST_F(Catalogue, HoldAndUndoReportFailedWrites) {
   }
 }
 
-// The player's data is on two pages: its byte `secondPage` begins the second, and the first is protected.
+// The player's data is on two pages. The first is protected; the second begins at offset `secondPage` of the data.
 TEST_F(Catalogue, OneUnwritableValueDoesNotStopTheOthers) {
   constexpr std::size_t kColour = 0x81B;
   constexpr std::size_t kArmour = 0x3CC;
@@ -95,7 +95,7 @@ TEST_F(Catalogue, OneUnwritableValueDoesNotStopTheOthers) {
        kWeapons,
        {0, 0, 0, 0, 0xB0, 0xAD}},
   };
-  const game::HostAddress cell = game::read_ptr(game::host_globals().gdm) + 0x8;  // leads to the data
+  const game::HostAddress cell = game::read_ptr(game::host_globals().gdm) + 0x8;  // the pointer to the player's data
   const game::HostAddress original = game::read_ptr(cell);
   for (const auto& [code, secondPage, protection, result, offset, values] : cases) {
     SCOPED_TRACE(std::string(code) + " " + std::to_string(secondPage));

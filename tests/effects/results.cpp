@@ -1,9 +1,9 @@
-// Plays every row of the table of results and compares it with the host's memory:
+// Runs every row of results.txt on an in-memory host and compares the results with the row:
 //
-//   effect_results FILE           fails if an effect and the table differ
+//   effect_results FILE           fails if a result differs from its row, or a code has no row
 //   effect_results FILE --record  updates the rows, and adds one for each code without a row
 //
-// The table's header explains its columns.
+// The header of results.txt explains its columns.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ int draws = 0;
 
 }  // namespace
 
-// Replaces rand, so that each row gets 0, 1, 2 and so on, on every system.
+// Replaces rand, so that on every system its calls in a row return 0, 1, 2 and so on.
 extern "C" int FakeRand() noexcept __asm__("__wrap_rand");
 extern "C" int FakeRand() noexcept {
   return draws++;
@@ -53,8 +53,8 @@ using standin::ValueType;
 constexpr std::string_view kColumn = " | ";
 constexpr std::string_view kNothing = "-";
 constexpr std::size_t kSpawnBlockSize = 0x180;
-constexpr std::byte kNotWritten{1};  // fills the spawn request, so that written zeros are seen
-constexpr int kPasses = 5;           // enough for companions to come and charms to end
+constexpr std::byte kNotWritten{1};  // fills the spawn request, so that a written 0 is a change
+constexpr int kPasses = 5;           // enough for companions to spawn and charms to end
 
 std::vector<std::string> Split(std::string_view text, std::string_view mark) {
   std::vector<std::string> parts;
@@ -73,14 +73,14 @@ std::string Join(const std::vector<std::string>& parts, std::string_view mark) {
   return text.empty() ? std::string(kNothing) : text;
 }
 
-// Takes `prefix` off the front of `text`, if it is there.
+// Removes `prefix` from the start of `text`. Returns false if it is not there.
 bool TakePrefix(std::string_view& text, std::string_view prefix) {
   const bool found = text.starts_with(prefix);
   text.remove_prefix(found ? prefix.size() : 0);
   return found;
 }
 
-// Numbers of one type in the host's memory.
+// A named array of numbers in the host's memory.
 struct NamedRange {
   std::string name;
   ValueType type;
@@ -88,7 +88,7 @@ struct NamedRange {
   std::uint64_t begin;
 };
 
-// The host's memory at one moment.
+// A copy of the host's memory.
 struct Moment {
   std::vector<std::byte> objects;
   standin::Statics cells;
@@ -97,10 +97,10 @@ struct Moment {
 
 class Player {
  public:
-  // Sends `line` to the host's console before each row.
+  // Makes every later row begin by sending `line` to the host's console.
   void Prepare(std::string_view line) { preparations.emplace_back(line); }
 
-  // The row for these steps, the first column of the table.
+  // Runs `steps`, the first column of a row. Returns the whole row.
   std::string Row(const std::string& steps) {
     host.Reset();
     log.Take();
@@ -177,7 +177,7 @@ class Player {
 
   std::byte* SpawnRequested() const { return BytesAt(host.World().SpawnBlock() + 0x44); }
 
-  // Takes " times N" off the end of `step`; 1 when it is not there.
+  // Removes " times N" from the end of `step`. Returns N, or 1 if it is not there.
   static std::int32_t TakeTimes(std::string_view& step) {
     constexpr std::string_view kTimes = " times ";
     const std::size_t at = step.rfind(kTimes);
@@ -195,7 +195,7 @@ class Player {
     return kResults[static_cast<std::size_t>(result)] + Asked();
   }
 
-  // The bridge's calls of host functions since the last step, and its spawn request.
+  // Returns the bridge's calls of host functions since the last call of Asked, and its spawn request.
   std::string Asked() {
     const std::string calls = Answer("calls");
     return (calls.empty() ? "" : " " + calls) + TakeSpawn();
@@ -210,7 +210,7 @@ class Player {
       return {};
     }
     const bool hasValueA = standin::Load<std::byte>(block + 0x17C) != kNotWritten;
-    // The calls column shows the request, so it must not appear as a change too.
+    // The result shows the request, so its bytes must not appear as changes too.
     std::fill_n(block + 0x58, 4, kNotWritten);
     std::fill_n(block + 0xB0, 12, kNotWritten);
     std::fill_n(block + 0xF0, 0x1C, kNotWritten);
@@ -285,14 +285,14 @@ class Player {
       names.push_back({prefix + "max hp", ValueType::Int32, 1, begin + 0x63C});
       names.push_back({prefix + "speed", ValueType::Float, 1, begin + 0x27C8});
     }
-    // Names an address by the last range that begins at or before it; of two, by the shorter.
+    // By address. Of two ranges with the same start the shorter is last, since Describe searches from the end.
     std::ranges::sort(names, [](const NamedRange& one, const NamedRange& other) {
       return one.begin != other.begin ? one.begin < other.begin : one.count > other.count;
     });
     return names;
   }
 
-  // Lists every number that differs, by its name; a byte outside all ranges by the nearest name before it.
+  // Lists every number that differs from `before`, by name. A byte outside all ranges gets the nearest name before it.
   std::string Changes(const Moment& before) const {
     const struct {
       std::span<const std::byte> before, now;
@@ -317,12 +317,12 @@ class Player {
     return Join(changes, ", ");
   }
 
-  // Adds the number that contains byte `at`. Returns the offset after it.
+  // Adds the number that contains byte `at` to `changes`. Returns the offset after the number.
   static std::size_t Describe(const std::vector<NamedRange>& names, std::size_t at, std::span<const std::byte> before,
                               std::span<const std::byte> now, std::vector<std::string>& changes) {
     const std::uint64_t begin = AddressOf(now.data());
     const std::uint64_t address = begin + at;
-    // Ranges may nest, so the nearest one may already have ended.
+    // Ranges may nest, so the nearest one before the address may end before it.
     const auto contains = [&](const NamedRange& name) {
       return name.begin <= address && address < name.begin + name.count * standin::WidthOf(name.type);
     };
@@ -351,7 +351,8 @@ class Player {
   std::vector<std::string> preparations;
 };
 
-// Plays the table again, and adds a row for each code that has none. Leaves those codes in `missing`.
+// Runs the table again and returns the new one. Removes the codes that have a row from `missing`, and adds a row for
+// each remaining code.
 std::string Played(const std::string& table, std::set<std::string>& missing) {
   Player player;
   std::string played;
@@ -373,7 +374,7 @@ std::string Played(const std::string& table, std::set<std::string>& missing) {
   return played;
 }
 
-// Prints the lines that differ. Returns whether there were any.
+// Prints the lines that differ. Returns true if there are any.
 bool PrintDifferences(const std::string& table, const std::string& played) {
   const std::vector<std::string> expected = Split(table, "\n");
   const std::vector<std::string> actual = Split(played, "\n");

@@ -10,7 +10,7 @@ import urllib.request
 
 import patience
 
-# The sandbox does not work as root. The other options keep the browser off the network.
+# The sandbox does not work as root. Most of the other options stop the browser's own network traffic.
 OPTIONS = ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-dev-shm-usage",
            "--disable-background-networking", "--disable-component-update", "--disable-sync", "--window-size=1280,800",
            "--remote-debugging-pipe")  # a socket would need an entry for localhost in /etc/hosts
@@ -43,7 +43,7 @@ class Browser(contextlib.ExitStack):
         self.call("/url", url=address)
 
     def run(self, script, *arguments):
-        """Runs the body of a function in the page; returns what it returns."""
+        """Runs `script`, the body of a JavaScript function, in the page. Returns its result."""
         return self.call("/execute/sync", script=script, args=arguments)
 
     def _element(self, selector):
@@ -54,18 +54,18 @@ class Browser(contextlib.ExitStack):
         self.call(f"{self._element(selector)}/click")
 
     def type(self, selector, keys):
-        """Replaces a field's text."""
+        """Replaces the text of a field."""
         element = self._element(selector)
         self.call(f"{element}/clear")
         self.call(f"{element}/value", text=keys)
 
     def press(self, keys):
-        """Presses keys wherever the page's focus is."""
+        """Presses keys in the element that has the focus."""
         actions = [{"type": kind, "value": key} for key in keys for kind in ("keyDown", "keyUp")]
         self.call("/actions", actions=[{"type": "key", "id": "keyboard", "actions": actions}])
 
     def text(self, selector):
-        """The shown text of every element found, a line each."""
+        """Returns the visible text of all elements that match, one line each."""
         return self.run("return [...document.querySelectorAll(arguments[0])].map(found => found.innerText).join('\\n')",
                         selector)
 

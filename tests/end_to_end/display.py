@@ -1,4 +1,4 @@
-"""A screen in memory that tests can read, with a mouse and a keyboard."""
+"""A display in memory. Tests read its picture and send mouse clicks and key presses to it."""
 
 import array
 import os
@@ -26,7 +26,7 @@ class Picture:
         return Picture([row[x:x + width] for row in self.rows[y:y + height]])
 
     def bounds(self, colour):
-        """X, y, width and height of the rectangle around all pixels of that colour; None without any."""
+        """Returns x, y, width and height of the rectangle around all pixels of this colour, or None without any."""
         lines = [y for y, row in enumerate(self.rows) if colour in row]
         if not lines:
             return None
@@ -38,7 +38,7 @@ class Picture:
 class Display:
     def __init__(self):
         read_end, write_end = os.pipe()
-        # -terminate: the server ends with its last program, even if the test is killed.
+        # -terminate: the server exits when its last program disconnects, even if the test is killed.
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp",
              "-terminate"], pass_fds=[write_end], stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -48,17 +48,17 @@ class Display:
         self.connection = display.Display(name)
         self.root = self.connection.screen().root
         self.environment = {"DISPLAY": name}
-        # All programs of a Wine prefix share a screen. The other tests' prefix has none.
+        # All programs of a Wine prefix share a display. The prefix of the other tests has none.
         self.environment["WINEPREFIX"] = str(pathlib.Path(os.environ["BRIDGE_BUILD"]) / "wine_prefix_with_display")
 
     def picture(self, x=0, y=0, width=WIDTH, height=HEIGHT):
         data = bytearray(self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data)
-        data[3::4] = bytes(width * height)  # padding
+        data[3::4] = bytes(width * height)  # clears the padding byte of each pixel
         pixels = array.array("I", bytes(data))
         return Picture([pixels[start:start + width] for start in range(0, width * height, width)])
 
     def window(self, *area):
-        """The window with that area; None when there is none."""
+        """Returns the window with this x, y, width and height, or None if there is none."""
         for window in self.root.query_tree().children:
             try:
                 found = window.get_geometry()

@@ -1,11 +1,11 @@
-"""Real hosts with the real library, against an app that the test plays byte by byte."""
+"""Tests the real library in real hosts. The test plays the app, byte by byte."""
 
 import unittest
 
 from patience import PATIENCE, wait_until
 from stage import LOADING, LOG_NAME, NOT_APPLIED, PROGRAMS, READY, STARTED, SUCCESS, StageTest, state
 
-from line_process import LineProcess  # stage adds its folder to the path
+from line_process import LineProcess  # in scripts/lib, which stage adds to the path
 
 UNKNOWN = b'{"id":%d, "status":1,"message":"unknown effect"}'
 HEADER = r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[INFO\] duskhollow-ks-tcp version 1\.0\.0\n"

@@ -1,4 +1,4 @@
-"""The app's stand-in, against a scripted bridge and against the real one."""
+"""Tests kestrune, the app's stand-in, with a scripted bridge and with the real one."""
 
 import http.client
 import json
@@ -12,10 +12,10 @@ from patience import PATIENCE
 from scripted_app import PORT, ScriptedBridge
 from stage import PROGRAMS, StageTest
 
-from app import App  # stage adds its folder to the path
+from app import App  # in scripts/lib, which stage adds to the path
 
 if not PROGRAMS.is_windows:
-    from terminal import Terminal  # Windows programs have none here
+    from terminal import Terminal  # it runs native programs only
 
 REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
 JSON = "Content-Type: application/json"
@@ -35,7 +35,7 @@ def run_script(*lines, options=()):
 
 class AppTest(unittest.TestCase):
     def assert_result(self, result, status, *words):
-        """Expects all `words` in the output, or in the error output if the status is not 0."""
+        """Expects this exit status, and all `words` in the output, or in the error output if the status is not 0."""
         self.assertEqual(result.returncode, status, result.stdout + result.stderr)
         for word in words:
             self.assertIn(word, result.stderr if status else result.stdout)
@@ -126,7 +126,7 @@ class Wire(AppTest):
             for event, fields in zip(self.app.events[known:], expected, strict=True):
                 self.assertRegex(event["at"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
                 self.assertEqual(event, fields | {"at": event["at"]})
-        # A failed expectation shows the messages that came instead.
+        # An unmet expectation lists the messages that came instead.
         self.app.write_line("running\nexpect id=3 within=1")
         self.assertEqual(self.app.take(PATIENCE, event="unmet")["came"], expected[1:])
         effect = self.app.take(PATIENCE, event="running")["effects"][0]
@@ -177,7 +177,7 @@ class AtATerminal(AppTest):
         bridge.send(b'{"id":1, "status":3,"message":"not now"}\0{"id":1, "status":0,"timeRemaining":60000}\0')
         self.play(terminal, (b"", b"\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m"), (b"", b"kestrune> half"),
                   (b"", b"60.0 s left"), (b"\x0c", b"\x1b[H\x1b[2J\r\x1b[Kkestrune> half"),
-                  # Between two lines the terminal handles the keys itself.
+                  # Between two prompts the terminal itself handles the keys.
                   (b"\x03stop \t\r", b"sent 1 (giant): stop"), (b"", b"kestrune> "), (b"\x04", b"\n"))
         self.assertEqual(history.read_bytes(), b"old\n" * 498 + b"send giant duration=5\nstop giant \n")
         self.play(self.start_terminal(), (b"", b"kestrune> "), (b"\x1b[A", b"stop giant"),
@@ -202,7 +202,7 @@ class AtATerminal(AppTest):
 
 
 def ask(port, *lines, body=""):
-    """The status and the text of the reply to these lines, in which HOST is the panel's address and PORT its port."""
+    """Sends an HTTP request, with HOST and PORT replaced by the panel's. Returns the reply's status and text."""
     text = "\r\n".join((*lines, "", body)).replace("HOST", "127.0.0.1:PORT").replace("PORT", str(port))
     with socket.create_connection(("127.0.0.1", port), PATIENCE) as connection:
         connection.sendall(text.encode())
@@ -251,7 +251,7 @@ class Panel(AppTest):
         bridge = self.connect()
         self.assertTrue(self.app.take(PATIENCE, event="connected"))
         self.assertEqual(command(self.port, '{"line":"echo"}'), (200, '{"ok":true,"id":1}'))
-        self.app.write_line("echo\nquit")
+        self.app.write_line("echo\nexit")
         for number in (1, 2):
             self.assertEqual(bridge.message(), b'{"id":%d,"type":240}' % number)
         self.assertEqual(self.app.wait(PATIENCE), 0)
@@ -270,8 +270,8 @@ class WithTheBridge(StageTest, AppTest):
             "expect id=1 status=Success timeRemaining=500", "expect id=1 status=Finished", "send teapot",
             "expect id=2 status=1 message=\"unknown effect\"", "echo", "expect echo id=3", "state",
             "expect state=Ready id=4", "disconnect", "expect disconnected", start), 0)
-        for last, status, came in (("expect id=9 within=1000", 1, "what came: the game is Ready"),
-                                   ("expect none state=Ready", 1, "what came: the game is Ready"),
+        for last, status, came in (("expect id=9 within=1000", 1, "received: the game is Ready"),
+                                   ("expect none state=Ready", 1, "received: the game is Ready"),
                                    ("wait x", 2, "")):
             with self.subTest(last=last):
                 result = run_script(start, last, "dance")

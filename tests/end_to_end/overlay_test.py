@@ -1,4 +1,4 @@
-"""The overlay on the screen: its position, its text, and that it does not disturb the game."""
+"""Tests the overlay on a screen: its position, its text, and that it does not disturb the game."""
 
 import os
 import subprocess
@@ -8,7 +8,7 @@ from display import Display, Picture
 from patience import wait_until
 
 SCREEN = Display()
-os.environ.update(SCREEN.environment)  # before the stage, which starts the first program
+os.environ.update(SCREEN.environment)  # before the import of stage, which starts a program
 unittest.addModuleCleanup(SCREEN.close)
 
 from stage import PROGRAMS, READY, StageTest  # noqa: E402
@@ -27,21 +27,21 @@ def overlay_at(x, y):
 
 
 class OverlayTexts(LineProcess):
-    """The overlay without a game window."""
+    """The overlay_texts program, which shows the overlay without a game window."""
 
     def __init__(self):
         super().__init__(PROGRAMS.command(next(PROGRAMS.folder.rglob("overlay_texts.exe"))))
         self.last = Picture([])
 
     def picture_of(self, text):
-        """A picture with `text`, which must differ from the last text."""
+        """Shows `text`, which must differ from the last text. Returns the overlay's picture."""
         self.write_line(text)
         if not wait_until(self._is_drawn):
             raise AssertionError(f"'{text}' is not drawn: {self.errors}")
         return self.last
 
     def _is_drawn(self):
-        # A picture taken while it is drawn has no text, or differs a moment later.
+        # A picture taken in the middle of drawing has no text or differs from the next picture.
         seen = overlay_at(*AT_FIRST)
         if not seen.bounds(TEXT) or seen == self.last or seen != overlay_at(*AT_FIRST):
             return False
@@ -72,7 +72,7 @@ class OverlayTextsTest(unittest.TestCase):
     def test_text_has_a_margin_of_8_pixels(self):
         left, _, width, _ = pictures_of(" ".join("H" * 150))[0].bounds(TEXT)
         self.assertIn(left, range(8, 11), "but for the space that a letter has around it")
-        self.assertIn(SIZE[0] - (left + width), range(8, 40), "but for what does not hold another word")
+        self.assertIn(SIZE[0] - (left + width), range(8, 40), "the free space is less than a word")
 
     def test_it_survives_a_request_to_close_every_window(self):
         with OverlayTexts() as overlay:
@@ -90,7 +90,7 @@ class OverlayTest(StageTest):
         return self.stage.start_host("--still", "--window")
 
     def assert_overlay_in(self, *game):
-        """Waits for the game's window, and for the overlay 10 pixels inside it."""
+        """Waits for the overlay 10 pixels inside `game`, the area of the game's window."""
         expected = (game[0] + 10, game[1] + 10, *SIZE)
         screen = wait_until(lambda: (picture := SCREEN.picture()).bounds(BACKGROUND) == expected and picture)
         self.assertTrue(screen, f"the overlay is at {SCREEN.picture().bounds(BACKGROUND)}, not at {expected}")
@@ -134,7 +134,7 @@ class OverlayTest(StageTest):
         app.skip_until(READY)
         for hp, picture, size in zip((901, 902), pictures, ("319 240", "320 239")):
             game.ask(f"window 400 300 {size}")
-            # The overlay searches for the game's window each time before it draws.
+            # The overlay searches for the game's window before it draws, so the new text shows that it has searched.
             game.ask(f"set hp {hp}")
             self.assert_shows(picture, 110, 110)
 

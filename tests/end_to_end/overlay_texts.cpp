@@ -1,4 +1,4 @@
-// Runs the overlay alone and shows each line of the input as its text. Kestrune.ini beside the program switches it on.
+// Runs the overlay without a game and shows each input line as its text. Kestrune.ini beside the program enables it.
 
 #include <cstdlib>
 #include <iostream>

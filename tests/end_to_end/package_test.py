@@ -1,4 +1,4 @@
-"""A release: installed, run and removed as a player would."""
+"""Tests a release: installs, runs and removes it as a player would."""
 
 import hashlib
 import os
@@ -14,7 +14,7 @@ from patience import PATIENCE
 from scripted_app import ScriptedApp
 from stage import LOG_NAME, PROGRAMS, READY
 
-from host import Host  # stage adds its folder to the path
+from host import Host  # in scripts/lib, which stage adds to the path
 
 PACKAGE = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "package"
 
@@ -53,7 +53,7 @@ class Package(unittest.TestCase):
             names = [name for name in archive.namelist() if name.endswith("duskhollow_ks_tcp.dll.debug")]
             checksum = archive.getinfo(names[0]).CRC
         library = (self.unpacked / "duskhollow_ks_tcp.dll").read_bytes()
-        # The library's debug link is the name of the file and, aligned to four bytes, its checksum.
+        # The debug link in the library is the name of the symbol file and, at a multiple of 4 bytes, its checksum.
         self.assertRegex(library, rb"duskhollow_ks_tcp\.dll\.debug\0{1,4}" + re.escape(checksum.to_bytes(4, "little")))
 
     def test_it_can_be_installed_run_and_removed(self):
@@ -62,7 +62,7 @@ class Package(unittest.TestCase):
         executable = pathlib.Path(shutil.copy(self.unpacked / "tools" / "duskhollow.exe", game))
         library = pathlib.Path(shutil.copy(self.unpacked / "duskhollow_ks_tcp.dll", game))
         shutil.copy(self.unpacked / "Kestrune.ini", game)
-        for _ in range(2):  # the second run keeps the first one's log
+        for _ in range(2):  # the second run renames the first one's log to .prev
             self.run_game(executable, library)
         self.assertIn("game link initialized", (game / LOG_NAME).read_text("utf-8"))
 

@@ -1,4 +1,4 @@
-"""The panel in a browser, with a real bridge."""
+"""Tests the panel in a browser, with a real bridge."""
 
 import unittest
 
@@ -6,13 +6,13 @@ from browser import Browser
 from patience import PATIENCE
 from stage import PROGRAMS, StageTest
 
-from app import App  # stage adds its folder to the path
+from app import App  # in scripts/lib, which stage adds to the path
 
 ENTER, ARROW_DOWN = "\ue007", "\ue015"
 START = "#composer [type=submit]"
 SCALE = """const fill = document.querySelector('.bar-fill');
 return fill ? new DOMMatrix(getComputedStyle(fill).transform).a : 0"""
-# The ring of the focused list: its colour, and whether it is inside the visible part.
+# The id and border width of the focused element, whether the border has the primary colour, and whether it is visible.
 RING = """const list = document.activeElement, style = getComputedStyle(list), box = list.getBoundingClientRect(),
   around = list.parentElement.getBoundingClientRect(), primary = getComputedStyle(document.querySelector('.primary'));
 return [list.id, style.borderTopWidth, style.borderTopColor === primary.backgroundColor,
@@ -71,7 +71,7 @@ class PanelTest(StageTest):
         browser.wait_for_text(".bar code", "giant")
         browser.click(".bar button")
         self.wait_for_bars(0)
-        # Without an end, the bridge only knows the code.
+        # The bridge does not track an effect without an end. Only a stop with its code ends it.
         for stop in (".bar button", "#stop-all"):
             self.start("giant", duration="0")
             browser.wait_for_text("#duration + .wrong", "no end")
@@ -128,7 +128,7 @@ class PanelTest(StageTest):
         browser.click("[data-command=disconnect]")
         browser.wait_for_text("#bridge", "not connected")
         browser.click("[data-command=listen]")
-        # "not connected" contains the word too.
+        # "not connected" also contains "connected".
         browser.wait_until("a bridge again", lambda: browser.text("#bridge") == "connected")
         self.host.ask("quit")
         browser.wait_for_text("#bridge", "not connected")

@@ -1,4 +1,4 @@
-"""How long tests wait."""
+"""Waits with a common timeout."""
 
 import time
 
@@ -6,7 +6,7 @@ PATIENCE = 30  # seconds, enough on a busy machine
 
 
 def wait_until(condition):
-    """Polls until `condition()` is true, where no event reports the change. Returns its last value."""
+    """Polls until `condition()` is true or PATIENCE has passed. Returns its last value."""
     deadline = time.monotonic() + PATIENCE
     while not (value := condition()) and time.monotonic() < deadline:
         time.sleep(0.02)

@@ -1,4 +1,4 @@
-"""Plays the app, or the bridge, byte by byte."""
+"""Lets a test play the app or the bridge, byte by byte."""
 
 import json
 import socket
@@ -16,7 +16,7 @@ class Peer:
     received = b""
 
     def message(self):
-        """The next message, without the one 0 byte that ends it."""
+        """Waits for the next message. Returns it without the 0 byte that ends it."""
         while b"\0" not in self.received:
             data = self.connection.recv(65536)
             if not data:
@@ -46,7 +46,7 @@ class ScriptedApp(Peer):
         self.listener.settimeout(PATIENCE)
 
     def accept(self):
-        """Accepts the bridge's connection. Drops what was received over an earlier one."""
+        """Waits for the bridge's connection. Discards bytes received over an earlier one."""
         self.connection, _ = self.listener.accept()
         self.connection.settimeout(PATIENCE)
         self.received = b""

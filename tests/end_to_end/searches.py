@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Searches for faults with real hosts, the real bridge in them, and an app that the search plays.
+"""Searches for faults with real hosts that load the real bridge, and a scripted app.
 
     searches.py life|link|rate [--seed N] [--seconds N] [--rounds N]
 
-life: hosts that quit, lose their input or are killed at random moments. link: single bytes, an app that leaves at each
-byte of an answer, half-closed connections, reconnects, unread answers. rate: two thousand requests a second. Ends after
-the seconds or the rounds, and prints one line of JSON. BRIDGE_BUILD names the build folder, and BRIDGE_EMULATOR what
-starts its programs, if anything.
+life: hosts that quit, lose their input or are killed at random moments.
+link: single bytes, an app that disconnects at each byte of an answer, half-closed connections, reconnects and unread
+answers.
+rate: two thousand requests a second.
+
+Ends after the seconds or the rounds, and prints one line of JSON. BRIDGE_BUILD names the build folder. BRIDGE_EMULATOR
+names the program that starts the built programs, if they need one.
 """
 
 import argparse
@@ -30,16 +33,16 @@ from stage import READY, Stage
 ECHO = b'{"id":%d,"type":240}\0'
 ECHO_REPLY = b'{"id":%d,"type":241,"status":0}'
 START = b'{"id":%d,"type":1,"code":"%s","duration":%d,"viewer":"Ann {\\"}"}\0'
-# Every message the bridge may send in these sessions.
+# Matches every message that the bridge may send in these searches.
 MESSAGE = re.compile(rb'\{"id":\d+(,"type":241,"status":0|,"type":253,"state":-?\d+'
                      rb'|, "status":[0-8](, "timeRemaining":\d+)?(,"message":"[a-z ]+")?)\}')
 LINE_START = rb"\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[(?:INFO|WARN|ERROR|VERB)\] "
-# A message that ends in a line feed is followed by a blank line.
+# Matches one line of the log file. A log text that ends in a line feed is followed by a blank line.
 WHOLE_LINE = re.compile(LINE_START + rb"(?:(?!" + LINE_START + rb").)+\n|\n")
 
 
 class Life:
-    # When a host ends. "playing" is rarer, since a game is ready only 2 s after its start.
+    # When a host ends. "playing" is rarer, because a game takes 2 s to become ready.
     MOMENTS = 3 * ("just started", "scanning", "connecting", "in a pass") + ("playing",)
     ENDS = {"quit": lambda host: host.write_line("quit"),
             "end of input": lambda host: host.end_input(),
@@ -65,7 +68,7 @@ class Life:
         moment = self.MOMENTS[self.figures["rounds"] % len(self.MOMENTS)]
         end = self.random.choice(list(self.ENDS))
         with contextlib.closing(ScriptedApp()) as app, self.start_until(moment, app) as host:
-            time.sleep(self.random.uniform(0, 0.1))  # so that the host ends at a random point, up to 0.1 s later
+            time.sleep(self.random.uniform(0, 0.1))  # ends the host up to 0.1 s later
             self.ENDS[end](host)
             status = host.wait(PATIENCE)
         log = self.stage.log.read_bytes() if self.stage.log.exists() else b""
@@ -82,7 +85,7 @@ class Life:
 
 
 class Link:
-    """A host and an app that keep running, whatever happens to their connection."""
+    """Disturbs the connection between a host and an app that both keep running."""
 
     LARGEST_GROWTH = {"threads": 2, "descriptors": 8, "memory KiB": 4096}
 
@@ -97,7 +100,7 @@ class Link:
         self.held_at_first = None
 
     def requests(self, count):
-        """Requests for effects, and the ids that must be answered."""
+        """Returns the bytes of `count` effect requests, and their ids, which must all be answered."""
         ids = set(itertools.islice(self.ids, count))
         codes = (b"allfocus", b"giant", b"teapot", b"heals")
         self.figures["requests"] += count
@@ -120,8 +123,8 @@ class Link:
                 missing.discard(int(found[1]))
 
     def held(self):
-        """Threads, descriptors and KiB of memory of the host's process. AddressSanitizer keeps freed memory, which would
-        look like growth, so with it the memory counts as 0."""
+        """Returns the number of threads and descriptors of the host's process, and its memory in KiB. Under
+        AddressSanitizer the memory counts as 0: it keeps freed memory, which would look like growth."""
         process = pathlib.Path(f"/proc/{self.host.process.pid}")
         memory = int(re.search(r"VmRSS:\s+(\d+)", (process / "status").read_text())[1])
         if "libasan" in (process / "maps").read_text():
@@ -129,7 +132,7 @@ class Link:
         return len(list((process / "task").iterdir())), len(list((process / "fd").iterdir())), memory
 
     def reconnect(self, abruptly=False, pause=0):
-        """`pause`: seconds until the app accepts the next connection."""
+        """Closes the connection and accepts the next one after `pause` seconds."""
         self.app.hang_up(abruptly)
         time.sleep(pause)
         self.app.accept()
@@ -163,7 +166,7 @@ class Link:
             self.reconnect(self.random.random() < 0.5)
 
     def fill(self):
-        """Sends echoes and reads nothing until the socket is full. Returns the reply and how often to expect it."""
+        """Sends echo requests and reads nothing until the socket is full. Returns the reply and how many to expect."""
         connection, number = self.app.connection, next(self.ids)
         connection.setblocking(False)
         batch, sent = 1000 * (ECHO % number), 0
@@ -202,7 +205,7 @@ class Link:
         for step in steps:
             step()
             self.await_echo()
-        # In the first round every buffer grows to the size it needs.
+        # Measured after the first round, in which every buffer grows to the size it needs.
         self.held_at_first = self.held_at_first or self.held()
 
     def conclude(self):
@@ -217,7 +220,7 @@ class Rate(Link):
         self.play([self.one_second])
 
     def one_second(self):
-        """Two thousand requests in twenty parts, and their answers."""
+        """Sends two thousand requests in twenty parts over a second. Waits for all answers."""
         began = time.monotonic()
         waiting = set()
         for part in range(1, 21):
@@ -230,7 +233,7 @@ class Rate(Link):
 
 
 def play(kind, options, figures):
-    """Returns the faults found."""
+    """Runs a search. Returns the failures."""
     stage = Stage()
     end = time.monotonic() + options.seconds
     try:

@@ -1,4 +1,4 @@
-"""The DLL's system calls during a whole session, from Wine's traces."""
+"""Checks the DLL's system calls during a whole session, with Wine's traces."""
 
 import re
 import unittest
@@ -12,8 +12,8 @@ WRITING_ACCESS = 0x5001_0116  # any of these bits: write, append, delete
 
 class Security(StageTest):
     def trace_session(self):
-        """Starts with settings and an older log, effects of every kind, a lost connection, a new one, and the end.
-        Returns the trace since the library was loaded."""
+        """Plays a session: a start with settings and an older log, several effects, a lost connection, a new one, the
+        end. Returns the trace since the library was loaded."""
         self.stage.settings.write_text("PackName=Mine")
         self.stage.log.touch()
         app, host = self.start_both("--still", env={"WINEDEBUG": "+winsock,+file"})
@@ -43,10 +43,10 @@ class Security(StageTest):
             (changed if int(access, 16) & WRITING_ACCESS else read).add(name.replace("\\\\", "\\"))
         log = PROGRAMS.path_text(self.stage.log)
         self.assertEqual(changed, {log, log + ".prev"})
-        files = {name for name in read if not name.lower().endswith(".dll")}  # the loader searches for DLLs
+        files = {name for name in read if not name.lower().endswith(".dll")}  # the loader opens the DLLs
         self.assertEqual(files, {PROGRAMS.path_text(self.stage.settings)})
 
-        # One call per line, so that the end of the process never truncates one.
+        # One call writes each log line, so that a line is never truncated when the process ends.
         file = re.search(r":WriteFile (\w+) ", trace)[1]
         written = re.findall(rf":WriteFile {file} \w+ (\d+) ", trace)
         lines = re.split(rb"(?m)^(?=\[)", self.stage.log.read_bytes())[1:]

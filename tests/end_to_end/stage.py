@@ -1,4 +1,4 @@
-"""A folder for each test: copies of the host and the library, with their log and settings."""
+"""Gives each test a folder with copies of the host and the library, their settings and their log."""
 
 import os
 import pathlib
@@ -21,7 +21,7 @@ NOT_APPLIED = b'{"id":%d, "status":3,"message":"effect could not be applied"}'
 
 
 def state(number):
-    """The report of a state, not asked for."""
+    """Returns the message that reports this state without a request for it."""
     return b'{"id":0,"type":253,"state":%d}' % number
 
 
@@ -29,7 +29,7 @@ LOADING = state(-6)
 READY = state(1)
 
 if "BRIDGE_BUILD" not in os.environ:
-    sys.exit("BRIDGE_BUILD must name the build folder (and BRIDGE_EMULATOR what starts its programs, if anything)")
+    sys.exit("BRIDGE_BUILD must name the build folder (and BRIDGE_EMULATOR an emulator for its programs, if any)")
 PROGRAMS = Programs(os.environ["BRIDGE_BUILD"], os.environ.get("BRIDGE_EMULATOR"))
 PROGRAMS.prepare()
 
@@ -37,7 +37,7 @@ PROGRAMS.prepare()
 class Stage:
     def __init__(self):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="bridge-test-"))
-        # Copies, since a program's settings are beside its real path.
+        # Copies, not links, because a program reads the settings beside its real path.
         self.host = pathlib.Path(shutil.copy(PROGRAMS.host, self._make("game")))
         self.library = pathlib.Path(shutil.copy(PROGRAMS.library, self._make("bridge")))
         self.settings = self.folder / "game" / "Kestrune.ini"
@@ -50,13 +50,13 @@ class Stage:
         return self.folder / name
 
     def start_host(self, *options, env=None):
-        """Returns once the host has loaded the library."""
+        """Starts a host. Returns it once it has loaded the library."""
         host = self.begin_host(*options, env=env)
         host.ask("names", PATIENCE)
         return host
 
     def begin_host(self, *options, env=None):
-        # The bridge's tasks live as long as the process and are not joined at its end.
+        # The bridge's threads are never joined, because they live as long as the process.
         thread_checks = os.environ.get("TSAN_OPTIONS", "") + " report_thread_leaks=0"
         environment = {**os.environ, "TSAN_OPTIONS": thread_checks, "XDG_DATA_HOME": str(self.data), **(env or {})}
         host = Host(PROGRAMS, *options, host=self.host, library=self.library, env=environment)
@@ -64,12 +64,12 @@ class Stage:
         return host
 
     def log_lines(self):
-        """The log's messages without their times, one character a byte."""
+        """Returns the log's lines without their times, each byte as one character."""
         lines = self.log.read_bytes().decode("latin-1").split("\n")
         return [line.partition("] ")[2] for line in lines if line.startswith("[")]
 
     def wait_for_log(self, text, count=1):
-        """Waits until `count` lines of the log contain `text`; returns all of its lines."""
+        """Waits until `count` lines of the log contain `text`. Returns all lines of the log."""
         if not wait_until(lambda: self.log.exists() and sum(text in line for line in self.log_lines()) >= count):
             raise AssertionError(f"the log does not say '{text}' {count} times: {self.log_lines()}")
         return self.log_lines()
@@ -95,7 +95,7 @@ class StageTest(unittest.TestCase):
             self.assertEqual(app.message(), message)
 
     def start_both(self, *host_options, env=None):
-        """An app and a host whose game is ready."""
+        """Starts an app and a host. Returns both once the game is ready."""
         app = self.start_app()
         host = self.stage.start_host(*host_options, env=env)
         app.accept()

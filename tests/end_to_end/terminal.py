@@ -1,4 +1,4 @@
-"""A terminal for a program to run in, with a person's keys and what is then shown. Native programs only."""
+"""Runs a native program in a terminal, types keys and reads its output."""
 
 import os
 import pty
@@ -20,7 +20,8 @@ class Terminal:
         os.write(self.screen, keys)
 
     def wait_for(self, text):
-        """Waits until `text` is shown, between `before` and the rest of `shown`; False when nothing more comes."""
+        """Waits until `text` is shown. Returns False if the program ends or shows nothing for PATIENCE.
+        Stores the output before `text` in `before` and the output after it in `shown`."""
         while text not in self.shown:
             if not select.select([self.screen], [], [], PATIENCE)[0]:
                 return False
@@ -32,6 +33,6 @@ class Terminal:
         return True
 
     def wait(self):
-        """Waits for the program to end. Returns its exit status."""
+        """Closes the terminal and waits for the program to end. Returns its exit status."""
         os.close(self.screen)
         return self.process.wait()

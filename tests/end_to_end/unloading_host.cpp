@@ -1,6 +1,7 @@
-// A host that loads and unloads the bridge library again and again, from several threads at once, so that each waits
-// for the loader while another's load notification runs: unloading_host LIBRARY. Says "ok" then, and ends with its
-// input.
+// A host that loads and unloads the bridge library many times, on several threads at once. Threads then wait for the
+// loader while the library's load notification runs on another. Prints "ok" when done, and exits when its input ends:
+//
+//   unloading_host LIBRARY
 #include <iostream>
 #include <string>
 #include <thread>

@@ -1,4 +1,4 @@
-// The connector, whose tasks a test steps, and the app at the other end.
+// A connector and the app at the other end. The test runs the connector's tasks step by step.
 #pragma once
 
 #include <memory>
@@ -8,9 +8,9 @@
 #include "tests/fakes/sockets.h"
 
 struct AppLink {
-  // Resets to the state at load, but with the app connected and one step of the timer task made. Moves the clock.
+  // Resets the connector to its state at load, but with the app connected and the timer task started. Moves the clock.
   void Reset();
-  // Ends an attempt to connect. A connection starts a receive task, and the first one the timer task.
+  // Ends a connection attempt with `answer`. A new connection sets `app` and `receiver`; the first also sets `timer`.
   void EndAttempt(one_thread::Task& attempt, platform::ConnectOutcome answer);
 
   Connector& connector;

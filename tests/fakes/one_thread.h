@@ -1,4 +1,4 @@
-// The connector's tasks in a program with one thread: a test makes each step. Linked in place of connector/tasks.cpp.
+// The connector's tasks without threads: the test makes each step. Linked in place of connector/tasks.cpp.
 #pragma once
 
 #include <functional>
@@ -10,7 +10,7 @@
 
 namespace one_thread {
 
-inline bool outOfThreads = false;  // no task can be started
+inline bool outOfThreads = false;  // makes StartRepeating throw OutOfThreads()
 inline std::system_error OutOfThreads() {
   return std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 }
@@ -19,7 +19,7 @@ class Task {
  public:
   explicit Task(std::function<bool()> toRepeat) : step(std::move(toRepeat)) {}
 
-  // Makes a step that does not have to wait. Returns false when the task has ended.
+  // Makes one step. Returns false if the task has ended.
   bool Step() {
     const bool continues = step();
     if (!continues) {
@@ -36,7 +36,7 @@ class Task {
 
 inline std::vector<std::shared_ptr<Task>> started;
 
-// The tasks started since the last call, in order.
+// Returns the tasks started since the last call, in order.
 inline std::vector<std::shared_ptr<Task>> TakeStarted() {
   return std::exchange(started, {});
 }

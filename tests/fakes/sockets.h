@@ -1,5 +1,5 @@
-// Sockets in memory for a program with one thread, which also plays the app: nothing ever waits. Linked in place of the
-// backend's sockets: ahead of `platform`.
+// Sockets in memory. The bridge and the app are on one thread, so no call ever waits. Linked in place of the platform
+// layer's sockets: before `platform`.
 #pragma once
 
 #include <functional>
@@ -15,31 +15,31 @@ namespace fake_sockets {
 
 // The app's end of one connection.
 struct Peer {
-  // Adds to what the bridge receives: all of it at once, up to the receiver's capacity.
+  // Appends bytes for the bridge to receive. Each receive returns as many as fit into its buffer.
   void Push(std::string_view bytes) { incoming += bytes; }
-  // Closes the app's side: the bridge receives the pushed bytes, and then the end. Its sends still succeed.
+  // Closes the app's side: the bridge receives the pushed bytes and then the end of the stream. Sends still succeed.
   void Close() { closed = true; }
-  // Breaks the connection: receiving and sending fail from now on.
+  // Breaks the connection: all later receives and sends fail.
   void Break() { broken = true; }
-  // Calls `action` after each send, with the bridge's locks held as in a send.
+  // Calls `action` after each send. The bridge still holds the locks of the send.
   void AfterSends(std::function<void()> action) { afterSends = std::move(action); }
-  // Takes the bytes of each send, oldest first.
+  // Returns the bytes of each send since the last call, in order.
   std::vector<std::string> TakeSends() { return std::exchange(sends, {}); }
 
-  std::string incoming;  // pushed and not received yet
+  std::string incoming;  // pushed but not yet received
   std::vector<std::string> sends;
   std::function<void()> afterSends;
-  unsigned sendLimitMs = 0;   // time limit of the bridge's sends; 0: none
-  bool stopsReading = false;  // every send takes until its time limit
+  unsigned sendLimitMs = 0;   // time limit of the bridge's sends; 0 if none
+  bool stopsReading = false;  // makes every send time out
   bool closed = false;
   bool broken = false;
 };
 
-inline platform::ConnectOutcome answer = platform::ConnectOutcome::Refused;  // the answer to connection attempts
-inline std::string lastAddress;                                              // of an attempt, as "host:port"
-inline std::shared_ptr<Peer> newest;  // the newest connection, until TakePeer returns it
+inline platform::ConnectOutcome answer = platform::ConnectOutcome::Refused;  // result of connection attempts
+inline std::string lastAddress;                                              // of the last attempt, as "host:port"
+inline std::shared_ptr<Peer> newest;  // the newest connection, if TakePeer has not returned it
 
-// Refuses attempts, and forgets earlier ones. Open connections stay.
+// Refuses attempts from now on, and forgets the last address and connection. Open connections stay open.
 inline void Reset() {
   answer = platform::ConnectOutcome::Refused;
   lastAddress.clear();
@@ -51,8 +51,8 @@ inline void AnswerConnects(platform::ConnectOutcome outcome) {
 inline std::string LastAddress() {
   return lastAddress;
 }
-// Takes the newest connection; throws std::runtime_error when there is none. Not inline, so that the linker takes this
-// library's sockets.
+// Returns the newest connection. Throws std::runtime_error if there is none or it was returned before. Not inline, so
+// that the linker uses this library's sockets.
 std::shared_ptr<Peer> TakePeer();
 
 }  // namespace fake_sockets

@@ -1,4 +1,4 @@
-// The app's end of the connection, in the bridge's own process.
+// The app, in the same process as the bridge.
 #pragma once
 
 #include <sys/socket.h>
@@ -12,24 +12,24 @@
 
 namespace app_network {
 
-// Accepts or refuses the bridge's connections, to any address. Refusing also ends a waiting one.
+// Sets whether the bridge's connections, to any address, are accepted. Closes a connection that still waits.
 void TakeConnections(bool taken);
 
-// The app's end of the waiting connection; -1 when there is none. Bytes arrive as soon as they are sent.
+// Returns the app's end of the waiting connection, or -1 if there is none. Sent bytes arrive at once.
 int NextConnection();
 
 }  // namespace app_network
 
 class App {
  public:
-  // Makes the app accept connections, as it does at first. Leaving drops the current one.
+  // Arrive makes the app accept connections, as it does at first. Leave refuses them and closes the current one.
   void Arrive() { app_network::TakeConnections(true); }
   void Leave() {
     Drop();
     app_network::TakeConnections(false);
   }
 
-  // Receives what has been sent, notices the end of a connection and accepts a new one.
+  // Receives all bytes sent so far. If the connection has ended, accepts the next one.
   void Poll() {
     Receive();
     while (!IsConnected() && (connection = app_network::NextConnection()) >= 0) {
@@ -42,13 +42,13 @@ class App {
   // Number of connections so far.
   [[nodiscard]] int Connections() const { return connections; }
 
-  // Sends bytes; lost without a connection.
+  // Sends bytes. They are lost if there is no connection.
   void Send(std::string_view bytes) {
     Poll();
     send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   }
 
-  // The messages received since the last call, of any connection.
+  // Returns the messages received since the last call, on any connection.
   std::vector<std::string> TakeMessages() {
     Poll();
     std::vector<std::string> messages;

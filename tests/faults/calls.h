@@ -1,5 +1,5 @@
-// The fallible calls of the bridge: counted, and made to fail when a run asks for it. Calls of the program's own
-// threads pass through.
+// Counts the bridge's calls that can fail, and makes the chosen ones fail. The test's own calls are neither counted nor
+// made to fail.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +12,7 @@ inline constexpr std::string_view kKinds[] = {"allocate", "file",    "read",    
                                               "thread",   "resolve", "socket",  "connect", "send",
                                               "receive",  "pages",   "protect", "copy",    "call"};
 
-// The call that fails: the `number`th of its kind (from 1; 0: none). With `onwards`, every later one fails too.
+// The call that fails: the `number`th of its kind, from 1; 0 if none. With `onwards`, all later ones fail too.
 struct Fault {
   std::string_view kind;
   long number = 0;
@@ -20,10 +20,10 @@ struct Fault {
 };
 
 inline constinit Fault fault;
-inline constinit bool counting = false;  // while false, no call fails
+inline constinit bool counting = false;  // while false, no call is counted or fails
 inline constinit std::array<long, std::size(kKinds)> counts = {};
 inline constinit bool isTheBridge = false;  // true while the bridge's code runs
-inline constinit long received = 0;         // number of receives by the bridge that did not have to wait
+inline constinit long received = 0;         // number of the bridge's receives that returned bytes
 
 // Counts a call of the bridge. Returns true when it must fail.
 inline bool Fails(std::string_view kind) noexcept {

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Plays a session of the bridge again and again, each time with another of its system calls failing, once or from then on.
+"""Repeats a session of the bridge. In each run, another system call fails, once or from then on.
 
     faults.py [--seed N] [--seconds N] [--most N]
 
-Each run is a separate process, and the same call fails at the same point each time. --most N tries N calls of each
-kind; --seconds N ends after a while, in an order drawn from the seed. Prints one line of JSON. BRIDGE_BUILD names the
-build folder. To repeat a run: BUILD/tests/faults/programs/faults KIND NUMBER once|onwards
+Each run is a separate process and makes the same calls in the same order. --most N tries at most N calls of each kind.
+--seconds N stops after N seconds and tries the calls in an order that depends on the seed. Prints one line of JSON.
+BRIDGE_BUILD names the build folder. To repeat a run: BUILD/tests/faults/programs/faults KIND NUMBER once|onwards
 """
 
 import argparse
@@ -21,7 +21,7 @@ PROGRAM = pathlib.Path(os.environ["BRIDGE_BUILD"]) / "tests/faults/programs/faul
 
 
 def run(*fault):
-    """Returns the calls of each kind, and what is wrong."""
+    """Runs one session. Returns the number of calls of each kind, and the complaints."""
     try:
         done = subprocess.run([PROGRAM, *fault], capture_output=True, text=True, timeout=60, check=False)
     except subprocess.TimeoutExpired:

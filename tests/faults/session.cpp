@@ -1,10 +1,10 @@
-// One run: a whole session of the bridge with the app and the host, some call failing. Start-up with settings and a
-// log, the link, the connection, the state, effects of every kind, a loading screen, stops, the loss of the connection
-// and a new one. Then the fault goes away, and the bridge must recover.
+// Plays one session of the bridge with the app and the host, in which the given call fails: start-up with settings and
+// a log, the link to the host, the connection, requests for the state, several effects, a loading screen, stops, a lost
+// connection and a new one. Then no call fails any more, and the bridge must recover.
 //
 //   faults [KIND NUMBER once|onwards]
 //
-// Prints the calls of each kind in one line, and what is wrong.
+// Prints the number of calls of each kind in one line, and the complaints in the next.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -64,7 +64,7 @@ class Session {
     jump.assign(standin::image::PatchedJump().begin(), standin::image::PatchedJump().end());
   }
 
-  // Returns what is wrong.
+  // Returns the complaints, or an empty text.
   std::string Run() {
     const std::ptrdiff_t descriptors = Descriptors();
     calls::counting = true;
@@ -128,7 +128,7 @@ class Session {
 
   void Complain(const std::string& complaint) { complaints += (complaints.empty() ? "" : "; ") + complaint; }
 
-  // A refused request must have changed nothing.
+  // Complains if the request was refused but has changed the host.
   void CheckRefused(std::uint32_t id, bool unchanged) {
     if (Got(id, ResponseText(id, 3, kRefusal)) && !unchanged && !GuardsFail()) {
       Complain("request " + std::to_string(id) + " was refused, but has changed the host");
@@ -188,7 +188,7 @@ class Session {
     Pass();
   }
 
-  // Sends one message in two pieces, and then two messages in one.
+  // Sends one message in two pieces, with a second message in the last piece.
   void InPieces() {
     app.Poll();
     if (!app.IsConnected()) {
@@ -211,7 +211,7 @@ class Session {
     }
   }
 
-  // No call fails any more, and the app accepts connections.
+  // Checks that the bridge works again. No call fails any more, and the app accepts connections.
   void Recover() {
     const bool silently = LogLines().empty() && threads::Living() == 0;
     if (LogHas("[ERROR] start-up") || silently) {
@@ -250,13 +250,13 @@ class Session {
   void CheckDescriptors(std::ptrdiff_t before) {
     const std::ptrdiff_t ends = app.IsConnected() ? 2 : 0;
     const std::ptrdiff_t more = Descriptors() - before - ends;
-    if (more != 0 && more != 1) {  // the log
+    if (more != 0 && more != 1) {  // 1 if the log is open
       Complain(std::to_string(more) + " descriptors more than before, the log's among them");
     }
   }
 
-  // Unless the log has an error, every request whose connection stayed must be answered and the end of a connection
-  // must be logged.
+  // Every request must be answered unless its connection was lost, and the loss of a connection must be logged. Checks
+  // nothing if the log has an error or can't be relied on.
   void CheckAnswers() {
     const bool logged = fault.kind != "write" && fault.kind != "file" && !LogLines().empty();
     if (!logged || fault.kind == "send" || LogHas("rror") || LogHas("[ERROR]")) {
@@ -272,7 +272,7 @@ class Session {
     }
   }
 
-  // A failure that has its own log line must log it.
+  // Checks that the failures that have a log line of their own are logged.
   void CheckReason() {
     const bool worker = LogHas("[ERROR] start-up: the worker thread can't be started");
     const bool task = LogHas("Connect error: Resource temporarily unavailable");
@@ -293,7 +293,7 @@ class Session {
   standin::World world;
   App app;
   std::string enemy;
-  bool leftConnected = false;  // the app hung up while it was connected
+  bool leftConnected = false;  // the app was connected when it left
   std::vector<std::uint8_t> jump;
   std::map<std::uint32_t, int> asked;  // request id to the number of its connection
   std::map<std::uint32_t, std::vector<std::string>> answers;

@@ -1,5 +1,5 @@
-// Replaces the system's calls for everything in this process, including the standard library, and the platform's two
-// guarded accesses.
+// Replaces system calls in the whole process, including the standard library's, and wraps the platform layer's guarded
+// copy and guarded call.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -26,13 +26,13 @@ using calls::Fails;
 
 namespace {
 
-// The system's definition of `name`.
+// Returns the system's function `name`.
 template <class Function>
 Function* Next(const char* name) {
   return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
-// Makes the call, or sets errno to `error` and returns -1 when it must fail.
+// Makes the call. If it must fail, sets errno to `error` and returns -1 instead.
 template <class Call>
 auto Unless(std::string_view kind, int error, const Call& call) -> decltype(call()) {
   if (Fails(kind)) {
@@ -42,9 +42,8 @@ auto Unless(std::string_view kind, int error, const Call& call) -> decltype(call
   return call();
 }
 
-// The other end of the last socket until it is connected, and of the connection that waits for the app.
-int farEnd = -1;
-int waiting = -1;
+int farEnd = -1;   // the other end of the last socket, until it is connected
+int waiting = -1;  // the app's end of a connection that the app has not accepted yet
 bool connectionsTaken = true;
 
 void Close(int& end) {
@@ -68,7 +67,7 @@ int NextConnection() {
 
 }  // namespace app_network
 
-// The other forms of operator new call these.
+// The other forms of operator new and delete call these.
 void* operator new(std::size_t size) {
   if (void* const memory = Fails("allocate") ? nullptr : std::malloc(size == 0 ? 1 : size)) {
     return memory;
@@ -83,7 +82,7 @@ void operator delete(void* memory, std::size_t) noexcept {
 }
 
 #define SYSTEM_CALL extern "C" [[gnu::visibility("default")]]
-// Defines a call that sets errno to `error` and returns -1 when it must fail.
+// Replaces a system call with one that, if it must fail, sets errno to `error` and returns -1.
 #define FALLIBLE_CALL(kind, error, result, name, parameters, arguments) \
   SYSTEM_CALL result name parameters {                                  \
     static const auto next = Next<result parameters>(#name);            \
@@ -111,7 +110,7 @@ SYSTEM_CALL int open(const char* path, int flags, ...) {
   return Unless("file", EMFILE, [&] { return next(path, flags, mode); });
 }
 
-// The bridge only reads the list of pages with it.
+// The bridge uses fopen only to read the list of pages.
 SYSTEM_CALL std::FILE* fopen(const char* path, const char* mode) {
   static const auto next = Next<std::FILE*(const char*, const char*)>("fopen");
   return Fails("pages") ? nullptr : next(path, mode);
@@ -156,7 +155,7 @@ SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
   return result;
 }
 
-// Never waits, since a waiting task would block the only thread.
+// Never waits, because all tasks run on one thread.
 SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
   static const auto next = Next<ssize_t(int, void*, std::size_t, int)>("recv");
   const ssize_t received =
@@ -165,8 +164,8 @@ SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
   return received;
 }
 
-// platform::GuardedCopy and platform::GuardedCall, by their names in object files. One that is to fail meets a real
-// fault.
+// The linker's wrappers of platform::GuardedCopy and platform::GuardedCall, by their mangled names. An access that must
+// fail gets an invalid address, so that it really faults.
 extern "C" {
 bool __real__ZN8platform11GuardedCopyEPvPKvm(void* destination, const void* source, std::size_t size) noexcept;
 bool __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(std::uintptr_t function,

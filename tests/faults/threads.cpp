@@ -22,7 +22,7 @@ struct Task {
 std::vector<std::shared_ptr<Task>> tasks;
 bool hasWorker = false;
 
-// Returns false when the task has ended.
+// Makes one step of the task. Returns false if the task has ended.
 bool Step(Task& task) {
   calls::isTheBridge = true;
   bool isLiving = false;
@@ -71,7 +71,7 @@ int Living() {
 
 }  // namespace threads
 
-// Linked in place of the connector's own.
+// Linked in place of connector/tasks.cpp.
 std::future<void> StartRepeating(std::function<bool()> step) {
   if (calls::Fails("thread")) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -80,7 +80,7 @@ std::future<void> StartRepeating(std::function<bool()> step) {
   return tasks.back()->ended.get_future();
 }
 
-// platform::StartDetached, by its name in object files.
+// The linker's wrapper of platform::StartDetached, by its mangled name.
 extern "C" bool __wrap__ZN8platform13StartDetachedEPFvvE(void (*)()) noexcept {
   hasWorker = !calls::Fails("thread");
   return hasWorker;

@@ -1,15 +1,15 @@
-// The bridge's threads, played by the program's own: a task makes a step when its turn comes, so every run makes the
-// same calls. On the fake clock.
+// Runs the bridge's threads step by step on one thread, so that every run makes the same calls in the same order. Uses
+// the fake clock.
 #pragma once
 
 #include <cstdint>
 
 namespace threads {
 
-// Lets the tasks make steps until all of them wait for bytes.
+// Makes steps of all tasks until each of them waits for bytes.
 void RunUntilStill();
 
-// Moves the clock and makes the worker run one pass.
+// Moves the clock and runs one pass of the worker.
 void Pass(std::int64_t milliseconds);
 
 // Number of threads that have started and not ended.

@@ -58,7 +58,7 @@ TEST_F(CameraBlock, FindsTheTypeNameAtEitherOffset) {
       {"not there", 0x100, 0x140, false},
       {"farthest", kFarthest, kFarthest, true},
       {"too far", kFarthest + 1, kFarthest + 1, false},
-      {"in the header", 0, 0x0C, true},  // where the offset would be
+      {"in the header", 0, 0x0C, true},  // the name overlaps the offset field
   };
   const auto memory = std::make_unique_for_overwrite<std::byte[]>(kFarthest + 1 + kTypeName.size());
   const HostAddress largeTable = standin::AddressOf(memory.get());

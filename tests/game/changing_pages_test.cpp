@@ -1,5 +1,5 @@
-// Guarded copies while another thread removes, protects and renews the pages. Run it for long with
-// --gtest_filter='ChangingPages.*' --gtest_repeat=1000.
+// Tests guarded copies while another thread unmaps, protects and remaps the pages. For a long run:
+// --gtest_filter='ChangingPages.*' --gtest_repeat=1000
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,11 +33,11 @@ void Change(const Pages& pages, std::size_t page, std::uint64_t how) {
     case 3:
       return pages.Guard(page);
     default:
-      return;  // as new
+      return;  // leaves the page as mapped
   }
 }
 
-// `lastWord` can always be read; the page after it never can.
+// The word at `lastWord` is always readable. The page after it never is.
 void AccessEverything(const Pages& pages, std::uintptr_t lastWord, unsigned seed) {
   std::mt19937_64 random(seed);
   const auto anywhere = [&] { return PointerTo(pages.AddressOf(0) + random() % (kPages * kPageSize)); };

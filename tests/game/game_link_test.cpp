@@ -19,7 +19,7 @@
 
 extern "C" std::uintptr_t duskhollow_main_module;
 
-// Linked in place of platform::QueryPages.
+// The linker replaces platform::QueryPages with WrappedQueryPages.
 bool RealQueryPages(std::uintptr_t address, platform::PageRegion& region) noexcept __asm__("__real_" QUERY_PAGES);
 bool WrappedQueryPages(std::uintptr_t address, platform::PageRegion& region) noexcept __asm__("__wrap_" QUERY_PAGES);
 
@@ -29,7 +29,7 @@ using game::HostAddress;
 using game::HostGlobals;
 namespace image = standin::image;
 
-// Called with the address before a search goes to the next region.
+// If set, called before a search queries the region at `address`.
 std::function<void(std::uintptr_t address)> onNextRegion;
 
 std::string SummaryLine(const HostGlobals& found) {
@@ -42,13 +42,13 @@ std::string SummaryLine(const HostGlobals& found) {
 
 class GameLink : public LinkedHost {
  protected:
-  // One attempt that starts from nothing.
+  // Forgets the link, and makes one attempt to establish it again.
   bool InitAfresh() {
     game::forget_link();
     return game::init();
   }
 
-  // Makes the byte at the older build's fixed offset `offset` readable or not.
+  // Makes the byte at `offset`, a fixed offset of the older build, readable or unreadable.
   void SetReadable(HostAddress offset, bool readable) const {
     using platform::Protection;
     platform::NativeProtection previous;
@@ -61,7 +61,7 @@ class GameLink : public LinkedHost {
 
 // The distance of a call changes with every build, so no signature may contain it.
 TEST(Signatures, MaskTheDisplacementsOfCalls) {
-  // Pointers, since a copy would put the signature's bytes into this program, which other tests search.
+  // Pointers, because copies of the bytes in this program's memory could be found by the searches of other tests.
   std::vector<const game::Signature*> signatures = {&game::kItemFunction.signature, &game::kItemReference.signature,
                                                     &game::kHiddenPatch};
   for (const game::SignatureRow& row : game::kSignatures) {

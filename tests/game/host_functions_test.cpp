@@ -18,7 +18,7 @@ namespace image = standin::image;
 
 class HostFunctions : public LinkedHost {
  protected:
-  // Takes the only call since the last TakeCall.
+  // Expects exactly one host call since the last TakeCall, and returns it.
   standin::HostCall TakeCall() {
     const auto calls = world.TakeCalls();
     EXPECT_EQ(calls.size(), 1U);
@@ -76,7 +76,7 @@ TEST_F(HostFunctions, GrantFillsItsRecordBeforeReadingTheManager) {
   EXPECT_EQ(call.context[1], 0U);
   Poke(call.record, std::uint32_t{9});
   Poke(call.record + 0x10, std::uint32_t{9});
-  Poke(call.record + 0x14, std::uint32_t{0xAB});  // the rest of the record is the host's own
+  Poke(call.record + 0x14, std::uint32_t{0xAB});  // the rest of the record belongs to the host
   Poke(call.result + 60, std::uint32_t{0xCD});
   image::Cells().itemManager = 0;
   EXPECT_FALSE(game::grant_item(8, 3));

@@ -1,4 +1,4 @@
-// Broken, incomplete or read-only host objects. tests/effects/results.txt covers a sound host.
+// Tests with broken, incomplete or read-only host objects. tests/effects/results.txt covers intact ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +26,7 @@ class HostObjects : public LinkedHost {
   }
 };
 
-// A failed step must end the chain even if the next offset, counted from 0, is readable.
+// A failed step must end the chain even if the next offset, taken as an address, is readable.
 TEST_F(HostObjects, AChainEndsAtTheFirstUnreadableStep) {
   const HostAddress value = 7;
   const HostAddress readable = standin::AddressOf(&value);

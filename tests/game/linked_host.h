@@ -1,4 +1,4 @@
-// An in-memory host to which the game link is established.
+// A fixture with an in-memory host, and the game link established to it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ class LinkedHost : public testing::Test {
     log.Take();
   }
 
-  // Searches the image again.
+  // Forgets the link and establishes it again.
   static void Relink() {
     game::forget_link();
     EXPECT_TRUE(game::init());

@@ -1,4 +1,4 @@
-// What the bridge logs during a test.
+// Collects the lines that the bridge logs during a test.
 #pragma once
 
 #include <filesystem>
@@ -20,7 +20,8 @@ class LoggedLines {
   LoggedLines(const LoggedLines&) = delete;
   LoggedLines& operator=(const LoggedLines&) = delete;
 
-  // The lines since the last call, without their times. A text that ends in a line feed is followed by an empty line.
+  // Returns the lines logged since the last call, without their times. A text that ends in a line feed adds an empty
+  // line.
   std::vector<std::string> Take() {
     constexpr std::size_t kTimeLength = sizeof "[2024-02-29 23:05:09] " - 1;
     std::vector<std::string> lines;
@@ -35,5 +36,5 @@ class LoggedLines {
 
  private:
   TemporaryFolder folder;
-  std::streamoff taken = 0;  // bytes of the log
+  std::streamoff taken = 0;  // number of log bytes already returned
 };

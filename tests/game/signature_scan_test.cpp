@@ -20,7 +20,7 @@ using platform::kPageSize;
 using platform::Protection;
 using scan::Target;
 
-// An image that begins and ends inside a page.
+// An image that begins and ends in the middle of a page.
 class SignatureScan : public testing::Test {
  protected:
   static constexpr std::size_t kFirst = 200;
@@ -42,7 +42,7 @@ TEST_F(SignatureScan, FindsTheFirstMatchInsideARegionOfCode) {
   constexpr Protection kProtections[] = {Protection::ReadExecute,      Protection::ReadExecute, Protection::ReadWrite,
                                          Protection::ReadWriteExecute, Protection::NoAccess,    Protection::ReadExecute,
                                          Protection::ReadExecute};
-  constexpr std::size_t kLast = 6 * kPageSize + 50;  // a second match, behind the others
+  constexpr std::size_t kLast = 6 * kPageSize + 50;  // a match that is always there
   const struct {
     const char* where;
     std::size_t at;
@@ -74,7 +74,7 @@ TEST_F(SignatureScan, FindsTheFirstMatchInsideARegionOfCode) {
 TEST_F(SignatureScan, SkipsPagesThatVanishDuringTheSearch) {
   const std::vector<std::uint8_t> early{0xE5, 0xF6, 0xE5};
   const std::vector<std::uint8_t> outside{0xE7, 0xF8, 0xE7};
-  const std::vector<std::uint8_t> torn{0xE9, 0xFA, 0xE9};  // split over pages 0, 2 and 3; must never match
+  const std::vector<std::uint8_t> torn{0xE9, 0xFA, 0xE9};  // begins on page 0, ends on pages 2 and 3; must never match
   const std::vector<std::uint8_t> longerThanAPage(kPageSize + 100, 0x33);
   const std::string longMask(longerThanAPage.size(), 'x');
   Put(kFirst - 1, outside);

@@ -14,15 +14,15 @@ TEST(Ledger, ListsRunningEffectsWithTheTimeLeft) {
   const Answer done{1, kSuccess, "", {}};
   const Answer paused{1, kPaused, "", 4100};
   const struct {
-    std::vector<Event> events;  // one per second; request 1 has started giant, request 2 is an instant effect
-    std::string running;        // expected a second after the last event
+    std::vector<Event> events;  // one per second; request 1 starts giant, request 2 an instant effect
+    std::string running;        // expected text, a second after the last event
   } cases[] = {
       {{started, paused, Disconnected{}}, "1 giant 4100 paused"},
       {{started, paused, Answer{1, kResumed, "", 4100}}, "1 giant 3100"},
       {{started, Answer{1, kFinished, "", {}}}, ""},
       {{started, Disconnected{}, EchoReply{}, EchoReply{}, EchoReply{}}, ""},
       {{Answer{2, kSuccess, "", {}}}, ""},
-      // A loading screen, the bridge back in the same game, and a new game.
+      // A loading screen, a reconnection in the same game, and a reconnection in a new game.
       {{Connected{}, StateUpdate{0, 1}, started, StateUpdate{0, kLoading}}, "1 giant 3000"},
       {{done, Connected{}, StateUpdate{0, 1}}, "1 giant no end"},
       {{done, Connected{}, StateUpdate{0, kLoading}}, ""},

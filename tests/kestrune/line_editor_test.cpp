@@ -9,7 +9,7 @@
 namespace kestrune {
 namespace {
 
-// What a terminal sends for keys.
+// The bytes that a terminal sends for these keys.
 const std::string kUp = "\x1b[A";
 const std::string kLeft = "\x1b[D";
 const std::string kWordLeft = "\x1b[1;5D";
@@ -21,7 +21,7 @@ Completion Complete(std::string_view line) {
   return {.start = line.rfind(' ') + 1, .candidates = {"giant ", "gianthead "}};
 }
 
-// An editor, the result of the last key, and the terminal's row without the escape that clears it.
+// Types `bytes` into a new editor. Keeps the result of the last key, and the row without the escape that clears it.
 struct Typed {
   LineEditor editor{Complete, {"one", "two", "state"}};
   Typing last = Typing::Continues;
@@ -59,12 +59,12 @@ TEST(LineEditor, EditsRecallsAndSearchesLines) {
       {"three\rthree\r\runsent" + kUp + kUp, "state", 5},
       {"unsent" + kUp + kUp + kUp + kUp + "\x1bOB\x1bOB\x1bOB", "unsent", 6},
       {kUp + "!\r" + kUp + kUp, "state", 5},
-      // The search shows the newest match; Escape drops it, Enter and other keys take it.
+      // The search shows the newest match. Escape discards it; Enter and other keys accept it.
       {"x" + kSearch + "t" + kSearch + kSearch + kSearch + "\r", "two", 0},
       {"x" + kSearch + "two" + kErase + kErase + kWordLeft + "!", "!state", 1},
       {"x" + kSearch + "nothing\r", "x", 1},
       {"x" + kSearch + "two\x1b", "x", 1},
-      // Completion goes as far as the choices agree.
+      // Completion inserts what all choices have in common.
       {"a gi z" + kLeft + kLeft + "\t", "a giant z", 7},
   };
   for (const auto& [typed, line, cursor] : cases) {

@@ -52,7 +52,7 @@ TEST(CodeHint, SuggestsTheNearestCodeOrTheArguments) {
   }
 }
 
-// No text may control a terminal or break a line.
+// No input may put a control character or a line break into the output.
 TEST(Lines, ContainOnlyPrintableCharacters) {
   EXPECT_EQ(Printable("\x1b[2J \xc2\x9b \xc3\xa9 \x7f\n"), "\\x1B[2J \\xC2\\x9B \xc3\xa9 \\x7F\\x0A");
   for (int value = 0; value < 256; ++value) {

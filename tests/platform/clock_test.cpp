@@ -5,7 +5,7 @@
 #include <ctime>
 #include <vector>
 
-// A fault of the other clocks shows in every end-to-end test.
+// The other clocks have no test here, because every end-to-end test would show a fault in them.
 TEST(Clock, LocalTimeIsInTheUsersTimeZone) {
   std::time_t before;
   platform::LocalTime local;

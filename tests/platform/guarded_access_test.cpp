@@ -31,7 +31,7 @@ HOST_FUNCTION void ThrowOut() {
 
 TEST(GuardedCall, IsTrueOnlyWhenTheFunctionReturned) {
   Pages data(1);
-  data.At(0)[0] = 0xC3;  // a return instruction, in case it is run
+  data.At(0)[0] = 0xC3;  // a return instruction, in case it is executed
   std::vector<GuardedCallRow> rows = {
       {"return", ADDRESS_OF(KeepNothingAndReturn), {}, true},
       {"write to null", ADDRESS_OF(KeepNothingAndFault), {}, false},
@@ -53,7 +53,7 @@ TEST(GuardedCall, IsTrueOnlyWhenTheFunctionReturned) {
   }
 }
 
-// The results of guarded accesses inside a guarded call.
+// Results of the guarded accesses that are made inside a guarded call.
 std::vector<bool> inner;
 
 HOST_FUNCTION void NestAndReturn() {
@@ -79,7 +79,7 @@ TEST(GuardedCall, NestsWithCopiesAndCalls) {
 TEST(GuardedCall, RestoresRegistersAndControlWords) {
   EXPECT_EQ(ChangedRegisters(ADDRESS_OF(KeepNothingAndReturn)), 0u);
   EXPECT_EQ(ChangedRegisters(ADDRESS_OF(KeepNothingAndFault)), 0u);
-  std::fesetround(FE_UPWARD);  // differs from the value after a reset
+  std::fesetround(FE_UPWARD);  // not the default, so that a reset is noticed
   EXPECT_FALSE(GuardedCall(ADDRESS_OF(KeepNothingAndFault), {}));
   const int x87 = std::fegetround();
   const unsigned vectors = _MM_GET_ROUNDING_MODE();
@@ -101,8 +101,8 @@ TEST(GuardedCopy, CopiesUpToTheEdgeOfAPageAndFailsBeyond) {
       {"read-only", [](const Pages& pages) { pages.SetProtection(kEdge, Protection::Read); }, true},
   };
   std::ranges::copy(SystemPages(), std::back_inserter(rows));
-  // Every path of the copy routine: the overlapping moves up to 32 bytes, the steps of 64 and 16 bytes with every
-  // remainder, and a few large sizes.
+  // Sizes for every path of the copy routine: the overlapping moves up to 32 bytes, the steps of 64 and 16 bytes with
+  // every remainder, and a few large sizes.
   std::vector<std::size_t> sizes(200);
   std::iota(sizes.begin(), sizes.end(), 1);
   sizes.insert(sizes.end(), {511, 512, 513, 1024, 4095, 4096});

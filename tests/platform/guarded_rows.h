@@ -1,4 +1,4 @@
-// Further rows for the tables in guarded_access_test.cpp: calls and copies that exist on one system only.
+// Rows that one system adds to the tables in guarded_access_test.cpp: calls and pages that only this system has.
 #pragma once
 
 #include <array>
@@ -16,7 +16,7 @@ struct GuardedCallRow {
 };
 std::vector<GuardedCallRow> SystemCalls();
 
-// Makes page kEdge unwritable. The pages before it stay as they are.
+// `make` makes page kEdge unwritable and leaves the pages before it unchanged.
 struct PageRow {
   const char* what;
   void (*make)(const Pages& pages);

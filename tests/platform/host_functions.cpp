@@ -35,7 +35,7 @@ extern "C" HOST_FUNCTION void CallGuarded(std::uintptr_t function) {
         .irp    number, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
         movq    xmm\number, rax
         .endr
-        mov     dword ptr [rsp + 8], 0xE000      # flush to zero, toward zero, every exception raised
+        mov     dword ptr [rsp + 8], 0xE000      # flush to zero, round toward zero, all exceptions unmasked
         ldmxcsr dword ptr [rsp + 8]
         mov     word ptr [rsp + 8], 0x0F40
         fldcw   word ptr [rsp + 8]

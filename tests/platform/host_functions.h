@@ -1,4 +1,4 @@
-// Functions with the 64-bit Windows calling convention, as the host's compiler makes them, on every system.
+// Functions that use the 64-bit Windows calling convention on every system, like the host's.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +8,16 @@
 #define HOST_FUNCTION [[gnu::ms_abi]]
 #define ADDRESS_OF(function) reinterpret_cast<std::uintptr_t>(&(function))
 
-// In the first page, which no system maps. Not null, which the compiler may assume never happens.
+// An address in the first page, which no system maps. It is not null, because the compiler may assume that a null
+// pointer is never used.
 inline volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 
 // Overwrites its argument area and every volatile register, then returns.
 HOST_FUNCTION void KeepNothingAndReturn();
 
-// Overwrites everything, also the preserved registers, the control words and the direction flag; then faults.
+// Overwrites the preserved registers, the control words and the direction flag, then faults.
 HOST_FUNCTION void KeepNothingAndFault();
 
-// Fills every register that a called function must preserve and calls the host function under the guard. Returns the
-// bits that differ afterwards, 0 if none.
+// Fills every register that a called function must preserve, and calls `function` with GuardedCall. Returns the bits
+// that have changed, or 0 if none have.
 HOST_FUNCTION std::uint64_t ChangedRegisters(std::uintptr_t function);

@@ -71,7 +71,7 @@ TEST(Pages, ProtectRefusesUnmappedPages) {
     platform::NativeProtection previous;
     EXPECT_FALSE(platform::Protect(address, size, Protection::Read, previous)) << std::hex << address;
   }
-  *pages.At(1) = 7;  // still writable
+  *pages.At(1) = 7;  // must still be writable
 }
 
 }  // namespace

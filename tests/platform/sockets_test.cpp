@@ -21,7 +21,7 @@ class Sockets : public testing::Test {
   Sockets() { platform::StartSockets(); }
   ~Sockets() override { platform::Close(socket); }
 
-  // Returns the other end of a new connection of `socket`.
+  // Connects `socket`. Returns the other end of the connection.
   tcp::socket Connect() {
     platform::Close(socket);
     EXPECT_EQ(platform::ConnectStream("127.0.0.1", port.c_str(), socket), ConnectOutcome::Connected);
@@ -58,7 +58,7 @@ TEST_F(Sockets, ShutDownWakesAReceiver) {
     tcp::socket peer = Connect();
     auto outcome = std::async(std::launch::async, [this] {
       char byte = 0;
-      EXPECT_EQ(platform::Send(socket, &byte, 1), SendOutcome::Sent);  // Receive is tested next
+      EXPECT_EQ(platform::Send(socket, &byte, 1), SendOutcome::Sent);  // Receive is called next
       return platform::Receive(socket, &byte, 1).outcome;
     });
     char byte = 0;

@@ -1,4 +1,4 @@
-// What tests need beyond the platform layer: real pages, and a library to load and unload.
+// Helpers that the platform layer lacks: memory pages to change, and loading and unloading a library.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +8,8 @@
 
 #include "platform/memory.h"
 
-// A run of pages, readable, writable and zeroed. Their addresses are never reused. Any failure ends the program. One
-// thread per page at a time.
+// A run of new pages: readable, writable and zeroed. Nothing else is mapped into a removed page. Any failure aborts the
+// program. Each page may be used by one thread at a time.
 class Pages {
  public:
   explicit Pages(std::size_t pages);
@@ -18,18 +18,18 @@ class Pages {
   Pages& operator=(const Pages&) = delete;
 
   std::size_t Count() const { return count; }
-  // First byte of page `index`; Count() gives the end.
+  // The first byte of page `index`, or the end of the last page for Count().
   unsigned char* At(std::size_t index) const { return first + index * platform::kPageSize; }
   std::uintptr_t AddressOf(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(At(index)); }
   std::span<unsigned char> Bytes() const { return {first, At(count)}; }
 
   // Unmaps the page.
   void Remove(std::size_t index) const;
-  // Maps the page again, as at first.
+  // Maps the page again: readable, writable and zeroed.
   void Renew(std::size_t index) const;
   // Protects `run` pages from page `index` on.
   void SetProtection(std::size_t index, platform::Protection protection, std::size_t run = 1) const;
-  // Makes the page fault on the first access where the system has guard pages, otherwise on every access.
+  // Makes the page fault: on the first access if the system has guard pages, otherwise on every access.
   void Guard(std::size_t index) const;
 
  private:
@@ -39,8 +39,8 @@ class Pages {
 
 // `address` as a pointer.
 inline void* PointerTo(std::uintptr_t address) {
-  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): its purpose
+  return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): the purpose of the function
 }
 
-// Loads the library in this file, and unloads it again; ends the program when that can't be done. Any thread.
+// Loads and unloads the library in `file`. Aborts the program on failure. Any thread.
 void LoadAndUnload(const std::filesystem::path& file);

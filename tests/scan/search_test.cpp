@@ -22,7 +22,7 @@ struct Signature {
   scan::Pattern Pattern() const { return scan::MakePattern(bytes.data(), mask.c_str()); }
 };
 
-// The reference: the offset of the first match, as simply as possible.
+// The reference search, as simple as possible. Returns the offset of the first match.
 std::optional<std::size_t> FirstMatch(Code code, const Signature& signature) {
   for (std::size_t start = 0; start + signature.mask.size() <= code.size(); ++start) {
     std::size_t i = 0;
@@ -40,7 +40,7 @@ class Random {
  public:
   std::size_t Below(std::size_t limit) { return static_cast<std::size_t>(random() % limit); }
 
-  // Up to 500 bytes, at the start or at the end of `readable`.
+  // Fills up to 500 bytes at the start or the end of `readable`, and returns them.
   Code MakeCode(Code readable) {
     const std::size_t size = Below(Below(4) == 0 ? 500 : 100);
     const Code code = Below(2) == 0 ? readable.first(size) : readable.last(size);
@@ -49,7 +49,8 @@ class Random {
     return code;
   }
 
-  // Bytes from somewhere in the code, or past its end. Some are wildcards, and sometimes one byte is changed.
+  // Returns a signature of bytes from a random offset of `code` on, perhaps past its end. Some are wildcards, and
+  // sometimes one byte is changed.
   Signature MakeSignature(Code code) {
     const std::size_t from = Below(code.size() + 1), length = Below(Below(4) == 0 ? 60 : 8) + 1;
     const std::size_t wildcards = 1 + Below(5);
@@ -87,7 +88,8 @@ TEST(Search, AgreesWithAPlainSearch) {
     const scan::Filter filter = scan::MakeFilter(targets);
     const scan::Pattern& pattern = targets[0].pattern;
     const std::size_t longest = std::max(scan::Filter::kWidth, pattern.length);
-    if (scan::HasAvx2() && code.size() >= longest) {  // an unnecessary candidate would only cost time
+    // Both loops must find the same candidates. The search results alone would not show an unnecessary candidate.
+    if (scan::HasAvx2() && code.size() >= longest) {
       const std::size_t end = code.size() - longest + 1, from = random.Below(end);
       ASSERT_EQ(scan::kAvx2Loops.NextRun(code.data(), from, end, filter),
                 scan::kPlainLoops.NextRun(code.data(), from, end, filter));
@@ -113,7 +115,7 @@ TEST(Search, AgreesWithAPlainSearch) {
 }
 
 TEST(Search, PicksTheRarestBytes) {
-  // 00 and 48 are frequent, A7 is rare; 44 and 24 occur together far more often than their own frequencies suggest.
+  // 00 and 48 are frequent, A7 is rare. 44 and 24 occur together far more often than their own frequencies suggest.
   const struct {
     Signature signature;
     std::size_t rarest, nextRarest, run;

@@ -1,4 +1,4 @@
-// A build of the host on disk: a small 64-bit Windows executable that contains every signature once.
+// Builds the file of a host: a small 64-bit Windows executable that contains every signature once.
 #pragma once
 
 #include <algorithm>
@@ -25,7 +25,7 @@ class HostBuild {
     }
   }
 
-  // Adds a signature. If it leads to a variable, the variable is at `variable`.
+  // Adds a signature at `rva`. If the signature leads to a variable, that is at `variable`.
   HostBuild& Plant(std::string_view name, std::uint32_t rva, std::uint32_t variable = kData) {
     const sigcheck::SignatureEntry& row = RowOf(name);
     std::copy_n(row.signature.bytes.begin(), row.signature.length, &image.at(rva));
@@ -43,7 +43,7 @@ class HostBuild {
     return *this;
   }
 
-  // Adds an entry to the table of functions. A chained one is a later part of another function.
+  // Adds an entry to the table of functions. A chained entry is a later part of another function.
   HostBuild& AddFunction(std::uint32_t begin, std::uint32_t end, bool chained = false) {
     constexpr std::uint32_t kUnwinding = kFunctions + 0x800;
     Put(kUnwinding, 1).Put(kUnwinding + 4, 1 | 4 << 3);
@@ -52,7 +52,7 @@ class HostBuild {
     return Put(entry, begin).Put(entry + 4, end).Put(entry + 8, kUnwinding + (chained ? 4 : 0));
   }
 
-  // Extends the image to the fixed item offsets. The reference is in a section with these flags.
+  // Adds sections at the fixed item offsets. The reference leads to `variable` and is in a section with `flags`.
   HostBuild& AddLegacyItems(std::uint32_t variable, std::uint32_t flags) {
     constexpr auto kFunction = static_cast<std::uint32_t>(game::kLegacyItemFunction);
     constexpr auto kReference = static_cast<std::uint32_t>(game::kLegacyItemReference);

@@ -1,6 +1,7 @@
 """Runs sigcheck on an executable from the linker: program_test.py EXECUTABLE COMMAND...
 
-A stand-in host has its signatures in memory only. On Linux it is no Windows executable at all.
+The stand-in host has its signatures only in memory, so sigcheck must find none in its file. On Linux that file is not a
+Windows executable, and sigcheck must report that.
 """
 import json
 import pathlib

@@ -23,7 +23,7 @@ std::string Collapse(const std::string& text) {
 
 class RunSigcheck : public testing::Test {
  protected:
-  // Returns the file's name as an argument.
+  // Writes a file. Returns its path, in UTF-8.
   std::string Write(const Bytes& bytes, const char8_t* leaf = u8"host.exe") {
     const std::filesystem::path file = folder.Path() / leaf;
     std::ofstream(file, std::ios::binary)
@@ -32,8 +32,8 @@ class RunSigcheck : public testing::Test {
     return {name.begin(), name.end()};
   }
 
-  // Expects the output and the errors to contain the pieces of `text`, which "..." separates, in order. All white space
-  // is equal.
+  // Runs sigcheck. Expects its output, followed by its errors, to contain the pieces of `text` in order. The pieces are
+  // separated by "...", and all white space is equal.
   void Expect(const std::vector<std::string>& arguments, int status, const std::string& text) {
     std::ostringstream out, errors;
     EXPECT_EQ(sigcheck::Run(arguments, out, errors), status) << text;
@@ -100,7 +100,7 @@ TEST_F(RunSigcheck, ChecksABuild) {
       {ambiguous, 1,
        "\n item 21 0x1A00 0xE00 0x19AE in .text ambiguous...item is ambiguous; "
        "...\n match: 0x3146 (file 0x2546), leads to 0x30F4 in .text2\n and 5 more\n...the item grant is not valid"},
-      // where a signature is, and where it leads
+      // positions of a signature, and of the variable that it leads to
       {withWcm(kData + 0x800, kData), 1, "\n wcm 0 - - - missing every effect\n"},
       {withWcm(kText2 - 2, kData), 1, "\n wcm 0 - - - missing"},
       {withWcm(kText1 - 2, kData), 0, "\n wcm 1 0x1FFE 0x13FE 0x5000 in .data found"},
@@ -110,7 +110,7 @@ TEST_F(RunSigcheck, ChecksABuild) {
       {withWcm(kText2, 0x10), 1, " 0x10 in no section misplaced"},
       {withWcm(kText2, 0xFFFF0000), 1, " -0x10000 in no section misplaced"},
       {HostBuild().Damage("item").Plant("item", kText + 1), 1, " 0xFAF in no section misplaced"},
-      // the table of functions: the bridge calls `item` at 0x19AE and `warp` at 0x1902, but only changes `patch`
+      // the table of functions: the bridge calls `item` at 0x19AE and `warp` at 0x1902, but does not call `patch`
       {HostBuild().AddFunction(0x10, 0x20).AddFunction(0x19AE, 0x19AF), 0, ""},
       {HostBuild().AddFunction(0x10, 0x20).AddFunction(0x19AD, 0x19AF), 1,
        "item is misplaced... in .text, in the middle of a function, which is implausible"},
@@ -118,7 +118,7 @@ TEST_F(RunSigcheck, ChecksABuild) {
       {HostBuild().AddFunction(0x18F2, 0x1902).AddFunction(0x1903, 0x1910), 0, ""},
       {HostBuild().AddFunction(0x1902, 0x1903, true), 1, "warp is misplaced"},
       {HostBuild().AddFunction(0x1BFF, 0x1C01), 0, ""},
-      // the fixed item offsets, which the bridge takes wherever both can be read
+      // the fixed item offsets, which the bridge uses if both are readable
       {HostBuild().Damage("item").AddLegacyItems(kData, HostBuild::kCode), 0,
        "10 of 10 signatures found...missing not used: the fixed offsets are used\n...uses them (\"legacy\"); they are "
        "valid:\n"
@@ -139,11 +139,11 @@ TEST_F(RunSigcheck, ChecksTheHeaders) {
     std::size_t offset, width;
     std::uint64_t number;
     int status;
-    std::string text;  // a line of the sections, or the reason
+    std::string text;  // expected line of the sections, or expected error
   } cases[] = {
       {kText + 0x08, 4, 0, 0, "\n .text 0x1000 0x1000 0x400 0x1000 r-x\n"},              // no size in memory
-      {kText + 0x50 + 0x08, 4, 0x10, 0, "\n .text2 0x3000 0x1000 0x2400 0x1000 rwx\n"},  // more stored than that
-      {kBss + 0x14, 4, 0xFFFFFFFF, 0, "\n .bss 0x6000 0x1000 0x0 0x0 rw-\n"},            // an offset of no bytes
+      {kText + 0x50 + 0x08, 4, 0x10, 0, "\n .text2 0x3000 0x1000 0x2400 0x1000 rwx\n"},  // stored size is larger
+      {kBss + 0x14, 4, 0xFFFFFFFF, 0, "\n .bss 0x6000 0x1000 0x0 0x0 rw-\n"},            // offset, but no bytes
       {kText, 8, 0x363534330AFF1F7F, 0, "\n ????3456 0x1000 "},
       {0x00, 2, 0x5A4E, 2, "does not begin with \"MZ\""},
       {0x3C, 4, 0x7FFFFFFF, 2, "PE header should be at 0x7FFFFFFF"},

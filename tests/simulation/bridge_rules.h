@@ -1,5 +1,5 @@
-// A second implementation of the life of a request: what the bridge answers and when, and which effects it starts,
-// holds and ends. Whether an effect could be started, and the player's state after it, come from the recorded calls.
+// A second implementation of the life of a request. Predicts the bridge's messages, and which effects it starts, holds
+// and ends. The recorded calls provide the results of effects and the player's state after each of them.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +23,11 @@ struct Request {
   std::int64_t receivedMs = 0;
 };
 
-using Texts = std::vector<std::string>;  // what the app is sent, in order
+using Texts = std::vector<std::string>;  // messages sent to the app, in order
 
 // A request that arrives while the bridge is sending.
 struct Arrival {
-  std::size_t afterSends = 0;  // of the pass
+  std::size_t afterSends = 0;  // sends of the pass before it arrives
   Request request;
 };
 
@@ -38,7 +38,7 @@ class BridgeRules {
   void Receive(Request request) { waiting[request.id] = std::move(request); }
   void ReceiveStateRequest(std::uint32_t id) { stateRequest = id; }
 
-  // The timer task's answers at `nowMs`.
+  // Returns the answers that the timer task must send at `nowMs`, and removes their requests.
   Texts Expire(std::int64_t nowMs) {
     Texts answers;
     std::erase_if(waiting, [&](const auto& entry) {
@@ -51,11 +51,11 @@ class BridgeRules {
     return answers;
   }
 
-  // Makes a request arrive during the next pass, if the bridge sends often enough in it.
+  // Makes a request arrive during the next pass, if the pass sends enough messages.
   void Expect(Arrival next) { arrival = std::move(next); }
 
-  // What a pass at `now` nanoseconds sends over a link that is up. `before` is the player before it. Throws
-  // std::runtime_error when `effectCalls` are not the calls of the pass.
+  // Returns the messages that a pass at `now` (nanoseconds) must send. `before` is the player's state before the pass.
+  // Throws std::runtime_error if `effectCalls` are not the calls that the pass must make.
   Texts Pass(std::int64_t now, bool connected, bool linked, const PlayerState& before,
              std::vector<EffectCall> effectCalls) {
     player = before;
@@ -120,11 +120,11 @@ class BridgeRules {
       } catch (const EffectError&) {
         Send(Answer(request.id, 3, Because("effect could not be applied")));
       }
-      waiting.erase(request.id);  // a request with this id that arrived in between is dropped too
+      waiting.erase(request.id);  // drops a request with this id that has arrived since
     }
   }
 
-  // Checks that this is the next call, and returns its result.
+  // Checks that the next recorded call is `text`. Returns the call's result.
   DispatchResult Call(const std::string& text) {
     if (nextCall == calls.size() || calls[nextCall].text != text) {
       throw std::runtime_error((nextCall == calls.size() ? "no effect" : calls[nextCall].text) +
@@ -149,7 +149,8 @@ class BridgeRules {
     return !Settles(now) ? kLoading : player.isResting ? kResting : player.isSafe ? kSafeArea : kReady;
   }
 
-  // Of a player who is ready: a request before this one may have brought that about.
+  // Returns whether a ready player has been ready for 2 s. Counts from now if an earlier request of this pass has made
+  // the player ready.
   bool Settles(std::int64_t now) {
     if (!readySince) {
       readySince = now;
@@ -219,7 +220,7 @@ class BridgeRules {
   }
 
   PlayerState player{};
-  std::vector<EffectCall> calls;  // of this pass
+  std::vector<EffectCall> calls;  // recorded in this pass
   std::size_t nextCall = 0;
   std::map<std::uint32_t, Request> waiting;
   std::optional<std::uint32_t> stateRequest;

@@ -1,4 +1,4 @@
-// The numbers that a history is drawn from: the same seed gives the same on every system.
+// The random numbers of a history. A seed gives the same numbers on every system.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@ class Random {
  public:
   explicit Random(std::uint64_t seed) : engine(seed) {}
 
-  // 0 to `count` - 1.
+  // Returns a number from 0 to `count` - 1.
   std::uint32_t Below(std::size_t count) { return static_cast<std::uint32_t>(engine() % count); }
   bool Chance(std::uint32_t percent) { return Below(100) < percent; }
 

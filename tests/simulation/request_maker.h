@@ -1,4 +1,4 @@
-// The app's messages, drawn at random: their bytes, and what they mean.
+// Makes random messages of the app: their bytes and their meaning.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +13,13 @@ struct Message {
     StartOrStop,
     State,
     Echo,
-    Nothing,  // has no answer
+    Nothing,  // gets no answer
     NotUtf8,  // dropped, together with everything that arrives in the same chunk
   };
   Kind kind = Kind::Nothing;
   Request request;
-  std::string bytes;  // including the 0 bytes at their ends
+  std::string bytes;  // including the 0 byte at the end
 };
 
-// Some requests use an id of `running`, the effects that run.
+// Makes a random message. Some requests use an id from `running`, the ids of running effects.
 Message MakeMessage(Random& random, const std::vector<std::uint32_t>& running);

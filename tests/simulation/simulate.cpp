@@ -1,10 +1,9 @@
-// Plays histories of 50 to 200 passes, each drawn from the seed and its number, and compares the bridge with the rules
-// after every pass:
+// Plays random histories of 50 to 200 passes and compares the bridge with the rules after every pass:
 //
 //   simulate [--seed N] [--histories N] [--seconds N] [--history N]
 //
-// Ends after the histories or the seconds, or plays only the history with a number. Prints one line of JSON. Everything
-// runs on one thread, so a history depends on its seed alone.
+// Ends after --histories histories or --seconds seconds. --history plays only the history with this number. Prints one
+// line of JSON. Everything runs on one thread, so a history depends only on the seed and its number.
 #include <fmt/format.h>
 
 #include <chrono>
@@ -44,7 +43,7 @@ constexpr std::int64_t kMillisecond = 1'000'000;
 constexpr std::int64_t kTimerPeriod = 500 * kMillisecond;
 constexpr std::int64_t kRetryDelay = 2000 * kMillisecond;
 
-using Broken = std::runtime_error;  // the bridge breaks a rule
+using Broken = std::runtime_error;  // thrown when the bridge breaks a rule
 
 std::string Shown(std::string_view bytes) {
   std::string text;
@@ -118,10 +117,10 @@ class History {
     for (std::uint32_t left = 50 + random.Below(151); left > 0; --left) {
       Step();
     }
-    Stall();  // every request is answered by now
+    Stall();  // every remaining request times out
   }
 
-  // One history in 32 begins before the host has unpacked what the bridge searches for.
+  // One history in 32 begins before the host has unpacked the code that the bridge searches for.
   void Begin() {
     if (random.Below(32) == 0) {
       host.SetLinked(false);
@@ -160,7 +159,7 @@ class History {
     MoveClock(whole * kMillisecond + (random.Chance(30) ? random.Below(1'000'000) : 0));
   }
 
-  // Makes no pass for so long that waiting requests time out.
+  // Lets 16 s pass without a pass of the worker, so that waiting requests time out.
   void Stall() {
     for (int i = 0; i < 32; ++i) {
       MoveClock(kTimerPeriod);
@@ -203,7 +202,7 @@ class History {
   void ExpectAttempt(bool due) {
     std::vector<std::shared_ptr<one_thread::Task>> started = one_thread::TakeStarted();
     if (started.size() != (due ? 1U : 0U)) {
-      for (const auto& attempt : started) {  // otherwise the next history would wait for it
+      for (const auto& attempt : started) {  // otherwise the next history would start with it
         link.EndAttempt(*attempt, answer);
       }
       throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");
@@ -214,7 +213,7 @@ class History {
     Note("an attempt to connect, answered " + std::to_string(static_cast<int>(answer)));
     refusedAt = answer == ConnectOutcome::Refused ? std::optional(now) : std::nullopt;
     link.EndAttempt(*started.front(), answer);
-    // Attempts that fail at once are made in every pass, so a few are enough.
+    // Unless an attempt is refused, the bridge repeats it in every pass. A few are enough.
     if (random.Chance(30)) {
       answer = ConnectOutcome::Connected;
     }
@@ -237,7 +236,7 @@ class History {
       chunk.append(message.bytes, 0, cut);
       tail = message.bytes.substr(cut);
       tailOf = message;
-      // An object is complete without the 0 byte behind it.
+      // An object is a complete message even before its 0 byte arrives.
       if (tail.empty() || (tail.size() == 1 && message.kind != Message::Kind::Nothing)) {
         whole.push_back(std::move(message));
         tailOf.kind = Message::Kind::Nothing;
@@ -248,7 +247,7 @@ class History {
     }
     Note("the app sends " + Shown(chunk));
     if (random.Chance(5)) {
-      link.receiver->Step();  // nothing has come yet
+      link.receiver->Step();  // a step without new bytes
     }
     link.app->Push(chunk);
     link.receiver->Step();
@@ -340,17 +339,17 @@ class History {
   int passesToLink = 0;
   platform::ConnectOutcome answer = platform::ConnectOutcome::Connected;
   std::optional<std::int64_t> refusedAt;
-  std::string tail;  // rest of a message whose beginning has been received
-  Message tailOf;
+  std::string tail;  // the rest of a message that has been sent in part
+  Message tailOf;    // that message
   std::size_t sendsToArrival = 0;
-  std::vector<std::uint32_t> lastIds;  // of the requests delivered last
+  std::vector<std::uint32_t> lastIds;  // ids of the requests delivered last
   Played played;
-  std::deque<std::string> events;  // the last ones
+  std::deque<std::string> events;  // the latest ones, for the report of a failure
 };
 
 constexpr std::size_t kMostFailures = 3;
 
-// Plays one history. Everything is as at load, except that the app is connected and the bridge linked.
+// Plays one history. It begins with the state at load, but with the app connected and the bridge linked to the host.
 Played PlayOnce(SimulatedHost& host, AppLink& link, std::uint64_t seed) {
   host.Reset(seed);
   if (!game::is_initialised() && !game::init()) {

@@ -9,7 +9,7 @@ namespace {
 
 SimulatedHost* simulatedHost = nullptr;
 
-// Each as likely as any other.
+// One entry is picked at random. Repeated entries are more likely.
 constexpr std::string_view kEvents[] = {"load on",
                                         "load off",
                                         "load off",

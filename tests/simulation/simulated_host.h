@@ -1,5 +1,5 @@
-// The host of the simulation: an in-memory world whose player lives through random events, and a catalogue whose
-// effects are recorded instead of carried out.
+// The simulation's host: an in-memory world with random events, and a fake effect catalogue that only records the calls
+// of effects.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "standin/duskhollow/console.h"
 #include "tests/simulation/random.h"
 
-// The parts of the state that decide whether an effect can be taken.
+// The parts of the player's state that decide whether an effect may start.
 struct PlayerState {
   bool hpReads, isAlive, isReady, isResting, isSafe;
 };
@@ -25,24 +25,24 @@ struct EffectCall {
   PlayerState after;
 };
 
-// One per process. Its calls of the bridge's worker are on one thread.
+// One per process. Not thread-safe.
 class SimulatedHost {
  public:
   SimulatedHost();
 
-  // Resets everything to its state at load; `seed` decides what happens.
+  // Resets the host to its state at load, with the code unpacked. `seed` determines the later events.
   void Reset(std::uint64_t seed);
 
-  // Makes a random event happen. Returns it as a line of the host's console.
+  // Makes a random event happen. Returns the event, a line of the host's console or "repair" or "recover".
   std::string_view Act();
 
-  // Whether the host has unpacked the code that leads the bridge to the world's characters.
+  // Sets whether the host has unpacked the signature that leads to the world's characters. The bridge needs it to link.
   void SetLinked(bool isLinked);
   [[nodiscard]] bool IsLinked() const { return linked; }
 
   [[nodiscard]] PlayerState State() const;
 
-  // Called by the fake catalogue: records the call and draws its result. Some calls throw or make an event happen.
+  // Called by the fake catalogue. Records the call and returns a random result. Some calls throw or cause an event.
   DispatchResult Call(std::string text);
   std::vector<EffectCall> TakeCalls() { return std::exchange(calls, {}); }
 

@@ -1,4 +1,4 @@
-// The settings are read once for the process, so this is the only test of its program.
+// The settings are read once per process, so this program has no other test.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// The settings that differ from their defaults, in one line.
+// Returns the settings that differ from their defaults, in one line.
 std::string Changes(const std::string& ini) {
   const BridgeSettings settings = ReadSettings(ini);
   return std::string(settings.logTcpMessages ? "" : "tcp off;") + (settings.logConnectionEvents ? "" : "events off;") +

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr char kHeader[] = "[2024-02-29 23:05:09] [INFO] duskhollow-ks-tcp version 1.0.0\n";
 constexpr char kInfo[] = "[2024-02-29 23:05:09] [INFO] ";
-constexpr std::size_t kMaxPathLength = 259;  // in units, of a Windows path without its final 0
+constexpr std::size_t kMaxPathLength = 259;  // in the path's native characters, without the final 0
 
 fs::path localData;
 
@@ -38,7 +38,7 @@ class LogFile : public testing::Test {
     Log::OpenIn(libraryFile, []() noexcept -> platform::Path { return localData; });
   }
 
-  // Returns the log of a run, without its header.
+  // Opens the log, calls `write` and closes the log. Returns the lines after the header.
   template <class Write>
   std::string Logged(Write write) {
     Open(library);
@@ -49,7 +49,7 @@ class LogFile : public testing::Test {
     return text.substr(std::min(text.size(), sizeof kHeader - 1));
   }
 
-  // A path of exactly `units` units.
+  // Returns a path of exactly `units` native characters.
   fs::path OfLength(std::size_t units) const {
     return temporary.Path() / std::string(units - temporary.Path().native().size() - 1, 'x');
   }
@@ -148,7 +148,7 @@ TEST_F(LogFile, IgnoresWritesWhileClosedAndOpensOnce) {
 TEST_F(LogFile, CloseDoesNotWaitForAnotherThread) {
   localData = temporary.Path();
   Log::OpenIn({}, []() noexcept -> platform::Path {
-    std::thread(&Log::Close).join();  // this thread is inside the log: waiting for it would never end
+    std::thread(&Log::Close).join();  // OpenIn waits for Close here, so Close must not wait for OpenIn
     return localData;
   });
   Log::Write(LogLevel::Info, "still open");
@@ -167,7 +167,7 @@ TEST_F(LogFile, KeepsLinesFromSeveralThreadsWhole) {
       });
     }
   });
-  const std::size_t size = sizeof kInfo + 300;  // of a line
+  const std::size_t size = sizeof kInfo + 300;  // size of a line
   ASSERT_EQ(text.size(), 1000 * size);
   for (std::size_t start = 0; start < text.size(); start += size) {
     ASSERT_EQ(text.substr(start, size), kInfo + std::string(300, text[start + size - 2]) + '\n');

@@ -38,7 +38,7 @@ TEST(FormerHandlers, ReceiveEveryOtherSignal) {
   const struct {
     const char* what;
     void (*install)();
-    void (*act)();  // with the guards' handlers installed
+    void (*act)();  // called once the guards' handlers are installed
     int outcome;    // exit status, or minus the signal's number
   } cases[] = {
       {"a plain handler", [] { signal(SIGTRAP, [](int number) { _exit(number == SIGTRAP ? kHandled : 1); }); },

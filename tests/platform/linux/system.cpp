@@ -16,7 +16,7 @@ unsigned char* Map(void* address, std::size_t size, int flags) {
   return static_cast<unsigned char*>(pages);
 }
 
-// Far below the addresses that the system picks, so that nothing is mapped into a gap.
+// Returns a new address far below those that the system picks, so that nothing else is mapped into a removed page.
 void* NextPlace(std::size_t size) {
   constexpr std::uintptr_t kFirst = 0x2000'0000'0000;
   static std::uintptr_t next = kFirst;

@@ -16,7 +16,7 @@ void Read(const volatile unsigned char* byte) {
   static_cast<void>(*byte);
 }
 
-// Frames so large that an overflow may skip a page of the stack.
+// The frames are larger than a page, so that an overflow may skip pages of the stack.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
 void OverflowTheStack(volatile unsigned char* below) {
@@ -27,7 +27,7 @@ void OverflowTheStack(volatile unsigned char* below) {
 }
 #pragma GCC diagnostic pop
 
-// Faults, handles the fault and returns, as the host's compiler builds it.
+// Faults, handles the fault itself and returns, in the form that the host's compiler generates.
 extern "C" void HandleOwnFault();
 asm(R"(
         .intel_syntax noprefix
@@ -96,7 +96,7 @@ std::vector<GuardedCallRow> SystemCalls() {
   return rows;
 }
 
-// A thread's stack ends in a guard page. An access makes the system extend the stack.
+// Guarded pages are special: a thread's stack ends in one, and the system extends the stack when it is accessed.
 std::vector<PageRow> SystemPages() {
   return {{"guarded", &Guard<PAGE_READWRITE>, false}, {"guarded code", &Guard<PAGE_EXECUTE_READ>, false}};
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-// Two functions and a later part of the second, with the table that the system unwinds them by.
+// An image with two functions, a separate part of the second one, and the table that the system uses to unwind them.
 struct Image {
   unsigned char code[0x100];
   RUNTIME_FUNCTION table[3];

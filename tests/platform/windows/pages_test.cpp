@@ -7,7 +7,7 @@
 
 namespace {
 
-// The host may use protections that the bridge never sets, such as copy-on-write for unpacked code.
+// The host may use protections that the bridge never sets, for example copy-on-write for unpacked code.
 TEST(WindowsPages, QueryReportsEveryProtection) {
   const HANDLE section =
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_EXECUTE_READWRITE, 0, platform::kPageSize, nullptr);

@@ -16,7 +16,7 @@ unsigned char* Allocate(void* address, std::size_t size, DWORD kind) {
 
 }  // namespace
 
-// The range stays reserved while its pages come and go.
+// The range stays reserved while single pages are removed and renewed.
 Pages::Pages(std::size_t pages)
     : first(Allocate(nullptr, pages * platform::kPageSize, MEM_RESERVE | MEM_COMMIT)), count(pages) {}
 
