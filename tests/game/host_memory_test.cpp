@@ -28,7 +28,7 @@ std::array<platform::NativeProtection, 2> ProtectionsOf(const Pages& pages) {
 TEST(HostMemory, WriteCodeRestoresEveryProtection) {
   const Pages pages(3);
   const std::array<std::uint8_t, 4> code{0x90, 0x90, 0x90, 0xC3};
-  const HostAddress acrossTwoPages = pages.AddressOf(1) - 2;
+  const HostAddress acrossTwoPages = pages.AddressOf(1) - 1;
   const void* const unreadable = pages.At(2);
   pages.SetProtection(2, Protection::NoAccess);
   for (const Protection protection : {Protection::NoAccess, Protection::Read, Protection::ReadWrite,
@@ -55,9 +55,9 @@ TEST(HostMemory, WriteCodeRestoresEveryProtection) {
   EXPECT_FALSE(game::write_code(acrossTwoPages, code.data(), ~std::size_t{0}));
   pages.Remove(1);
   EXPECT_FALSE(game::write_code(acrossTwoPages, code.data(), code.size()));
-  std::array<std::uint8_t, 2> written{};
-  EXPECT_TRUE(game::read(acrossTwoPages, written.data(), written.size()));
-  EXPECT_EQ(written, (std::array<std::uint8_t, 2>{0x90, 0x90}));
+  std::uint8_t written = 0;
+  EXPECT_TRUE(game::read_value(acrossTwoPages, written));
+  EXPECT_EQ(written, 0x90);
   EXPECT_FALSE(game::write(acrossTwoPages, code.data(), 1)) << "a refusal leaves the protection as it was";
 }
 

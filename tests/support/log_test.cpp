@@ -121,7 +121,7 @@ TEST_F(LogFile, WritesStampedLinesInPrintfFormats) {
                4000000000U, 7, 0.5, 0x123456789ABCDEFULL, "cut", '!');
     Log::Write(LogLevel::Info, "%.5000s", std::string(5000, 'm').c_str());
     Log::WriteWide(LogKind::Traffic, u"cut at\u0100this");
-    for (const unsigned second : {10, 59, 9}) {
+    for (const unsigned second : {10U, 59U, 9U}) {
       fake_clock::localSecond = second;
       Log::Write(LogLevel::Warn, "now");
     }
