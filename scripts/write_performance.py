@@ -114,7 +114,7 @@ def weight_section(topic, weight):
 def section(name, topic, programs):
     measured = programs[name]
     lines = [f"## {topic['title']}", "", topic["about"], ""]
-    lines += ["| what | target | figure | |", "|---|---|---|---|"]
+    lines += ["| ratio of times | target | figure | |", "|---|---|---|---|"]
     lines += [ratio_row(ratio, name, programs) for ratio in topic["ratios"]]
     lines += ["", "| benchmark | time | |", "|---|---|---|"]
     lines += [time_row(benchmark, measured) for benchmark in sorted(measured.times)]

@@ -9,7 +9,7 @@
 
 enum class Targets { One, All };
 
-// Kills one or all of the enemies nearby, or of the bosses if `bosses` is true. Refused if none could be killed.
+// Kills one or all nearby enemies, or nearby bosses if `bosses` is true. Refused if none could be killed.
 struct EnemyKill {
   Targets targets;
   bool bosses;

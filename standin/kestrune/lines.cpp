@@ -15,17 +15,19 @@ constexpr std::string_view kMarkdownHead = R"(# Effect codes
 
 <!-- Written by `kestrune list --markdown`. Change src/effects/catalogue.cpp and write it again. -->
 
-A request names a code. If arguments are listed, one of them follows the code after "_", as in `skin_teal`. A weapon's code
-may end with its upgrade level: `weapl_dagger_3`.
+A request contains a code. If the table lists arguments for a code, append one of them after "_", as in `skin_teal`. A
+weapon's code may end with an upgrade level: `weapl_dagger_3`.
 
-- A *timed* effect with a duration is kept applied for that long, pauses while the game can't be played, and is undone at
-  its end. Without a duration it is applied once and not undone. `stopall` and `clearState` undo all running effects.
-- Every effect is refused (`NotApplied`, "effect could not be applied") while the game is loading or has been ready for less
-  than 2 s, while the player is dead or resting at a grace, and when the bridge can't find the values it needs. The last
-  column lists what else an effect is refused for.
-- A code or argument that is not listed is answered `Failure`, "unknown effect". An unknown argument of a spawn is refused.
-- Two timed effects on one value, such as `skin_red` and then `skin_blue`: the newer one shows while both run. Each undo
-  restores the value that was last saved. The start of `skin_blue` saved red, so red comes back at the end of either.
+- A *timed* effect lasts for its duration, pauses while the game can't be played, and is then undone. Without a duration
+  it is applied once and not undone. `stopall` and `clearState` undo all running effects.
+- Every effect is refused (`NotApplied`, "effect could not be applied") while the game is loading or has been ready for
+  less than 2 s, while the player is dead or resting at a grace, and when the bridge can't find the values it needs. The
+  last column lists further reasons.
+- A code or argument that is not listed is answered with `Failure`, "unknown effect". Only a spawn with an unknown
+  argument is refused instead.
+- If two timed effects change the same value, for example `skin_red` and then `skin_blue`, the newer one shows while both
+  run. Each undo restores the last saved value. `skin_blue` saved red when it started, so red comes back whichever of the
+  two ends.
 )";
 
 constexpr std::string_view kTableHead =

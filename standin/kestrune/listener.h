@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include <boost/asio.hpp>  // after <utility>, which it uses
+#include <boost/asio.hpp>  // must follow <utility>, which it uses but does not include
 
 namespace kestrune {
 

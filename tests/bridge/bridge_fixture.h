@@ -43,13 +43,13 @@ class BridgeFixture : public testing::Test {
     link.EndAttempt(*one_thread::TakeStarted().at(0), platform::ConnectOutcome::Connected);
   }
 
-  // Makes a pass `milliseconds` after the last one.
+  // Runs a pass `milliseconds` after the last one.
   static void Pass(std::int64_t milliseconds = 100) {
     fake_clock::Advance(milliseconds);
     RunPass();
   }
 
-  // Makes passes until a ready player has settled. Discards the messages sent and the lines logged so far.
+  // Runs passes until a ready player has settled. Discards the messages sent and the lines logged so far.
   void Settle() {
     Pass();
     ReceivedInPass(2000);
@@ -69,7 +69,7 @@ class BridgeFixture : public testing::Test {
   void Stop(std::uint32_t id, const std::string& code) { Request(id, 2, ",\"code\":\"" + code + "\""); }
   void AskForState(std::uint32_t id) { Request(id, 253, ""); }
 
-  // Makes a pass. Returns the messages that the app has received since the last call, without their 0 bytes.
+  // Runs a pass. Returns the messages that the app has received since the last call, without their 0 bytes.
   Texts ReceivedInPass(std::int64_t milliseconds = 100) {
     Pass(milliseconds);
     Texts texts = link.app ? link.app->TakeSends() : Texts();
@@ -79,7 +79,7 @@ class BridgeFixture : public testing::Test {
     return texts;
   }
 
-  // Makes a pass. Returns the player's width at the moment of each send.
+  // Runs a pass. Returns the player's width at the moment of each send.
   std::vector<float> ScalesAtSendsOfPass() {
     std::vector<float> scales;
     link.app->AfterSends([&] { scales.push_back(Scale()); });
@@ -88,7 +88,7 @@ class BridgeFixture : public testing::Test {
     return scales;
   }
 
-  // Makes a pass. Returns the lines logged since log.Take() was last called.
+  // Runs a pass. Returns the lines logged since log.Take() was last called.
   Texts LoggedInPass() {
     Pass();
     return log.Take();

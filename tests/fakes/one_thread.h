@@ -1,4 +1,4 @@
-// The connector's tasks without threads: the test makes each step. Linked in place of connector/tasks.cpp.
+// The connector's tasks without threads: the test runs each step. Linked in place of connector/tasks.cpp.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,7 @@ class Task {
  public:
   explicit Task(std::function<bool()> toRepeat) : step(std::move(toRepeat)) {}
 
-  // Makes one step. Returns false if the task has ended.
+  // Runs one step. Returns false if the task has ended.
   bool Step() {
     const bool continues = step();
     if (!continues) {

@@ -21,7 +21,7 @@ struct Peer {
   void Close() { closed = true; }
   // Breaks the connection: all later receives and sends fail.
   void Break() { broken = true; }
-  // Calls `action` after each send. The bridge still holds the locks of the send.
+  // Calls `action` at the end of each successful send, while the bridge still holds its locks.
   void AfterSends(std::function<void()> action) { afterSends = std::move(action); }
   // Returns the bytes of each send since the last call, in order.
   std::vector<std::string> TakeSends() { return std::exchange(sends, {}); }

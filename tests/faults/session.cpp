@@ -1,6 +1,6 @@
-// Plays one session of the bridge with the app and the host, in which the given call fails: start-up with settings and
-// a log, the link to the host, the connection, requests for the state, several effects, a loading screen, stops, a lost
-// connection and a new one. Then no call fails any more, and the bridge must recover.
+// Plays one session of the bridge with the app and the host, and makes the given call fail. The session consists of
+// start-up with settings and a log, the link to the host, the connection, state requests, several effects, a loading
+// screen, stops, a lost connection and a new one. After that all calls succeed again, and the bridge must recover.
 //
 //   faults [KIND NUMBER once|onwards]
 //

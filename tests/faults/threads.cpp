@@ -22,7 +22,7 @@ struct Task {
 std::vector<std::shared_ptr<Task>> tasks;
 bool hasWorker = false;
 
-// Makes one step of the task. Returns false if the task has ended.
+// Runs one step of the task. Returns false if the task has ended.
 bool Step(Task& task) {
   calls::isTheBridge = true;
   bool isLiving = false;

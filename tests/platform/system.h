@@ -1,4 +1,5 @@
-// Helpers that the platform layer lacks: memory pages to change, and loading and unloading a library.
+// Test helpers that the platform layer lacks: mapping, unmapping and protecting pages, and loading and unloading a
+// library.
 #pragma once
 
 #include <cstddef>

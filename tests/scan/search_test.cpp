@@ -40,7 +40,7 @@ class Random {
  public:
   std::size_t Below(std::size_t limit) { return static_cast<std::size_t>(random() % limit); }
 
-  // Fills up to 500 bytes at the start or the end of `readable`, and returns them.
+  // Writes fewer than 500 random bytes at the start or the end of `readable`, and returns that range.
   Code MakeCode(Code readable) {
     const std::size_t size = Below(Below(4) == 0 ? 500 : 100);
     const Code code = Below(2) == 0 ? readable.first(size) : readable.last(size);
