@@ -41,7 +41,7 @@ std::optional<std::uint32_t> ReadId(const Request& request) {
   return id && *id >= 0 ? std::optional(static_cast<std::uint32_t>(*id)) : std::nullopt;
 }
 
-// Returns the code for the log, or an empty text if it is not UTF-8. A bad code must not drop the request.
+// Returns the code for the log, or an empty string if it is not UTF-8. A bad code must not drop the request.
 std::u16string LoggedCode(std::string_view code) noexcept {
   try {
     return ToUtf16(code);

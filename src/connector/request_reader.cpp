@@ -24,7 +24,7 @@ std::string_view TrimEnd(std::string_view text) noexcept {
   return text.substr(0, text.find_last_not_of(kBlanks) + 1);
 }
 
-// Returns the text after the first `pattern`, or an empty text if there is none.
+// Returns the text after the first `pattern`, or an empty string if there is none.
 std::string_view After(std::string_view pattern, std::string_view text) noexcept {
   const std::size_t found = text.find(pattern);
   return found == kNotFound ? std::string_view() : text.substr(found + pattern.size());
@@ -55,7 +55,7 @@ std::string ReadValue(std::string_view text, std::string_view ends) {
                                : std::string(TrimEnd(text.substr(0, text.find_first_of(ends))));
 }
 
-// Returns the first element of "parameters", or an empty text if there is none.
+// Returns the first element of "parameters" if it is an array, or its string "value" if it is an object. Otherwise empty.
 std::string ReadListedParameter(const Request& request) {
   const std::size_t offset = request.keys[static_cast<std::size_t>(Key::Parameters)].first;
   if (offset == kNotFound) {

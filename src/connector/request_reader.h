@@ -16,7 +16,7 @@ enum class Key : std::size_t { Type, Id, Code, Duration, Quantity, Viewer, Param
 // A message and the offsets of its keys, found in one pass. `text` must outlive the request.
 //
 // A key counts if a colon directly follows its closing quote and the nearest non-blank byte before its opening quote is
-// "{" or ",", at any depth. "parameters" counts after any byte.
+// "{" or ",", at any depth. For "parameters", only the colon is required.
 struct Request {
   explicit Request(std::string_view message) noexcept;
 
@@ -42,8 +42,9 @@ struct Request {
 // if there is none.
 [[nodiscard]] std::string ReadViewer(const Request& request);
 
-// Returns the first element of "parameters". If there is none and the code starts with "colorstore" or "ccolorstore",
-// returns the part of the code after its first "_". Otherwise empty.
+// Returns the first element of "parameters" if it is an array, or its string "value" if it is an object. If there is
+// neither and the code starts with "colorstore" or "ccolorstore", returns the part of the code after its first "_".
+// Otherwise empty.
 [[nodiscard]] std::string ReadParameters(const Request& request);
 
 // Reads a signed 32-bit decimal integer; white space and one sign may come first. False, with `value` unchanged, if

@@ -20,7 +20,7 @@ constexpr char kPreviousFileName[] = "duskhollow_ks_tcp.log.prev";
 constexpr char kFallbackFolder[] = "duskhollow-ks-tcp";
 
 constexpr std::size_t kLineBuffer = 1024;
-constexpr std::size_t kMaxLine = kLineBuffer - 2;  // without its line feed
+constexpr std::size_t kMaxLine = kLineBuffer - 2;  // leaves room for the line feed and the NUL
 
 struct State {
   std::mutex lock;

@@ -40,7 +40,7 @@ void StoreDisplacement(std::uint8_t* field, std::size_t from, std::size_t to) {
   std::memcpy(field, &displacement, sizeof displacement);
 }
 
-//  E9 dd dd dd dd           jmp target; the displacement counts from the jump's end
+//  E9 dd dd dd dd           jmp target; the displacement is relative to the jump's end
 std::array<std::uint8_t, 5> NearJump(std::size_t from, std::size_t to) {
   std::array<std::uint8_t, 5> code{0xE9};
   StoreDisplacement(&code[1], from + code.size(), to);

@@ -24,7 +24,7 @@ TEST_F(Connection, ConnectsWhenTheAttemptEnds) {
   EXPECT_FALSE(connector.IsConnected());
   link.EndAttempt(*attempt, ConnectOutcome::Connected);
   EXPECT_TRUE(connector.IsConnected());
-  EXPECT_EQ(link.app->sendLimitMs, 15'000U) << "an app that does not read must not hold the worker for ever";
+  EXPECT_EQ(link.app->sendLimitMs, 15'000U) << "an app that does not read must not block the worker forever";
   EXPECT_EQ(log.Take(), (Lines{kConnecting, "", kConnected, ""}));
 }
 

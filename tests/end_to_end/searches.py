@@ -37,7 +37,7 @@ START = b'{"id":%d,"type":1,"code":"%s","duration":%d,"viewer":"Ann {\\"}"}\0'
 MESSAGE = re.compile(rb'\{"id":\d+(,"type":241,"status":0|,"type":253,"state":-?\d+'
                      rb'|, "status":[0-8](, "timeRemaining":\d+)?(,"message":"[a-z ]+")?)\}')
 LINE_START = rb"\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[(?:INFO|WARN|ERROR|VERB)\] "
-# Matches one line of the log file. A log text that ends in a line feed is followed by a blank line.
+# Matches one line of the log file. If a logged message itself ends in a line feed, a blank line follows it.
 WHOLE_LINE = re.compile(LINE_START + rb"(?:(?!" + LINE_START + rb").)+\n|\n")
 
 
@@ -180,7 +180,7 @@ class Link:
         for _ in range(count):
             while (message := self.message()) != reply:
                 assert b'"type":241' not in message, f"another echo: {message!r}"
-        self.figures["echoes that waited"] += count
+        self.figures["unread echoes"] += count
         self.reconnect()  # the last request may be cut off
 
     def unread_for_good(self):
@@ -210,7 +210,7 @@ class Link:
 
     def conclude(self):
         for (name, largest), first, last in zip(self.LARGEST_GROWTH.items(), self.held_at_first, self.held()):
-            self.figures[f"{name} more"] = last - first
+            self.figures[f"extra {name}"] = last - first
             assert last - first <= largest, f"{name}: {first} at first, {last} at last"
         self.app.close()
 

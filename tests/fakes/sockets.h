@@ -1,5 +1,5 @@
-// Sockets in memory. The bridge and the app are on one thread, so no call ever waits. Linked in place of the platform
-// layer's sockets: before `platform`.
+// Sockets in memory. The bridge and the app are on one thread, so no call ever waits. Test programs
+// link this library before `platform`, so that it replaces the platform layer's sockets.
 #pragma once
 
 #include <functional>
@@ -51,8 +51,8 @@ inline void AnswerConnects(platform::ConnectOutcome outcome) {
 inline std::string LastAddress() {
   return lastAddress;
 }
-// Returns the newest connection. Throws std::runtime_error if there is none or it was returned before. Not inline, so
-// that the linker uses this library's sockets.
+// Returns the newest connection. Throws std::runtime_error if there is none or it was returned before. Not inline:
+// a call to it makes the linker use this library's sockets.
 std::shared_ptr<Peer> TakePeer();
 
 }  // namespace fake_sockets

@@ -64,7 +64,7 @@ class Session {
     jump.assign(standin::image::PatchedJump().begin(), standin::image::PatchedJump().end());
   }
 
-  // Returns the complaints, or an empty text.
+  // Runs the session. Returns a description of every failed check; empty if all passed.
   std::string Run() {
     const std::ptrdiff_t descriptors = Descriptors();
     calls::counting = true;
@@ -251,7 +251,7 @@ class Session {
     const std::ptrdiff_t ends = app.IsConnected() ? 2 : 0;
     const std::ptrdiff_t more = Descriptors() - before - ends;
     if (more != 0 && more != 1) {  // 1 if the log is open
-      Complain(std::to_string(more) + " descriptors more than before, the log's among them");
+      Complain(std::to_string(more) + " extra descriptors, including the log's");
     }
   }
 

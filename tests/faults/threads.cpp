@@ -10,14 +10,12 @@
 #include "bridge/main_loop.h"
 #include "connector/tasks.h"
 #include "tests/fakes/clock.h"
+#include "tests/fakes/one_thread.h"
 #include "tests/faults/calls.h"
 
 namespace {
 
-struct Task {
-  std::function<bool()> step;
-  std::promise<void> ended;
-};
+using one_thread::Task;
 
 std::vector<std::shared_ptr<Task>> tasks;
 bool hasWorker = false;
@@ -27,13 +25,10 @@ bool Step(Task& task) {
   calls::isTheBridge = true;
   bool isLiving = false;
   try {
-    isLiving = task.step();
+    isLiving = task.Step();
   } catch (const std::exception&) {  // an exception ends the task, as it ends a real thread of the connector
   }
   calls::isTheBridge = false;
-  if (!isLiving) {
-    task.ended.set_value();
-  }
   return isLiving;
 }
 
@@ -76,8 +71,8 @@ std::future<void> StartRepeating(std::function<bool()> step) {
   if (calls::Fails("thread")) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   }
-  tasks.push_back(std::make_shared<Task>(std::move(step), std::promise<void>()));
-  return tasks.back()->ended.get_future();
+  tasks.push_back(std::make_shared<Task>(std::move(step)));
+  return tasks.back()->Ended();
 }
 
 // The linker's wrapper of platform::StartDetached, by its mangled name.

@@ -64,7 +64,7 @@ TEST(ChangingPages, EveryCopyReturns) {
   pages.Remove(kPages - 1);
   std::atomic<bool> done = false;
   std::thread changer([&] {
-    for (std::mt19937_64 random(testing::UnitTest::GetInstance()->random_seed()); !done;) {
+    for (std::mt19937_64 random(static_cast<unsigned>(testing::UnitTest::GetInstance()->random_seed())); !done;) {
       Change(pages, random() % (kPages - 2), random());
     }
   });

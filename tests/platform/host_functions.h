@@ -9,7 +9,7 @@
 #define ADDRESS_OF(function) reinterpret_cast<std::uintptr_t>(&(function))
 
 // An address in the first page, which no system maps. It is not null, because the compiler may assume that a null
-// pointer is never used.
+// pointer is never dereferenced.
 inline volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 
 // Overwrites its argument area and every volatile register, then returns.

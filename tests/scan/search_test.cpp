@@ -72,7 +72,7 @@ class Random {
 TEST(Search, AgreesWithAPlainSearch) {
   Random random;
   const Pages pages(4);
-  for (const std::size_t unreadable : {0, 3}) {
+  for (const std::size_t unreadable : {0U, 3U}) {
     pages.SetProtection(unreadable, platform::Protection::NoAccess);
   }
   int cases = 0, hits = 0;

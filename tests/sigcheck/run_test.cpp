@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <ranges>
 #include <regex>
 #include <sstream>
 
@@ -38,10 +37,10 @@ class RunSigcheck : public testing::Test {
     std::ostringstream out, errors;
     EXPECT_EQ(sigcheck::Run(arguments, out, errors), status) << text;
     EXPECT_EQ(std::ranges::count(errors.str(), '\n'), status == 2 ? 1 : 0) << errors.str();
-    const std::string output = Collapse(out.str() + errors.str()), pieces = Collapse(text);
+    const std::string output = Collapse(out.str() + errors.str()), pieces = Collapse(text) + "...";
     std::size_t from = 0;
-    for (const auto piece : std::views::split(pieces, std::string_view("..."))) {
-      from = output.find(std::string_view(piece.begin(), piece.end()), from);
+    for (std::size_t start = 0, end; (end = pieces.find("...", start)) != std::string::npos; start = end + 3) {
+      from = output.find(pieces.substr(start, end - start), from);
       ASSERT_NE(from, std::string::npos) << text << "\nin " << output;
     }
   }
