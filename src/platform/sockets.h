@@ -1,4 +1,4 @@
-// TCP sockets of a client.
+// TCP client sockets.
 #pragma once
 
 #include <cstddef>

@@ -115,7 +115,7 @@ class Network final : public Peer {
     connected = true;
     onEvent(Connected{});
     ReceiveNext(link);
-    // The bridge reports the state without being asked only when it changes.
+    // Asks for the state now: unasked, the bridge reports it only when it changes.
     SendNow(RequestText({.type = kState}) + '\0');
   }
 

@@ -37,7 +37,7 @@ class BridgeFixture : public testing::Test {
     ForgetPasses();
   }
 
-  // Connects the app without making a pass.
+  // Connects the app without running a pass.
   void Connect() {
     link.connector.EnsureConnected(kBridgePort);  // starts an attempt unless a pass has done so
     link.EndAttempt(*one_thread::TakeStarted().at(0), platform::ConnectOutcome::Connected);

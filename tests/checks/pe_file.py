@@ -11,10 +11,10 @@ import pefile
 
 LARGEST_SIZE = 400 * 1024
 VERSION = "1.0.0"
-# The compiler's runtime imports different functions of these DLLs in each release. All are allowed, except those in
+# Each compiler release has a runtime that imports different functions from these DLLs. All are allowed, except those in
 # FORBIDDEN_IN_RUNTIME.
 RUNTIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
-# The functions allowed of the other DLLs. None of them can listen on the network.
+# The functions allowed from the other DLLs. None of them can listen on the network.
 ALLOWED = {
     "advapi32.dll": {"CryptAcquireContextA", "CryptAcquireContextW", "CryptGenRandom", "CryptReleaseContext"},
     "gdi32.dll": {"CreateFontA", "CreateSolidBrush", "DeleteObject", "SelectObject", "SetBkMode", "SetTextColor"},

@@ -13,7 +13,7 @@ std::string Lost(const char* reason) {
   return std::string("[WARN] [Kestrune] TCP disconnected (") + reason + ") \x14 will retry";
 }
 
-// The simulation tests when connection attempts are made.
+// The timing of connection attempts is tested in tests/simulation.
 using Connection = ConnectorFixture;
 
 TEST_F(Connection, ConnectsWhenTheAttemptEnds) {

@@ -36,7 +36,8 @@ TEST_F(Catalogue, EveryEffectSurvivesAnUnreadablePage) {
 }
 
 TEST_F(Catalogue, EffectsFailWithoutALinkToTheHost) {
-  // These effects write to no object of the host's world.
+  // These succeed without the link: the pool effects report success even if nothing can be written, and "hidden" only
+  // patches code.
   const std::set<std::string_view> always = {"nofocus", "allfocus", "nostamina", "allstamina", "hidden"};
   game::forget_link();
   for (const std::string& code : AllCodes()) {

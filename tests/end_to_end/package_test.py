@@ -53,7 +53,7 @@ class Package(unittest.TestCase):
             names = [name for name in archive.namelist() if name.endswith("duskhollow_ks_tcp.dll.debug")]
             checksum = archive.getinfo(names[0]).CRC
         library = (self.unpacked / "duskhollow_ks_tcp.dll").read_bytes()
-        # The debug link in the library is the name of the symbol file and, at a multiple of 4 bytes, its checksum.
+        # The library's debug link is the symbol file's name, padded to a multiple of 4 bytes, and that file's checksum.
         self.assertRegex(library, rb"duskhollow_ks_tcp\.dll\.debug\0{1,4}" + re.escape(checksum.to_bytes(4, "little")))
 
     def test_it_can_be_installed_run_and_removed(self):

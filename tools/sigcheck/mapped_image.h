@@ -35,7 +35,8 @@ class MappedImage {
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept { return bytes; }
   [[nodiscard]] const std::vector<Section>& Sections() const noexcept { return sections; }
 
-  // By rising address. Adjacent sections with the same protection are one region, as the system reports them.
+  // Returns the executable regions in ascending order. Adjacent sections with the same protection form one region, as
+  // the system reports them.
   [[nodiscard]] std::vector<CodeRegion> CodeRegions() const;
 
  private:

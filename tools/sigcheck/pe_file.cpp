@@ -172,7 +172,7 @@ class PeReader {
       return Concatenate("damaged: ", name, "at ", Hex(section.rva), " with ", Hex(size), " bytes leaves the image of ",
                          Hex(file.imageSize));
     }
-    // In memory a section ends at the end of a page. The rest of that page is also filled from the file.
+    // In memory a section's size is rounded up to whole pages. The bytes after its own size are also read from the file.
     section.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(WholePages(size), file.imageSize - section.rva));
     free = section.rva + section.size;
     // If the stored size or the file offset is 0, the section is all zeros, whatever the other field is.

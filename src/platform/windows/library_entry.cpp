@@ -1,4 +1,4 @@
-// The load notification, the library's only entry point.
+// DllMain, the library's only entry point: starts the bridge on load and closes the log on unload.
 #include <windows.h>
 
 #include "bridge/start.h"

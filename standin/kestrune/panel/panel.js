@@ -12,7 +12,7 @@ const timedCodes = new Set(allCodes.filter(({kind}) => kind === 'timed').map(({c
 const isTimed = (code) => timedCodes.has(code.split('_')[0]);
 
 let model = newModel(isTimed);
-let isLive = false;      // true once the history is complete
+let isLive = false;      // true from the end of the event history until kestrune is lost
 let clockAhead = 0;      // milliseconds by which the program's clock is ahead of this page's
 let isMoving = false;    // true while the bars are redrawn every frame
 
