@@ -47,11 +47,12 @@ TEST_F(Connection, LogsWhenTheAppStopsReading) {
     log.Take();
     link.app->stopsReading = true;
     connector.Respond(1, EffectStatus::Success, "");
+    link.app->stopsReading = false;
     connector.Respond(2, EffectStatus::Success, "");
     link.receiver->Step();
     link.receiver->Step();
     EXPECT_EQ(log.Take(), logged ? lines : Lines{});
-    ExpectSent({});  // a second message would follow a truncated one
+    ExpectSent({});  // a message sent after a truncated one would be corrupt
   }
 }
 
@@ -137,7 +138,7 @@ TEST_F(Connection, KeepsRequestsForFifteenSecondsAcrossALoss) {
   ExpectSent({});
   fake_clock::Advance(1);
   link.timer->Step();
-  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // 1 too, though the worker has taken it
+  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // 1 too, although the worker has popped it
   link.timer->Step();
   ExpectSent({});
   EXPECT_EQ(connector.PendingCount(), 1) << "a request to stop never expires";
