@@ -9,7 +9,7 @@ std::vector<std::string> MessageStream::ExtractMessages(std::string_view receive
     CutAtZeros(received, messages);
     CutObjects(messages);
   } catch (const std::bad_alloc&) {
-    *this = MessageStream();  // some bytes are lost, so the kept ones can't be completed
+    *this = MessageStream();  // bytes are lost, so the message in `buffer` can't be completed
     throw;
   }
   return messages;
@@ -44,11 +44,7 @@ void MessageStream::CutObjects(std::vector<std::string>& messages) {
     messages.emplace_back(buffer, start, scanned - start);
     start = scanned;
   }
-  if (start == buffer.size()) {
-    buffer = {};  // also releases the memory of a huge object
-  } else {
-    buffer.erase(0, start);
-  }
+  buffer.erase(0, start);
   scanned -= start;
 }
 
