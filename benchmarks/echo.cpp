@@ -1,4 +1,4 @@
-// Measures an echo request and its answer over loopback, beside a bare peer that answers without reading the request.
+// Measures an echo request and its answer over loopback, compared with a bare peer that does not parse the request.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
-// Measures guarded reads of the host's memory that do not fault, beside the same reads without the guard. Uses no
-// benchmark library, so that it also runs on Windows. Prints JSON in Google Benchmark's format.
+// Measures guarded reads of the host's memory that do not fault, compared with the same reads without the guard. Uses
+// no benchmark library, so that it also runs on Windows. Prints JSON in Google Benchmark's format.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -17,7 +17,7 @@ using game::HostAddress;
 
 constexpr int kReads = 1'000'000;  // per round
 
-// Each element points to the next and the last to the first, like objects of the host. Fits the L1 cache.
+// Each element points to the next and the last to the first, like the host's objects. Fits the L1 cache.
 std::array<HostAddress, 64> ring;
 
 HostAddress AddressOf(std::size_t index) {

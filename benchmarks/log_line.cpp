@@ -1,4 +1,5 @@
-// Measures writing a log line, beside a bare write of the same bytes and beside spdlog, from one thread and from two.
+// Measures writing a log line from one thread and from two, compared with a bare write of the same bytes and with
+// spdlog.
 #include <benchmark/benchmark.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
@@ -21,7 +22,7 @@ constexpr char kFormat[] = "timed %u (%s): paused, state=%s (%d ms left)";
 constexpr char kCode[] = "enemy_speed_double";
 constexpr char kState[] = "SafeArea";
 
-// The folder of all logs, so that they are on the same file system.
+// The folder for all logs, so that they are on the same file system.
 const fs::path& Folder() {
   static const fs::path folder = [] {
     char name[] = "/tmp/bench_log_line.XXXXXX";

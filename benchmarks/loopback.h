@@ -14,7 +14,7 @@ class LoopbackApp {
         port(std::to_string(acceptor.local_endpoint().port())),
         socket(context) {}
 
-  // The port to connect to. The pointer is valid as long as this object.
+  // The port to connect to. The pointer is valid as long as this object exists.
   [[nodiscard]] const char* Port() const { return port.c_str(); }
 
   // Waits for a connection and closes the previous one. Nagle's algorithm is off.

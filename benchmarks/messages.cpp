@@ -1,5 +1,5 @@
-// Measures turning received bytes into commands, beside a search for the 0 bytes alone and a JSON library that reads
-// the same keys.
+// Measures turning received bytes into commands, compared with only finding the 0 bytes that end messages, and with a
+// JSON library that reads the same keys.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -76,7 +76,7 @@ void Cut(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// Does everything from the received bytes to commands that are ready to be queued.
+// Turns the received bytes into commands that are ready to be queued.
 void MakeCommands(benchmark::State& state) {
   const std::string chunk = AllInOneChunk();
   MessageStream stream;
@@ -95,7 +95,7 @@ void MakeCommands(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// A command's fields as the JSON library returns them. The texts are owned by its document.
+// A command's fields as the JSON library returns them. The library's document owns the strings.
 struct Views {
   std::int64_t id = 0;
   std::int64_t type = 0;
@@ -151,7 +151,7 @@ void MakeCommandsByRapidjson(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// Passes an object that never ends to `take`, in pieces of the size that the bridge reads from its socket.
+// Passes `take` a JSON object that never ends, in pieces of the size that the bridge reads from its socket.
 template <class Taker, class Take>
 void TakePieces(benchmark::State& state, const Take& take) {
   constexpr std::size_t kPiece = 8192;

@@ -1,5 +1,5 @@
-// Measures the search for the host's signatures in 64 MiB of real code, beside other searches and a single read of the
-// code.
+// Measures the search for the host's signatures in 64 MiB of real code, compared with other searches and with a single
+// read of the code.
 #include <benchmark/benchmark.h>
 #include <hs/hs.h>
 #include <immintrin.h>
@@ -111,7 +111,7 @@ void CountCode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * std::int64_t{kSize});
 }
 
-// Reads all bytes once: the lower bound of a search.
+// Reads all bytes once: the lower bound for a search.
 [[gnu::target("avx2")]] void ReadCode(benchmark::State& state) {
   constexpr std::size_t kVectors = 4;
   for (auto iteration : state) {
@@ -147,7 +147,7 @@ void Scan(benchmark::State& state, const Signature& signature) {
 }
 
 void Init(benchmark::State& state) {
-  // If this page were readable, the item signatures would not be searched for.
+  // If this page were readable, `game::init` would use fixed addresses and ignore the item signatures.
   constexpr std::size_t kLegacyPage = game::kLegacyItemReference / kPageSize * kPageSize;
   Protect(kLegacyPage, kPageSize, Protection::NoAccess);
   for (auto iteration : state) {
@@ -161,7 +161,8 @@ void Init(benchmark::State& state) {
   CountCode(state);
 }
 
-// The single pass that `game::init` makes, with the given loops. `game::init` itself uses the fastest ones.
+// Searches for all signatures in one scan, as `game::init` does, but with the given loops. `game::init` itself uses the
+// fastest ones.
 void FindAll(benchmark::State& state, const std::vector<Signature>& signatures, const scan::CandidateLoops& loops) {
   std::vector<scan::Target> targets;
   for (const Signature& signature : signatures) {

@@ -2,7 +2,7 @@
 set(BRIDGE_SANITIZERS "" CACHE STRING "Sanitizers to build with")
 if(BRIDGE_SANITIZERS)
   add_compile_options(-fsanitize=${BRIDGE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  # In library templates with a sanitizer's checks, GCC 12 wrongly reports uninitialised reads.
+  # With a sanitizer, GCC 12 wrongly reports uninitialised reads in library templates.
   if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_compile_options(-Wno-maybe-uninitialized)
   else()

@@ -1,4 +1,4 @@
-// Fuzzes the effects on the in-memory host: each input line is a command. The bridge must only write to known values.
+// Fuzzes the effects on the in-memory host: each input line is a command. The watched host checks the bridge's writes.
 #include <charconv>
 #include <string>
 #include <string_view>

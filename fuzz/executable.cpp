@@ -1,4 +1,4 @@
-// Fuzzes sigcheck: it reads any bytes as an executable file.
+// Fuzzes sigcheck, which reads the input as an executable file.
 #include <algorithm>
 #include <string>
 #include <string_view>

@@ -41,7 +41,7 @@ class Stream {
     int depth = 0;
     bool insideString = false;
     for (std::size_t i = 0; i < buffer.size(); ++i) {
-      const std::size_t unescaped = buffer.find_last_not_of('\\', i - 1);  // unused for i = 0, a brace
+      const std::size_t unescaped = buffer.find_last_not_of('\\', i - 1);  // not used for i = 0, which is a brace
       if (buffer[i] == '"' && (i - 1 - unescaped) % 2 == 0) {
         insideString = !insideString;
       }
@@ -58,7 +58,7 @@ class Stream {
 
 inline constexpr const char* kBlanks = " \t\r\n";
 
-// The offset just after the first `word` found from `offset` on; npos when there is none.
+// The offset just after the first `word` at or after `offset`; npos if there is none.
 inline std::size_t After(const std::string& text, const std::string& word, std::size_t offset) {
   const std::size_t found = text.find(word, offset);
   return found == std::string::npos ? found : found + word.size();
@@ -87,7 +87,7 @@ inline std::string ValueAt(const std::string& text, std::size_t offset, const ch
   return value.substr(0, value.find_last_not_of(kBlanks) + 1);
 }
 
-// The first value of `key`, or the last one if `last` is true; empty when there is none.
+// The first value of `key`, or the last one if `last` is true; empty if there is none.
 inline std::string Value(const std::string& text, const std::string& key, bool last) {
   const std::string pattern = '"' + key + "\":";
   std::string value;

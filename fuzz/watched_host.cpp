@@ -26,7 +26,7 @@ constexpr std::size_t kSpawnRequested = 0x44;  // offset of the request byte in 
 
 }  // namespace
 
-// The linker sends calls of game::write to WatchedWrite. RealWrite is the original game::write.
+// The linker redirects calls to game::write to WatchedWrite. RealWrite is the original game::write.
 bool RealWrite(game::HostAddress address, const void* source, std::size_t size) noexcept __asm__("__real_" GAME_WRITE);
 bool WatchedWrite(game::HostAddress address, const void* source, std::size_t size) noexcept
     __asm__("__wrap_" GAME_WRITE);
@@ -75,8 +75,8 @@ void WatchedHost::Reset() {
   fake_clock::Advance(1000);
 }
 
-// Copying all 2 MiB of flags takes longer than running most inputs. So only their first page, which has the named
-// values, is restored unless another flag may have changed.
+// Copying all 2 MiB of flags takes longer than running most inputs. Unless another flag may have changed, only the
+// first page is restored, which contains the flags with a name.
 void WatchedHost::RestoreBytes() {
   constexpr std::size_t kPage = 4096;
   std::byte* const now = host.world.Bytes().data();

@@ -1,4 +1,4 @@
-// The in-memory host with the bridge linked to it. Checks every write of the bridge.
+// The in-memory host with the bridge linked to it. Checks every write by the bridge.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +30,7 @@ class WatchedHost {
   [[nodiscard]] std::size_t Writes() const noexcept { return writes; }
   void ForgetWrites() noexcept { writes = 0; }
 
-  // Counts a write of the bridge. Ends the process if it is outside the values, flags, spawn request and characters, or
+  // Counts a write by the bridge. Ends the process if it is outside the values, flags, spawn request and characters, or
   // if it changes a spawn request that the host may already take.
   void NoteWrite(std::uint64_t address, std::size_t size);
 
@@ -56,7 +56,7 @@ class WatchedHost {
   std::set<std::string> broken;  // names of the values with a broken pointer
   bool areFlagsChanged = false;
 
-  // The largest number of characters so far. A charm restores a character's trigger two passes later, when that
+  // The largest number of characters since the reset. A charm writes to a character again two passes later, when that
   // character may be gone.
   std::size_t characters = 0;
 

@@ -135,9 +135,9 @@ def processor():
 
 def main(measured_folder, docs):
     lines = ["# Performance", "",
-             f"Written by `scripts/bench` on a machine with {processor()}. A figure is the ratio of two times from the",
-             "same run. A time is the shortest of ten interleaved repetitions, in CPU time, or in elapsed time for benchmarks with",
-             "several threads.", ""]
+             f"Written by `scripts/bench` on a machine with {processor()}. In tables of ratios, a figure is the ratio of",
+             "two times from the same run. A time is the shortest of ten interleaved repetitions, in CPU time, or in elapsed",
+             "time for benchmarks with several threads.", ""]
     (docs / "images").mkdir(parents=True, exist_ok=True)
     topics = {path.stem: json.loads(path.read_text(encoding="utf-8"))
               for path in sorted(pathlib.Path("benchmarks").glob("*.json"))}

@@ -27,7 +27,7 @@ void StopAll() {
   TimedEffects().clear();
 }
 
-// Returns true if the game can take the effect now.
+// Returns true if the effect may be applied now.
 bool IsTimely(const Command& command) {
   if (!game::is_initialised() || !game::is_ready() || !IsSettled()) {
     return false;
@@ -43,8 +43,8 @@ bool IsTimely(const Command& command) {
   return true;
 }
 
-// Returns the table entry for a timed effect, or an empty one for any other effect. Called before the effect is
-// applied: if the allocation failed afterwards, nothing would ever undo the effect.
+// Returns the table entry for a timed effect with a duration, or an empty one for any other request. Called before the
+// effect is applied: if the allocation failed afterwards, nothing would ever undo the effect.
 TimedEffectTable::node_type MakeEntry(const Command& command) {
   if (command.duration <= 0 || !IsTimedEffect(command.code)) {
     return {};

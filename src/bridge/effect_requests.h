@@ -1,10 +1,10 @@
-// Carries out effect requests, if the game can take them now, and answers them.
+// Carries out effect requests and answers them.
 #pragma once
 
 #include "connector/command.h"
 
-// Both functions return true if they answered the request and removed it from the connector's tables, and false if they
-// sent nothing. StartEffect may throw std::bad_alloc; it has then done and sent nothing. Worker thread; theConnector
-// must be set.
+// Both functions answer the request, remove it from the connector's tables and return true. StartEffect returns false
+// and sends nothing if the effect can't start now. It may throw std::bad_alloc, with nothing done or sent. Worker
+// thread; theConnector must be set.
 [[nodiscard]] bool StartEffect(const Command& command);
 [[nodiscard]] bool StopEffect(const Command& command);

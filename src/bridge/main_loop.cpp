@@ -22,7 +22,7 @@ namespace {
 
 constexpr unsigned kPassPauseMs = 100;
 
-constinit std::optional<GameState> lastReportedState;  // kept when the connection is lost
+constinit std::optional<GameState> lastReportedState;  // not reset when the connection is lost
 
 void LinkToGame() {
   if (!game::is_initialised() && game::init()) {
@@ -53,7 +53,7 @@ void ReportState(GameState state) {
   Log::Write(LogLevel::Verb, "game state -> %d (request=%u)", number, requestId);
 }
 
-// Returns true if the request has been answered. After an error it returns false, and the request is then refused.
+// Returns true if the request has been answered. Otherwise, or after an error, the caller refuses it.
 bool CarryOut(const Command& command) noexcept {
   try {
     return command.type == kStopRequest ? StopEffect(command) : StartEffect(command);

@@ -2,8 +2,8 @@
 #pragma once
 
 // Runs one pass: links to the game, keeps the connection up, reports the state, updates timed effects and spawns, and
-// handles the waiting requests. An error in a request refuses that request; any other error ends the pass. Each error
-// is logged in one line. Worker thread.
+// handles the waiting requests. A request that causes an error is refused; any other error ends the pass. Each error is
+// logged in one line. Worker thread.
 void RunPass() noexcept;
 
 // Body of the worker thread: runs passes forever.

@@ -6,5 +6,5 @@
 // The Kestrune app listens on this local port.
 inline constexpr char kBridgePort[] = "33942";
 
-// Null until start-up creates the connector, before it starts the worker. Never changes after that. Any thread.
+// Null at first. Start-up sets it before the worker starts; it never changes after that. Any thread.
 inline constinit Connector* theConnector = nullptr;

@@ -13,14 +13,14 @@ struct TimedEffect {
   bool paused = false;
 };
 
-// Ordered by id: if two effects write the same value, the newer one is applied last and wins.
+// Ordered by id: if two effects write the same value, the one with the higher id is applied last and wins.
 using TimedEffectTable = std::map<std::uint32_t, TimedEffect>;
 
 // The running timed effects. Worker thread.
 TimedEffectTable& TimedEffects() noexcept;
 
-// Called once per pass. While `state` is Ready or SafeArea, resumes paused effects, applies all of them again, counts
-// their time down, and undoes and reports the finished ones. In any other state, pauses them. Worker thread.
+// Called once per pass. While `state` is Ready or SafeArea, resumes paused effects, applies every effect again, counts
+// its time down, and undoes and reports finished effects. In any other state, pauses all effects. Worker thread.
 void TickTimedEffects(GameState state);
 
 // Empties the table. The next tick measures its play time from this call. Worker thread.

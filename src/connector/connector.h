@@ -15,7 +15,8 @@
 #include "connector/stream_socket.h"
 
 // Connects to 127.0.0.1, receives requests on a separate task and queues them for the worker, sends answers, times out
-// requests after 15 s, and reconnects when the link is lost. Never destroyed: its tasks run until the process ends.
+// start requests after 15 s, and reconnects when the link is lost. Never destroyed: its tasks run until the process
+// ends.
 class Connector {
  public:
   // Initialises the socket library and sets the start time for ElapsedMs. Does not connect yet.
@@ -24,8 +25,8 @@ class Connector {
   Connector(const Connector&) = delete;
   Connector& operator=(const Connector&) = delete;
 
-  // Closes the link if its receive or timer task has stopped. Starts a connect attempt if the link is down, but waits
-  // 2 s after a refused attempt or a task that could not be started. `port` is a decimal number and must stay valid
+  // Closes the link if its receive or timer task has stopped. Starts a connect attempt if the link is down, except in
+  // the 2 s after a refused attempt or a task that could not be started. `port` is a decimal number and must stay valid
   // forever. Blocks only for a task that is about to end. Worker thread, and start-up once before the worker exists.
   void EnsureConnected(const char* port) noexcept;
 
@@ -44,17 +45,18 @@ class Connector {
   // down. If memory runs out, the report is lost, with a log line. Any thread.
   void SendGameUpdate(std::uint32_t requestId, std::int32_t state) noexcept;
 
-  // Takes the waiting command with the lowest id. The command counts as in flight until ForgetCommand. Null if none is
-  // waiting. If memory runs out: null, with a log line, and the command keeps waiting. Worker thread.
+  // Takes the waiting command with the lowest id. It is in flight until ForgetCommand or its timeout. Returns null if
+  // none is waiting. If memory runs out, logs a line and returns null; the command keeps waiting. Worker thread.
   [[nodiscard]] std::shared_ptr<const Command> PopCommand() noexcept;
 
   // Number of waiting commands. Any thread.
   [[nodiscard]] std::int32_t PendingCount() const noexcept;
 
-  // Drops the commands with this id, in flight and waiting. Worker thread.
+  // Drops the commands with this id, whether in flight or waiting. Worker thread.
   void ForgetCommand(std::uint32_t id) noexcept;
 
-  // Takes the latest state request and stores its id in `id`. False, with `id` unchanged, if none. Worker thread.
+  // Takes the latest state request and stores its id in `id`. Returns false, with `id` unchanged, if there is none.
+  // Worker thread.
   [[nodiscard]] bool TakeStateRequest(std::uint32_t& id) noexcept;
 
  private:
@@ -74,9 +76,10 @@ class Connector {
   // Starts a task that repeats `step`, unless one is running. Called with `connectionLock` held. Returns the previous
   // task's future, which must be destroyed after the lock is released.
   std::future<void> StartTask(std::future<void>& task, bool& running, bool (Connector::*step)());
-  // Starts a task. Called with `connectionLock` held. A failure counts as a refused attempt, so the next one waits 2 s.
+  // Starts a thread that repeats `step`. Called with `connectionLock` held. A failure counts as a refused attempt, so
+  // the next attempt is 2 s later.
   std::future<void> Launch(std::function<bool()> step);
-  // Closes `connection` and logs why, if it is still the current one.
+  // Closes `connection` and logs `reason`, but only if it is still the current connection.
   void Disconnect(const std::shared_ptr<StreamSocket>& connection, const char* reason);
   std::shared_ptr<StreamSocket> CurrentConnection() const;
   // Returns the current connection if its receive or timer task has stopped, otherwise null.
@@ -115,8 +118,8 @@ class Connector {
 
   const std::int64_t startTime;  // steady nanoseconds
 
-  // Guarded by `connectionLock`. While it is held, no other lock is taken and no future is destroyed, since that waits
-  // for the task's thread. A task's flag is set at launch, so that a task that has not begun does not look stopped.
+  // Guarded by `connectionLock`. While it is held, no other lock is taken and no future is destroyed: destroying
+  // one waits for its thread. A task's flag is set at launch, so that a task that has not begun does not look stopped.
   mutable std::mutex connectionLock;
   std::shared_ptr<StreamSocket> socket;  // null when there is no connection
   std::future<void> receiveTask;

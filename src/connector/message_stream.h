@@ -12,7 +12,7 @@ class MessageStream {
  public:
   // Takes the next received bytes. Returns the messages that they complete: those that end at a 0 byte, then the
   // complete objects after the last 0 byte. Drops empty messages. Keeps an incomplete message, of any size, for the
-  // next call. May throw std::bad_alloc; `received` and the kept bytes are then lost.
+  // next call. May throw std::bad_alloc; `received` and the incomplete message are then lost.
   std::vector<std::string> ExtractMessages(std::string_view received);
 
  private:

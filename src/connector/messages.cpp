@@ -148,7 +148,7 @@ void Connector::HandleMessage(StreamSocket& connection, std::string_view message
 void Connector::HandleEffectRequest(std::shared_ptr<Command> command) {
   LogReceived(*command);
   if (command->type == kStopRequest && command->code.empty()) {
-    // The protocol requires this code. No effect has it, so StopEffect only stops the effect of the request's id.
+    // The protocol requires this code. No effect has it, so StopEffect only stops the effect with the request's id.
     command->code = "stopall";
   }
   LogTraffic(u"Adding command to queue");

@@ -35,7 +35,7 @@ bool OpensMember(std::string_view before) noexcept {
   return nearest.ends_with('{') || nearest.ends_with(',');
 }
 
-// Reads a string up to its closing quote or the end of `text`, which starts after the opening quote. Removes each
+// Reads a string up to its closing quote or the end of `text`. `text` starts after the opening quote. Removes each
 // backslash that escapes a byte.
 std::string ReadString(std::string_view text) {
   std::string value;
@@ -55,7 +55,8 @@ std::string ReadValue(std::string_view text, std::string_view ends) {
                                : std::string(TrimEnd(text.substr(0, text.find_first_of(ends))));
 }
 
-// Returns the first element of "parameters" if it is an array, or its string "value" if it is an object. Otherwise empty.
+// Returns the first element of "parameters" if it is an array, or its string "value" if it is an object. Otherwise
+// returns an empty string.
 std::string ReadListedParameter(const Request& request) {
   const std::size_t offset = request.keys[static_cast<std::size_t>(Key::Parameters)].first;
   if (offset == kNotFound) {

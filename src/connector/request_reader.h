@@ -13,7 +13,7 @@
 
 enum class Key : std::size_t { Type, Id, Code, Duration, Quantity, Viewer, Parameters };
 
-// A message and the offsets of its keys, found in one pass. `text` must outlive the request.
+// A message and the offsets of its keys, found in one pass. `message` must outlive the request.
 //
 // A key counts if a colon directly follows its closing quote and the nearest non-blank byte before its opening quote is
 // "{" or ",", at any depth. For "parameters", only the colon is required.
@@ -38,8 +38,8 @@ struct Request {
 // is no quote.
 [[nodiscard]] std::string ReadQuoted(std::string_view text, std::size_t position);
 
-// Returns the viewer's name: the value of "viewer", or else the first "name" in "viewers" with its escapes kept. Empty
-// if there is none.
+// Returns the viewer's name: the value of "viewer", or else the first "name" after "viewers", with any backslashes left
+// in. Empty if there is none.
 [[nodiscard]] std::string ReadViewer(const Request& request);
 
 // Returns the first element of "parameters" if it is an array, or its string "value" if it is an object. If there is
@@ -47,8 +47,8 @@ struct Request {
 // Otherwise empty.
 [[nodiscard]] std::string ReadParameters(const Request& request);
 
-// Reads a signed 32-bit decimal integer; white space and one sign may come first. False, with `value` unchanged, if
-// there are no digits, the number does not fit or other bytes follow it.
+// Reads a signed 32-bit decimal integer; white space and one sign may come first. Returns false, with `value`
+// unchanged, if there are no digits, the number does not fit or other bytes follow it.
 [[nodiscard]] bool ParseInt(std::string_view text, std::int32_t& value) noexcept;
 
 // Builds the command for an effect request. Does not check the code; leaves `receivedAtMs` at 0. Throws

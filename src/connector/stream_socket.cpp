@@ -5,7 +5,7 @@
 
 namespace {
 
-// Limits how long an app that does not read can block the worker. Equal to the time limit of a request.
+// Limits how long an app that does not read can block the worker. Equal to the time limit for requests.
 constexpr unsigned kSendLimitMs = 15'000;
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "platform/sockets.h"
 
-// Held by shared_ptr. The destructor closes the system's handle, so no newer connection can get the same handle while a
-// thread still uses this one.
+// Held by shared_ptr. Only the destructor closes the system's handle, so no newer connection can get the same handle
+// while a thread still uses this one.
 class StreamSocket {
  public:
   StreamSocket() = default;

@@ -234,7 +234,7 @@ bool Contains(std::span<const std::string_view> codes, std::string_view code) no
   return std::ranges::find(codes, code) != codes.end();
 }
 
-// Returns the family of `code`, which includes its argument. Null if `code` is not a timed effect.
+// `code` is a whole effect code. Returns its family, or null if it is not a timed effect.
 const FamilyRow* FindTimedFamily(std::string_view code) noexcept {
   return IsTimedEffect(code) ? FindFamily(SplitCode(code).family) : nullptr;
 }

@@ -25,7 +25,7 @@ enum class EffectKind {
 
 enum class InSafeArea { Runs, Waits };
 
-// The behaviour of a family, with its numbers. Each type may have these members:
+// The behaviour of a family and its parameters. Each type may have these members:
 //   Start    performs or starts the effect; without Start, Apply does
 //   Apply    writes a timed effect's values; called again on every tick
 //   Undo     ends a timed effect
@@ -68,11 +68,11 @@ DispatchResult DispatchEffect(std::string_view code, std::int32_t quantity);
 // Returns true if `code` is refused while the player is in a safe area. Any thread.
 [[nodiscard]] bool IsBlockedInSafeArea(std::string_view code) noexcept;
 
-// Writes a timed effect's values again, in case the host has changed them. `code` is the whole code that started it; if
-// it is not a timed effect, nothing is written. Returns false if the player is not alive or a write failed. Worker
-// thread.
+// Writes a timed effect's values again, in case the host has changed them. `code` is the whole code that started the
+// effect. Writes nothing if `code` is not a timed effect. Returns false if the player is not alive or a write failed.
+// Worker thread.
 bool ApplyTimedEffect(std::string_view code);
 
 // Restores the values that a timed effect saved when it started, or writes neutral ones. `code` is the whole code that
-// started the effect; if it is not a timed effect, nothing is written. Returns false if a write failed. Worker thread.
+// started the effect. Writes nothing if `code` is not a timed effect. Returns false if a write failed. Worker thread.
 bool UndoTimedEffect(std::string_view code);

@@ -17,7 +17,7 @@ struct EnemyKill {
   DispatchResult Start() const { return AppliedIf(game::kill_enemies(targets == Targets::All, bosses)); }
 };
 
-// Applies a function of game/nearby_enemies.h to one or all targets nearby. Refused if none could be changed.
+// Applies a function from game/nearby_enemies.h to one or all targets nearby. Refused if none could be changed.
 struct EnemyChange {
   bool (*operation)(bool all);
   Targets targets;
@@ -25,7 +25,8 @@ struct EnemyChange {
   DispatchResult Start() const { return AppliedIf(operation(targets == Targets::All)); }
 };
 
-// Makes all enemies nearby, or all bosses, move `factor` times as fast. Refused if none could be changed.
+// Makes all nearby enemies, or nearby bosses if `bosses` is true, move `factor` times as fast. Refused if none could be
+// changed.
 struct EnemySpeed {
   bool bosses;
   float factor;
@@ -33,7 +34,7 @@ struct EnemySpeed {
   DispatchResult Start() const { return AppliedIf(game::set_enemy_speed(bosses, factor)); }
 };
 
-// Spawns a character with a function of game/spawning.h. `keys` returns the arguments that the function accepts. An
+// Spawns a character with a function from game/spawning.h. `keys` returns the arguments that the function accepts. An
 // unknown argument gives Failed, not UnknownCode.
 struct Spawn {
   bool (*operation)(std::string_view key);

@@ -18,9 +18,9 @@ constexpr HostAddress kTableHolder = 0x80;  // in a list entry
 constexpr HostAddress kTable = 0x80;        // in the holder
 constexpr int kMaxTables = 256;
 
-// A table's type name is at one of two offsets.
+// A table stores either the offset of its type name or the name itself.
 constexpr std::string_view kTypeName = "LOCK_CAM_PARAM_ST";
-constexpr HostAddress kNameOffset = 0x10;  // uint64: the offset of the name in the table
+constexpr HostAddress kNameOffset = 0x10;  // uint64: offset of the name in the table
 constexpr HostAddress kMinNameOffset = 0x30;
 constexpr HostAddress kMaxNameOffset = 0x3FFFFFF;
 constexpr HostAddress kNameInTable = 0x0C;  // the name itself, in tables that store no name offset

@@ -16,15 +16,15 @@ constexpr HostAddress kModuleTable = 0x190;
 
 constexpr HostAddress kBodyScale = 0x2D4;  // in the shape
 
-// Offsets in the vitals.
+// Offsets in the vitals module.
 constexpr HostAddress kMp = 0x148;
 constexpr HostAddress kMaxMp = 0x14C;
 constexpr HostAddress kSp = 0x154;
 constexpr HostAddress kMaxSp = 0x158;
 
-constexpr HostAddress kAnimationHold = 0x18;  // in the events
-constexpr HostAddress kPosition = 0x70;       // in the placement
-constexpr HostAddress kAnimationId = 0x90;    // in the animation
+constexpr HostAddress kAnimationHold = 0x18;  // in the events module
+constexpr HostAddress kPosition = 0x70;       // in the placement module
+constexpr HostAddress kAnimationId = 0x90;    // in the animation module
 
 // Offsets in the game data manager.
 constexpr HostAddress kPlayerData = 0x8;

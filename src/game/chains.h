@@ -1,5 +1,5 @@
-// Pointer chains to the player and its data. Each step is one guarded read. If a step can't be read or yields 0, the
-// chain yields 0. Nothing is cached. Worker thread.
+// Pointer chains to the player and other host data. Each step is one guarded read. If a step can't be read or yields 0,
+// the chain yields 0. Nothing is cached. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace game {
 [[nodiscard]] HostAddress field(HostAddress base, HostAddress offset) noexcept;
 
 [[nodiscard]] HostAddress world_chr() noexcept;                       // world character manager
-[[nodiscard]] HostAddress player_slot() noexcept;                     // its first 8 bytes hold the player instance
+[[nodiscard]] HostAddress player_slot() noexcept;                     // where the player instance's address is stored
 [[nodiscard]] HostAddress player() noexcept;                          // player instance
 [[nodiscard]] HostAddress player_field(HostAddress offset) noexcept;  // a field of the player instance
 [[nodiscard]] HostAddress body_scale_ptr() noexcept;                  // three floats: width, height, depth
@@ -29,7 +29,7 @@ namespace game {
 [[nodiscard]] HostAddress anim_ptr() noexcept;                                           // int32: current animation id
 [[nodiscard]] HostAddress animation_hold_ptr() noexcept;                                 // int32
 [[nodiscard]] HostAddress animation_speed_ptr() noexcept;                                // float
-[[nodiscard]] HostAddress player_character() noexcept;               // the character that gives the player's position
+[[nodiscard]] HostAddress player_character() noexcept;               // character to read the player's position from
 [[nodiscard]] HostAddress spawn_block() noexcept;                    // spawn request block
 [[nodiscard]] HostAddress player_data(HostAddress offset) noexcept;  // a field of the player data
 [[nodiscard]] HostAddress proportions_ptr() noexcept;                // seven floats; the first is the head's size
@@ -37,7 +37,7 @@ namespace game {
 [[nodiscard]] HostAddress event_flags() noexcept;                    // event flags, eight per byte
 [[nodiscard]] HostAddress switch_block() noexcept;                   // host switches, one byte each
 
-// Every character of the host, including the player, has a table of modules. These are offsets in that table.
+// Every host character, including the player, has a table of modules. These are offsets in that table.
 namespace character_module {
 inline constexpr HostAddress kVitals = 0x0;
 inline constexpr HostAddress kMotion = 0x28;
@@ -62,8 +62,8 @@ struct Position {
 [[nodiscard]] bool character_position(HostAddress character, Position& position) noexcept;
 [[nodiscard]] bool player_position(Position& position) noexcept;
 
-// Reads the id of the grace that the host has saved for the player's return; 0 means none. Returns false, with `value`
-// unchanged, if it can't be read.
+// Reads the id of the saved grace, the target of the "return" effect; 0 means that none is saved. Returns false, with
+// `value` unchanged, if it can't be read.
 [[nodiscard]] bool read_game_man_i32(std::int32_t& value) noexcept;
 
 // Read or write one byte of the event flags, `offset` bytes from their start. Return false if that fails; a failed read

@@ -1,4 +1,4 @@
-// Selects characters of the host. Two lists persist between calls: the working list and the nearby list. A function
+// Selects host characters. Two lists persist between calls: the working list and the nearby list. A function
 // that fills a list may throw std::bad_alloc. Worker thread.
 #pragma once
 

@@ -17,7 +17,7 @@ namespace {
 
 struct LinkState {
   std::mutex lock;      // held while searching
-  HostGlobals globals;  // written under `lock` until `initialised`, then constant
+  HostGlobals globals;  // written under `lock`; constant once `initialised`, until `forget_link`
   std::atomic<bool> initialised = false;
 };
 
@@ -46,7 +46,7 @@ scan::Target make_target(const SignatureRow& row) noexcept {
   return {scan::MakePattern(row.signature.bytes.data(), row.signature.mask.data())};
 }
 
-// A signature without a hit keeps its address from an earlier search. A hit stores the resolved address, even 0.
+// A signature without a hit leaves its field as an earlier search set it. A hit stores the resolved address, even 0.
 void search(const ModuleRange& range, HostGlobals& globals) noexcept {
   constexpr std::size_t kRows = std::size(kSignatures);
   std::array<scan::Target, kRows + 2> targets = {};

@@ -6,7 +6,8 @@
 
 namespace game {
 
-// Offsets of the "legacy" item variant from the module base.
+// Offsets from the module base, used to grant items in the "legacy" variant. If either address can't be read, two
+// signatures replace them (the "tga" variant).
 inline constexpr HostAddress kLegacyItemFunction = 0x5605B0;
 inline constexpr HostAddress kLegacyItemReference = 0x5AB639;
 

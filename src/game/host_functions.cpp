@@ -32,7 +32,7 @@ struct GrantRecord {
 static_assert(offsetof(GrantRecord, fourth) == 0x10 && sizeof(GrantRecord) == 0x20,
               "keep the layout that the host's grant function reads");
 
-// In static memory, since the host may read both members even after the call has returned.
+// In static memory, since the host may use both members even after the call has returned.
 struct GrantBuffers {
   GrantRecord record{};
   std::array<std::uint8_t, 64> result{};  // for the host to write into
@@ -50,7 +50,7 @@ using Jump = std::array<std::uint8_t, 2>;
 constexpr Jump kNoOperations{0x90, 0x90};
 
 struct HiddenPatch {
-  HostAddress address = 0;  // address of the jump; kept once found
+  HostAddress address = 0;  // address of the jump; 0 until found
   Jump saved{};             // the original bytes
   bool patched = false;
 };

@@ -22,7 +22,7 @@ using HostAddress = std::uint64_t;
 [[nodiscard]] HostAddress read_ptr(HostAddress address) noexcept;
 
 // Like `write`, but for code: makes the pages writable, restores their protection afterwards, and flushes the
-// instruction cache. Returns false, with nothing written, if a protection can't be changed. Any thread.
+// instruction cache. Returns false, with nothing written, if a page's protection can't be changed. Any thread.
 [[nodiscard]] bool write_code(HostAddress address, const void* source, std::size_t size) noexcept;
 
 // Calls a host function with the 64-bit Windows calling convention and drops its return value. Returns true if the

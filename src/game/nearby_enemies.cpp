@@ -14,7 +14,7 @@ namespace {
 constexpr HostAddress kAllegianceHolder = 0x58;  // in the character
 constexpr HostAddress kAllegiance = 0xC8;        // in the holder
 constexpr HostAddress kAllegianceTrigger = 0x24;
-constexpr std::int32_t kTriggerPasses = 2;  // number of passes that the trigger stays set
+constexpr std::int32_t kTriggerPasses = 2;  // the trigger is cleared after this many passes
 constexpr std::uint8_t kCharmedTeam = 15;
 
 struct Vitals {

@@ -1,6 +1,6 @@
-// Effects on the hostile characters near the player. Each function changes all targets, or one at random if `all` is
-// false. It returns true if at least one target was changed, and false if none is near or none could be changed. It may
-// throw std::bad_alloc, with nothing written. Worker thread.
+// Effects on the hostile characters near the player. Each effect changes all targets, or one at random if `all` is
+// false. Each returns true if at least one target was changed, and may throw std::bad_alloc, with nothing written.
+// Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ inline constexpr float kBossKillRadius = 25;
 [[nodiscard]] bool damage_enemies(bool all);  // by a quarter of maximum HP
 [[nodiscard]] bool heal_enemies(bool all);    // by a quarter of maximum HP
 [[nodiscard]] bool full_heal_enemies(bool all);
-[[nodiscard]] bool set_enemy_speed(bool bosses, float factor);  // changes all; factor 1 is normal
+[[nodiscard]] bool set_enemy_speed(bool bosses, float factor);  // changes all targets; factor 1 is normal
 
 // Writes one character's HP. Returns false if it can't be written.
 [[nodiscard]] bool set_character_hp(HostAddress character, std::int32_t hp) noexcept;

@@ -29,7 +29,7 @@ struct SafeAreaState {
 constinit SafeAreaState safeArea;
 
 struct SpecialEffects {
-  std::array<std::int32_t, 48> first{};  // in list order
+  std::array<std::int32_t, 48> first{};  // ids of the first effects, in list order
   std::size_t kept = 0;                  // how many of `first` are filled
   bool marked = false;                   // whether the list contains the safe-area marker
 };

@@ -1,4 +1,4 @@
-// A byte signature with wildcards, written as text and checked when it is compiled.
+// A byte signature with wildcards, written as text and checked at compile time.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@ namespace game {
 
 inline constexpr std::size_t kMaxSignatureLength = 40;
 
-// `bytes` and `mask` both have `length` entries. In the mask, "x" means that the host's byte must equal the
+// The first `length` entries of `bytes` and `mask` are used. In the mask, "x" means that the host's byte must equal the
 // signature's, and "?" accepts any byte.
 struct Signature {
   std::array<std::uint8_t, kMaxSignatureLength> bytes{};
@@ -18,7 +18,7 @@ struct Signature {
   std::size_t length = 0;
 
   // Parses text in the form "48 8B 05 ?? ?? ?? ?? C3": two upper-case hex digits or "??" per byte, separated by single
-  // spaces. Anything else does not compile.
+  // spaces. Malformed text, or more than kMaxSignatureLength bytes, does not compile.
   consteval explicit Signature(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {

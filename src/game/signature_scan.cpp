@@ -19,16 +19,16 @@ struct Search {
   [[nodiscard]] bool IsOver() const noexcept { return std::ranges::none_of(targets, &scan::IsPending); }
 };
 
-// Searches the host's own pages in place, inside a guarded call. A fault may end it at any instruction, so it and its
-// callees must not own any resource.
+// Searches the host's own pages in place, inside a guarded call. A fault may end the search at any instruction, so
+// neither this function nor its callees may own a resource.
 [[gnu::ms_abi]] void search_in_place(const Search* search, HostAddress begin, std::size_t size) noexcept {
   search->Run(reinterpret_cast<const std::uint8_t*>(begin),  // NOLINT(performance-no-int-to-ptr)
               size, begin);
 }
 
-// Searches copies of the region's pages and skips those that can't be read. The window keeps the end of the previous
-// page in front of each page, so that matches across the boundary are found. If the window can't be allocated, the
-// region is skipped.
+// Searches a copy of each page in the region, and skips pages that can't be read. Each copy follows the end of the
+// previous page, so that matches across the boundary are found. If the buffer for this can't be allocated, the region
+// is skipped.
 void search_page_by_page(const Search& search, HostAddress begin, HostAddress end) noexcept {
   const std::size_t longest = std::ranges::max(search.targets, {}, [](const scan::Target& target) {
                                 return target.pattern.length;

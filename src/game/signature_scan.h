@@ -12,12 +12,12 @@
 namespace game {
 
 // Returns the lowest address in `range` at which the bytes match, or 0 if nothing matches or the mask is empty. `mask`
-// ends in NUL: "x" means that the byte at this offset must equal the one in `bytes`, any other character accepts any
-// byte. Searches each region of committed, accessible, executable pages separately. Pages may change during the search;
-// pages that become unreadable are skipped. Any thread.
+// ends in NUL. In it, "x" means that the byte at this offset must equal the one in `bytes`; any other character accepts
+// any byte. Searches each region of committed, accessible, executable pages separately. Pages may change during the
+// search; pages that become unreadable are skipped. Any thread.
 [[nodiscard]] HostAddress scan(const ModuleRange& range, const std::uint8_t* bytes, const char* mask) noexcept;
 
-// Searches like `scan`, but for every pending target in one pass over the range, and sets their hits. Any thread.
+// Searches like `scan`, but for all pending targets in one pass over the range, and sets their hits. Any thread.
 void scan_all(const ModuleRange& range, std::span<scan::Target> targets) noexcept;
 
 // Returns the address that the RIP-relative instruction at `hit` refers to: `hit` + `instructionLength` + the signed

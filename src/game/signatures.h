@@ -9,7 +9,7 @@
 
 namespace game {
 
-// How the address to store is computed from a hit.
+// The rule that turns a hit into the address to store.
 struct Resolution {
   enum class Kind { RipRelative, Offset };
   Kind kind;
@@ -26,7 +26,7 @@ inline constexpr Resolution kStaticLoad{Resolution::Kind::RipRelative, 3, 7};
 inline constexpr Resolution kByteCompare{Resolution::Kind::RipRelative, 2, 7};
 
 struct SignatureRow {
-  std::string_view name;  // short name, used in the log line of `init`
+  std::string_view name;  // short name, as in the log line of `init`
   Signature signature;
   Resolution resolution;
   HostAddress HostGlobals::*yields;  // the field that receives the result
@@ -46,8 +46,8 @@ inline constexpr SignatureRow kSignatures[] = {
     {"warp", Signature("C3 ?? ?? ?? ?? ?? ?? 57 48 83 EC ?? 48 8B FA 44"),                                                  Resolution{Resolution::Kind::Offset, 0, 2}, &HostGlobals::warp},
 };
 
-// The item grant function and the static that holds the item manager, in the "tga" item variant. Used if the addresses
-// of the "legacy" variant can't be read.
+// Signatures for the item grant function and the static that holds the item manager, in the "tga" variant. Used if
+// either address of the "legacy" variant can't be read.
 inline constexpr SignatureRow kItemFunction =
     {"item",    Signature("8B 7E 6F 3B F9"),                               Resolution{Resolution::Kind::Offset, 0, -0x52}, &HostGlobals::item};
 inline constexpr SignatureRow kItemReference =

@@ -28,8 +28,8 @@ struct InvaderRow {
   std::uint32_t valueB;
 };
 
-// A spawned character with this second id brings one companion per row. The companion's parameter id is the character's
-// own plus `idStep`.
+// One companion for each character that `spawn_plain` spawns with this second id. The companion's parameter id is the
+// character's own plus `idStep`.
 struct CompanionRow {
   std::uint32_t secondId;
   std::uint32_t idStep;

@@ -50,7 +50,7 @@ struct Restore {
 struct SpawnState {
   std::uint64_t lastSpawn = 0;  // milliseconds; worker thread only
 
-  std::mutex lock;  // guards the two lists and clearing the character lists; not held during a spawn request
+  std::mutex lock;                        // guards the two lists below; not held during a spawn request
   std::vector<std::uint32_t> companions;  // parameter ids waiting to be spawned, next one first
   std::vector<Restore> restores;
 };
@@ -60,8 +60,8 @@ SpawnState& spawn_state() noexcept {
   return *state;
 }
 
-// Returns six UTF-16 units: "c", the first four of the parameter id's eight digits ("0000" for a human model), NUL. If
-// the id has nine digits, the first unit after "c" is a character above '9'.
+// Returns six UTF-16 units: "c", the first four of the parameter id's eight digits ("0000" for a human model), and a
+// NUL. If the id has nine digits, the first unit after "c" is a character above '9'.
 std::array<char16_t, 6> model_name(const SpawnRequest& request) noexcept {
   const std::uint32_t shown = request.humanModel ? 0 : request.parameterId / 10000;
   const auto digit = [](std::uint32_t value) { return static_cast<char16_t>((u'0' + value) & 0xFF); };

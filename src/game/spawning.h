@@ -1,4 +1,4 @@
-// Spawns characters of the host next to the player. Worker thread.
+// Spawns characters next to the player. Worker thread.
 #pragma once
 
 #include <cstddef>
@@ -11,12 +11,12 @@ namespace game {
 
 // Limits on spawning. Distances are in the host's units, metres.
 inline constexpr std::int64_t kSpawnPeriodMs = 500;       // minimum time between two spawns
-inline constexpr std::size_t kMaxWaitingCompanions = 32;  // no spawn while this many are waiting
-inline constexpr float kCrowdRadius = 20;                 // for all families except spirits
+inline constexpr std::size_t kMaxWaitingCompanions = 32;  // no spawn while this many companions are waiting
+inline constexpr float kCrowdRadius = 20;                 // the radius for all families except spirits
 inline constexpr std::size_t kCrowd = 16;                 // no spawn with this many characters within the radius
 inline constexpr std::size_t kMaxBosses = 4;              // no boss spawn with this many bosses within the crowd radius
 inline constexpr float kSpiritRadius = 30;
-inline constexpr std::int32_t kMaxSpirits = 6;  // no spirit spawn with this many spirits within their radius
+inline constexpr std::int32_t kMaxSpirits = 6;  // no spirit spawn with this many spirits within kSpiritRadius
 
 // One function per spawn family; `key` names a row of the family's table. Each returns false if there is no such row, a
 // limit above is reached, or `write_spawn_request` returns false. After a failed write, the host may still spawn a
@@ -39,8 +39,8 @@ struct SpawnRequest {
 };
 
 // Fills the host's request block, its request byte last. Returns false if the block is 0 or can't be read, the last
-// request is still pending, the player's position can't be read, or a write failed. The writes after a failed one are
-// still made.
+// request is still pending, the player's position can't be read, or a write failed. A failed write does not stop the
+// later ones.
 [[nodiscard]] bool write_spawn_request(HostAddress block, const SpawnRequest& request) noexcept;
 
 // Returns the number of allied spirits within kSpiritRadius of the player.
@@ -50,17 +50,18 @@ struct SpawnRequest {
 [[nodiscard]] bool spawn_allowed() noexcept;
 
 // Called once per pass. While the player is ready, restores the bytes that are due and requests the next companion. If
-// the player is dead or its HP can't be read, forgets all waiting bytes and companions.
+// the player is dead or its HP can't be read, forgets all bytes to restore and all waiting companions, and empties the
+// character lists.
 void spawn_upkeep();
 
-// Makes `spawn_upkeep` write 0 to the host byte at `address` on its `passes`-th call with the player ready. Each later
-// call retries a failed write.
+// Makes `spawn_upkeep` write 0 to the host byte at `address` on its `passes`-th call with the player ready. If the
+// write fails, every later call with the player ready retries it.
 void restore_byte_later(HostAddress address, std::int32_t passes);
 
-// Reserves memory so that the next `more` calls of `restore_byte_later` can't throw. May throw std::bad_alloc itself.
+// Reserves memory so that the next `more` calls to `restore_byte_later` can't throw. May throw std::bad_alloc itself.
 void make_room_for_restores(std::size_t more);
 
-// Forgets all waiting companions and bytes, and the time of the last spawn.
+// Forgets all waiting companions, all bytes to restore and the time of the last spawn, and empties the character lists.
 void forget_spawns() noexcept;
 
 }  // namespace game

@@ -10,5 +10,6 @@ void StartOverlay();
 // Replaces the text. Null counts as empty. May throw std::bad_alloc and then keeps the old text. Any thread.
 void SetOverlayText(const char* text);
 
-// Returns a copy of the text, "DHKS bridge starting..." at first. Empty if the copy can't be allocated. Any thread.
+// Returns a copy of the text, which is initially "DHKS bridge starting...". Empty if the copy can't be allocated. Any
+// thread.
 std::string CopyOverlayText() noexcept;

@@ -35,8 +35,8 @@ struct PageRegion {
   bool executable;      // any of the execute protections
 };
 
-// Describes the run of pages from the page of `address` on. Free pages count as not committed. False, with `region`
-// unchanged, if the system can't answer, for example if `address` is beyond the user range. Any thread.
+// Describes the run of pages that starts with the page of `address`. Free pages count as not committed. False, with
+// `region` unchanged, if the system can't answer, for example if `address` is beyond the user range. Any thread.
 [[nodiscard]] bool QueryPages(std::uintptr_t address, PageRegion& region) noexcept;
 
 enum class Protection { NoAccess, Read, ReadWrite, ReadExecute, ReadWriteExecute };

@@ -19,7 +19,7 @@ extern const PathView kPathSeparators;
 // May throw std::bad_alloc. Any thread.
 Path ParentFolder(PathView file);
 
-// Returns the path of `name` in `folder`. `name` must be ASCII. May throw std::bad_alloc. Any thread.
+// Returns the path of `name` in `folder`. On Windows `name` must be ASCII. May throw std::bad_alloc. Any thread.
 Path PathIn(PathView folder, std::string_view name);
 
 // The traditional length limit of Windows paths, without the terminating NUL. Longer paths count as unusable.

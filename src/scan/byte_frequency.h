@@ -1,4 +1,4 @@
-// How often each byte occurs in 64-bit code. Decides which bytes of a pattern are searched for first.
+// Byte frequencies in 64-bit x86 code. They decide which bytes of a pattern are searched for first.
 #pragma once
 
 #include <array>
@@ -6,8 +6,8 @@
 
 namespace scan {
 
-// Occurrences per million bytes, counted in the code of compilers and system libraries. They were built by GCC and
-// Clang, for both 64-bit calling conventions.
+// Occurrences per million bytes, counted in the code of compilers and system libraries, built by GCC and Clang for both
+// 64-bit calling conventions.
 // clang-format off
 inline constexpr std::array<std::uint32_t, 256> kBytesPerMillion = {
     143587,  20617,   7812,   6801,   8373,   8974,   3173,   2577,  11049,   2093,   1381,   1289,   2093,   4487,   1047,  33493,

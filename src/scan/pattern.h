@@ -15,7 +15,7 @@ struct Pattern {
   // Offsets in the pattern. All are 0 if no byte is fixed.
   std::size_t rarest;      // the fixed byte that is least frequent in code
   std::size_t nextRarest;  // the second least frequent fixed byte; `rarest` if no other byte is fixed
-  std::size_t run;         // start of the three bytes that pass the filter least often; 0 if the pattern is shorter
+  std::size_t run;         // start of the three-byte run that passes the filter least often; 0 if `length` < 3
 };
 
 // `mask` ends in NUL and gives the length of `bytes`. Both arrays must outlive the pattern. Any thread.
@@ -29,8 +29,9 @@ struct Pattern {
 [[nodiscard]] bool Matches(const std::uint8_t* code, const Pattern& pattern) noexcept;
 
 // Accepts every offset at which the run of an added pattern may start, and few others. Patterns share eight buckets,
-// one bit each. A table maps half a byte to the buckets that accept it; it has sixteen bytes, so that a vector shuffle
-// can look it up. The low half of the middle byte is not checked: that would cost more time than it saves.
+// one bit each. A table maps half a byte to the buckets that accept it. A table has sixteen bytes, so that a vector
+// shuffle can do the lookup. The low half of the middle byte is not checked: the check would cost more time than it
+// saves.
 struct Filter {
   static constexpr std::size_t kWidth = 3;
   static constexpr std::size_t kBuckets = 8;

@@ -71,7 +71,7 @@ void FindAll(const std::uint8_t* code, std::size_t size, std::uint64_t address, 
     ++at;
   }
   // FindFirst is faster for a single remaining pattern. It also finds patterns of one or two bytes that start after the
-  // last run.
+  // last offset that the filter checks.
   for (Target& target : targets) {
     const std::size_t from = at - std::min(at, target.pattern.run);
     const auto match = IsPending(target) ? FindFirst(code + from, size - from, target.pattern, loops) : std::nullopt;

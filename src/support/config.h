@@ -11,9 +11,9 @@ struct BridgeSettings {
   std::string packName = "Duskhollow";
 };
 
-// Parses ini text, made of `key = value` lines. "#" or ";" starts a comment anywhere in a line. The last line of a key
-// counts. An unknown yes/no value gives the default; an empty name changes nothing. Section headers and all other lines
-// are skipped. May throw std::bad_alloc. Any thread.
+// Parses ini text, made of `key = value` lines. "#" or ";" starts a comment anywhere in a line. If a key is repeated,
+// the last line wins. An unknown yes/no value gives the default; an empty pack name is ignored. Section headers and all
+// other lines are skipped. May throw std::bad_alloc. Any thread.
 BridgeSettings ReadSettings(std::string_view ini);
 
 namespace BridgeConfig {

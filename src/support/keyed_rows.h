@@ -1,4 +1,4 @@
-// Linear search in small tables. Each row has a text `key`. Any thread.
+// Linear search in small tables. Each row has a string `key`. Any thread.
 #pragma once
 
 #include <algorithm>

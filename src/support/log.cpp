@@ -27,7 +27,7 @@ struct State {
   platform::FileHandle file = platform::FileHandle::Invalid;
 
   // The line being built. Lines of the same second reuse its time stamp: asking the system for the local time takes
-  // longer than the rest of the line.
+  // longer than building the rest of the line.
   std::array<char, kLineBuffer> line = {};
   std::int64_t stampSecond = 0;
   std::size_t stampLength = 0;  // 0: no time stamp yet

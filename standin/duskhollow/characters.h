@@ -14,14 +14,14 @@ struct CharacterTraits {
   float x, y, z;
 };
 
-// Builds characters in memory that the caller provides. Use it from one thread at a time.
+// Builds characters in memory that the caller provides. Not thread-safe.
 class Characters {
  public:
   // Bytes per character: one page for the character and its small objects, two pages for the large motion module.
   static constexpr std::size_t kBlockSize = 0x3000;
 
-  // `arrayObject` is the host's array object. `listObject` has room for `capacityOfList` addresses, `blockMemory` for
-  // that many blocks.
+  // `arrayObject` is the host's array object. `listObject` has room for `capacityOfList` addresses, and
+  // `blockMemory` for that many blocks.
   Characters(std::byte* arrayObject, std::byte* listObject, std::byte* blockMemory, std::size_t capacityOfList);
 
   // Adds a character and returns its index. Returns the capacity if there is no room.

@@ -1,4 +1,4 @@
-// Records the bridge's calls of host functions, and reads its spawn requests.
+// Records the bridge's calls to host functions, and reads its spawn requests.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 namespace standin {
 
-// One call of a host function by the bridge.
+// One call by the bridge to a host function.
 struct HostCall {
   bool isWarp = false;
   std::int64_t argument = 0;                          // warp: the third argument

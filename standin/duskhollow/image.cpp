@@ -52,7 +52,7 @@ bool Protect(std::size_t offset, std::size_t size, Protection protection) {
   return platform::Protect(TheState().base + offset, size, protection, previous);
 }
 
-// Stores the system's values for both protections of code, for `Reprotect`.
+// Stores the system's values for the code's two protections, for `Reprotect`.
 bool LearnProtections() {
   const std::uintptr_t page = TheState().base + kCode;
   return Protect(kCode, 1, Protection::ReadWriteExecute) &&
@@ -133,7 +133,7 @@ bool FindBase() {
          base + kStatics + sizeof(Statics) <= first + kImageSize;
 }
 
-// Runs at exit, because leak checkers then read all of a program's data.
+// Runs at exit, because leak checkers then read all of the program's data, which includes `pages`.
 void MakeReadable() {
   platform::NativeProtection previous;
   static_cast<void>(

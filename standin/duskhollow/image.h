@@ -31,7 +31,7 @@ using GrantFunction = void(__attribute__((ms_abi)) *)(std::uint64_t manager, con
                                                       std::uint64_t fourth);
 
 // There is one image per process. On Windows its pages are part of the executable, which is the main module. Elsewhere
-// the pages get their own PE header and are published as the main module. Use it from one thread at a time.
+// the pages get their own PE header and are published as the main module. Not thread-safe.
 namespace image {
 
 // Builds the image: all signatures, variables that are zero, and host functions that jump to `warp` and `grant`.
@@ -55,7 +55,7 @@ Statics& Cells();
 // The start of 16 MiB of unreadable memory. Broken pointers point there.
 std::uint64_t UnreadableAddress();
 
-// Makes the host functions fault when they are called (`fault` is true), or work again.
+// Makes the host functions fault when called, or work again if `fault` is false.
 void MakeHostFunctionsFault(bool fault);
 
 // The two bytes of the jump that the bridge patches. Call `Build` first.

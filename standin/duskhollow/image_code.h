@@ -29,8 +29,8 @@ inline constexpr std::size_t kImageSize = 0x3E00000;
 inline constexpr std::size_t kWarpThunk = kThunks;
 inline constexpr std::size_t kGrantThunk = kThunks + 0x10;
 
-// Where a signature's target is encoded, as offsets from the first byte of the match. These offsets do not come from
-// the bridge, so that tests notice if the bridge decodes the code wrongly.
+// Locates a signature's target by offsets from the first byte of the match. These offsets do not come from the bridge,
+// so that tests notice if the bridge decodes the code wrongly.
 struct OperandOffsets {
   std::ptrdiff_t field;  // the instruction's displacement; 0 if the signature leads to a function instead
   std::ptrdiff_t end;    // the instruction's end, or the function's entry

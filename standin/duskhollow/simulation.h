@@ -12,8 +12,8 @@ namespace standin {
 
 inline constexpr int kFramesPerSecond = 60;
 
-// Takes spawn requests and adds delayed code. Unless `isStill`, it also simulates the player: FP and stamina refill,
-// the player walks, dies at 0 HP, and returns after a loading screen and a rest. Use it from one thread at a time.
+// Takes spawn requests and restores delayed signatures. Unless `isStill`, it also simulates the player: FP and stamina
+// refill, the player walks, dies at 0 HP, and returns after a loading screen and a rest. Not thread-safe.
 class Simulation {
  public:
   // `worldToPlay` must outlive the simulation. If `isStill`, only the console and the bridge change the player.

@@ -16,7 +16,7 @@ std::string ReadText(ValueType type, const std::byte* at);
 // Parses `text` and writes the number to `at`. Returns false and writes nothing if `text` is not a number of that type.
 [[nodiscard]] bool StoreText(ValueType type, std::string_view text, std::byte* at);
 
-// Converts `number` to the type and writes it to `at`.
+// Converts `number` to `type` and writes it to `at`.
 void StoreNumber(ValueType type, double number, std::byte* at);
 
 }  // namespace standin

@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kObjectCount = static_cast<std::size_t>(Object::FixedCamera) + 1;
 constexpr std::size_t kPointerCount = std::size(kPointers);
 
-// Each object has its own pages, so that a test can unmap a single object.
+// Each object has its own pages, so that a test can protect a single object's memory.
 constexpr auto kOffsets = [] {
   std::array<std::size_t, kObjectCount + 1> offsets{};
   for (std::size_t i = 0; i < kObjectCount; ++i) {
@@ -127,8 +127,8 @@ bool World::Layout::SetBroken(std::string_view name, bool isBroken) {
   return true;
 }
 
-// Builds the list of parameter tables: each entry points to a file, and each file to a table. A table has an offset to
-// its type's name. Odd tables except the camera's have the name itself in the header instead, over that offset.
+// Builds the list of parameter tables: each entry points to a file, and each file to a table. A table's header has the
+// offset of its type's name. Tables with an odd index, except the camera's, store the name itself over that offset.
 void World::Layout::LinkTables() {
   constexpr std::size_t kHeaderName = 0x0C;
   constexpr std::size_t kNameOffset = 0x10;

@@ -17,8 +17,8 @@
 namespace standin {
 
 // Builds the image, and the objects in one block of pages. At most one world may exist per process, since it sets the
-// image's variables. Not thread-safe: callers must lock. Host functions take no lock, and the bridge may read and write
-// the memory at any time.
+// image's variables. Not thread-safe: callers must lock. The host functions do not take the callers' lock, and the
+// bridge may read and write the memory at any time.
 class World {
  public:
   // Throws std::runtime_error if the image can't be built.
@@ -42,8 +42,8 @@ class World {
     return static_cast<T*>(At(name))[index];
   }
 
-  // `Break` points the last pointer before `name` to unreadable memory; `Repair` restores it. Both return false if the
-  // name is unknown or no pointer leads to it.
+  // `Break` makes the last pointer in the chain to `name` point to unreadable memory; `Repair` restores it. Both return
+  // false if the name is unknown or no pointer leads to it.
   bool Break(std::string_view name);
   bool Repair(std::string_view name);
 
@@ -53,7 +53,7 @@ class World {
   std::uint8_t& Flag(std::size_t offset) const;  // event-flag byte; offset below FlagCount()
   std::size_t FlagCount() const;
 
-  // Sets the player's special effects, in this order. Returns false and changes nothing for more than 512.
+  // Sets the player's special effects to `ids`, in that order. Returns false and changes nothing for more than 512 ids.
   bool SetSpecialEffects(std::span<const std::int32_t> ids);
 
   // Adds a character. Returns its index, valid until `ClearCharacters`, or `CharacterCapacity()` if there is no room.
@@ -71,7 +71,7 @@ class World {
   std::optional<TakenSpawn> TakeSpawnRequest();
   std::uint64_t SpawnBlock() const;
 
-  // Returns the calls of host functions since the last `TakeCalls`.
+  // Returns the calls to host functions since the last `TakeCalls`.
   std::vector<HostCall> TakeCalls();
 
   // All bytes of the objects and characters, for tests to compare. The image's variables are not included.

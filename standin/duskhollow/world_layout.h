@@ -1,4 +1,4 @@
-// The host's objects, the pointers between them and the values in them. Each offset is written once.
+// The host's objects, the pointers between them and the values in them. Each offset is defined once.
 #pragma once
 
 #include <algorithm>
@@ -88,7 +88,8 @@ struct PointerRow {
   Object to;
 };
 
-// At most one pointer to each object. `World::Layout::LinkTables` stores the pointers between the parameter tables.
+// At most one row points to each object. `World::Layout::LinkTables` stores the pointers in the list of parameter
+// tables.
 inline constexpr PointerRow kPointers[] = {
     {Object::Image, offsetof(Statics, wcm), Object::WorldCharacters},
     {Object::Image, offsetof(Statics, gdm), Object::GameData},
@@ -182,7 +183,7 @@ constexpr std::size_t OffsetOf(std::string_view value) {
   return std::ranges::find(kValues, value, &ValueRow::name)->at;
 }
 
-// The offset of the pointer to `pointedTo` in the object that has it. There must be such a pointer.
+// The offset of the pointer to `pointedTo` in the object that contains it. There must be such a pointer.
 constexpr std::size_t OffsetOf(Object pointedTo) {
   return std::ranges::find(kPointers, pointedTo, &PointerRow::to)->at;
 }

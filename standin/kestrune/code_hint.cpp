@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kMaxEdits = 2;
 constexpr std::size_t kMaxArguments = 8;
 
-// Returns the number of characters to insert, erase or replace to turn `a` into `b`.
+// Returns the smallest number of characters to insert, erase or replace to turn `a` into `b`.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
   std::iota(row.begin(), row.end(), std::size_t{0});
@@ -33,7 +33,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row.back();
 }
 
-// Returns the word most similar to `typed`, the first of several; empty if none is within `kMaxEdits`.
+// Returns the word most similar to `typed`, or the first of them if several are equally similar. Returns an empty view
+// if every word needs more than `kMaxEdits` edits.
 std::string_view Nearest(std::string_view typed, std::span<const std::string_view> words) {
   const auto distance = [typed](std::string_view word) { return EditDistance(typed, word); };
   const auto nearest = std::ranges::min_element(words, {}, distance);

@@ -6,8 +6,8 @@
 
 namespace kestrune {
 
-// Returns "did you mean giant?", or the arguments that a code needs. Empty if the code is valid or resembles no known
-// code. Pure.
+// Returns a hint such as "did you mean giant?", or the arguments that the code needs. Returns an empty string if the
+// code is valid or resembles no known code. Pure.
 std::string CodeHint(std::string_view code);
 
 }  // namespace kestrune

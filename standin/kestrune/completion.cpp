@@ -26,7 +26,7 @@ struct Collector {
   }
 };
 
-// Offers the codes of families, or, if a family and its "_" are typed, the arguments of that family.
+// Offers the family codes. If the typed text begins with a family code and "_", offers that family's arguments instead.
 void OfferCodes(Collector& collector) {
   const std::size_t underscore = collector.typed.find('_');
   if (underscore == std::string_view::npos) {

@@ -66,7 +66,7 @@ std::string NoneWithin(std::string_view whom, float radius) {
   return fmt::format("No {} within {:.0f} m", whom, radius);
 }
 
-// Describes when an effect is refused. The numbers come from the code of the effects, so that the text stays correct.
+// Describes when an effect is refused. The numbers come from the effects' own code, so that the text stays correct.
 struct RefusedWhen {
   std::string operator()(const AdjustPool& effect) const {
     return fmt::format("{} is at {:.0f} % of its maximum or {}", kPoolNames[static_cast<std::size_t>(effect.pool)],

@@ -17,7 +17,7 @@ struct CodeEntry {
   bool takesLevel;                          // "_" and a level may follow the argument
   bool waitsInSafeArea;
   std::string_view summary;
-  std::string refusedWhen;  // in addition to what every effect is refused for; may be empty
+  std::string refusedWhen;  // reasons beyond those that apply to every effect; may be empty
 };
 
 std::vector<CodeEntry> AllCodes();

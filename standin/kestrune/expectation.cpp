@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kSubjects[] = {"connected", "disconnected", "answer", "state", "echo"};
 
-// Returns false if the key is unknown or the value can't be parsed.
+// Sets the field named `key`. Returns false if the key is unknown or the value can't be parsed.
 bool SetField(Expectation& expectation, const std::string& key, const std::string& value) {
   const auto set = [&expectation](const char* name, const auto& number) {
     if (number) {

@@ -1,4 +1,4 @@
-// The `expect` command: what a script waits for.
+// Parses the arguments of the `expect` command and compares events with them.
 #pragma once
 
 #include <chrono>

@@ -28,7 +28,7 @@ using Message = Parser::value_type;
 
 constexpr std::uint32_t kMaxHead = std::uint32_t{16} << 10;
 constexpr std::uint32_t kMaxBody = std::uint32_t{64} << 10;
-// Bytes queued for one connection. Limits the memory used when a browser has stopped reading.
+// Limits the bytes queued for one connection, in case a browser stops reading.
 constexpr std::size_t kMaxUnsent = std::size_t{32} << 20;
 
 struct Connection {
@@ -72,7 +72,7 @@ HttpReply Refusal(const Message& request, std::uint16_t port) {
       !IsOurAddress(OnlyValue(request, http::field::origin), "http://", port)) {
     return {.status = 403, .body = "refused: the Origin is not the panel\n"};
   }
-  // A page of another site can't send this type without a preflight request.
+  // A page from another site can't send application/json without a preflight request.
   const std::string type = OnlyValue(request, http::field::content_type);
   if (request.method() == http::verb::post && type.substr(0, type.find(';')) != "application/json") {
     return {.status = 415, .body = "refused: the Content-Type must be application/json\n"};

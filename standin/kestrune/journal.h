@@ -19,7 +19,8 @@ class Journal {
   void Add(Event event);
 
   // Waits for an event that `matches`, removes it and returns it. Returns nullopt after `patience`. Also drops earlier
-  // events about the same connection, state or request, so that they can't match later.
+  // events of the same kind, so that they can't match later. Connections and disconnections are one kind; answers are
+  // of one kind only if they have the same id.
   std::optional<Event> Await(const std::function<bool(const Event&)>& matches, std::chrono::milliseconds patience);
 
   // Returns the last events that no command has taken, at most 5, oldest first.

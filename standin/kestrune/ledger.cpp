@@ -18,7 +18,7 @@ void Ledger::NoteEvent(const Event& event, Clock::time_point now) {
     stateIsKnown = false;
   } else if (const auto* update = std::get_if<StateUpdate>(&event)) {
     // A game that is loading when it connects is assumed to be a new one, with no effects running. If it is the old one
-    // behind a loading screen, its next answer shows the effect as running again.
+    // behind a loading screen, the next answer about each effect adds that effect again.
     if (!stateIsKnown && (update->state == kUnknown || update->state == kLoading)) {
       entries.clear();
     }

@@ -75,9 +75,9 @@ constexpr EditKey kEditKeys[] = {
     {"\033f", &WordEnd, false},           // Alt-F
 };
 
-// Returns the length of the first key in `bytes`: one byte or an escape sequence; 0 if it is not complete yet. In an
-// escape sequence, "[" is followed by parameters and one letter or "~", "O" by one character. Any other sequence is
-// Escape and one character.
+// Returns the length of the first key in `bytes`, which is one byte or an escape sequence, or 0 if it is incomplete.
+// After Escape, "[" is followed by parameters and a letter or "~", and "O" is followed by one character. Any other
+// sequence is Escape and one character.
 std::size_t KeyLength(std::string_view bytes) {
   if (!bytes.starts_with('\x1b')) {
     return std::min<std::size_t>(bytes.size(), 1);
@@ -96,7 +96,7 @@ std::size_t KeyLength(std::string_view bytes) {
 }  // namespace
 
 Typing LineEditor::TakeKey() {
-  // A lone Escape ends a search. A terminal sends the bytes of a longer sequence together.
+  // A lone Escape ends a search. It does not start a longer sequence: a terminal sends all bytes of one together.
   const std::size_t length = search && received == "\x1b" ? 1 : KeyLength(received);
   if (length == 0) {
     return Typing::NeedsKeys;
@@ -105,7 +105,7 @@ Typing LineEditor::TakeKey() {
   received.erase(0, length);
   choices.clear();
   if (key.starts_with("\x1bO")) {
-    key[1] = '[';  // in application mode, a terminal sends the same keys with "O"
+    key[1] = '[';  // in application mode, a terminal sends "O" instead of "["
   }
   if (search && TakeSearchKey(key)) {
     return Typing::Continues;
@@ -209,7 +209,7 @@ bool LineEditor::FindOlder(std::size_t end) {
   return false;
 }
 
-// Handles an editing key; any other byte is text. The bytes of a UTF-8 character arrive one at a time.
+// Handles an editing key, or inserts the byte if it is text. The bytes of a UTF-8 character arrive one at a time.
 void LineEditor::Edit(std::string_view key) {
   const auto* edit = std::ranges::find(kEditKeys, key, &EditKey::bytes);
   if (edit == std::end(kEditKeys)) {

@@ -24,7 +24,7 @@ class Listener {
 
   [[nodiscard]] bool IsOpen() const { return acceptor.is_open(); }
 
-  // The port it listens on. Call it only while it is open.
+  // Returns the port that the listener uses. Call this only while the listener is open.
   [[nodiscard]] std::uint16_t Port() const { return acceptor.local_endpoint().port(); }
 
  private:

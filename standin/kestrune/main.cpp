@@ -86,7 +86,7 @@ int Talk(const Options& options, const LineSource& script, const Ledger& ledger,
   }
   Journal journal;
   const auto bridge = MakePeer([&](const Event& event) {
-    // The event is shown before a waiting command continues.
+    // Shows the event first, so that it appears before the output of a command that waits for it.
     printer.ShowEvent(event);
     journal.Add(event);
   });

@@ -8,11 +8,11 @@
 namespace kestrune {
 namespace {
 
-// The bridge answers every start request within 15.5 s.
+// The bridge answers every start request within 15.5 s: its limit is 15 s, and it checks twice a second.
 constexpr std::chrono::milliseconds kAnswerPatience{20000};
 constexpr std::chrono::milliseconds kNoLimit = std::chrono::hours(24 * 365);
 
-// Waits for the next answer to the request. Returns nullopt if the connection ends or `patience` passes first.
+// Waits for the next answer to request `id`. Returns nullopt if the connection ends or `patience` passes first.
 std::optional<Answer> NextAnswer(Journal& journal, std::uint32_t id, std::chrono::milliseconds patience) {
   const auto event = journal.Await(
       [id](const Event& candidate) {
@@ -32,8 +32,8 @@ bool HasLoadedOrIsGone(const Event& event) {
          (update != nullptr && update->state != kUnknown && update->state != kLoading);
 }
 
-// Waits until the game has loaded, since a loading game refuses every effect. The bridge reports the state right after
-// it connects.
+// Waits until the game has loaded, since effects are refused while it loads. The state arrives soon after the bridge
+// has connected, since `Peer` asks for it then.
 void AwaitLoadedGame(Journal& journal, Printer& printer) {
   constexpr std::chrono::milliseconds kLimit{15000};
   const auto isState = [](const Event& event) { return std::holds_alternative<StateUpdate>(event); };

@@ -36,7 +36,7 @@ constexpr char kStatusHelp[] =
     "Exit status: 0 done (send: applied), 1 refused, failed or not as expected, 2 wrong arguments, port in use or\n"
     "no bridge.\n";
 
-// Suggests --duration 1000 for duration=1000, which is correct only at the prompt.
+// Suggests --duration 1000 for duration=1000, which is correct only at the prompt and in scripts.
 std::string HintFor(int count, const char* const* arguments) {
   for (int i = 1; i < count; ++i) {
     const auto assignment = SplitAssignment(arguments[i]);

@@ -72,7 +72,7 @@ Session::Result Panel::Do(std::string_view line) {
 }
 
 void Panel::Publish(const Json& json) {
-  // Uses the steady clock, so that changes of the time of day don't shift events.
+  // Measures from the start with the steady clock, so that setting the system clock doesn't shift the events' times.
   const auto now = startTime + (std::chrono::steady_clock::now() - start);
   const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
   Json entry{{"at", static_cast<double>(microseconds) / 1000}};
@@ -105,7 +105,7 @@ HttpReply Panel::OpenStream() const {
   for (const std::string& event : events) {
     reply.body += event;
   }
-  // "live" says whether the bridge is connected, since the "connected" event may have been dropped.
+  // "live" reports whether the bridge is connected, since the "connected" event may have been dropped.
   reply.body += EventText("live", JsonText({{"connected", session->BridgeIsConnected()}}));
   return reply;
 }

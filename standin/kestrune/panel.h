@@ -23,7 +23,7 @@ class Panel {
   // they end or one is "quit" or "exit". Returns the exit status. Call it once.
   int Run(std::uint16_t port, Session& consoleSession, Printer& printer, const Session::LineSource& next);
 
-  // Sends the event `json` to every page, including pages opened later. Any thread.
+  // Sends the event `json` to every open page, and stores it for pages opened later. Any thread.
   void Publish(const Json& json);
 
  private:
@@ -35,7 +35,7 @@ class Panel {
   const std::chrono::system_clock::time_point startTime = std::chrono::system_clock::now();
   const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
-  std::mutex lock;  // one command at a time
+  std::mutex lock;  // held while a command runs
   Session* session = nullptr;
 
   // Once the server's thread runs, only that thread uses `events`.

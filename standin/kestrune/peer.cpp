@@ -50,7 +50,7 @@ class Network final : public Peer {
   }
 
   ~Network() override {
-    // Waits until the peer's thread has handled all earlier calls of `Send`, then stops it.
+    // Waits until the peer's thread has handled all earlier `Send` calls, then stops the thread.
     Do([] {});
     context.stop();
     thread.join();
@@ -161,7 +161,8 @@ class Network final : public Peer {
   const std::function<void(const Event&)> onEvent;
   std::atomic<bool> connected = false;
 
-  // Only the peer's thread uses the members below.
+  // Only the peer's thread uses the listener, the link and `replacements`. Other threads may only post to `context` or
+  // stop it.
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
   Listener listener{context, [this](tcp::socket socket) { Adopt(std::move(socket)); }};

@@ -12,7 +12,7 @@ namespace kestrune {
 
 inline constexpr std::uint16_t kAppPort = 33942;
 
-// Any thread may call these functions, but not from `onEvent`.
+// Any thread may call these functions, except the peer's own thread, which calls `onEvent`.
 class Peer {
  public:
   // Closes the connection and the listener without an event. `onEvent` is not called afterwards.

@@ -46,7 +46,7 @@ class Printer {
   // Shows a text for people only. Writes nothing with JSON.
   void ShowText(std::string_view text);
 
-  // Shows `row`, the prompt and the text typed so far. Shows it again after each message until `EndPrompt`.
+  // Shows `row`: the prompt and the text typed so far. Shows it again after each message until `EndPrompt`.
   void ShowPrompt(std::string row);
   void EndPrompt();
 

@@ -28,7 +28,7 @@ inline constexpr std::int32_t kResumed = 7;
 inline constexpr std::int32_t kFinished = 8;
 
 struct Request {
-  std::uint32_t id = 0;  // 1 to kHighestId; 0: not numbered yet
+  std::uint32_t id = 0;  // 1 to kHighestId; 0: not numbered
   std::int32_t type = kStart;
   std::string code{};                      // left out when empty
   std::optional<std::int32_t> duration{};  // milliseconds
@@ -56,7 +56,7 @@ struct Answer {
 };
 
 struct StateUpdate {
-  std::uint32_t requestId;  // the request that asked for the state; 0 if none did
+  std::uint32_t requestId;  // the request that asked for the state; 0 if none did or it was not numbered
   std::int32_t state;
 };
 

@@ -27,7 +27,7 @@ struct Session::Command {
   std::size_t maxWords;
   enum Kind { AtOnce, Waits, Ends } kind;
   Outcome (*run)(Session& session, const Arguments& arguments);
-  std::string (*problemOf)(const Words& words) = nullptr;  // checks the words, given the right number of them
+  std::string (*problemOf)(const Words& words) = nullptr;  // checks the words; called only if their number is right
 };
 
 namespace {

@@ -16,7 +16,7 @@ namespace kestrune {
 
 using standin::ReadNumber;
 
-// Splits a typed line at blanks. Double quotes keep blanks (viewer="Ann B"); inside them a backslash escapes the next
+// Splits a typed line at blanks, except inside double quotes (viewer="Ann B"), where a backslash escapes the next
 // character. Returns nullopt if a quote is not closed.
 std::optional<std::vector<std::string>> SplitWords(std::string_view line);
 

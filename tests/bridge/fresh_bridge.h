@@ -9,7 +9,7 @@
 #include "game/player_state.h"
 #include "game/spawning.h"
 
-// Resets the state of passes and effects. The link to the host and the connector stay. Worker thread.
+// Resets the state of the main loop and the effects, but not the link to the host or the connector. Worker thread.
 inline void ForgetPasses() {
   game::forget_camera();
   game::forget_spawns();

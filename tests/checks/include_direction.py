@@ -20,7 +20,7 @@ ALLOWED = {
     "support": {"platform"},
     "platform": set(),
 }
-UPWARD = re.compile(r"src/platform/.*library_entry\.cpp")  # the exception: the load notification starts the bridge
+UPWARD = re.compile(r"src/platform/.*library_entry\.cpp")  # may include bridge/, because it starts the bridge
 # Folders where system headers and system #ifs are allowed. tests/faults replaces Linux's system calls.
 SYSTEM_FOLDERS = re.compile(
     r"src/(platform|overlay)/(windows|linux)/|(standin|tests)/[^/]+/(windows|linux)/|tests/faults/")

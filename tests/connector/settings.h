@@ -5,8 +5,8 @@
 
 namespace fake_settings {
 
-// Change these only while no task of a connector runs.
+// Change these only while no connector task runs.
 inline BridgeSettings inForce;
-inline bool throws = false;  // LogTcpMessages() throws an int, not a std::exception
+inline bool throws = false;  // if set, LogTcpMessages() throws an int, not a std::exception
 
 }  // namespace fake_settings

@@ -195,7 +195,7 @@ class Player {
     return kResults[static_cast<std::size_t>(result)] + Asked();
   }
 
-  // Returns the bridge's calls of host functions since the last call of Asked, and its spawn request.
+  // Returns the host functions that the bridge has called since the last Asked(), and its spawn request.
   std::string Asked() {
     const std::string calls = Answer("calls");
     return (calls.empty() ? "" : " " + calls) + TakeSpawn();
@@ -285,7 +285,7 @@ class Player {
       names.push_back({prefix + "max hp", ValueType::Int32, 1, begin + 0x63C});
       names.push_back({prefix + "speed", ValueType::Float, 1, begin + 0x27C8});
     }
-    // By address. Of two ranges with the same start the shorter is last, since Describe searches from the end.
+    // By address. Of two ranges with the same start, the shorter comes last, because Describe searches from the end.
     std::ranges::sort(names, [](const NamedRange& one, const NamedRange& other) {
       return one.begin != other.begin ? one.begin < other.begin : one.count > other.count;
     });
@@ -322,7 +322,7 @@ class Player {
                               std::span<const std::byte> now, std::vector<std::string>& changes) {
     const std::uint64_t begin = AddressOf(now.data());
     const std::uint64_t address = begin + at;
-    // Ranges may nest, so the nearest one before the address may end before it.
+    // Ranges may nest, so the nearest range that starts before the address may also end before it.
     const auto contains = [&](const NamedRange& name) {
       return name.begin <= address && address < name.begin + name.count * standin::WidthOf(name.type);
     };
@@ -351,8 +351,8 @@ class Player {
   std::vector<std::string> preparations;
 };
 
-// Runs the table again and returns the new one. Removes the codes that have a row from `missing`, and adds a row for
-// each remaining code.
+// Runs the table's rows and returns the new table. Removes the codes that have a row from `missing`, and adds a row
+// for each remaining code.
 std::string Played(const std::string& table, std::set<std::string>& missing) {
   Player player;
   std::string played;

@@ -15,7 +15,7 @@ from stage import PROGRAMS, StageTest
 from app import App  # in scripts/lib, which stage adds to the path
 
 if not PROGRAMS.is_windows:
-    from terminal import Terminal  # it runs native programs only
+    from terminal import Terminal  # runs native programs only
 
 REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
 JSON = "Content-Type: application/json"

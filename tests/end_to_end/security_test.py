@@ -46,7 +46,7 @@ class Security(StageTest):
         files = {name for name in read if not name.lower().endswith(".dll")}  # the loader opens the DLLs
         self.assertEqual(files, {PROGRAMS.path_text(self.stage.settings)})
 
-        # One call writes each log line, so that a line is never truncated when the process ends.
+        # Each log line is written by one call, so that a line is never truncated when the process ends.
         file = re.search(r":WriteFile (\w+) ", trace)[1]
         written = re.findall(rf":WriteFile {file} \w+ (\d+) ", trace)
         lines = re.split(rb"(?m)^(?=\[)", self.stage.log.read_bytes())[1:]

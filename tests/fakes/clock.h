@@ -6,9 +6,9 @@
 
 namespace fake_clock {
 
-inline std::atomic<std::int64_t> now = 1'000'000'000'000;  // nanoseconds; of both the steady clock and the tick count
-inline std::atomic<unsigned> lastSleepMs = 0;              // the last sleep, which returned at once
-inline std::atomic<unsigned> localSecond = 9;              // the local time is 2024-02-29 23:05 and this second
+inline std::atomic<std::int64_t> now = 1'000'000'000'000;  // nanoseconds; for both the steady clock and the tick count
+inline std::atomic<unsigned> lastSleepMs = 0;              // duration of the last sleep; sleeps return at once
+inline std::atomic<unsigned> localSecond = 9;              // seconds of the local time, which is 2024-02-29 23:05
 
 void Advance(std::int64_t milliseconds);
 void Set(std::int64_t nanoseconds);

@@ -12,7 +12,7 @@
 
 namespace app_network {
 
-// Sets whether the bridge's connections, to any address, are accepted. Closes a connection that still waits.
+// Sets whether the bridge can connect, whatever the address. Closes a connection that the app has not accepted yet.
 void TakeConnections(bool taken);
 
 // Returns the app's end of the waiting connection, or -1 if there is none. Sent bytes arrive at once.
@@ -22,7 +22,8 @@ int NextConnection();
 
 class App {
  public:
-  // Arrive makes the app accept connections, as it does at first. Leave refuses them and closes the current one.
+  // Arrive makes the app accept connections, which is also its initial state. Leave makes it refuse them and closes the
+  // current one.
   void Arrive() { app_network::TakeConnections(true); }
   void Leave() {
     Drop();

@@ -256,7 +256,7 @@ class Session {
   }
 
   // Every request must be answered unless its connection was lost, and the loss of a connection must be logged. Checks
-  // nothing if the log has an error or can't be relied on.
+  // nothing if sends fail, or if the log contains an error, is empty or may lack lines.
   void CheckAnswers() {
     const bool logged = fault.kind != "write" && fault.kind != "file" && !LogLines().empty();
     if (!logged || fault.kind == "send" || LogHas("rror") || LogHas("[ERROR]")) {

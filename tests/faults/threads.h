@@ -6,7 +6,7 @@
 
 namespace threads {
 
-// Makes steps of all tasks until each of them waits for bytes.
+// Runs steps of all tasks until a round receives no bytes and no task starts or ends.
 void RunUntilStill();
 
 // Moves the clock and runs one pass of the worker.

@@ -59,9 +59,9 @@ class GameLink : public LinkedHost {
   const HostGlobals all = game::host_globals();
 };
 
-// The distance of a call changes with every build, so no signature may contain it.
+// The displacement of a call changes with every build, so no signature may contain it.
 TEST(Signatures, MaskTheDisplacementsOfCalls) {
-  // Pointers, because copies of the bytes in this program's memory could be found by the searches of other tests.
+  // Pointers, because other tests' searches could find copies of the signatures in this program's memory.
   std::vector<const game::Signature*> signatures = {&game::kItemFunction.signature, &game::kItemReference.signature,
                                                     &game::kHiddenPatch};
   for (const game::SignatureRow& row : game::kSignatures) {

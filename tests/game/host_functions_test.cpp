@@ -76,7 +76,7 @@ TEST_F(HostFunctions, GrantFillsItsRecordBeforeReadingTheManager) {
   EXPECT_EQ(call.context[1], 0U);
   Poke(call.record, std::uint32_t{9});
   Poke(call.record + 0x10, std::uint32_t{9});
-  Poke(call.record + 0x14, std::uint32_t{0xAB});  // the rest of the record belongs to the host
+  Poke(call.record + 0x14, std::uint32_t{0xAB});  // the rest of the record is the host's and must not change
   Poke(call.result + 60, std::uint32_t{0xCD});
   image::Cells().itemManager = 0;
   EXPECT_FALSE(game::grant_item(8, 3));

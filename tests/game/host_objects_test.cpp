@@ -26,7 +26,7 @@ class HostObjects : public LinkedHost {
   }
 };
 
-// A failed step must end the chain even if the next offset, taken as an address, is readable.
+// A failed step must end the chain even if the next offset, used as an address, is readable.
 TEST_F(HostObjects, AChainEndsAtTheFirstUnreadableStep) {
   const HostAddress value = 7;
   const HostAddress readable = standin::AddressOf(&value);

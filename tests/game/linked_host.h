@@ -1,4 +1,4 @@
-// A fixture with an in-memory host, and the game link established to it.
+// A fixture with an in-memory host and an established game link.
 #pragma once
 
 #include <gtest/gtest.h>

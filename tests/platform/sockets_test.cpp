@@ -58,7 +58,7 @@ TEST_F(Sockets, ShutDownWakesAReceiver) {
     tcp::socket peer = Connect();
     auto outcome = std::async(std::launch::async, [this] {
       char byte = 0;
-      EXPECT_EQ(platform::Send(socket, &byte, 1), SendOutcome::Sent);  // Receive is called next
+      EXPECT_EQ(platform::Send(socket, &byte, 1), SendOutcome::Sent);  // signals that Receive is called next
       return platform::Receive(socket, &byte, 1).outcome;
     });
     char byte = 0;

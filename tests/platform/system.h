@@ -38,7 +38,7 @@ class Pages {
   std::size_t count;
 };
 
-// `address` as a pointer.
+// Returns `address` as a pointer.
 inline void* PointerTo(std::uintptr_t address) {
   return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): the purpose of the function
 }

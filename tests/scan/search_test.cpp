@@ -49,8 +49,8 @@ class Random {
     return code;
   }
 
-  // Returns a signature of bytes from a random offset of `code` on, perhaps past its end. Some are wildcards, and
-  // sometimes one byte is changed.
+  // Returns a signature that starts at a random offset of `code` and may extend past its end. Some bytes are wildcards,
+  // and sometimes one byte is changed.
   Signature MakeSignature(Code code) {
     const std::size_t from = Below(code.size() + 1), length = Below(Below(4) == 0 ? 60 : 8) + 1;
     const std::size_t wildcards = 1 + Below(5);

@@ -25,7 +25,7 @@ class HostBuild {
     }
   }
 
-  // Adds a signature at `rva`. If the signature leads to a variable, that is at `variable`.
+  // Adds a signature at `rva`. If the signature leads to a variable, the variable is at `variable`.
   HostBuild& Plant(std::string_view name, std::uint32_t rva, std::uint32_t variable = kData) {
     const sigcheck::SignatureEntry& row = RowOf(name);
     std::copy_n(row.signature.bytes.begin(), row.signature.length, &image.at(rva));
@@ -43,7 +43,7 @@ class HostBuild {
     return *this;
   }
 
-  // Adds an entry to the table of functions. A chained entry is a later part of another function.
+  // Adds an entry to the function table. A chained entry describes a later part of another function.
   HostBuild& AddFunction(std::uint32_t begin, std::uint32_t end, bool chained = false) {
     constexpr std::uint32_t kUnwinding = kFunctions + 0x800;
     Put(kUnwinding, 1).Put(kUnwinding + 4, 1 | 4 << 3);

@@ -32,7 +32,7 @@ class RunSigcheck : public testing::Test {
   }
 
   // Runs sigcheck. Expects its output, followed by its errors, to contain the pieces of `text` in order. The pieces are
-  // separated by "...", and all white space is equal.
+  // separated by "...". A run of spaces and line feeds counts as one space.
   void Expect(const std::vector<std::string>& arguments, int status, const std::string& text) {
     std::ostringstream out, errors;
     EXPECT_EQ(sigcheck::Run(arguments, out, errors), status) << text;
@@ -109,7 +109,7 @@ TEST_F(RunSigcheck, ChecksABuild) {
       {withWcm(kText2, 0x10), 1, " 0x10 in no section misplaced"},
       {withWcm(kText2, 0xFFFF0000), 1, " -0x10000 in no section misplaced"},
       {HostBuild().Damage("item").Plant("item", kText + 1), 1, " 0xFAF in no section misplaced"},
-      // the table of functions: the bridge calls `item` at 0x19AE and `warp` at 0x1902, but does not call `patch`
+      // the function table: the bridge calls `item` at 0x19AE and `warp` at 0x1902, but does not call `patch`
       {HostBuild().AddFunction(0x10, 0x20).AddFunction(0x19AE, 0x19AF), 0, ""},
       {HostBuild().AddFunction(0x10, 0x20).AddFunction(0x19AD, 0x19AF), 1,
        "item is misplaced... in .text, in the middle of a function, which is implausible"},

@@ -1,5 +1,5 @@
-// A second implementation of the life of a request. Predicts the bridge's messages, and which effects it starts, holds
-// and ends. The recorded calls provide the results of effects and the player's state after each of them.
+// A second implementation of a request's life cycle. Predicts the bridge's messages, and which effects it starts, holds
+// and ends. The recorded calls provide the results of effects and the player's state after each call.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ using Texts = std::vector<std::string>;  // messages sent to the app, in order
 
 // A request that arrives while the bridge is sending.
 struct Arrival {
-  std::size_t afterSends = 0;  // sends of the pass before it arrives
+  std::size_t afterSends = 0;  // number of sends in the pass before the request arrives
   Request request;
 };
 
@@ -149,8 +149,7 @@ class BridgeRules {
     return !Settles(now) ? kLoading : player.isResting ? kResting : player.isSafe ? kSafeArea : kReady;
   }
 
-  // Returns whether a ready player has been ready for 2 s. Counts from now if an earlier request of this pass has made
-  // the player ready.
+  // Returns whether a ready player has been ready for 2 s. The 2 s start now unless they have already started.
   bool Settles(std::int64_t now) {
     if (!readySince) {
       readySince = now;

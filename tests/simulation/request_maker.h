@@ -1,4 +1,4 @@
-// Makes random messages of the app: their bytes and their meaning.
+// Makes random messages from the app: their bytes and their meaning.
 #pragma once
 
 #include <cstdint>

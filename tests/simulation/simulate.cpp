@@ -71,7 +71,7 @@ std::string Shown(const TimedEffectTable& running) {
 }
 
 struct Played {
-  std::string failure;  // empty when the bridge kept all rules
+  std::string failure;  // empty if the bridge broke no rule
   std::uint64_t passes = 0;
   std::uint64_t requests = 0;
   double seconds = 0;  // on the bridge's clock
@@ -117,7 +117,7 @@ class History {
     for (std::uint32_t left = 50 + random.Below(151); left > 0; --left) {
       Step();
     }
-    Stall();  // every remaining request times out
+    Stall();  // waiting start requests time out
   }
 
   // One history in 32 begins before the host has unpacked the code that the bridge searches for.
@@ -159,7 +159,7 @@ class History {
     MoveClock(whole * kMillisecond + (random.Chance(30) ? random.Below(1'000'000) : 0));
   }
 
-  // Lets 16 s pass without a pass of the worker, so that waiting requests time out.
+  // Lets 16 s go by without a pass of the worker, so that waiting start requests time out.
   void Stall() {
     for (int i = 0; i < 32; ++i) {
       MoveClock(kTimerPeriod);
@@ -202,7 +202,7 @@ class History {
   void ExpectAttempt(bool due) {
     std::vector<std::shared_ptr<one_thread::Task>> started = one_thread::TakeStarted();
     if (started.size() != (due ? 1U : 0U)) {
-      for (const auto& attempt : started) {  // otherwise the next history would start with it
+      for (const auto& attempt : started) {  // otherwise they would be left for the next history
         link.EndAttempt(*attempt, answer);
       }
       throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");
@@ -213,7 +213,7 @@ class History {
     Note("an attempt to connect, answered " + std::to_string(static_cast<int>(answer)));
     refusedAt = answer == ConnectOutcome::Refused ? std::optional(now) : std::nullopt;
     link.EndAttempt(*started.front(), answer);
-    // Unless an attempt is refused, the bridge repeats it in every pass. A few are enough.
+    // After any failure but a refusal, the bridge tries again in every pass. A few attempts are enough.
     if (random.Chance(30)) {
       answer = ConnectOutcome::Connected;
     }
@@ -339,12 +339,12 @@ class History {
   int passesToLink = 0;
   platform::ConnectOutcome answer = platform::ConnectOutcome::Connected;
   std::optional<std::int64_t> refusedAt;
-  std::string tail;  // the rest of a message that has been sent in part
+  std::string tail;  // the unsent rest of a message that has been sent in part
   Message tailOf;    // that message
   std::size_t sendsToArrival = 0;
   std::vector<std::uint32_t> lastIds;  // ids of the requests delivered last
   Played played;
-  std::deque<std::string> events;  // the latest ones, for the report of a failure
+  std::deque<std::string> events;  // the latest events, for the failure report
 };
 
 constexpr std::size_t kMostFailures = 3;

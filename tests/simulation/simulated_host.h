@@ -1,5 +1,5 @@
-// The simulation's host: an in-memory world with random events, and a fake effect catalogue that only records the calls
-// of effects.
+// The simulation's host: an in-memory world with random events, and a fake effect catalogue that records its calls and
+// returns random results.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,7 @@ class SimulatedHost {
   // Resets the host to its state at load, with the code unpacked. `seed` determines the later events.
   void Reset(std::uint64_t seed);
 
-  // Makes a random event happen. Returns the event, a line of the host's console or "repair" or "recover".
+  // Makes a random event happen. Returns the event: a command of the host's console, "repair" or "recover".
   std::string_view Act();
 
   // Sets whether the host has unpacked the signature that leads to the world's characters. The bridge needs it to link.

@@ -9,7 +9,7 @@
 namespace sigcheck {
 namespace {
 
-// The legacy reference is the offset of a displacement at the end of its instruction.
+// kLegacyItemReference is the offset of a displacement, the last four bytes of an instruction.
 constexpr game::Resolution kLegacyReference{game::Resolution::Kind::RipRelative, 0, 4};
 constexpr game::Resolution kLegacyFunction{game::Resolution::Kind::Offset, 0, 0};
 

@@ -44,7 +44,7 @@ enum class Verdict {
   Missing,
 };
 
-// "found", "misplaced", "ambiguous", "missing".
+// Returns "found", "misplaced", "ambiguous" or "missing".
 [[nodiscard]] std::string_view VerdictName(Verdict verdict) noexcept;
 
 inline constexpr std::size_t kMaxListedMatches = 16;
@@ -53,7 +53,7 @@ struct SignatureResult {
   const SignatureEntry* entry = nullptr;  // points into AllSignatures()
   Verdict verdict = Verdict::Missing;
   std::size_t matchCount = 0;
-  std::vector<Location> matches;      // by rising address, at most kMaxListedMatches
+  std::vector<Location> matches;      // sorted by address, at most kMaxListedMatches
   std::vector<Candidate> candidates;  // the most similar code, if there is no match
   Dependants dependants;
 };

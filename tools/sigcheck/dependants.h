@@ -1,4 +1,4 @@
-// Lists the effects that need a signature.
+// Finds the effects that need a given signature.
 #pragma once
 
 #include <string_view>

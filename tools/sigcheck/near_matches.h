@@ -1,4 +1,4 @@
-// Finds code that almost matches a signature. A new build may have changed a few of its bytes.
+// Finds code that almost matches a signature, since a new build may differ in a few bytes.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,8 @@ struct NearMatch {
 
 inline constexpr std::size_t kMaxNearMatches = 3;
 
-// Returns at most kMaxNearMatches positions at which less than half of the fixed bytes differ, sorted by mismatches and
-// then by address. Exact matches are left out.
+// Returns at most kMaxNearMatches positions at which fewer than half of the fixed bytes differ, sorted by mismatches
+// and then by address. Exact matches are left out.
 [[nodiscard]] std::vector<NearMatch> FindNearMatches(std::span<const CodeRegion> code,
                                                      const game::Signature& signature);
 

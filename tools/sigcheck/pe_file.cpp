@@ -20,7 +20,7 @@ constexpr std::uint16_t kMachine32 = 0x14C;      // x86
 constexpr std::uint16_t kOptionalHeader64 = 0x20B;
 constexpr std::uint32_t kFileGranularity = 512;  // sections start at multiples of this in the file
 
-// From the start of the NT headers.
+// Offsets are from the start of the NT headers.
 constexpr std::size_t kMachine = 0x04;                // uint16
 constexpr std::size_t kSectionCount = 0x06;           // uint16
 constexpr std::size_t kOptionalHeaderSize = 0x14;     // uint16
@@ -32,7 +32,7 @@ constexpr std::size_t kMinOptionalHeaderSize = 0x70;  // without the directories
 constexpr std::size_t kDirectoryCount = 0x84;         // uint32
 constexpr std::size_t kFunctionTable = 0xA0;          // the fourth directory: two uint32, RVA and size
 
-// From the start of a section's header.
+// Offsets are from the start of a section header.
 constexpr std::size_t kSectionHeaderSize = 40;
 constexpr std::size_t kNameSize = 8;
 constexpr std::size_t kVirtualSize = 0x08;  // uint32, like all fields below
@@ -51,7 +51,7 @@ constexpr std::uint64_t WholePages(std::uint64_t size) {
 
 }  // namespace
 
-// Fills a PeFile in steps. A step returns why the file can't be used, or "". It relies on the steps before it.
+// Fills a PeFile in steps. Each step relies on the earlier ones and returns why the file can't be used, or "".
 class PeReader {
  public:
   explicit PeReader(PeFile& fileToFill) : file(fileToFill), bytes(fileToFill.bytes) {}
@@ -172,7 +172,7 @@ class PeReader {
       return Concatenate("damaged: ", name, "at ", Hex(section.rva), " with ", Hex(size), " bytes leaves the image of ",
                          Hex(file.imageSize));
     }
-    // In memory a section's size is rounded up to whole pages. The bytes after its own size are also read from the file.
+    // In memory a section's size is rounded up to whole pages. The rest of the last page is also read from the file.
     section.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(WholePages(size), file.imageSize - section.rva));
     free = section.rva + section.size;
     // If the stored size or the file offset is 0, the section is all zeros, whatever the other field is.

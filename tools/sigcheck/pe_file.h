@@ -33,7 +33,7 @@ struct Range {
 
 class PeFile {
  public:
-  // The largest accepted image, far larger than any build of the host. Keeps allocations small if a header is corrupt.
+  // The largest accepted image, far larger than any build of the host. Limits the allocation if a header is corrupt.
   static constexpr std::uint32_t kMaxImageSize = 1U << 30;
 
   // Accepts any bytes. If they are not a usable executable, returns the first reason found. Any thread.
@@ -41,13 +41,13 @@ class PeFile {
 
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept { return bytes; }
 
-  // Bytes of the image in memory, at most kMaxImageSize. It contains the headers and sections.
+  // The image's size in memory, in bytes; at most kMaxImageSize. The image contains the headers and sections.
   [[nodiscard]] std::uint32_t ImageSize() const noexcept { return imageSize; }
 
-  // Bytes at the start of both the file and the image.
+  // The size of the headers, in bytes. They are at the start of both the file and the image.
   [[nodiscard]] std::uint32_t HeadersSize() const noexcept { return headersSize; }
 
-  // By rising address. Sections overlap neither each other nor the headers.
+  // Sorted by address. Sections overlap neither each other nor the headers.
   [[nodiscard]] const std::vector<Section>& Sections() const noexcept { return sections; }
 
   // The range of the function table, as the header gives it, unchecked. Empty if the file has none.

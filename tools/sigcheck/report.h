@@ -16,17 +16,17 @@ struct CheckedBuild {
   Result result;
 };
 
-// Tables of the sections and signatures, then what to fix.
+// Writes tables of the sections and signatures, then what to fix.
 void WriteTable(std::ostream& out, const CheckedBuild& build);
 
-// A table of what moved or changed between two builds, then what to fix for the new one.
+// Writes a table that compares the signatures of two builds, then what to fix for the new one.
 void WriteComparison(std::ostream& out, const CheckedBuild& before, const CheckedBuild& now);
 
-// One JSON object, as --help describes it.
+// Each writes one JSON object, as --help describes it.
 void WriteJson(std::ostream& out, const CheckedBuild& build);
 void WriteJsonComparison(std::ostream& out, const CheckedBuild& before, const CheckedBuild& now);
 
-// The JSON object for a file that can't be used.
+// Writes the JSON object for a file that can't be used.
 void WriteJsonError(std::ostream& out, const std::string& file, std::string_view reason);
 
 }  // namespace sigcheck

@@ -27,7 +27,7 @@ inline constexpr std::string_view kItemFunctionName = game::kItemFunction.name;
 inline constexpr std::string_view kItemReferenceName = game::kItemReference.name;
 inline constexpr std::string_view kHiddenPatchName = "patch";
 
-// All signatures, in the order in which the bridge searches for them.
+// All signatures, in the order of src/game/signatures.h.
 [[nodiscard]] std::span<const SignatureEntry> AllSignatures() noexcept;
 
 }  // namespace sigcheck

@@ -66,7 +66,7 @@ std::string NeededBy(const Dependants& dependants) {
                      dependants.hasFallback ? " (without it they use a fixed chain)" : "");
 }
 
-// "10 of 12 signatures found".
+// For example "10 of 12 signatures found".
 std::string Summary(const Result& result) {
   const auto isUsed = [&result](const SignatureResult& signature) { return IsUsed(result, signature); };
   const auto isFound = [&](const SignatureResult& signature) {

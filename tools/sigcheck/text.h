@@ -16,7 +16,7 @@ std::string Concatenate(const Pieces&... pieces) {
   return text;
 }
 
-// "0x1F".
+// For example "0x1F".
 inline std::string Hex(std::uint64_t number) {
   std::array<char, 16> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number, 16).ptr;
@@ -27,7 +27,7 @@ inline std::string Hex(std::uint64_t number) {
   return text;
 }
 
-// "1F", always two digits.
+// Always two digits, for example "0F".
 inline std::string HexByte(std::uint8_t byte) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   return {kDigits[byte >> 4], kDigits[byte & 0xF]};

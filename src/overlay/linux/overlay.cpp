@@ -1,4 +1,4 @@
-// On Linux the overlay has no window. It only keeps the text, which tests read.
+// On Linux the overlay has no window. It only stores the text, which tests read.
 #include "overlay/overlay.h"
 
 #include <mutex>

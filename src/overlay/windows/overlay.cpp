@@ -99,7 +99,7 @@ LRESULT CALLBACK OverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       return 0;
     case WM_CLOSE:
-      return 0;  // sent to every window when the process is asked to end; left to the game
+      return 0;  // a request to end the process goes to every window; only the game obeys it
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }

@@ -1,5 +1,5 @@
-// Guarded copies and calls, built on a handler for fault signals. It handles faults in the copy routine and faults of a
-// thread that is in a guarded call. It passes every other signal to the previous handler.
+// Guarded copies and calls, built on a handler for fault signals. The handler deals with faults in the copy routine and
+// on threads inside a guarded call. It passes every other signal to the previous handler.
 #include <setjmp.h>  // NOLINT(modernize-deprecated-headers): sigsetjmp is not in the standard's header
 #include <ucontext.h>
 
@@ -26,7 +26,7 @@ using HostFunction = __attribute__((ms_abi)) void (*)(std::uint64_t, std::uint64
 // The thread's innermost open guarded call. The fault handler reads it, so its first use must not allocate.
 [[gnu::tls_model("initial-exec")]] thread_local constinit sigjmp_buf* volatile innermostCall = nullptr;
 
-// The previous handlers, indexed by signal. Has no constructor, since that could run after the load notification.
+// The previous handlers, indexed by signal. No constructor: it could run after the load notification.
 constinit struct sigaction formerActions[NSIG] = {};
 
 constinit std::atomic<bool> handlersAreInstalled = false;
@@ -55,8 +55,8 @@ void OnFault(int signal, siginfo_t* information, void* context) {
   if (raisedByTheProcessor && IsInCopyRoutine(instruction)) {
     instruction = reinterpret_cast<greg_t>(bridge_guarded_copy_landing);
   } else if (sigjmp_buf* const call = innermostCall; raisedByTheProcessor && call != nullptr) {
-    // siglongjmp skips the handler's return, which would unblock the signals blocked in the handler. Under a sanitizer,
-    // all signals are blocked there.
+    // siglongjmp skips the handler's return, so the signal mask is restored here. Under a sanitizer, all signals are
+    // blocked in the handler.
     pthread_sigmask(SIG_SETMASK, &interrupted.uc_sigmask, nullptr);
     siglongjmp(*call, 1);
   } else {
@@ -80,7 +80,7 @@ void EnsureHandlers() noexcept {
   [[maybe_unused]] static const bool installed = InstallHandlers();
 }
 
-// Not inlined: otherwise later copies too would keep their arguments on the stack and take a quarter longer.
+// Not inlined: inlining would make every later copy save its arguments on the stack and take a quarter longer.
 [[gnu::noinline]] bool FirstCopy(void* destination, const void* source, std::size_t size) noexcept {
   EnsureHandlers();
   return bridge_guarded_copy(destination, source, size);

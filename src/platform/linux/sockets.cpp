@@ -41,7 +41,7 @@ ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& s
     close(descriptor);
     return ConnectOutcome::Refused;
   }
-  // Answers are small and awaited, so they are sent at once instead of being buffered.
+  // Answers are small and the peer waits for them, so they are sent at once instead of being buffered.
   const int on = 1;
   setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   socket = SocketHandle{static_cast<std::uint64_t>(descriptor)};

@@ -24,7 +24,7 @@ std::int64_t SteadyNanoseconds() noexcept {
   LARGE_INTEGER count;
   QueryPerformanceCounter(&count);
   const std::int64_t frequency = CountsPerSecond();
-  // Whole seconds and the rest are converted separately. The product of the whole count would overflow within hours.
+  // Whole seconds and the rest are converted separately, since the count times kNanosecondsPerSecond soon overflows.
   return count.QuadPart / frequency * kNanosecondsPerSecond +
          count.QuadPart % frequency * kNanosecondsPerSecond / frequency;
 }

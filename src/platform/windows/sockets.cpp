@@ -12,8 +12,8 @@
 namespace platform {
 namespace {
 
-// The object that a SocketHandle refers to. A shutdown wakes a receiving thread by a separate event, because CancelIoEx
-// misses a receive that is just about to wait.
+// The object that a SocketHandle refers to. A shutdown wakes a receiving thread through a separate event, because
+// CancelIoEx misses a receive that is just about to wait.
 struct Connection {
   SOCKET socket = INVALID_SOCKET;
   HANDLE received = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // the pending receive has ended
@@ -88,7 +88,7 @@ ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& s
   if (connect(made->socket, found->ai_addr, static_cast<int>(found->ai_addrlen)) != 0) {
     return ConnectOutcome::Refused;
   }
-  // Answers are small and awaited, so they are sent at once instead of being buffered.
+  // Answers are small and the peer waits for them, so they are sent at once instead of being buffered.
   const BOOL on = TRUE;
   setsockopt(made->socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
   socket = SocketHandle{reinterpret_cast<std::uint64_t>(made.release())};

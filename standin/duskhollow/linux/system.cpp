@@ -13,7 +13,7 @@ bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
   return false;
 }
 
-// Only Windows has the game's window, since only there does the overlay open a window.
+// The game's window exists only on Windows, because it is for the overlay, which needs Windows.
 
 bool OpenGameWindow(std::string& error) {
   error = "no window: only on Windows";

@@ -5,7 +5,7 @@ import {command, quoted} from '/link.js';
 
 const kKeptKey = 'form';
 
-let entries = [];   // every effect, in the table's order
+let entries = [];   // every effect, in the catalogue's order
 let shown = [];     // the entries that match the search
 let chosen = null;
 let kept = {arguments: {}};  // the last duration and the last argument of each code, stored in the browser

@@ -1,4 +1,4 @@
-// The panel's model, computed from the events alone.
+// The panel's model, computed from the events.
 
 const kKeptMessages = 5000;
 const kKeptTimes = 1000;
@@ -27,7 +27,7 @@ export function timeLeft(effect, now) {
   return effect.paused ? effect.left : Math.max(0, effect.left - (now - effect.since));
 }
 
-// Returns the value that the fraction `part` of `values` does not exceed (nearest rank); null without values.
+// Returns the percentile of `values` at `part` (0 to 1) by the nearest-rank method; null if there are no values.
 export function percentile(values, part) {
   if (values.length === 0) {
     return null;
@@ -74,7 +74,7 @@ function takeAnswer(model, entry) {
       paused: entry.status === 'Paused',
     });
   } else if (entry.status === 'Success' && request?.type === kType.start && model.isTimed(request.code)) {
-    // Applied without a duration: the bridge does not end it, but undoes it when its code is stopped.
+    // The effect has no duration: the bridge does not end it, but undoes it when its code is stopped.
     model.running.set(entry.id, {id: entry.id, code: request.code, viewer: request.viewer ?? '', hasNoEnd: true});
   } else if (entry.status === 'Success' || entry.status === 'Finished') {
     model.running.delete(entry.id);
@@ -82,7 +82,7 @@ function takeAnswer(model, entry) {
 }
 
 // A game that is loading when it connects is assumed to be a new one. If it is the old one behind a loading screen, the
-// bridge's next answer shows the effect as running again.
+// next answer about each effect shows that effect as running again.
 function loseAllIfGameIsNew(model, state) {
   if (state !== 'Unknown' && state !== 'Loading') {
     return;
@@ -92,7 +92,7 @@ function loseAllIfGameIsNew(model, state) {
   }
 }
 
-// Removes effects that ended while the bridge was away, since no answer reported their end.
+// Removes effects that ended while the bridge was disconnected, since no answer reported their end.
 function dropEnded(model, now) {
   for (const [id, effect] of model.running) {
     if (timeLeft(effect, now) === 0) {

@@ -88,7 +88,7 @@ listen({
     isLive = true;
     drawMessages(model.messages);
     draw();
-    // The event with the state may have been dropped from the history.
+    // Asks for the state, since the event that reported it may have been dropped from the history.
     if (model.connected && model.state === null) {
       command('state');
     }

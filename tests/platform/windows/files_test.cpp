@@ -6,7 +6,7 @@
 
 namespace {
 
-// Otherwise two hosts with the same library would truncate each other's log.
+// If others could write to an open log, two hosts with the same library would truncate each other's log.
 TEST(WindowsFiles, OthersMayOnlyReadAnOpenFile) {
   const TemporaryFolder folder;
   const platform::Path path = folder.Path() / "log";

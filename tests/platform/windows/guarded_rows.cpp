@@ -27,7 +27,7 @@ void OverflowTheStack(volatile unsigned char* below) {
 }
 #pragma GCC diagnostic pop
 
-// Faults, handles the fault itself and returns, in the form that the host's compiler generates.
+// Faults, handles the fault itself and returns, like code from the host's compiler.
 extern "C" void HandleOwnFault();
 asm(R"(
         .intel_syntax noprefix
@@ -96,7 +96,7 @@ std::vector<GuardedCallRow> SystemCalls() {
   return rows;
 }
 
-// Guarded pages are special: a thread's stack ends in one, and the system extends the stack when it is accessed.
+// Guarded pages are special: a thread's stack ends in one, and the system extends the stack when that page is accessed.
 std::vector<PageRow> SystemPages() {
   return {{"guarded", &Guard<PAGE_READWRITE>, false}, {"guarded code", &Guard<PAGE_EXECUTE_READ>, false}};
 }
