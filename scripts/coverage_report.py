@@ -57,7 +57,7 @@ def read(build):
     """Returns a Source for each file of src/, by path."""
     found = collections.defaultdict(Source)
     for function in exported(build)["data"][0]["functions"]:
-        # The path is relative to the project, but is reported below the build folder, where the compiler runs.
+        # The compiler records paths relative to the project, and llvm-cov puts the build folder before them.
         file = posixpath.normpath(function["filenames"][0]).removeprefix("build/coverage/")
         if file.startswith("src/"):
             found[file].add(function)

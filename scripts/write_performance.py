@@ -130,14 +130,14 @@ def processor():
     for line in pathlib.Path("/proc/cpuinfo").read_text(encoding="utf-8").splitlines():
         if line.startswith("model name"):
             return line.split(":", 1)[1].strip()
-    return "a processor without a name"
+    return "unknown"
 
 
 def main(measured_folder, docs):
     lines = ["# Performance", "",
-             f"Written by `scripts/bench` on a machine with {processor()}. In tables of ratios, a figure is the ratio of",
-             "two times from the same run. A time is the shortest of ten interleaved repetitions, in CPU time, or in elapsed",
-             "time for benchmarks with several threads.", ""]
+             f"Written by `scripts/bench`. Processor: {processor()}.", "",
+             "In tables of ratios, a figure is the ratio of two times from the same run. A time is the shortest of ten interleaved",
+             "repetitions, in CPU time, or in elapsed time for benchmarks with several threads.", ""]
     (docs / "images").mkdir(parents=True, exist_ok=True)
     topics = {path.stem: json.loads(path.read_text(encoding="utf-8"))
               for path in sorted(pathlib.Path("benchmarks").glob("*.json"))}

@@ -20,9 +20,8 @@ inline constexpr std::size_t kLegacyReference = 0x5AB639;
 inline constexpr std::size_t kCameraRoot = 0x3D66198;
 inline constexpr std::size_t kStatics = kCameraRoot - offsetof(Statics, cameraRoot);
 inline constexpr std::size_t kUnreadable = 0x1000000;
-inline constexpr std::size_t kCode = 0x2000000;                         // one page of slots
-inline constexpr std::size_t kThunks = kCode + platform::kPageSize;     // one page
-inline constexpr std::size_t kCodeEnd = kThunks + platform::kPageSize;  // end of the ordinary code
+inline constexpr std::size_t kCode = 0x2000000;                      // one page of slots
+inline constexpr std::size_t kThunks = kCode + platform::kPageSize;  // one page
 inline constexpr std::size_t kImageSize = 0x3E00000;
 
 // The host functions. Each is a jump that can reach any address.

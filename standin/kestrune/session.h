@@ -41,7 +41,7 @@ class Session {
     std::uint32_t id;     // id of the request that the command sent; 0 if it sent none
   };
 
-  // Carries out one line. Refuses a command that would wait or end the console.
+  // Carries out one line. Refuses commands that wait (`expect`, `wait`) or end the program (`quit`, `exit`).
   Result Do(std::string_view line);
 
   [[nodiscard]] bool BridgeIsConnected() const { return peer.IsConnected(); }

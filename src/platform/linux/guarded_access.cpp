@@ -86,7 +86,7 @@ void EnsureHandlers() noexcept {
   return bridge_guarded_copy(destination, source, size);
 }
 
-// Returns false if the function faults. Lets its exceptions pass.
+// Returns false if `function` faults. Exceptions thrown by `function` propagate.
 bool CallUnlessItFaults(std::uintptr_t function, const std::array<std::uint64_t, 4>& arguments) {
   sigjmp_buf call;
   if (sigsetjmp(call, 0) != 0) {

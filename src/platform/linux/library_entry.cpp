@@ -9,7 +9,7 @@ namespace {
 [[gnu::constructor]] void OnLoad() {
   static const char insideTheLibrary = 0;
   Log::Open(&insideTheLibrary);
-  // The threads that start now never end, so the library must stay loaded.
+  // StartBridge starts threads that run until the process ends, so the library must stay loaded.
   platform::KeepLibraryLoaded();
   StartBridge();
 }

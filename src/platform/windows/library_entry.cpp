@@ -9,7 +9,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     DisableThreadLibraryCalls(module);
     Log::Open(module);
-    // The threads that start now never end, so the library must stay loaded.
+    // StartBridge starts threads that run until the process ends, so the library must stay loaded.
     platform::KeepLibraryLoaded();
     StartBridge();
   } else if (reason == DLL_PROCESS_DETACH) {
