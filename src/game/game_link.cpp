@@ -46,7 +46,7 @@ scan::Target make_target(const SignatureRow& row) noexcept {
   return {scan::MakePattern(row.signature.bytes.data(), row.signature.mask.data())};
 }
 
-// A signature without a hit leaves its field as an earlier search set it. A hit stores the resolved address, even 0.
+// If a signature has no hit, its field keeps its value. Otherwise the resolved address is stored, even if it is 0.
 void search(const ModuleRange& range, HostGlobals& globals) noexcept {
   constexpr std::size_t kRows = std::size(kSignatures);
   std::array<scan::Target, kRows + 2> targets = {};

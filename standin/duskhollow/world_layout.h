@@ -13,7 +13,7 @@
 namespace standin {
 
 enum class Object {
-  Image,  // the variables in the host's image; not in the arena
+  Image,  // the variables in the host's image
   WorldCharacters,
   PlayerSlot,
   Player,

@@ -1,4 +1,5 @@
-// The effect codes in the bridge's catalogue, described for people and programs. Any thread may call these functions.
+// The effect codes in the bridge's catalogue, with their arguments, kind and summary, for help texts and JSON. Any
+// thread.
 #pragma once
 
 #include <optional>

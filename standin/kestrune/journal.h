@@ -18,9 +18,9 @@ class Journal {
  public:
   void Add(Event event);
 
-  // Waits for an event that `matches`, removes it and returns it. Returns nullopt after `patience`. Also drops earlier
-  // events of the same kind, so that they can't match later. Connections and disconnections are one kind; answers are
-  // of one kind only if they have the same id.
+  // Waits for an event for which `matches` returns true, removes it and returns it. Also drops earlier events of the same
+  // kind, so that they can't match later. Connections and disconnections are one kind; answers are of one kind only if
+  // they have the same id. Returns nullopt, and drops nothing, after `patience`.
   std::optional<Event> Await(const std::function<bool(const Event&)>& matches, std::chrono::milliseconds patience);
 
   // Returns the last events that no command has taken, at most 5, oldest first.

@@ -26,8 +26,8 @@ weapon's code may end with an upgrade level: `weapl_dagger_3`.
 - A code or argument that is not listed is answered with `Failure`, "unknown effect". Only a spawn with an unknown
   argument is refused instead.
 - If two timed effects change the same value, for example `skin_red` and then `skin_blue`, the newer one shows while both
-  run. Each undo restores the last saved value. `skin_blue` saved red when it started, so red comes back whichever of the
-  two ends.
+  run. Each undo restores the last saved value. `skin_blue` saved red when it started, so red comes back when either effect
+  ends.
 )";
 
 constexpr std::string_view kTableHead =

@@ -110,7 +110,7 @@ SYSTEM_CALL int open(const char* path, int flags, ...) {
   return Unless("file", EMFILE, [&] { return next(path, flags, mode); });
 }
 
-// The bridge uses fopen only to read the list of pages.
+// The bridge uses fopen only to read the list of mappings, /proc/self/maps.
 SYSTEM_CALL std::FILE* fopen(const char* path, const char* mode) {
   static const auto next = Next<std::FILE*(const char*, const char*)>("fopen");
   return Fails("pages") ? nullptr : next(path, mode);

@@ -16,7 +16,7 @@ void Read(const volatile unsigned char* byte) {
   static_cast<void>(*byte);
 }
 
-// The frames are larger than a page, so that an overflow may skip pages of the stack.
+// Uses large frames, so that the stack overflows after few calls.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
 void OverflowTheStack(volatile unsigned char* below) {
