@@ -17,7 +17,7 @@ using game::HostAddress;
 
 constexpr int kReads = 1'000'000;  // per round
 
-// Each element points to the next and the last to the first, like the host's objects. Fits the L1 cache.
+// Each element points to the next, as in the host's pointer chains, and the last to the first. Fits in the L1 cache.
 std::array<HostAddress, 64> ring;
 
 HostAddress AddressOf(std::size_t index) {

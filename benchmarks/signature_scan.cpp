@@ -22,7 +22,7 @@
 #include "platform/memory.h"
 #include "scan/search.h"
 
-// On Linux, platform::MainModule takes the module's address from this variable.
+// On Linux, platform::MainModule reads the module's address from this variable.
 extern "C" __attribute__((visibility("default"))) std::uintptr_t duskhollow_main_module;
 std::uintptr_t duskhollow_main_module = 0;
 
@@ -236,7 +236,7 @@ void FindAllByTheRule(benchmark::State& state, const std::vector<Signature>& sig
   CountCode(state);
 }
 
-// Registers searches for one signature of each length, and for all signatures together.
+// Registers searches for single signatures of four different lengths, and for all signatures together.
 void RegisterAll() {
   using benchmark::RegisterBenchmark;
   const std::vector<Signature> all = InitSignatures();

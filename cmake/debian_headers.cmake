@@ -1,5 +1,5 @@
-# Third-party headers from Debian packages, for the stand-ins and tests. The build folder has symbolic links to them, so
-# that a cross build sees these headers and no others from /usr/include.
+# Third-party headers from Debian packages, for everything except the bridge. The build folder has symbolic links to
+# them, so that a cross build sees these headers and no others from /usr/include.
 set(debian_headers ${CMAKE_BINARY_DIR}/debian_headers)
 file(MAKE_DIRECTORY ${debian_headers})
 foreach(header boost CLI fmt nlohmann)
@@ -21,8 +21,8 @@ if(WIN32)
   target_link_libraries(boost_asio PUBLIC bcrypt mswsock ws2_32)
 endif()
 
-# Links Debian's compiled fmt in native builds, since most files take twice as long to compile with header-only fmt.
-# Debian has no compiled fmt for Windows.
+# Links Debian's compiled fmt in native builds: with header-only fmt, most files that use it take twice as long to
+# compile. Debian has no compiled fmt for Windows.
 add_library(fmt INTERFACE)
 if(WIN32)
   target_include_directories(fmt SYSTEM INTERFACE ${debian_headers})

@@ -1,5 +1,6 @@
-# split_symbols(target...): moves each target's debug symbols to <file>.debug. The target keeps that file's name and
-# checksum, so that a debugger finds it. --preserve-dates keeps the build time out of the target. Windows builds only.
+# split_symbols(target...): moves the debug symbols of each target's file to <file>.debug, and stores that name and a
+# checksum in the target's file, so that a debugger finds the symbols. --preserve-dates keeps the build time out of the
+# target's file. Windows builds only.
 function(split_symbols)
   if(NOT WIN32)
     return()

@@ -1,4 +1,4 @@
-// Ends a fuzzer or the simulation when a rule is broken.
+// Ends the process when a rule is broken.
 #pragma once
 
 #include <cstdlib>
@@ -7,7 +7,7 @@
 
 namespace fuzz {
 
-// Prints the rule and aborts, unless it holds.
+// If `holds` is false, prints the rule and aborts.
 inline void Require(bool holds, std::string_view rule) {
   if (!holds) {
     std::cerr << "broken rule: " << rule << std::endl;

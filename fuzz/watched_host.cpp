@@ -75,8 +75,8 @@ void WatchedHost::Reset() {
   fake_clock::Advance(1000);
 }
 
-// Copying all 2 MiB of flags takes longer than running most inputs. Unless another flag may have changed, only the
-// first page is restored, which contains the flags with a name.
+// Copying all 2 MiB of flags takes longer than running most inputs. Unless unnamed flags may have changed, only the
+// first page of flags is restored, which contains the named ones.
 void WatchedHost::RestoreBytes() {
   constexpr std::size_t kPage = 4096;
   std::byte* const now = host.world.Bytes().data();

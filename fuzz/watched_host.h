@@ -30,8 +30,8 @@ class WatchedHost {
   [[nodiscard]] std::size_t Writes() const noexcept { return writes; }
   void ForgetWrites() noexcept { writes = 0; }
 
-  // Counts a write by the bridge. Ends the process if it is outside the values, flags, spawn request and characters, or
-  // if it changes a spawn request that the host may already take.
+  // Counts a write by the bridge. Ends the process if the write is outside the values, flags, spawn request and
+  // characters. While the spawn request's request byte is set, the write may change only that byte of the request.
   void NoteWrite(std::uint64_t address, std::size_t size);
 
  private:

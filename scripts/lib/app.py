@@ -20,7 +20,7 @@ def subject(event):
 class App(LineProcess):
     def __init__(self, programs, *arguments, env=None):
         self.events = []
-        self.waiting = []  # events not taken yet
+        self.waiting = []  # events that `take` has neither returned nor dropped
         super().__init__(programs.command(programs.app, *arguments, "--json"), env=env)
 
     def take_line(self, lines, line):

@@ -15,11 +15,11 @@ enum class GameState : std::int32_t {
 // Returns the state's name, or "Unknown" if `state` is not one of the above. Any thread.
 const char* GameStateName(GameState state) noexcept;
 
-// Returns true once the player has been ready for 2 s without a break. Worker thread.
+// Returns true once the player has been ready for 2 s (the settle time) without a break. Worker thread.
 [[nodiscard]] bool IsSettled() noexcept;
 
 // Reads the host's memory and returns the state. Restarts the settle time if the player is not ready. Worker thread.
 [[nodiscard]] GameState ComputeGameState() noexcept;
 
-// Restarts the 2 s of settle time. Worker thread.
+// Restarts the settle time. Worker thread.
 void ResetSettling() noexcept;

@@ -42,7 +42,7 @@ void FeedOverlay(GameState state) {
 }
 
 void ReportState(GameState state) {
-  std::uint32_t requestId = 0;  // stays 0 when the app has not asked
+  std::uint32_t requestId = 0;  // stays 0 if the app has not asked for the state
   const bool asked = theConnector->TakeStateRequest(requestId);
   if (!asked && lastReportedState == state) {
     return;
@@ -53,7 +53,8 @@ void ReportState(GameState state) {
   Log::Write(LogLevel::Verb, "game state -> %d (request=%u)", number, requestId);
 }
 
-// Returns true if the request has been answered. Otherwise, or after an error, the caller refuses it.
+// Returns true if the request has been answered. Returns false if the effect can't start or an error occurs; the caller
+// then refuses the request.
 bool CarryOut(const Command& command) noexcept {
   try {
     return command.type == kStopRequest ? StopEffect(command) : StartEffect(command);

@@ -1,13 +1,13 @@
-// The worker thread, which does all game-side work in one pass every 100 ms.
+// The worker thread. It does all game-side work in passes, with a pause of 100 ms between them.
 #pragma once
 
-// Runs one pass: links to the game, keeps the connection up, reports the state, updates timed effects and spawns, and
-// handles the waiting requests. A request that causes an error is refused; any other error ends the pass. Each error is
-// logged in one line. Worker thread.
+// Runs one pass: links to the game, keeps the connection up, reports the state, updates the timed effects and the
+// pending spawns, and handles the waiting requests. A request that causes an error is refused; any other error ends the
+// pass. Each error is logged in one line. Worker thread.
 void RunPass() noexcept;
 
 // Body of the worker thread: runs passes forever.
 void BridgeMain() noexcept;
 
-// Resets the worker to its state at load. Worker thread.
+// Forgets the last reported state, so that the next report is sent even if the state is the same. Worker thread.
 void ResetMainLoop() noexcept;

@@ -8,8 +8,8 @@
 
 namespace {
 
-// If more than kMaxStepMs have passed since the last pass, the host stalled. A stall is not play time, so the pass
-// then counts as kStepOfStalledPassMs.
+// If more than kMaxStepMs have passed since the last pass, the host stalled. A stall is not play time, so only
+// kStepOfStalledPassMs are counted.
 constexpr std::int64_t kMaxStepMs = 500;
 constexpr std::int64_t kStepOfStalledPassMs = 100;
 

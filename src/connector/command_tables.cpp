@@ -12,7 +12,7 @@ constexpr std::int64_t kAnswerLimitMs = 15'000;
 
 }  // namespace
 
-// Drops an older waiting request with the same id, without an answer.
+// Replaces a waiting request with the same id. The replaced request is never answered.
 void Connector::QueueCommand(std::shared_ptr<const Command> command) {
   const std::uint32_t id = command->id;
   const std::lock_guard hold(lock);

@@ -25,8 +25,8 @@ class Connector {
   Connector(const Connector&) = delete;
   Connector& operator=(const Connector&) = delete;
 
-  // Closes the link if its receive or timer task has stopped. Starts a connect attempt if the link is down, except in
-  // the 2 s after a refused attempt or a task that could not be started. `port` is a decimal number and must stay valid
+  // Closes the link if its receive or timer task has stopped. Starts a connect attempt if the link is down, unless an
+  // attempt was refused or a task could not be started in the last 2 s. `port` is a decimal number and must stay valid
   // forever. Blocks only for a task that is about to end. Worker thread, and start-up once before the worker exists.
   void EnsureConnected(const char* port) noexcept;
 
@@ -92,7 +92,7 @@ class Connector {
   bool Run();
   // Returns the connection to receive on. If there is none, returns null and marks the task as stopped.
   std::shared_ptr<StreamSocket> ConnectionToReceive();
-  // Returns the reason if the connection is lost, otherwise null.
+  // Receives once and handles the bytes. Returns the reason if the connection is lost, otherwise null.
   const char* ReceiveFrom(StreamSocket& connection);
   void HandleChunk(StreamSocket& connection, std::string_view received);
   void HandleMessage(StreamSocket& connection, std::string_view message);

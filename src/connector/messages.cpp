@@ -41,7 +41,7 @@ std::optional<std::uint32_t> ReadId(const Request& request) {
   return id && *id >= 0 ? std::optional(static_cast<std::uint32_t>(*id)) : std::nullopt;
 }
 
-// Returns the code for the log, or an empty string if it is not UTF-8. A bad code must not drop the request.
+// Returns the code for the log, or an empty string if it is not UTF-8. An exception would drop the request.
 std::u16string LoggedCode(std::string_view code) noexcept {
   try {
     return ToUtf16(code);
@@ -103,7 +103,7 @@ const char* Connector::ReceiveFrom(StreamSocket& connection) {
   return nullptr;
 }
 
-// An error drops the rest of the chunk, not the connection.
+// After an error, the remaining messages of the chunk are dropped, but the connection stays up.
 void Connector::HandleChunk(StreamSocket& connection, std::string_view received) {
   try {
     for (const std::string& message : receiveBuffer.ExtractMessages(received)) {

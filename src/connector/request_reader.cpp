@@ -48,7 +48,7 @@ std::string ReadString(std::string_view text) {
   return value;
 }
 
-// Reads a quoted string, or else the bytes before the first of `ends`, trimmed.
+// Reads a quoted string, or else the bytes before the first byte that is in `ends`, trimmed.
 std::string ReadValue(std::string_view text, std::string_view ends) {
   text = SkipBlanks(text);
   return text.starts_with('"') ? ReadString(text.substr(1))

@@ -42,9 +42,9 @@ struct Request {
 // in. Empty if there is none.
 [[nodiscard]] std::string ReadViewer(const Request& request);
 
-// Returns the first element of "parameters" if it is an array, or its string "value" if it is an object. If there is
-// neither and the code starts with "colorstore" or "ccolorstore", returns the part of the code after its first "_".
-// Otherwise empty.
+// Returns the first element of "parameters" if it is an array, or its string "value" if it is an object. If that is
+// missing or empty and the code starts with "colorstore" or "ccolorstore", returns the part of the code after its first
+// "_". Otherwise returns an empty string.
 [[nodiscard]] std::string ReadParameters(const Request& request);
 
 // Reads a signed 32-bit decimal integer; white space and one sign may come first. Returns false, with `value`

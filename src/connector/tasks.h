@@ -1,4 +1,4 @@
-// The connector's tasks. Single-threaded tests link their own definitions instead (tests/fakes/one_thread.*).
+// Starts the connector's tasks. Single-threaded tests link their own definition instead (tests/fakes/one_thread.*).
 #pragma once
 
 #include <functional>

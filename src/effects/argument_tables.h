@@ -1,4 +1,4 @@
-// The arguments that effect codes may have, and the host's value for each.
+// The arguments that effect codes may have, and the host's value for each. Spawn arguments are in game/spawn_tables.h.
 #pragma once
 
 #include <cstdint>

@@ -27,10 +27,10 @@ enum class InSafeArea { Runs, Waits };
 
 // The behaviour of a family and its parameters. Each type may have these members:
 //   Start    performs or starts the effect; without Start, Apply does
-//   Apply    writes a timed effect's values; called again on every tick
+//   Apply    writes a timed effect's values; called on every tick while the effect runs
 //   Undo     ends a timed effect
 //   table    the rows that the argument may name
-//   keys     without a table: a function that returns the possible arguments
+//   keys     a function that returns the possible arguments, if there is no table
 using Effect =
     std::variant<AdjustPool, Death, HpHold, PoolHold, LevelStep, CycleStep, AttributeStep, AttributeShuffle,
                  AttributeShift, RuneChange, NoGravity, Invisibility, PlayerSpeed, HiddenFromEnemies, HostSwitch,
@@ -62,17 +62,18 @@ struct FamilyRow {
 // Does not log the result. May throw std::bad_alloc, with nothing performed. Worker thread.
 DispatchResult DispatchEffect(std::string_view code, std::int32_t quantity);
 
-// Returns true if a request for `code` that has a duration starts a timed effect. Any thread.
+// Returns true if `code` starts a timed effect when the request has a duration. Any thread.
 [[nodiscard]] bool IsTimedEffect(std::string_view code) noexcept;
 
 // Returns true if `code` is refused while the player is in a safe area. Any thread.
 [[nodiscard]] bool IsBlockedInSafeArea(std::string_view code) noexcept;
 
 // Writes a timed effect's values again, in case the host has changed them. `code` is the whole code that started the
-// effect. Writes nothing if `code` is not a timed effect. Returns false if the player is not alive or a write failed.
-// Worker thread.
+// effect. Writes nothing if `code` is not a timed effect. Returns false if the player is not alive or the values could
+// not be written. Worker thread.
 bool ApplyTimedEffect(std::string_view code);
 
 // Restores the values that a timed effect saved when it started, or writes neutral ones. `code` is the whole code that
-// started the effect. Writes nothing if `code` is not a timed effect. Returns false if a write failed. Worker thread.
+// started the effect. Returns the result of the effect's Undo. If `code` is not a timed effect, or the effect has no
+// Undo, writes nothing and returns true. Worker thread.
 bool UndoTimedEffect(std::string_view code);

@@ -24,7 +24,7 @@ struct EffectRequest {
   std::int32_t quantity;  // at least 1
 };
 
-// For effects with a known family and argument: Applied if `done`, otherwise Failed.
+// Returns Applied if `done`, otherwise Failed.
 constexpr DispatchResult AppliedIf(bool done) noexcept {
   return done ? DispatchResult::Applied : DispatchResult::Failed;
 }

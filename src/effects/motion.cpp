@@ -12,7 +12,7 @@ constexpr float kNormalSpeed = 1.0F;
 // Animations that freeze the player if gravity or speed changes during them.
 constexpr std::int32_t kHoldingAnimations[] = {202040, 4000};
 
-// Clears the animation hold if one of these animations is playing.
+// Clears the animation hold, which would freeze the player, if one of kHoldingAnimations is playing.
 void ResetAnimationHold() noexcept {
   std::int32_t animation = 0;
   if (!game::read_value(game::anim_ptr(), animation)) {
@@ -33,7 +33,7 @@ struct PlayerFlag {
 constexpr PlayerFlag kNoGravity{game::kGravityFlag, 0x20};
 constexpr PlayerFlag kDrawn{game::kDrawFlag, 0x08};
 
-// Sets or clears the bit. Writes only if that changes it. Returns false if the byte can't be read or written.
+// Sets or clears the flag's bit. Writes only if the bit changes. Returns false if the byte can't be read or written.
 bool SetPlayerFlag(const PlayerFlag& flag, bool on) noexcept {
   const game::HostAddress address = game::player_field(flag.offset);
   std::uint8_t byte = 0;

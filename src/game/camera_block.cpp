@@ -27,7 +27,7 @@ constexpr HostAddress kNameInTable = 0x0C;  // the name itself, in tables that s
 
 constexpr HostAddress kRowOffset = 0x48;  // uint16: offset of the first row in the table; 0 if there is none
 
-// The fixed pointer chain, used if the table can't be found.
+// The fixed pointer chain, used if the table or its first row can't be found.
 constexpr HostAddress kChainStart = 0x3D66198;  // from the module base
 constexpr HostAddress kChainSteps[] = {0x190, 0x60, 0x480, 0x10};
 

@@ -10,12 +10,12 @@ inline constexpr HostAddress kCameraDistance = 0;
 inline constexpr HostAddress kCameraHeight = 12;
 inline constexpr HostAddress kCameraFieldOfView = 20;  // vertical, degrees
 
-// Returns the first row of the lock-on camera's parameter table, or 0 if there is none. Logs the table's index and
-// the row's values when a search finds the table.
+// Returns the address of the first row of the lock-on camera's parameter table, or 0 if there is none. Remembers the
+// table's index. Searches again only if the table is no longer there; logs the index and the row's values if found.
 [[nodiscard]] HostAddress lock_cam_row() noexcept;
 
-// Returns the camera block. This is the row from `lock_cam_row`, or else the block at the end of a fixed pointer chain
-// if its values are plausible. If there is neither, returns 0 and logs warnings, at most every 5 s.
+// Returns the address of the camera block: the row from `lock_cam_row`, or else the block at the end of a fixed pointer
+// chain, if that block's values are plausible. If neither is usable, returns 0 and logs warnings, at most every 5 s.
 [[nodiscard]] HostAddress camera_block() noexcept;
 
 // Writes `value` at `offset` in the camera block. Returns false if there is no block or the write fails.

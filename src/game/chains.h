@@ -46,12 +46,12 @@ inline constexpr HostAddress kPlacement = 0x68;
 inline constexpr HostAddress kAnimation = 0x80;
 }  // namespace character_module
 
-// Fields of a character's modules.
+// Offsets in a character's modules.
 inline constexpr HostAddress kHp = 0x138;               // int32, in kVitals
 inline constexpr HostAddress kMaxHp = 0x13C;            // int32, in kVitals
 inline constexpr HostAddress kAnimationSpeed = 0x17C8;  // float, in kMotion
 
-// Returns the address of one of `character`'s modules, or 0.
+// Returns the address of one of `character`'s modules, or 0. `module` is an offset in the table of modules.
 [[nodiscard]] HostAddress module_of(HostAddress character, HostAddress module) noexcept;
 
 struct Position {

@@ -21,7 +21,8 @@ inline constexpr std::uint8_t BossTeams[] = {7, 33};
 inline constexpr std::uint8_t HostileTeams[] = {6, 7, 9, 21, 23, 24, 25, 27, 33, 48, 51, 65};
 
 // Refills the working list from the host's character array, with at most 512 characters. Stops at the first entry that
-// is 0 or can't be read. The list stays empty if the array's bounds are invalid. Also empties the nearby list.
+// is 0 or can't be read. The list stays empty if the array's bounds are unreadable or invalid. Also empties the nearby
+// list.
 void collect_characters();
 
 // Keep only those characters in the working list that have one of these teams or ids. The order does not change.
@@ -35,8 +36,8 @@ void select_nearby(float radius);
 // Copies the nearby list to the working list.
 void keep_nearby();
 
-// Refills both lists. Afterwards, the nearby list has the targets: all characters of these teams within `radius`
-// metres, or one of them at random if `all` is false. Returns true if there is any target.
+// Refills both lists. Afterwards, the nearby list has the targets: all characters of these teams within `radius` metres
+// of the player, or one of them at random if `all` is false. Returns true if there is any target.
 [[nodiscard]] bool pick_targets(bool all, std::span<const std::uint8_t> teams, float radius);
 
 [[nodiscard]] const std::vector<HostAddress>& characters() noexcept;  // the working list

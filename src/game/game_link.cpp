@@ -17,7 +17,7 @@ namespace {
 
 struct LinkState {
   std::mutex lock;      // held while searching
-  HostGlobals globals;  // written under `lock`; constant once `initialised`, until `forget_link`
+  HostGlobals globals;  // written under `lock`; does not change while `initialised` is true
   std::atomic<bool> initialised = false;
 };
 

@@ -6,8 +6,8 @@
 
 namespace game {
 
-// Offsets from the module base, used to grant items in the "legacy" variant. If either address can't be read, two
-// signatures replace them (the "tga" variant).
+// Offsets from the module base of the two addresses that the "legacy" variant uses to grant items. If either address
+// can't be read, the "tga" variant finds both by signature.
 inline constexpr HostAddress kLegacyItemFunction = 0x5605B0;
 inline constexpr HostAddress kLegacyItemReference = 0x5AB639;
 

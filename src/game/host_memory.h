@@ -1,5 +1,5 @@
-// All access to the host's memory. Address 0 stands for a missing address; accesses to it fail. Nothing here throws or
-// ends the process.
+// Guarded access to the host's memory and functions. Address 0 stands for a missing address; accesses to it fail.
+// Nothing here throws or ends the process.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,7 @@ using HostAddress = std::uint64_t;
 
 // Calls a host function with the 64-bit Windows calling convention and drops its return value. Returns true if the
 // function returned, false if `function` is 0 or the call faulted. An address in the middle of a function comes from
-// an outdated signature. It is not called: the result is false, with one log line per address. Any thread.
+// an outdated signature or offset: returns false without calling it, and logs it once. Any thread.
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept;
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c,
                                 std::uint64_t d) noexcept;

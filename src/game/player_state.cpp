@@ -10,7 +10,7 @@ namespace game {
 namespace {
 
 constexpr std::int32_t kSceneByte = 0x113;  // offset in the event flags
-constexpr std::uint8_t kSceneBusy = 0x7F;   // any of these bits: a scene is playing
+constexpr std::uint8_t kSceneBusy = 0x7F;   // if any of these bits is set, a scene is playing
 constexpr std::int32_t kFirstRestingAnimation = 68000;
 constexpr std::uint32_t kLastRestingAnimation = 99;  // relative to the first resting animation
 
@@ -30,7 +30,7 @@ constinit SafeAreaState safeArea;
 
 struct SpecialEffects {
   std::array<std::int32_t, 48> first{};  // ids of the first effects, in list order
-  std::size_t kept = 0;                  // how many of `first` are filled
+  std::size_t kept = 0;                  // number of ids in `first`
   bool marked = false;                   // whether the list contains the safe-area marker
 };
 

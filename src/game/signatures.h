@@ -26,7 +26,7 @@ inline constexpr Resolution kStaticLoad{Resolution::Kind::RipRelative, 3, 7};
 inline constexpr Resolution kByteCompare{Resolution::Kind::RipRelative, 2, 7};
 
 struct SignatureRow {
-  std::string_view name;  // short name, as in the log line of `init`
+  std::string_view name;  // short name, as in the log line of `init`; "itemref" is not logged
   Signature signature;
   Resolution resolution;
   HostAddress HostGlobals::*yields;  // the field that receives the result
@@ -46,8 +46,8 @@ inline constexpr SignatureRow kSignatures[] = {
     {"warp", Signature("C3 ?? ?? ?? ?? ?? ?? 57 48 83 EC ?? 48 8B FA 44"),                                                  Resolution{Resolution::Kind::Offset, 0, 2}, &HostGlobals::warp},
 };
 
-// Signatures for the item grant function and the static that holds the item manager, in the "tga" variant. Used if
-// either address of the "legacy" variant can't be read.
+// The "tga" variant uses these to find the item grant function and the item manager's static. It replaces the "legacy"
+// variant if either of that variant's addresses can't be read.
 inline constexpr SignatureRow kItemFunction =
     {"item",    Signature("8B 7E 6F 3B F9"),                               Resolution{Resolution::Kind::Offset, 0, -0x52}, &HostGlobals::item};
 inline constexpr SignatureRow kItemReference =

@@ -86,7 +86,8 @@ bool is_crowded(float radius) {
   return nearby().size() >= kCrowd;
 }
 
-// Returns the request for the row with this key at the player's level, or nothing if there is no such row.
+// Returns a request for the parameter id that the row with this key has for the player's level. Returns nothing if
+// there is no such row.
 template <std::size_t size>
 std::optional<SpawnRequest> tiered_request(const TieredRow (&table)[size], std::string_view key) noexcept {
   const TieredRow* const row = FindRow(table, key);
@@ -185,7 +186,7 @@ bool write_spawn_request(HostAddress block, const SpawnRequest& request) noexcep
   written &= write_value(block + kX, position.x);
   written &= write_value(block + kY, position.y);
   written &= write_value(block + kZ, position.z);
-  // Written last, since the host acts on it at once.
+  // The request byte is written last, since the host acts on it at once.
   written &= write_value(block + kRequestByte, std::uint8_t{1});
   return written;
 }

@@ -12,9 +12,9 @@ namespace game {
 // Limits on spawning. Distances are in the host's units, metres.
 inline constexpr std::int64_t kSpawnPeriodMs = 500;       // minimum time between two spawns
 inline constexpr std::size_t kMaxWaitingCompanions = 32;  // no spawn while this many companions are waiting
-inline constexpr float kCrowdRadius = 20;                 // the radius for all families except spirits
+inline constexpr float kCrowdRadius = 20;                 // radius for kCrowd; for spirits, kSpiritRadius is used
 inline constexpr std::size_t kCrowd = 16;                 // no spawn with this many characters within the radius
-inline constexpr std::size_t kMaxBosses = 4;              // no boss spawn with this many bosses within the crowd radius
+inline constexpr std::size_t kMaxBosses = 4;              // no boss spawn with this many bosses within kCrowdRadius
 inline constexpr float kSpiritRadius = 30;
 inline constexpr std::int32_t kMaxSpirits = 6;  // no spirit spawn with this many spirits within kSpiritRadius
 
@@ -38,7 +38,7 @@ struct SpawnRequest {
   bool humanModel = false;
 };
 
-// Fills the host's request block, its request byte last. Returns false if the block is 0 or can't be read, the last
+// Fills the host's request block, its request byte last. Returns false if the block is 0 or can't be read, the previous
 // request is still pending, the player's position can't be read, or a write failed. A failed write does not stop the
 // later ones.
 [[nodiscard]] bool write_spawn_request(HostAddress block, const SpawnRequest& request) noexcept;
@@ -49,9 +49,9 @@ struct SpawnRequest {
 // Returns true if kSpawnPeriodMs have passed since the last spawn and fewer than kMaxWaitingCompanions are waiting.
 [[nodiscard]] bool spawn_allowed() noexcept;
 
-// Called once per pass. While the player is ready, restores the bytes that are due and requests the next companion. If
-// the player is dead or its HP can't be read, forgets all bytes to restore and all waiting companions, and empties the
-// character lists.
+// Called once per pass of the main loop. While the player is ready, restores the bytes that are due and requests the
+// next companion. If the player is dead or its HP can't be read, forgets all bytes to restore and all waiting
+// companions, and empties the character lists.
 void spawn_upkeep();
 
 // Makes `spawn_upkeep` write 0 to the host byte at `address` on its `passes`-th call with the player ready. If the

@@ -31,7 +31,7 @@ struct PageRegion {
   std::uintptr_t base;  // start of the page that contains the queried address
   std::size_t size;     // bytes from there to the end of the run
   bool committed;       // backed by memory
-  bool accessible;      // neither no-access nor a guard page
+  bool accessible;      // committed, and neither no-access nor a guard page
   bool executable;      // any of the execute protections
 };
 

@@ -16,7 +16,7 @@ enum class ConnectOutcome {
   Connected,    // the connection is up
   NotResolved,  // no address found for host and port
   NoSocket,     // the socket could not be created
-  Refused,      // the address could not be connected to
+  Refused,      // the connection attempt failed
 };
 
 // Resolves `host` (IPv4) and the decimal `port`, and connects to the first address by TCP. `socket` receives the
@@ -38,8 +38,8 @@ struct Received {
 // Waits until bytes arrive and stores at most `capacity` of them in `buffer`. One receiving thread per socket.
 [[nodiscard]] Received Receive(SocketHandle socket, void* buffer, std::size_t capacity) noexcept;
 
-// Limits how long `Send` waits while the peer accepts no data. Without a limit it waits forever. Call this before the
-// first `Send`.
+// Limits how long `Send` waits while the peer accepts no data. Without a limit `Send` waits forever. Call this before
+// the first `Send`.
 void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept;
 
 enum class SendOutcome {
@@ -53,8 +53,8 @@ enum class SendOutcome {
 // a time may send, while another one receives.
 SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept;
 
-// Ends the connection in both directions. A thread blocked in `Receive` or `Send` then returns. The handle stays in use
-// until `Close`, so a receiving thread can't read from a newer connection with the same handle. Any thread.
+// Ends the connection in both directions. A thread blocked in `Receive` or `Send` then returns. The handle is not
+// reused until `Close`, so a receiving thread can't read from a newer connection by mistake. Any thread.
 void ShutDown(SocketHandle socket) noexcept;
 
 // Releases the handle. Nothing may use it afterwards. `Invalid` is ignored. Any thread.

@@ -29,8 +29,8 @@ inline constexpr std::array<std::uint32_t, 256> kBytesPerMillion = {
 };
 // clang-format on
 
-// Two frequent bytes that are often part of one instruction or of padding. The pair occurs `factor` times as often as
-// the frequencies of its bytes alone suggest.
+// Two frequent bytes that often follow each other in an instruction or in padding. The pair occurs `factor` times as
+// often as the frequencies of its bytes alone suggest.
 struct FrequentPair {
   std::uint8_t first;
   std::uint8_t second;

@@ -17,7 +17,7 @@ using Vector = __m256i;
 constexpr std::size_t kVector = sizeof(Vector);
 constexpr std::size_t kStep = 2 * kVector;  // bytes tested per branch: a cache line
 
-// Far enough ahead to hide the page table walk. The processor's own prefetching stops at the end of a page.
+// Prefetching this far ahead hides page table walks. The processor's own prefetching stops at the end of a page.
 constexpr std::size_t kPrefetchDistance = 8192;
 
 BRIDGE_AVX2_INLINE void Prefetch(const std::uint8_t* bytes) noexcept {

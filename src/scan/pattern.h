@@ -10,7 +10,7 @@ namespace scan {
 struct Pattern {
   const std::uint8_t* bytes;
   const char* mask;    // "x": the byte at this offset must match; any other character accepts any byte
-  std::size_t length;  // 0: the pattern never matches
+  std::size_t length;  // 0: no search finds the pattern
 
   // Offsets in the pattern. All are 0 if no byte is fixed.
   std::size_t rarest;      // the fixed byte that is least frequent in code
@@ -28,7 +28,7 @@ struct Pattern {
 // Returns true if the `pattern.length` bytes at `code` match the pattern. Any thread.
 [[nodiscard]] bool Matches(const std::uint8_t* code, const Pattern& pattern) noexcept;
 
-// Accepts every offset at which the run of an added pattern may start, and few others. Patterns share eight buckets,
+// Accepts every offset at which the run of an added pattern starts, and few others. Patterns share eight buckets,
 // one bit each. A table maps half a byte to the buckets that accept it. A table has sixteen bytes, so that a vector
 // shuffle can do the lookup. The low half of the middle byte is not checked: the check would cost more time than it
 // saves.

@@ -16,7 +16,7 @@ bool RunMatches(const std::uint8_t* run, const Pattern& pattern) noexcept {
   return true;
 }
 
-// Records a hit for every pending target whose run is at `run`. Returns how many matched.
+// Records a hit for every pending target that matches with its run at offset `run`. Returns the number of hits.
 std::size_t RecordHits(const std::uint8_t* code, std::size_t size, std::uint64_t address, std::size_t run,
                        std::span<Target> targets) noexcept {
   std::size_t recorded = 0;

@@ -23,8 +23,8 @@ using FolderQuery = platform::Path (*)() noexcept;
 // data folder. The function is called only if needed. An empty path means unknown. Any thread.
 void OpenIn(const platform::Path& libraryFile, FolderQuery localData) noexcept;
 
-// Appends one line: local time, the level's tag ("?" if `level` is not a LogLevel), the formatted message, a line feed.
-// The line is cut to 1022 bytes, not counting the line feed. Does nothing while the log is closed. Any thread.
+// Appends one line: local time, the level's tag ("?" if `level` is not a LogLevel), the formatted message and a line
+// feed. The line is cut to 1022 bytes, not counting the line feed. Does nothing while the log is closed. Any thread.
 [[gnu::format(printf, 2, 3)]] void Write(LogLevel level, const char* format, ...) noexcept;
 
 // Appends a line with the message `text`. Cuts each UTF-16 unit to its low byte and stops at the first that becomes 0.

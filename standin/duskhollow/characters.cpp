@@ -86,7 +86,7 @@ void Characters::Clear() {
   StoreEnd();
 }
 
-// The array object has a pointer to the start of the list, which never changes, and one to its end.
+// The array object points to the start and the end of the list. The start never changes.
 void Characters::StoreEnd() {
   Store(array + sizeof(std::uint64_t), AddressOf(list + count * sizeof(std::uint64_t)));
 }

@@ -52,7 +52,7 @@ bool Protect(std::size_t offset, std::size_t size, Protection protection) {
   return platform::Protect(TheState().base + offset, size, protection, previous);
 }
 
-// Stores the system's values for the code's two protections, for `Reprotect`.
+// Stores the operating system's values for the code's two protections, which `Reprotect` needs.
 bool LearnProtections() {
   const std::uintptr_t page = TheState().base + kCode;
   return Protect(kCode, 1, Protection::ReadWriteExecute) &&
@@ -96,7 +96,8 @@ bool WriteLegacyCode() {
          WriteCode(kLegacyReference - kOpcodeSize, LegacyReferenceCode());
 }
 
-// Writes the parts of a PE header that the bridge reads: the two signatures and the size of the image.
+// Writes the fields of a PE header that the bridge reads: the two signatures, the offset of the second, and the size of
+// the image.
 void StoreHeader(std::uint8_t* at) {
   constexpr std::uint16_t kDosSignature = 0x5A4D;  // "MZ"
   constexpr std::uint32_t kNtSignature = 0x4550;   // "PE"

@@ -34,7 +34,7 @@ using GrantFunction = void(__attribute__((ms_abi)) *)(std::uint64_t manager, con
 // the pages get their own PE header and are published as the main module. Not thread-safe.
 namespace image {
 
-// Builds the image: all signatures, variables that are zero, and host functions that jump to `warp` and `grant`.
+// Builds the image: all signatures, zeroed variables, and host functions that jump to `warp` and `grant`.
 // Returns false if page protections can't be set or the pages do not cover the bridge's fixed offsets.
 [[nodiscard]] bool Build(ItemVariant variant, WarpFunction warp, GrantFunction grant);
 
@@ -44,8 +44,9 @@ namespace image {
 void Withdraw();
 void Unpack();
 
-// `Plant` writes the code of one signature, `Remove` overwrites it with no-op instructions. The names are wcm gdm gm
-// efm lem fa cdf csr warp item itemref patch. Both return false for any other name, or if the code can't be written.
+// `Plant` writes the code of one signature; after `Withdraw`, `Unpack` writes it instead. `Remove` overwrites it with
+// no-op instructions. The names are wcm gdm gm efm lem fa cdf csr warp item itemref patch. Both return false for any
+// other name, or if the code can't be written.
 [[nodiscard]] bool Plant(std::string_view name);
 [[nodiscard]] bool Remove(std::string_view name);
 

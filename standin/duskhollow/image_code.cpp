@@ -7,7 +7,7 @@
 namespace standin::image {
 namespace {
 
-//  48 8B 05 dd dd dd dd     mov rax, [rip + displacement]
+//  48 8B rr dd dd dd dd     mov register, [rip + displacement]
 constexpr OperandOffsets kLoad{3, 7};
 //  80 3D dd dd dd dd ii     cmp byte ptr [rip + displacement], immediate
 constexpr OperandOffsets kCompare{2, 7};

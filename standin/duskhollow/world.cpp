@@ -128,7 +128,7 @@ bool World::Layout::SetBroken(std::string_view name, bool isBroken) {
 }
 
 // Builds the list of parameter tables: each entry points to a file, and each file to a table. A table's header has the
-// offset of its type's name. Tables with an odd index, except the camera's, store the name itself over that offset.
+// offset of its type's name. Tables with an odd index, except the camera's, have the name itself in the header instead.
 void World::Layout::LinkTables() {
   constexpr std::size_t kHeaderName = 0x0C;
   constexpr std::size_t kNameOffset = 0x10;

@@ -16,7 +16,7 @@
 
 namespace standin {
 
-// Builds the image, and the objects in one block of pages. At most one world may exist per process, since it sets the
+// Builds the image, and the objects in one block of pages. At most one world may exist at a time, since it sets the
 // image's variables. Not thread-safe: callers must lock. The host functions do not take the callers' lock, and the
 // bridge may read and write the memory at any time.
 class World {

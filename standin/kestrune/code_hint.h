@@ -1,4 +1,4 @@
-// Hints for a code that the bridge does not know.
+// Hints for mistyped or incomplete effect codes.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 namespace kestrune {
 
 // Returns a hint such as "did you mean giant?", or the arguments that the code needs. Returns an empty string if the
-// code is valid or resembles no known code. Pure.
+// code needs no hint or resembles no known code. Does not check the level. Pure.
 std::string CodeHint(std::string_view code);
 
 }  // namespace kestrune

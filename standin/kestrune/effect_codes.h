@@ -13,7 +13,7 @@ namespace kestrune {
 struct CodeEntry {
   std::string_view code;
   std::string_view group;                   // the heading that the family is listed under
-  std::vector<std::string_view> arguments;  // what may follow the code after "_"; may be empty
+  std::vector<std::string_view> arguments;  // possible arguments, appended to the code after "_"; may be empty
   std::string_view kind;                    // "instant" or "timed"
   bool takesLevel;                          // "_" and a level may follow the argument
   bool waitsInSafeArea;

@@ -23,7 +23,7 @@ struct Expectation {
 // Parses the words after "expect".
 std::variant<Expectation, Misuse> ReadExpectation(std::span<const std::string> words);
 
-// The words that may follow "expect"; a key ends in "=".
+// Returns the words that may follow "expect"; a key ends in "=".
 std::vector<std::string_view> ExpectationWords();
 
 [[nodiscard]] bool Meets(const Event& event, const Expectation& expectation);

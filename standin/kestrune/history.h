@@ -1,4 +1,4 @@
-// The lines typed in earlier sessions, stored in a file. File errors are ignored.
+// The history of typed lines, stored in a file. File errors are ignored.
 #pragma once
 
 #include <filesystem>
@@ -10,7 +10,8 @@ namespace kestrune {
 // Returns the last lines, at most 500, oldest first. Leaves out lines with control characters or invalid UTF-8.
 std::vector<std::string> ReadHistory(const std::filesystem::path& file);
 
-// Appends a line to the file unless it is already the last one. Creates the folder if needed.
+// Appends a line to the file unless it is already the last one, and limits the file to 500 lines. Creates the folder if
+// needed.
 void AddToHistory(const std::filesystem::path& file, const std::string& line);
 
 }  // namespace kestrune

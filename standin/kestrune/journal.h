@@ -1,4 +1,4 @@
-// The received events that no command has taken yet.
+// A queue of received events, which commands wait for.
 #pragma once
 
 #include <chrono>
@@ -18,12 +18,12 @@ class Journal {
  public:
   void Add(Event event);
 
-  // Waits for an event for which `matches` returns true, removes it and returns it. Also drops earlier events of the same
-  // kind, so that they can't match later. Connections and disconnections are one kind; answers are of one kind only if
-  // they have the same id. Returns nullopt, and drops nothing, after `patience`.
+  // Waits for an event for which `matches` returns true, removes it and returns it. Also drops earlier events of the
+  // same kind, so that they can't match later. Connections and disconnections are one kind; answers are of one kind
+  // only if they have the same id. Returns nullopt and drops nothing if no event matches within `patience`.
   std::optional<Event> Await(const std::function<bool(const Event&)>& matches, std::chrono::milliseconds patience);
 
-  // Returns the last events that no command has taken, at most 5, oldest first.
+  // Returns the newest events in the queue, at most 5, oldest first.
   std::vector<Event> Remaining();
 
  private:

@@ -17,8 +17,8 @@ void Ledger::NoteEvent(const Event& event, Clock::time_point now) {
   if (std::holds_alternative<Connected>(event)) {
     stateIsKnown = false;
   } else if (const auto* update = std::get_if<StateUpdate>(&event)) {
-    // A game that is loading when it connects is assumed to be a new one, with no effects running. If it is the old one
-    // behind a loading screen, the next answer about each effect adds that effect again.
+    // A game whose state is Unknown or Loading when it connects is assumed to be a new one, with no effects running. If
+    // it is the old one behind a loading screen, the next answer about each effect adds that effect again.
     if (!stateIsKnown && (update->state == kUnknown || update->state == kLoading)) {
       entries.clear();
     }

@@ -75,9 +75,9 @@ constexpr EditKey kEditKeys[] = {
     {"\033f", &WordEnd, false},           // Alt-F
 };
 
-// Returns the length of the first key in `bytes`, which is one byte or an escape sequence, or 0 if it is incomplete.
-// After Escape, "[" is followed by parameters and a letter or "~", and "O" is followed by one character. Any other
-// sequence is Escape and one character.
+// Returns the length of the first key in `bytes`, or 0 if that key is incomplete. A key is one byte or an escape
+// sequence. After Escape, "[" is followed by parameters and a letter or "~", and "O" is followed by one character. Any
+// other sequence is Escape and one character; two Escapes are two keys.
 std::size_t KeyLength(std::string_view bytes) {
   if (!bytes.starts_with('\x1b')) {
     return std::min<std::size_t>(bytes.size(), 1);
@@ -96,7 +96,7 @@ std::size_t KeyLength(std::string_view bytes) {
 }  // namespace
 
 Typing LineEditor::TakeKey() {
-  // A lone Escape ends a search. It does not start a longer sequence: a terminal sends all bytes of one together.
+  // During a search, a lone Escape is a complete key: a terminal sends all bytes of an escape sequence together.
   const std::size_t length = search && received == "\x1b" ? 1 : KeyLength(received);
   if (length == 0) {
     return Typing::NeedsKeys;
@@ -169,8 +169,8 @@ void LineEditor::MoveInHistory(bool back) {
   cursor = line.size();
 }
 
-// Returns true if the search handled the key. Any other key ends the search, keeps the line found and is then handled
-// as usual.
+// Returns true if the search handled the key. Any other key ends the search, leaves the found line in the editor and
+// is then handled as usual.
 bool LineEditor::TakeSearchKey(std::string_view key) {
   if (key == "\x12") {
     FindOlder(search->at);
@@ -195,7 +195,7 @@ bool LineEditor::TakeSearchKey(std::string_view key) {
   return leaves || key == "\r" || key == "\n";
 }
 
-// Finds the newest line before index `end` that contains the searched text. Returns false if there is none.
+// Moves to the newest history line before index `end` that contains the search text. Returns false if there is none.
 bool LineEditor::FindOlder(std::size_t end) {
   while (end > 0) {
     const std::size_t position = history[--end].find(search->text);

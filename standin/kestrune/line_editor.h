@@ -37,14 +37,15 @@ class LineEditor {
 
   [[nodiscard]] const std::string& Line() const { return line; }
 
-  // The byte offset of the cursor, always at the start of a character.
+  // Returns the byte offset of the cursor, always at the start of a character.
   [[nodiscard]] std::size_t Cursor() const { return cursor; }
 
   // Returns the bytes that draw the terminal's current row: the prompt and the line, or the search and its match. If
-  // the line is longer than `columns`, the row has only the part around the cursor.
+  // they do not fit in `columns`, the row has only the part of the line around the cursor.
   [[nodiscard]] std::string Row(std::size_t columns) const;
 
-  // The candidates if the last key was Tab and several were possible; otherwise empty.
+  // Returns the candidates if the last key was Tab and could not extend the line because several are possible;
+  // otherwise empty.
   [[nodiscard]] const std::vector<std::string>& Choices() const { return choices; }
 
  private:
@@ -70,15 +71,15 @@ class LineEditor {
   std::vector<std::string> choices;
   std::vector<std::string> history;  // oldest first
   std::size_t shown = 0;             // index in the history of the line shown; the history's size for a new line
-  std::string unfinished;            // the new line, kept while older lines are shown
+  std::string unfinished;            // the new line, saved while an older line is shown
   std::optional<Search> search;      // empty while there is no search
 };
 
 // The escape sequence that clears the terminal's current row.
 inline constexpr std::string_view kClearRow = "\r\x1b[K";
 
-// Returns `words` (at least one) in rows of at most `columns` characters, without the final newline. If there are too
-// many, returns the first rows and the number of words left out.
+// Returns `words` (at least one) in rows of at most `columns` characters, but at least one word each, without the final
+// newline. If they need more than 12 rows, returns the first 12 rows and the number of words left out.
 std::string ChoicesText(const std::vector<std::string>& words, std::size_t columns);
 
 }  // namespace kestrune

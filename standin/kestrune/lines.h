@@ -1,4 +1,4 @@
-// Formats requests, events and codes: as objects for programs and as text for people. All functions are pure.
+// Formats requests, events and codes: as JSON objects for programs and as text for people. All functions are pure.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -22,7 +22,7 @@ std::string Printable(std::string_view text);
 // The values are the numbers in the terminal's escape sequences.
 enum class Colour { Plain = 0, Faint = 2, Red = 31, Green = 32, Yellow = 33, Blue = 34 };
 
-// Returns `text` between the escape sequences that turn the colour on and off.
+// Returns `text` between the escape sequences that turn the colour on and off; `Plain` adds none.
 std::string Painted(std::string_view text, Colour colour);
 
 struct Line {
@@ -33,8 +33,8 @@ struct Line {
 
 Line LineOf(const Request& request);
 
-// `code` is the code of the request that the event belongs to; empty if there is none. Successes are green, refusals
-// and pauses yellow, failures red, states and echoes blue.
+// `code` is the code of the request that the event belongs to; empty if there is none. Connected, Success, Resumed
+// and Finished are green, NotApplied and Paused yellow, states and echoes blue, all others red.
 Line LineOf(const Event& event, std::string_view code);
 
 Line LineOf(const CodeEntry& entry);

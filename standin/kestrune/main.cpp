@@ -63,7 +63,8 @@ std::optional<std::string> ReadTypedLine(LineEditor& editor, Printer& printer) {
   return editor.Line();
 }
 
-// Uses the line editor if both standard input and output are terminals and JSON is off, otherwise reads plain lines.
+// Uses the line editor if standard input is a terminal, standard output is one that supports escape sequences, and JSON
+// is off. Otherwise reads plain lines.
 LineSource ConsoleLines(const Options& options, const Ledger& ledger, Printer& printer) {
   if (options.json || !InputIsTerminal() || !EnableEscapes()) {
     return LinesOf(std::cin);

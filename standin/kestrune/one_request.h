@@ -8,8 +8,9 @@
 
 namespace kestrune {
 
-// Waits until the bridge has connected and the game has loaded, then sends `options.request`. Waits for the answer and,
-// if a timed effect has started, for its end. Returns the exit status.
+// Waits for the bridge to connect and, unless `options.now` is set, for the game to load. Then sends `options.request`
+// and waits for the answer and, unless `options.once` is set, for the end of a timed effect. All waits except the last
+// have time limits. Returns the exit status.
 int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer& printer);
 
 }  // namespace kestrune

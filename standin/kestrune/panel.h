@@ -40,7 +40,7 @@ class Panel {
 
   // Once the server's thread runs, only that thread uses `events`.
   std::deque<std::string> events;  // for pages opened later, oldest first
-  // Declared last, since its thread uses the other members.
+  // Declared last and so destroyed first, since its thread uses the other members.
   std::unique_ptr<HttpServer> server = MakeHttpServer([this](const HttpRequest& request) { return Reply(request); });
 };
 

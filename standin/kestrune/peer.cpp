@@ -87,12 +87,12 @@ class Network final : public Peer {
   std::invoke_result_t<Action> Do(Action action) {
     std::packaged_task<std::invoke_result_t<Action>()> task(std::move(action));
     auto done = task.get_future();
-    // Posted in a lambda: Boost.Asio treats a posted packaged_task specially and would take its future.
+    // Posted in a lambda: on a packaged_task itself, Boost.Asio would call get_future, which works only once.
     asio::post(context, [&task] { task(); });
     return done.get();
   }
 
-  // Everything below runs on the peer's thread.
+  // The functions below run on the peer's thread.
 
   void Drop(const std::string& reason) {
     if (!link) {

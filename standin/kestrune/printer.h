@@ -17,7 +17,8 @@
 
 namespace kestrune {
 
-// Any thread may call it. Each call writes whole lines. Control characters from a peer never reach the terminal.
+// Any thread may call these functions. Lines from different threads do not mix. Control characters from a
+// peer never reach the terminal.
 class Printer {
  public:
   struct Style {
@@ -26,11 +27,11 @@ class Printer {
     bool timed;    // put the time of day before each line; ignored for JSON
   };
 
-  // Records the requests and events it shows in `requests`.
+  // Records each request and event in `requests` when it is shown.
   Printer(const Style& chosen, Ledger& requests) : style(chosen), ledger(requests) {}
 
-  // From now on, passes everything that is shown to `newListener`: as JSON, in order, on the calling thread.
-  // `newListener` must not call the printer. Call this before other threads use the printer.
+  // From now on, passes everything shown, except texts and prompts, to `newListener`: as JSON, in order, on the thread
+  // that shows it. `newListener` must not call the printer. Call this before other threads use the printer.
   void PublishTo(std::function<void(const Json&)> newListener) { listener = std::move(newListener); }
 
   void Show(const Line& line);

@@ -47,7 +47,7 @@ struct Disconnected {
   std::string reason;
 };
 
-// The result of a request or of its timed effect.
+// A report about a request, or about the timed effect that it started.
 struct Answer {
   std::uint32_t id;
   std::int32_t status;
@@ -56,7 +56,7 @@ struct Answer {
 };
 
 struct StateUpdate {
-  std::uint32_t requestId;  // the request that asked for the state; 0 if none did or it was not numbered
+  std::uint32_t requestId;  // id of the request for the state; 0 if there was none or its id was 0
   std::int32_t state;
 };
 

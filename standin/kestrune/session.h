@@ -18,7 +18,7 @@ namespace kestrune {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;  // refused, failed, or an expectation not met
-inline constexpr int kExitMisused = 2;  // not understood, or no bridge
+inline constexpr int kExitMisused = 2;  // invalid input, port in use, or no bridge for `kestrune send`
 
 // Completes a start request: a timed effect without a duration gets 30 s. Shows a warning if the code looks mistyped or
 // the effect would have no end.
@@ -49,8 +49,9 @@ class Session {
   // Returns the next line, or nullopt at the end.
   using LineSource = std::function<std::optional<std::string>()>;
 
-  // Carry out lines until their end or "quit", and return the exit status. A console returns the highest status of its
-  // commands. A script stops at the first command that fails and returns its status; `name` is the name of the script.
+  // Carry out lines until they end or one is "quit" or "exit", and return the exit status. `RunConsole` returns the
+  // highest status of any command. `RunScript` stops at the first command that fails and returns that command's status;
+  // `name` is the script's name, for messages.
   int RunConsole(const LineSource& next);
   int RunScript(const LineSource& next, std::string_view name);
 
@@ -61,7 +62,7 @@ class Session {
   enum class Outcome { Done, Quit, Failed, Misused };
   struct Arguments {
     std::string_view text;           // the rest of the line as typed
-    std::vector<std::string> words;  // `text` split into words
+    std::vector<std::string> words;  // `text` split into words; empty for `raw`
   };
   struct Command;
   struct ReadLine {
@@ -95,7 +96,7 @@ class Session {
   const Ledger& ledger;
   Printer& printer;
   const std::uint16_t port;
-  std::string lastProblem;   // of the current command
+  std::string lastProblem;   // problem of the current command; empty if none
   std::uint32_t sentId = 0;  // id of the request that the current command sent; 0 if none
   std::uint32_t nextId = 1;
 };

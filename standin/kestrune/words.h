@@ -23,7 +23,7 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view line);
 // Splits `word` at its first "=". Returns nullopt if there is none.
 std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_view word);
 
-// Why a typed line could not be parsed, as text for the user.
+// A parse error, as text for the user.
 struct Misuse {
   std::string problem;
 };

@@ -94,7 +94,7 @@ class BridgeFixture : public testing::Test {
     return log.Take();
   }
 
-  // The player's width. The effect "giant" doubles it, and its undo sets it to 1.
+  // The player's width. The effect "giant" doubles it. Undoing the effect sets it to 1.
   float& Scale() const { return world->As<float>("scale"); }
 
   std::optional<standin::World> world{std::in_place};

@@ -1,4 +1,5 @@
-// Tests effects on memory that can't be read or written. results.txt covers all other cases.
+// Tests effects without a link to the host, and on memory that can't be read or written. results.txt covers all other
+// cases.
 #include "effects/catalogue.h"
 
 #include <set>

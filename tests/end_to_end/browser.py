@@ -10,7 +10,7 @@ import urllib.request
 
 import patience
 
-# The sandbox does not work as root. Most of the other options stop the browser's own network traffic.
+# The sandbox does not work as root. Several of the other options stop the browser's own network traffic.
 OPTIONS = ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-dev-shm-usage",
            "--disable-background-networking", "--disable-component-update", "--disable-sync", "--window-size=1280,800",
            "--remote-debugging-pipe")  # a socket would need an entry for localhost in /etc/hosts

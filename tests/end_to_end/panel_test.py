@@ -12,7 +12,8 @@ ENTER, ARROW_DOWN = "\ue007", "\ue015"
 START = "#composer [type=submit]"
 SCALE = """const fill = document.querySelector('.bar-fill');
 return fill ? new DOMMatrix(getComputedStyle(fill).transform).a : 0"""
-# The id and border width of the focused element, whether the border has the primary colour, and whether it is visible.
+# Returns the focused element's id and border width, whether its border has the primary colour, and whether the element
+# is fully visible.
 RING = """const list = document.activeElement, style = getComputedStyle(list), box = list.getBoundingClientRect(),
   around = list.parentElement.getBoundingClientRect(), primary = getComputedStyle(document.querySelector('.primary'));
 return [list.id, style.borderTopWidth, style.borderTopColor === primary.backgroundColor,

@@ -42,7 +42,7 @@ WHOLE_LINE = re.compile(LINE_START + rb"(?:(?!" + LINE_START + rb").)+\n|\n")
 
 
 class Life:
-    # When a host ends. "playing" is rarer, because a game takes 2 s to become ready.
+    # The moments at which a host ends. "playing" is rarer, because a game takes 2 s to become ready.
     MOMENTS = 3 * ("just started", "scanning", "connecting", "in a pass") + ("playing",)
     ENDS = {"quit": lambda host: host.write_line("quit"),
             "end of input": lambda host: host.end_input(),

@@ -56,7 +56,7 @@ class Stage:
         return host
 
     def begin_host(self, *options, env=None):
-        # The bridge's threads are never joined, because they live as long as the process.
+        # The bridge's threads run until the process ends, which ThreadSanitizer would report as leaks.
         thread_checks = os.environ.get("TSAN_OPTIONS", "") + " report_thread_leaks=0"
         environment = {**os.environ, "TSAN_OPTIONS": thread_checks, "XDG_DATA_HOME": str(self.data), **(env or {})}
         host = Host(PROGRAMS, *options, host=self.host, library=self.library, env=environment)

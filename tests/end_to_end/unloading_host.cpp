@@ -1,5 +1,6 @@
-// A host that loads and unloads the bridge library many times, on several threads at once. Threads then wait for the
-// loader while the library's load notification runs on another. Prints "ok" when done, and exits when its input ends:
+// A host that loads and unloads the bridge library many times, on several threads at once. Some of them then wait
+// for the loader while another runs the library's load notification. Prints "ok" when done, and exits when its input
+// ends:
 //
 //   unloading_host LIBRARY
 #include <iostream>

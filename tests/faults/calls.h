@@ -21,7 +21,7 @@ struct Fault {
 };
 
 inline constinit Fault fault;
-inline constinit bool counting = false;  // while false, no call is counted or fails
+inline constinit bool counting = false;  // while false, no call is counted or made to fail
 inline constinit std::array<long, std::size(kKinds)> counts = {};
 inline constinit bool isTheBridge = false;  // true while the bridge's code runs
 inline constinit long received = 0;         // number of the bridge's receives that returned bytes

@@ -215,7 +215,7 @@ class Session {
   void Recover() {
     const bool silently = LogLines().empty() && threads::Living() == 0;
     if (LogHas("[ERROR] start-up") || silently) {
-      return;  // start-up failed, and was logged if possible
+      return;  // start-up failed; the failure was logged if possible
     }
     for (int i = 0; i < 3; ++i) {
       Pass(kSettleMs);
@@ -315,5 +315,5 @@ int main(int count, char** arguments) {
     std::cout << calls::kKinds[kind] << '=' << calls::counts[kind] << ' ';
   }
   std::cout << '\n' << complaints << '\n';
-  std::exit(EXIT_SUCCESS);  // exits without joining the bridge's threads; a leak checker sets its own exit status
+  std::exit(EXIT_SUCCESS);  // a leak checker replaces this status if it finds leaks
 }

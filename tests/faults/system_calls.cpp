@@ -164,8 +164,8 @@ SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
   return received;
 }
 
-// The linker's wrappers of platform::GuardedCopy and platform::GuardedCall, by their mangled names. An access that must
-// fail gets an invalid address, so that it really faults.
+// The linker replaces platform::GuardedCopy and platform::GuardedCall with these wrappers. An access that must fail
+// gets an invalid address, so that it really faults.
 extern "C" {
 bool __real__ZN8platform11GuardedCopyEPvPKvm(void* destination, const void* source, std::size_t size) noexcept;
 bool __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(std::uintptr_t function,

@@ -75,7 +75,7 @@ std::future<void> StartRepeating(std::function<bool()> step) {
   return tasks.back()->Ended();
 }
 
-// The linker's wrapper of platform::StartDetached, by its mangled name.
+// The linker replaces platform::StartDetached with this wrapper.
 extern "C" bool __wrap__ZN8platform13StartDetachedEPFvvE(void (*)()) noexcept {
   hasWorker = !calls::Fails("thread");
   return hasWorker;

@@ -33,7 +33,7 @@ void Change(const Pages& pages, std::size_t page, std::uint64_t how) {
     case 3:
       return pages.Guard(page);
     default:
-      return;  // leaves the page as mapped
+      return;  // leaves the page readable and writable
   }
 }
 

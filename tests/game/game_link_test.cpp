@@ -48,7 +48,7 @@ class GameLink : public LinkedHost {
     return game::init();
   }
 
-  // Makes the byte at `offset`, a fixed offset of the older build, readable or unreadable.
+  // Makes the byte at `offset`, a fixed offset of the host's older build, readable or unreadable.
   void SetReadable(HostAddress offset, bool readable) const {
     using platform::Protection;
     platform::NativeProtection previous;

@@ -21,7 +21,7 @@ Completion Complete(std::string_view line) {
   return {.start = line.rfind(' ') + 1, .candidates = {"giant ", "gianthead "}};
 }
 
-// Types `bytes` into a new editor. Keeps the result of the last key, and the row without the escape that clears it.
+// Types `bytes` into a new editor. Stores the last key's result, and the row without its clearing escape sequence.
 struct Typed {
   LineEditor editor{Complete, {"one", "two", "state"}};
   Typing last = Typing::Continues;
@@ -55,7 +55,8 @@ TEST(LineEditor, EditsRecallsAndSearchesLines) {
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xae" + kErase + kLeft + "x", "\xc3\xa9x\xe2\x82\xac", 3},
       // Keys that do nothing.
       {"\x1b[15~\x1b[200~\x1bOP\x1bx\x1f\x1b\x1b[5~z", "z", 1},
-      // A repeated line is kept once, the oldest line stays, and editing a line of the history does not change it.
+      // A repeated line is stored once, Up stops at the oldest line, and editing a recalled line does not change the
+      // history.
       {"three\rthree\r\runsent" + kUp + kUp, "state", 5},
       {"unsent" + kUp + kUp + kUp + kUp + "\x1bOB\x1bOB\x1bOB", "unsent", 6},
       {kUp + "!\r" + kUp + kUp, "state", 5},
@@ -64,7 +65,7 @@ TEST(LineEditor, EditsRecallsAndSearchesLines) {
       {"x" + kSearch + "two" + kErase + kErase + kWordLeft + "!", "!state", 1},
       {"x" + kSearch + "nothing\r", "x", 1},
       {"x" + kSearch + "two\x1b", "x", 1},
-      // Completion inserts what all choices have in common.
+      // Completion inserts the common prefix of all choices.
       {"a gi z" + kLeft + kLeft + "\t", "a giant z", 7},
   };
   for (const auto& [typed, line, cursor] : cases) {

@@ -10,7 +10,7 @@ TEST(Clock, LocalTimeIsInTheUsersTimeZone) {
   std::time_t before;
   platform::LocalTime local;
   std::int64_t seconds;
-  do {  // repeats until both readings are in the same second
+  do {  // repeats until all readings are from the same second
     before = std::time(nullptr);
     local = platform::LocalTimeNow();
     seconds = platform::WallSeconds();

@@ -6,7 +6,7 @@ extern "C" HOST_FUNCTION void CallGuarded(std::uintptr_t function) {
   static_cast<void>(platform::GuardedCall(function, {}));
 }
 
-// clang-format off: one instruction a line
+// clang-format off: one instruction per line
 [[gnu::naked]] HOST_FUNCTION void KeepNothingAndReturn() {
   asm(R"(
         .intel_syntax noprefix

@@ -19,7 +19,7 @@ class Pages {
   Pages& operator=(const Pages&) = delete;
 
   std::size_t Count() const { return count; }
-  // The first byte of page `index`, or the end of the last page for Count().
+  // The first byte of page `index`, or the end of the last page if `index` is Count().
   unsigned char* At(std::size_t index) const { return first + index * platform::kPageSize; }
   std::uintptr_t AddressOf(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(At(index)); }
   std::span<unsigned char> Bytes() const { return {first, At(count)}; }
@@ -28,9 +28,9 @@ class Pages {
   void Remove(std::size_t index) const;
   // Maps the page again: readable, writable and zeroed.
   void Renew(std::size_t index) const;
-  // Protects `run` pages from page `index` on.
+  // Sets the protection of `run` pages, starting with page `index`.
   void SetProtection(std::size_t index, platform::Protection protection, std::size_t run = 1) const;
-  // Makes the page fault: on the first access if the system has guard pages, otherwise on every access.
+  // Makes accesses to the page fault: only the first if the system has guard pages, otherwise all.
   void Guard(std::size_t index) const;
 
  private:

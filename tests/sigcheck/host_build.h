@@ -1,4 +1,4 @@
-// Builds the file of a host: a small 64-bit Windows executable that contains every signature once.
+// Builds a host's file: a small 64-bit Windows executable that contains every signature once.
 #pragma once
 
 #include <algorithm>
@@ -52,7 +52,7 @@ class HostBuild {
     return Put(entry, begin).Put(entry + 4, end).Put(entry + 8, kUnwinding + (chained ? 4 : 0));
   }
 
-  // Adds sections at the fixed item offsets. The reference leads to `variable` and is in a section with `flags`.
+  // Adds sections at the fixed item offsets. The item reference leads to `variable` and is in a section with `flags`.
   HostBuild& AddLegacyItems(std::uint32_t variable, std::uint32_t flags) {
     constexpr auto kFunction = static_cast<std::uint32_t>(game::kLegacyItemFunction);
     constexpr auto kReference = static_cast<std::uint32_t>(game::kLegacyItemReference);

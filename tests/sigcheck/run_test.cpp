@@ -138,7 +138,7 @@ TEST_F(RunSigcheck, ChecksTheHeaders) {
     std::size_t offset, width;
     std::uint64_t number;
     int status;
-    std::string text;  // expected line of the sections, or expected error
+    std::string text;  // expected line of the section table, or expected error
   } cases[] = {
       {kText + 0x08, 4, 0, 0, "\n .text 0x1000 0x1000 0x400 0x1000 r-x\n"},              // no size in memory
       {kText + 0x50 + 0x08, 4, 0x10, 0, "\n .text2 0x3000 0x1000 0x2400 0x1000 rwx\n"},  // stored size is larger

@@ -1,5 +1,6 @@
 // A second implementation of a request's life cycle. Predicts the bridge's messages, and which effects it starts, holds
-// and ends. The recorded calls provide the results of effects and the player's state after each call.
+// and ends. SimulatedHost records each effect call, with its result and the player's state after it, as input for the
+// rules.
 #pragma once
 
 #include <cstdint>
@@ -120,7 +121,7 @@ class BridgeRules {
       } catch (const EffectError&) {
         Send(Answer(request.id, 3, Because("effect could not be applied")));
       }
-      waiting.erase(request.id);  // drops a request with this id that has arrived since
+      waiting.erase(request.id);  // drops a request with this id that arrived while this one was handled
     }
   }
 

@@ -78,7 +78,7 @@ Message MakeEffectRequest(Random& random, const std::vector<std::uint32_t>& runn
   for (std::size_t i = members.size() - 1; i > 0; --i) {
     std::swap(members[i], members[random.Below(i + 1)]);
   }
-  message.bytes = random.Chance(10) ? R"({"viewers":[{"id":99,"name":"eve"}])" : "{";  // the bridge uses the last id
+  message.bytes = random.Chance(10) ? R"({"viewers":[{"id":99,"name":"eve"}])" : "{";  // the bridge uses the last "id"
   for (const std::string& member : members) {
     message.bytes.append(message.bytes.size() > 1 ? random.Chance(80) ? "," : " ,\t" : "").append(member);
   }

@@ -14,7 +14,7 @@ struct Message {
     State,
     Echo,
     Nothing,  // gets no answer
-    NotUtf8,  // dropped, together with everything that arrives in the same chunk
+    NotUtf8,  // dropped, together with everything after it in the same chunk
   };
   Kind kind = Kind::Nothing;
   Request request;

@@ -1,9 +1,9 @@
-// Plays random histories of 50 to 200 passes and compares the bridge with the rules after every pass:
+// Plays random histories of about 50 to 200 passes and compares the bridge with the rules after every pass:
 //
 //   simulate [--seed N] [--histories N] [--seconds N] [--history N]
 //
-// Ends after --histories histories or --seconds seconds. --history plays only the history with this number. Prints one
-// line of JSON. Everything runs on one thread, so a history depends only on the seed and its number.
+// Ends after --histories histories, --seconds seconds or three failures. --history plays only the history with this
+// number. Prints one line of JSON. Everything runs on one thread, so a history depends only on the seed and its number.
 #include <fmt/format.h>
 
 #include <chrono>
@@ -159,7 +159,7 @@ class History {
     MoveClock(whole * kMillisecond + (random.Chance(30) ? random.Below(1'000'000) : 0));
   }
 
-  // Lets 16 s go by without a pass of the worker, so that waiting start requests time out.
+  // Moves the clock by 16 s without running a pass, so that waiting start requests time out.
   void Stall() {
     for (int i = 0; i < 32; ++i) {
       MoveClock(kTimerPeriod);
@@ -202,7 +202,7 @@ class History {
   void ExpectAttempt(bool due) {
     std::vector<std::shared_ptr<one_thread::Task>> started = one_thread::TakeStarted();
     if (started.size() != (due ? 1U : 0U)) {
-      for (const auto& attempt : started) {  // otherwise they would be left for the next history
+      for (const auto& attempt : started) {  // the connector starts no attempt while one is unfinished
         link.EndAttempt(*attempt, answer);
       }
       throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");
@@ -213,7 +213,7 @@ class History {
     Note("an attempt to connect, answered " + std::to_string(static_cast<int>(answer)));
     refusedAt = answer == ConnectOutcome::Refused ? std::optional(now) : std::nullopt;
     link.EndAttempt(*started.front(), answer);
-    // After any failure but a refusal, the bridge tries again in every pass. A few attempts are enough.
+    // After any failure except a refusal, the bridge tries again in every pass. A few failures in a row are enough.
     if (random.Chance(30)) {
       answer = ConnectOutcome::Connected;
     }
@@ -349,7 +349,7 @@ class History {
 
 constexpr std::size_t kMostFailures = 3;
 
-// Plays one history. It begins with the state at load, but with the app connected and the bridge linked to the host.
+// Plays one history. First resets the bridge to its state at load, but with the app connected and the host linked.
 Played PlayOnce(SimulatedHost& host, AppLink& link, std::uint64_t seed) {
   host.Reset(seed);
   if (!game::is_initialised() && !game::init()) {

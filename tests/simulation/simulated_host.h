@@ -13,7 +13,7 @@
 #include "standin/duskhollow/console.h"
 #include "tests/simulation/random.h"
 
-// The parts of the player's state that decide whether an effect may start.
+// The parts of the player's state that decide the reported game state and whether an effect may start.
 struct PlayerState {
   bool hpReads, isAlive, isReady, isResting, isSafe;
 };

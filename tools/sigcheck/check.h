@@ -18,8 +18,8 @@ namespace sigcheck {
 // A position in the code and the address that it leads to.
 struct Location {
   std::uint32_t rva = 0;
-  std::optional<std::uint32_t> fileOffset;  // empty: not stored in the file; the byte in memory is 0
-  std::optional<std::int64_t> leadsTo;      // an RVA, which may be outside the image; empty: unreadable
+  std::optional<std::uint32_t> fileOffset;  // empty: not stored in the file
+  std::optional<std::int64_t> leadsTo;      // an RVA, maybe outside the image; empty: the displacement is outside it
   std::string section;                      // name of the section that contains `leadsTo`; empty: none
   bool midFunction = false;                 // `leadsTo` is inside a function, but not at its first byte
   bool plausible = false;                   // true: `leadsTo` fits the expected Target
@@ -62,7 +62,7 @@ struct SignatureResult {
 // signatures ("tga").
 struct ItemResult {
   bool legacy = false;  // true: the bridge uses the fixed offsets
-  bool holds = false;   // true: the variant in use leads to plausible positions
+  bool holds = false;   // true: the variant in use was found and leads to plausible positions
   Location legacyFunction;
   Location legacyReference;
 };

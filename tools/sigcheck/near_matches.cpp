@@ -19,7 +19,7 @@ std::size_t CountMismatches(const std::uint8_t* code, const game::Signature& sig
 std::vector<NearMatch> FindNearMatches(std::span<const CodeRegion> code, const game::Signature& signature) {
   const auto fixedBytes = static_cast<std::size_t>(std::ranges::count(signature.Mask(), 'x'));
   std::vector<NearMatch> nearest;
-  // The most mismatches a new entry may have. Once the list is full, it must have fewer than the last one.
+  // The most mismatches a new entry may have. Once the list is full, a new entry must have fewer than the last entry.
   std::size_t limit = fixedBytes == 0 ? 0 : (fixedBytes - 1) / 2;
   for (const CodeRegion& region : code) {
     for (std::size_t start = 0; limit > 0 && start + signature.length <= region.bytes.size(); ++start) {

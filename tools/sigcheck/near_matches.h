@@ -18,8 +18,8 @@ struct NearMatch {
 
 inline constexpr std::size_t kMaxNearMatches = 3;
 
-// Returns at most kMaxNearMatches positions at which fewer than half of the fixed bytes differ, sorted by mismatches
-// and then by address. Exact matches are left out.
+// Returns the best near matches, at most kMaxNearMatches, sorted by mismatches and then by address. In a near match,
+// fewer than half of the fixed bytes differ. Exact matches are left out.
 [[nodiscard]] std::vector<NearMatch> FindNearMatches(std::span<const CodeRegion> code,
                                                      const game::Signature& signature);
 

@@ -72,7 +72,7 @@ std::variant<Options, int> ReadOptions(std::span<const std::string> arguments, s
       ->expected(1, 2);
   app.add_flag("--json", options.json, "write one JSON object (below) instead of tables");
   app.set_version_flag("--version", std::string("sigcheck ") + kBridgeVersion);
-  app.allow_windows_style_options(false);  // "/path" is a file
+  app.allow_windows_style_options(false);  // "/path" is a file, not an option
   app.footer(kFooter);
   try {
     app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));

@@ -26,7 +26,7 @@ using HostFunction = __attribute__((ms_abi)) void (*)(std::uint64_t, std::uint64
 // The thread's innermost open guarded call. The fault handler reads it, so its first use must not allocate.
 [[gnu::tls_model("initial-exec")]] thread_local constinit sigjmp_buf* volatile innermostCall = nullptr;
 
-// The previous handlers, indexed by signal. No constructor: it could run after the load notification.
+// The previous handlers, indexed by signal. Has no constructor, which could run after the handlers are saved.
 constinit struct sigaction formerActions[NSIG] = {};
 
 constinit std::atomic<bool> handlersAreInstalled = false;
@@ -55,7 +55,7 @@ void OnFault(int signal, siginfo_t* information, void* context) {
   if (raisedByTheProcessor && IsInCopyRoutine(instruction)) {
     instruction = reinterpret_cast<greg_t>(bridge_guarded_copy_landing);
   } else if (sigjmp_buf* const call = innermostCall; raisedByTheProcessor && call != nullptr) {
-    // siglongjmp skips the handler's return, so the signal mask is restored here. Under a sanitizer, all signals are
+    // siglongjmp skips the handler's return, which would restore the signal mask. Under a sanitizer, all signals are
     // blocked in the handler.
     pthread_sigmask(SIG_SETMASK, &interrupted.uc_sigmask, nullptr);
     siglongjmp(*call, 1);

@@ -28,7 +28,7 @@ bool Append(FileHandle file, const void* bytes, std::size_t size) noexcept {
   if (size > std::numeric_limits<DWORD>::max()) {
     return false;
   }
-  // Only the bridge writes to the file, so the file position is at its end.
+  // Only the bridge writes to the file, so the file position is always at the end.
   DWORD written = 0;
   return WriteFile(SystemHandle(file), bytes, static_cast<DWORD>(size), &written, nullptr) != 0 && written == size;
 }

@@ -16,7 +16,7 @@ extern const IMAGE_DOS_HEADER __ImageBase;
 namespace platform {
 namespace {
 
-// Stack to handle an exception, in bytes. Enough for all registers of current processors.
+// Stack reserved for handling an exception, in bytes. Has room for a copy of all registers of current processors.
 constexpr ULONG kHandlingStackBytes = 64 << 10;
 
 bool IsOwnCode(const void* instruction) noexcept {

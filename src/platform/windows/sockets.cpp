@@ -38,7 +38,7 @@ Connection& ConnectionOf(SocketHandle socket) noexcept {
   return *reinterpret_cast<Connection*>(socket);
 }
 
-// Sizes are ints in the system's functions. A larger size is cut to the largest int.
+// Converts a size to an int, the type that send takes. A larger size becomes the largest int.
 int CountOf(std::size_t size) noexcept {
   return static_cast<int>(std::min<std::size_t>(size, std::numeric_limits<int>::max()));
 }
@@ -48,7 +48,7 @@ ReceiveOutcome OutcomeOf(int error) noexcept {
     case WSAEWOULDBLOCK:
       return ReceiveOutcome::WouldBlock;
     case WSAESHUTDOWN:           // shut down before the call
-    case WSA_OPERATION_ABORTED:  // shut down while it waited
+    case WSA_OPERATION_ABORTED:  // shut down during the call
       return ReceiveOutcome::Closed;
     default:
       return ReceiveOutcome::Failed;

@@ -30,7 +30,7 @@ LRESULT CALLBACK Answer(HWND window, UINT message, WPARAM wide, LPARAM length) {
       ++theState.keys;
       return 0;
     case WM_CLOSE:
-      return 0;  // closing the window does nothing: the host runs until its input ends
+      return 0;  // closing the window does nothing: only the console ends the host
     default:
       return DefWindowProcA(window, message, wide, length);
   }

@@ -1,7 +1,8 @@
 // The connection to the program that serves this page.
 
-// Calls `begin` when the history starts, `entry` for each event, `live` when the history is complete, and `lost` when
-// the connection is lost. The browser reconnects automatically, and the history then starts over.
+// The program first sends the stored events. Calls `begin` before them, `entry` for each event (stored or new), `live`
+// after the stored ones, and `lost` when the connection is lost. The browser reconnects automatically, and the program
+// then sends the stored events again.
 export function listen({begin, entry, live, lost}) {
   const source = new EventSource('/events');
   source.addEventListener('begin', begin);

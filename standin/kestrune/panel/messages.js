@@ -94,7 +94,7 @@ function lineOf(entry) {
   return ['send', quoted(entry.code), ...options.map((key) => `${key}=${quoted(String(entry[key]))}`)].join(' ');
 }
 
-// The details of an open message: its JSON and its buttons.
+// Returns the details of an open message: its JSON and its buttons.
 function detailsOf(entry) {
   const text = JSON.stringify(entry);
   const copy = make('button', '', 'Copy');
@@ -118,7 +118,7 @@ function rowOf(entry) {
   return make('li', '', message);
 }
 
-// Adds a message to the list unless the filter hides it.
+// Adds a message to the list unless a filter hides it.
 export function addMessage(entry) {
   if (!isShown(entry)) {
     return;
@@ -129,13 +129,13 @@ export function addMessage(entry) {
   }
 }
 
-// Redraws all messages.
+// Redraws the list with the newest messages that no filter hides.
 export function drawMessages(messages) {
   const shown = messages.filter(isShown).slice(-kMostShown).reverse();
   list.replaceChildren(...shown.map(rowOf));
 }
 
-// `redraw` is called when the filter changes.
+// `redraw` is called when a filter changes.
 export function setUpMessages(redraw) {
   for (const [kind, {name}] of Object.entries(kKinds)) {
     const button = make('button', '', name);

@@ -81,8 +81,8 @@ function takeAnswer(model, entry) {
   }
 }
 
-// A game that is loading when it connects is assumed to be a new one. If it is the old one behind a loading screen, the
-// next answer about each effect shows that effect as running again.
+// A game whose state is Unknown or Loading when it connects is assumed to be a new one. If it is the old one behind a
+// loading screen, the next answer about each effect shows that effect as running again.
 function loseAllIfGameIsNew(model, state) {
   if (state !== 'Unknown' && state !== 'Loading') {
     return;

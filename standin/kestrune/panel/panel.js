@@ -12,7 +12,7 @@ const timedCodes = new Set(allCodes.filter(({kind}) => kind === 'timed').map(({c
 const isTimed = (code) => timedCodes.has(code.split('_')[0]);
 
 let model = newModel(isTimed);
-let isLive = false;      // true from the end of the event history until kestrune is lost
+let isLive = false;      // true once the stored events have arrived, until the connection to kestrune is lost
 let clockAhead = 0;      // milliseconds by which the program's clock is ahead of this page's
 let isMoving = false;    // true while the bars are redrawn every frame
 
@@ -50,7 +50,7 @@ function dismiss(id) {
   drawBars();
 }
 
-// Redraws every frame while a bar moves, otherwise only on events.
+// Redraws the bars, and redraws them on every frame while any running effect has an end.
 function moveBars() {
   drawBars();
   isMoving = [...model.running.values()].some((effect) => !effect.isLost && !effect.hasNoEnd);
@@ -88,7 +88,7 @@ listen({
     isLive = true;
     drawMessages(model.messages);
     draw();
-    // Asks for the state, since the event that reported it may have been dropped from the history.
+    // Asks for the state, since the event that reported it may be too old to be stored.
     if (model.connected && model.state === null) {
       command('state');
     }

@@ -1,4 +1,4 @@
-// Each case runs in its own process, because the first guarded access installs the guards' handlers.
+// Each case runs in its own process, because the first guarded access installs the signal handlers.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,7 +38,7 @@ TEST(FormerHandlers, ReceiveEveryOtherSignal) {
   const struct {
     const char* what;
     void (*install)();
-    void (*act)();  // called once the guards' handlers are installed
+    void (*act)();  // called after a guarded access has installed its handlers
     int outcome;    // exit status, or minus the signal's number
   } cases[] = {
       {"a plain handler", [] { signal(SIGTRAP, [](int number) { _exit(number == SIGTRAP ? kHandled : 1); }); },

@@ -27,7 +27,7 @@ void OverflowTheStack(volatile unsigned char* below) {
 }
 #pragma GCC diagnostic pop
 
-// Faults, handles the fault itself and returns, like code from the host's compiler.
+// Faults, handles its own fault and returns, as the host's functions may do.
 extern "C" void HandleOwnFault();
 asm(R"(
         .intel_syntax noprefix
