@@ -1,4 +1,4 @@
-// Measures turning received bytes into commands, compared with only finding the 0 bytes that end messages, and with a
+// Measures how fast received bytes become commands. The baselines are a search for the 0 bytes that end messages, and a
 // JSON library that reads the same keys.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>

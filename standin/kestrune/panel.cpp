@@ -100,7 +100,7 @@ HttpReply Panel::Reply(const HttpRequest& request) {
 }
 
 HttpReply Panel::OpenStream() const {
-  // "begin" makes a page that reconnects start over.
+  // All stored events are sent again, so "begin" tells a page that reconnects to discard what it has.
   HttpReply reply{.type = "text/event-stream", .body = EventText("begin", "{}"), .isStream = true};
   for (const std::string& event : events) {
     reply.body += event;
