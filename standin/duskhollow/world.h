@@ -1,5 +1,5 @@
-// The host's objects in memory, with every pointer chain, offset and value size that the bridge relies on. The unit
-// tests use it as their host too.
+// The host's objects in memory, with every pointer chain, offset and value size that the bridge relies on. Also the
+// host in the unit tests.
 #pragma once
 
 #include <cstddef>

@@ -48,7 +48,8 @@ class Display:
         self.connection = display.Display(name)
         self.root = self.connection.screen().root
         self.environment = {"DISPLAY": name}
-        # All programs in a Wine prefix share one display, and the other tests' prefix has none. So these tests use their own.
+        # All programs in a Wine prefix share one display, and the other tests' prefix has none. So these tests have their
+        # own prefix.
         self.environment["WINEPREFIX"] = str(pathlib.Path(os.environ["BRIDGE_BUILD"]) / "wine_prefix_with_display")
 
     def picture(self, x=0, y=0, width=WIDTH, height=HEIGHT):
