@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The position of a code segment in its file, in bytes.
+// The offset and size of a code segment in its file, in bytes.
 struct CodeSegment {
   std::uint64_t offset = 0;
   std::uint64_t size = 0;

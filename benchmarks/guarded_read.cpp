@@ -1,5 +1,5 @@
-// Measures guarded reads of the host's memory that do not fault, compared with the same reads without the guard. Uses
-// no benchmark library, so that it also runs on Windows. Prints JSON in Google Benchmark's format.
+// Measures guarded reads that do not fault, compared with the same reads without the guard. Uses no benchmark library,
+// so that it also runs on Windows. Prints JSON in Google Benchmark's format.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -17,7 +17,8 @@ using game::HostAddress;
 
 constexpr int kReads = 1'000'000;  // per round
 
-// Each element points to the next, as in the host's pointer chains, and the last to the first. Fits in the L1 cache.
+// Each element points to the next, as in the host's pointer chains. The last one points to the first. Fits in the L1
+// cache.
 std::array<HostAddress, 64> ring;
 
 HostAddress AddressOf(std::size_t index) {

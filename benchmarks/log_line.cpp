@@ -34,7 +34,7 @@ const fs::path& Folder() {
   return folder;
 }
 
-// The line that the bare write writes, in the format of the log's own lines.
+// The line that WriteBare writes, in the format of the log's own lines.
 const std::string& Line() {
   static const std::string line = [] {
     char message[100];

@@ -25,10 +25,10 @@ class LoopbackApp {
 
   void Send(std::string_view bytes) { boost::asio::write(socket, boost::asio::buffer(bytes)); }
 
-  // Waits for at least one byte. The result is valid until the next call.
+  // Waits for at least one byte and returns the received bytes. They are valid until the next `Receive`.
   std::string_view Receive() { return {buffer, socket.receive(boost::asio::buffer(buffer))}; }
 
-  // Waits for exactly this many bytes.
+  // Waits for exactly `size` bytes and discards them.
   void Receive(std::size_t size) { boost::asio::read(socket, boost::asio::buffer(buffer, size)); }
 
  private:

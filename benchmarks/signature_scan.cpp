@@ -111,7 +111,7 @@ void CountCode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * std::int64_t{kSize});
 }
 
-// Reads all bytes once: the lower bound for a search.
+// Reads all bytes once, for comparison with the searches.
 [[gnu::target("avx2")]] void ReadCode(benchmark::State& state) {
   constexpr std::size_t kVectors = 4;
   for (auto iteration : state) {

@@ -68,7 +68,7 @@ void Pass(benchmark::State& state) {
   }
 }
 
-// Sends many requests at once and measures the pass that answers them, as time per request.
+// Sends many requests at once and measures the pass that answers them. Reports the time per request.
 void AnswerRequests(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   Stage& stage = TheStage();

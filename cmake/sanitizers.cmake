@@ -6,7 +6,8 @@ if(BRIDGE_SANITIZERS)
   if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_compile_options(-Wno-maybe-uninitialized)
   else()
-    # A guarded call passes four arguments even to a function with fewer parameters, which this check would report.
+    # A guarded call passes four arguments even to a function with fewer parameters. -fsanitize=function would report
+    # that.
     add_compile_options(-fno-sanitize=function)
   endif()
   # GCC warns that ThreadSanitizer does not support Boost.Asio's fences. The bridge does not use Boost.Asio.

@@ -63,7 +63,7 @@ void RequireValidAnswers(const MappedImage& image) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  constexpr std::uint32_t kQuickImage = 16 << 10;  // larger images run the same code, only longer
+  constexpr std::uint32_t kQuickImage = 16 << 10;  // larger images test the same code, but take longer
   const auto read = PeFile::Read({data, data + size});
   if (const auto* const file = std::get_if<PeFile>(&read)) {
     RequireValidLayout(*file);

@@ -74,7 +74,7 @@ inline std::string QuotedString(const std::string& text, std::size_t offset) {
   return value;
 }
 
-// Reads the value at `offset`: a quoted string, or the bytes up to one of `ends` without surrounding blanks.
+// Reads the value at `offset`: a quoted string, or the bytes before the first of `ends`, without surrounding blanks.
 inline std::string ValueAt(const std::string& text, std::size_t offset, const char* ends) {
   offset = text.find_first_not_of(kBlanks, offset);
   if (offset == std::string::npos) {

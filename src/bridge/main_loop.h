@@ -9,5 +9,5 @@ void RunPass() noexcept;
 // Body of the worker thread: runs passes forever.
 void BridgeMain() noexcept;
 
-// Forgets the last reported state, so that the next report is sent even if the state is the same. Worker thread.
+// Forgets the last reported state, so that the next report is sent even if the state has not changed. Worker thread.
 void ResetMainLoop() noexcept;

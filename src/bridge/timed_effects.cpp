@@ -62,7 +62,7 @@ void PauseAll(GameState state) {
   }
 }
 
-// Applies every effect again before it undoes the finished ones.
+// Applies all effects again before undoing the finished ones.
 void RunAll(std::int32_t step) {
   for (auto& [id, effect] : TimedEffects()) {
     if (effect.paused) {

@@ -11,8 +11,8 @@ struct Command {
   std::string viewer;             // name of the viewer who asked; may be empty
   std::string parameters;         // first parameter, or the colour in the code; empty if none
   std::int32_t type = 0;          // 0 or 1: start, 2: stop
-  std::int64_t receivedAtMs = 0;  // Connector::ElapsedMs when it was queued
-  std::int32_t duration = 0;      // milliseconds, as sent; 0 if missing or not a number
+  std::int64_t receivedAtMs = 0;  // Connector::ElapsedMs when the command was queued
+  std::int32_t duration = 0;      // milliseconds, as sent; 0 if missing or not a 32-bit integer
   std::int32_t quantity = 1;      // at least 1
 };
 

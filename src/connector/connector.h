@@ -25,9 +25,10 @@ class Connector {
   Connector(const Connector&) = delete;
   Connector& operator=(const Connector&) = delete;
 
-  // Closes the link if its receive or timer task has stopped. Starts a connect attempt if the link is down, unless an
-  // attempt was refused or a task could not be started in the last 2 s. `port` is a decimal number and must stay valid
-  // forever. Blocks only for a task that is about to end. Worker thread, and start-up once before the worker exists.
+  // Closes the link if its receive or timer task has stopped. If the link is down and no connect attempt is in
+  // progress, starts one, unless an attempt was refused or a task could not be started in the last 2 s. `port` is a
+  // decimal number and must stay valid forever. Blocks only for a task that is about to end. Worker thread, and
+  // start-up once before the worker exists.
   void EnsureConnected(const char* port) noexcept;
 
   // True while the link is up. Any thread.
@@ -113,7 +114,8 @@ class Connector {
   void RecordStateRequest(std::uint32_t id);
   // One step of the task: waits half a second, then times out old requests. Always returns true.
   bool RunTimer();
-  // Answers and removes the start requests in `table` that are older than 15 s at `now`. Called with `lock` held.
+  // Answers and removes the start requests in `table` that were queued more than 15 s before `now`. Called with `lock`
+  // held.
   void ExpireCommands(CommandTable& table, std::int64_t now);
 
   const std::int64_t startTime;  // steady nanoseconds

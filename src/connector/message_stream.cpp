@@ -35,7 +35,7 @@ void MessageStream::CutObjects(std::vector<std::string>& messages) {
         scanned = buffer.size();
         break;
       }
-      // Bytes before an object belong to no message. They are dropped even while the object is incomplete.
+      // Bytes before an object are dropped, even while the object is incomplete.
       start = scanned = brace;
     }
     if (!ScanToObjectEnd()) {

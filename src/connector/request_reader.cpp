@@ -69,7 +69,7 @@ std::string ReadListedParameter(const Request& request) {
   return list.starts_with('{') ? ReadQuoted(After("\"value\":", list), 0) : std::string();
 }
 
-// Returns `otherwise` if the key is missing, its value is not a number or memory runs out.
+// Returns `otherwise` if the key is missing, its value is not a 32-bit integer or memory runs out.
 std::int32_t ReadNumber(const Request& request, Key key, std::int32_t otherwise) noexcept {
   try {
     std::int32_t number = 0;

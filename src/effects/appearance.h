@@ -8,7 +8,7 @@
 #include "effects/effect.h"
 #include "game/chains.h"
 
-// Switches the player to the other of the two body types.
+// Switches the player between the two body types.
 struct BodyTypeSwap {
   DispatchResult Start() const;
 };

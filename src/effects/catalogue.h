@@ -26,7 +26,7 @@ enum class EffectKind {
 enum class InSafeArea { Runs, Waits };
 
 // The behaviour of a family and its parameters. Each type may have these members:
-//   Start    performs or starts the effect; without Start, Apply does
+//   Start    performs or starts the effect; if there is no Start, Apply is called instead
 //   Apply    writes a timed effect's values; called on every tick while the effect runs
 //   Undo     ends a timed effect
 //   table    the rows that the argument may name
@@ -73,7 +73,7 @@ DispatchResult DispatchEffect(std::string_view code, std::int32_t quantity);
 // not be written. Worker thread.
 bool ApplyTimedEffect(std::string_view code);
 
-// Restores the values that a timed effect saved when it started, or writes neutral ones. `code` is the whole code that
-// started the effect. Returns the result of the effect's Undo. If `code` is not a timed effect, or the effect has no
-// Undo, writes nothing and returns true. Worker thread.
+// Undoes a timed effect, for example by restoring the values saved at its start or writing neutral ones. `code` is the
+// whole code that started the effect. Returns the result of the effect's Undo. If `code` is not a timed effect, or the
+// effect has no Undo, writes nothing and returns true. Worker thread.
 bool UndoTimedEffect(std::string_view code);

@@ -12,7 +12,7 @@ constexpr float kNormalSpeed = 1.0F;
 // Animations that freeze the player if gravity or speed changes during them.
 constexpr std::int32_t kHoldingAnimations[] = {202040, 4000};
 
-// Clears the animation hold, which would freeze the player, if one of kHoldingAnimations is playing.
+// If one of kHoldingAnimations is playing, clears the animation hold, which would freeze the player.
 void ResetAnimationHold() noexcept {
   std::int32_t animation = 0;
   if (!game::read_value(game::anim_ptr(), animation)) {

@@ -14,7 +14,7 @@ enum class Direction { Up, Down };
 struct AdjustPool {
   Pool pool;
   Direction direction;
-  std::int32_t divisor;  // the change is maximum / divisor; 0: fills or empties the pool
+  std::int32_t divisor;  // the change is maximum / divisor; a divisor of 0 fills or empties the pool
   float threshold;
   std::int32_t floor;  // the lowest value written
 

@@ -39,8 +39,8 @@ struct AttributeShuffle {
   DispatchResult Start() const;
 };
 
-// Adds `by` to every attribute, without bounds. Applied only once. Undo subtracts `by` from each attribute that still
-// shows the change.
+// Start adds `by` to every attribute once, without bounds. Undo subtracts `by` from each attribute that still shows the
+// change.
 struct AttributeShift {
   std::int32_t by;
 

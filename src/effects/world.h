@@ -40,8 +40,8 @@ struct ItemGrant {
 // The category bits of upgrade materials.
 inline constexpr std::uint32_t kGoods = 0x40000000;
 
-// Grants the weapon that the argument names, once. Its item id is the row's `number` plus the upgrade level in the
-// code.
+// Grants one copy of the weapon that the argument names. The item id is the row's `number` plus the upgrade level in
+// the code.
 struct WeaponGrant {
   ItemTable table;
 

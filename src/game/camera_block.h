@@ -11,7 +11,8 @@ inline constexpr HostAddress kCameraHeight = 12;
 inline constexpr HostAddress kCameraFieldOfView = 20;  // vertical, degrees
 
 // Returns the address of the first row of the lock-on camera's parameter table, or 0 if there is none. Remembers the
-// table's index. Searches again only if the table is no longer there; logs the index and the row's values if found.
+// table's index, and searches again only if the table is no longer there. A search that finds the table logs its index
+// and the row's values.
 [[nodiscard]] HostAddress lock_cam_row() noexcept;
 
 // Returns the address of the camera block: the row from `lock_cam_row`, or else the block at the end of a fixed pointer

@@ -36,8 +36,8 @@ void select_nearby(float radius);
 // Copies the nearby list to the working list.
 void keep_nearby();
 
-// Refills both lists. Afterwards, the nearby list has the targets: all characters of these teams within `radius` metres
-// of the player, or one of them at random if `all` is false. Returns true if there is any target.
+// Refills both lists. Afterwards, the nearby list contains the targets: all characters of these teams within `radius`
+// metres of the player, or one of them at random if `all` is false. Returns true if there is any target.
 [[nodiscard]] bool pick_targets(bool all, std::span<const std::uint8_t> teams, float radius);
 
 [[nodiscard]] const std::vector<HostAddress>& characters() noexcept;  // the working list

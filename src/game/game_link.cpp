@@ -46,7 +46,8 @@ scan::Target make_target(const SignatureRow& row) noexcept {
   return {scan::MakePattern(row.signature.bytes.data(), row.signature.mask.data())};
 }
 
-// If a signature has no hit, its field keeps its value. Otherwise the resolved address is stored, even if it is 0.
+// Leaves a field unchanged if its signature has no hit. Stores a resolved address even if it is 0. Sets the two item
+// addresses together or not at all.
 void search(const ModuleRange& range, HostGlobals& globals) noexcept {
   constexpr std::size_t kRows = std::size(kSignatures);
   std::array<scan::Target, kRows + 2> targets = {};

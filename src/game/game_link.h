@@ -6,7 +6,7 @@
 
 namespace game {
 
-// Offsets from the module base of the two addresses that the "legacy" variant uses to grant items. If either address
+// Granting items needs two addresses. The "legacy" variant uses these offsets from the module base. If either address
 // can't be read, the "tga" variant finds both by signature.
 inline constexpr HostAddress kLegacyItemFunction = 0x5605B0;
 inline constexpr HostAddress kLegacyItemReference = 0x5AB639;

@@ -5,12 +5,12 @@
 
 namespace game {
 
-// Calls the host's function that warps the player to a grace. Returns false if the warp function or its context is
-// missing or the call faulted. True only means that the call returned. Worker thread.
+// Calls the host's function that warps the player to a grace. Returns false if the warp context is missing or
+// `guarded_call` fails. True only means that the call returned. Worker thread.
 [[nodiscard]] bool warp_to(std::int32_t graceId) noexcept;
 
 // Calls the host's function that grants `quantity` of an item. `itemId` includes the category bits. Returns false if
-// the function or item manager is missing or the call faulted. True only means that the call returned. Worker thread.
+// the item manager is missing or `guarded_call` fails. True only means that the call returned. Worker thread.
 [[nodiscard]] bool grant_item(std::uint32_t itemId, std::uint32_t quantity) noexcept;
 
 // Turns off the host's sight check by replacing its jump with two no-operation instructions. Returns true if the check

@@ -5,8 +5,8 @@
 
 namespace game {
 
-// Host addresses found by `init`; 0 until found. A "static" field is the address of a global variable that points
-// to the object.
+// Host addresses found by `init`; 0 until found. A field marked "static" holds the address of a global variable that
+// points to the object.
 struct HostGlobals {
   HostAddress moduleBase = 0;
   HostAddress wcm = 0;            // static: world character manager
@@ -19,7 +19,7 @@ struct HostGlobals {
   HostAddress csr = 0;            // static: parameter table manager
   HostAddress warp = 0;           // warp function
   HostAddress item = 0;           // item grant function
-  HostAddress itemReference = 0;  // static: item manager; if legacy, a displacement that refers to that static
+  HostAddress itemReference = 0;  // static: item manager; if `itemIsLegacy`, address of a displacement to that static
   bool itemIsLegacy = false;
 };
 

@@ -30,8 +30,8 @@ bool write_unprotected(HostAddress begin, HostAddress end, HostAddress address, 
   return written;
 }
 
-// Returns true the first time it sees an address. The bridge calls only two host functions, so a few slots are enough.
-// Returns false when all slots are full.
+// Returns true the first time it sees an address. If all slots are full, returns false for every address. The bridge
+// calls only two host functions, so a few slots are enough.
 bool is_new_mid_function_address(HostAddress function) noexcept {
   static constinit std::array<std::atomic<HostAddress>, 4> reported{};
   for (std::atomic<HostAddress>& slot : reported) {

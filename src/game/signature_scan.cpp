@@ -26,9 +26,9 @@ struct Search {
               size, begin);
 }
 
-// Searches a copy of each page in the region, and skips pages that can't be read. The buffer also keeps the last bytes
-// of the previous page, so that matches across the boundary are found. Skips the region if the buffer can't be
-// allocated.
+// Copies each page of the region to a buffer and searches the buffer. Skips pages that can't be read. The buffer also
+// keeps the last bytes of the previous page, so that matches across the page boundary are found. Skips the region if
+// the buffer can't be allocated.
 void search_page_by_page(const Search& search, HostAddress begin, HostAddress end) noexcept {
   const std::size_t longest = std::ranges::max(search.targets, {}, [](const scan::Target& target) {
                                 return target.pattern.length;

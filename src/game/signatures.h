@@ -46,8 +46,8 @@ inline constexpr SignatureRow kSignatures[] = {
     {"warp", Signature("C3 ?? ?? ?? ?? ?? ?? 57 48 83 EC ?? 48 8B FA 44"),                                                  Resolution{Resolution::Kind::Offset, 0, 2}, &HostGlobals::warp},
 };
 
-// The "tga" variant uses these to find the item grant function and the item manager's static. It replaces the "legacy"
-// variant if either of that variant's addresses can't be read.
+// The "tga" variant uses these to find the item grant function and the global variable that points to the item manager.
+// `init` chooses this variant if either address of the "legacy" variant can't be read.
 inline constexpr SignatureRow kItemFunction =
     {"item",    Signature("8B 7E 6F 3B F9"),                               Resolution{Resolution::Kind::Offset, 0, -0x52}, &HostGlobals::item};
 inline constexpr SignatureRow kItemReference =

@@ -86,7 +86,7 @@ bool is_crowded(float radius) {
   return nearby().size() >= kCrowd;
 }
 
-// Returns a request for the parameter id that the row with this key has for the player's level. Returns nothing if
+// Finds the row with this key and returns a request for its parameter id at the player's level. Returns nothing if
 // there is no such row.
 template <std::size_t size>
 std::optional<SpawnRequest> tiered_request(const TieredRow (&table)[size], std::string_view key) noexcept {

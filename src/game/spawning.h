@@ -9,14 +9,14 @@
 
 namespace game {
 
-// Limits on spawning. Distances are in the host's units, metres.
+// Limits on spawning. Companions are exempt. Distances are in the host's units, metres.
 inline constexpr std::int64_t kSpawnPeriodMs = 500;       // minimum time between two spawns
 inline constexpr std::size_t kMaxWaitingCompanions = 32;  // no spawn while this many companions are waiting
 inline constexpr float kCrowdRadius = 20;                 // radius for kCrowd; for spirits, kSpiritRadius is used
-inline constexpr std::size_t kCrowd = 16;                 // no spawn with this many characters within the radius
-inline constexpr std::size_t kMaxBosses = 4;              // no boss spawn with this many bosses within kCrowdRadius
+inline constexpr std::size_t kCrowd = 16;                 // no spawn if this many characters are within the radius
+inline constexpr std::size_t kMaxBosses = 4;              // no boss spawn if this many bosses are within kCrowdRadius
 inline constexpr float kSpiritRadius = 30;
-inline constexpr std::int32_t kMaxSpirits = 6;  // no spirit spawn with this many spirits within kSpiritRadius
+inline constexpr std::int32_t kMaxSpirits = 6;  // no spirit spawn if this many spirits are within kSpiritRadius
 
 // One function per spawn family; `key` names a row of the family's table. Each returns false if there is no such row, a
 // limit above is reached, or `write_spawn_request` returns false. After a failed write, the host may still spawn a

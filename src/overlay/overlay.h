@@ -7,7 +7,7 @@
 // once, by start-up, after the settings are loaded. Does nothing on Linux.
 void StartOverlay();
 
-// Replaces the text. Null counts as empty. May throw std::bad_alloc; the old text is then kept. Any thread.
+// Replaces the text. Null counts as empty. May throw std::bad_alloc, which leaves the text unchanged. Any thread.
 void SetOverlayText(const char* text);
 
 // Returns a copy of the text, which is initially "DHKS bridge starting...". Empty if the copy can't be allocated. Any

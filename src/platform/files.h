@@ -13,7 +13,7 @@ namespace platform {
 enum class FileHandle : std::intptr_t { Invalid = -1 };
 
 // Creates or empties the file at `path` for writing. Other programs may read the file while it is open; on Windows they
-// can't write it. Returns `Invalid` on failure. Any thread.
+// can't write to it. Returns `Invalid` on failure. Any thread.
 [[nodiscard]] FileHandle CreateOrTruncate(const Path& path) noexcept;
 
 // Writes `size` bytes at the end of `file` in one system call. They are not buffered, so they survive a crash of the

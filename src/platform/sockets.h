@@ -8,8 +8,8 @@ namespace platform {
 
 enum class SocketHandle : std::uint64_t { Invalid = ~std::uint64_t{0} };
 
-// Initialises Windows Sockets 2.2 once per process; does nothing on Linux. A failure is not reported, since every later
-// call fails then. Any thread.
+// Initialises Windows Sockets 2.2 once per process; does nothing on Linux. A failure is not reported, since every other
+// socket call then fails. Any thread.
 void StartSockets() noexcept;
 
 enum class ConnectOutcome {
@@ -49,8 +49,8 @@ enum class SendOutcome {
 };
 
 // Sends all `size` bytes. Blocks while the peer's window is full. If the outcome is not `Sent`, some of the bytes may
-// have been sent; after `TimedOut` the caller must shut the connection down. Raises no signal. One thread per socket at
-// a time may send, while another one receives.
+// have been sent; after `TimedOut` the caller must shut the connection down. Raises no signal. On each socket, one
+// thread at a time may send while another receives.
 SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept;
 
 // Ends the connection in both directions. A thread blocked in `Receive` or `Send` then returns. The handle is not

@@ -1,4 +1,4 @@
-// The bridge's log: a text file with one line per event, written before the call returns.
+// The bridge's log: a text file with one line per event. Each call writes its line before it returns.
 #pragma once
 
 #include <string_view>

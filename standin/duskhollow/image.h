@@ -45,8 +45,8 @@ void Withdraw();
 void Unpack();
 
 // `Plant` writes the code of one signature; after `Withdraw`, `Unpack` writes it instead. `Remove` overwrites it with
-// no-op instructions. The names are wcm gdm gm efm lem fa cdf csr warp item itemref patch. Both return false for any
-// other name, or if the code can't be written.
+// no-op instructions. The names are wcm, gdm, gm, efm, lem, fa, cdf, csr, warp, item, itemref and patch. Both return
+// false for any other name, or if the code can't be written.
 [[nodiscard]] bool Plant(std::string_view name);
 [[nodiscard]] bool Remove(std::string_view name);
 

@@ -29,7 +29,7 @@ struct WindowState {
 // failure, with the reason in `error`. Call it once, from the main thread.
 [[nodiscard]] bool OpenGameWindow(std::string& error);
 
-// Returns nullopt if there is no window. Any thread.
+// Returns the window's state, or nullopt if there is no window. Any thread.
 std::optional<WindowState> GameWindowState();
 
 // Moves and resizes the window. Returns false if there is no window. Any thread.

@@ -63,7 +63,7 @@ inline constexpr std::size_t kTableCount = 24;
 inline constexpr std::size_t kCameraTableIndex = 17;
 inline constexpr std::size_t kTableLinkSize = 0x100;
 inline constexpr std::size_t kTableLinksSize = kTableCount * kTableLinkSize;
-inline constexpr std::size_t kTableLink = 0x80;  // offset of an entry's or a file's pointer
+inline constexpr std::size_t kTableLink = 0x80;  // offset of the pointer in an entry or a file
 inline constexpr std::size_t kCameraTableLink = kCameraTableIndex * kTableLinkSize + kTableLink;
 inline constexpr std::size_t kTableSize = 0x400;
 inline constexpr std::size_t kTablesSize = kTableCount * kTableSize;
@@ -88,8 +88,7 @@ struct PointerRow {
   Object to;
 };
 
-// At most one row points to each object. `World::Layout::LinkTables` stores the pointers in the list of parameter
-// tables.
+// At most one row points to each object. `World::Layout::LinkTables` adds the pointers in the list of parameter tables.
 inline constexpr PointerRow kPointers[] = {
     {Object::Image, offsetof(Statics, wcm), Object::WorldCharacters},
     {Object::Image, offsetof(Statics, gdm), Object::GameData},
@@ -183,7 +182,7 @@ constexpr std::size_t OffsetOf(std::string_view value) {
   return std::ranges::find(kValues, value, &ValueRow::name)->at;
 }
 
-// The offset of the pointer to `pointedTo` in the object that contains it. There must be such a pointer.
+// The offset of the pointer to `pointedTo` in the object that contains this pointer. The pointer must exist.
 constexpr std::size_t OffsetOf(Object pointedTo) {
   return std::ranges::find(kPointers, pointedTo, &PointerRow::to)->at;
 }

@@ -10,8 +10,8 @@
 namespace kestrune {
 
 struct Completion {
-  std::size_t start = 0;                  // index of the text that a candidate replaces
-  std::vector<std::string> candidates{};  // each begins with that text; a space at its end marks a complete word
+  std::size_t start = 0;                  // index in the line where the replaced text begins
+  std::vector<std::string> candidates{};  // each begins with the replaced text; a complete word ends in a space
 };
 
 // The commands, and the codes of the running effects.

@@ -169,8 +169,8 @@ void LineEditor::MoveInHistory(bool back) {
   cursor = line.size();
 }
 
-// Returns true if the search handled the key. Any other key ends the search, leaves the found line in the editor and
-// is then handled as usual.
+// Returns true if the search handled the key. Any other key ends the search, then acts as usual on the line found, or
+// on the original line if none was found.
 bool LineEditor::TakeSearchKey(std::string_view key) {
   if (key == "\x12") {
     FindOlder(search->at);

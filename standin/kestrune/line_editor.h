@@ -52,7 +52,7 @@ class LineEditor {
   // A search in the history, newest line first.
   struct Search {
     std::string text{};
-    std::size_t at;  // index of the last match in the history; the history's size if there is none yet
+    std::size_t at;  // history index of the line found last; the history's size if none has been found
     std::string lineBefore;
     std::size_t cursorBefore;
   };
@@ -78,8 +78,9 @@ class LineEditor {
 // The escape sequence that clears the terminal's current row.
 inline constexpr std::string_view kClearRow = "\r\x1b[K";
 
-// Returns `words` (at least one) in rows of at most `columns` characters, but at least one word each, without the final
-// newline. If they need more than 12 rows, returns the first 12 rows and the number of words left out.
+// Returns `words` arranged in rows of at most `columns` characters, without the final newline. A row has at least one
+// word, even if that word is too long. If more than 12 rows are needed, returns the first 12 and the number of words
+// left out. `words` must not be empty.
 std::string ChoicesText(const std::vector<std::string>& words, std::size_t columns);
 
 }  // namespace kestrune

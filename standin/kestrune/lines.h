@@ -33,8 +33,9 @@ struct Line {
 
 Line LineOf(const Request& request);
 
-// `code` is the code of the request that the event belongs to; empty if there is none. Connected, Success, Resumed
-// and Finished are green, NotApplied and Paused yellow, states and echoes blue, all others red.
+// `code` is the code of the request that the event belongs to; empty if there is none. The line is green for
+// Connected, Success, Resumed and Finished, yellow for NotApplied and Paused, blue for states and echoes, and red for
+// all other events.
 Line LineOf(const Event& event, std::string_view code);
 
 Line LineOf(const CodeEntry& entry);

@@ -32,8 +32,9 @@ bool HasLoadedOrIsGone(const Event& event) {
          (update != nullptr && update->state != kUnknown && update->state != kLoading);
 }
 
-// Waits until the game has loaded, since effects are refused while it loads. Stops waiting if the connection ends or
-// `kLimit` passes. The state arrives soon after the bridge has connected, since `Peer` asks for it then.
+// Waits until the game has loaded, since effects are refused while it loads. Waits up to `kLimit` for the first state,
+// which `Peer` requests when the bridge connects, and up to `kLimit` more for the game to load. Stops waiting if the
+// connection ends.
 void AwaitLoadedGame(Journal& journal, Printer& printer) {
   constexpr std::chrono::milliseconds kLimit{15000};
   const auto isState = [](const Event& event) { return std::holds_alternative<StateUpdate>(event); };

@@ -87,7 +87,7 @@ class Network final : public Peer {
   std::invoke_result_t<Action> Do(Action action) {
     std::packaged_task<std::invoke_result_t<Action>()> task(std::move(action));
     auto done = task.get_future();
-    // Posted in a lambda: on a packaged_task itself, Boost.Asio would call get_future, which works only once.
+    // Posts a lambda: if given the packaged_task, Boost.Asio would call get_future, which works only once.
     asio::post(context, [&task] { task(); });
     return done.get();
   }

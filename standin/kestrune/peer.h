@@ -18,14 +18,14 @@ class Peer {
   // Closes the connection and the listener without an event. `onEvent` is not called afterwards.
   virtual ~Peer() = default;
 
-  // Starts to accept connections on 127.0.0.1. A new connection replaces the current one. The peer then asks the
-  // bridge for the game's state, with request id 0. Returns an error message; empty on success.
+  // Starts to accept connections on 127.0.0.1. A new connection replaces the current one. On each connection,
+  // the peer first asks the bridge for the game's state, with request id 0. Returns an error message; empty on success.
   [[nodiscard]] virtual std::string Listen(std::uint16_t port) = 0;
 
   // Stops accepting connections. The current one stays open.
   virtual void StopListening() = 0;
 
-  // Ends the connection, if there is one. Returns after `onEvent` has been called for it.
+  // Ends the connection, if there is one. Returns after `onEvent` has handled the `Disconnected` event.
   virtual void Disconnect() = 0;
 
   // Queues `text` and a 0 byte to be sent. Returns false if there is no connection.

@@ -17,8 +17,8 @@
 
 namespace kestrune {
 
-// Any thread may call these functions. Lines from different threads do not mix. Control characters from a
-// peer never reach the terminal.
+// Any thread may call these functions. Lines from different threads do not mix. Control characters in received messages
+// never reach the terminal.
 class Printer {
  public:
   struct Style {
@@ -55,7 +55,7 @@ class Printer {
   // Call these three with `lock` held.
   void Publish(const Json& json);
   void PutLine(std::string_view line);
-  [[nodiscard]] std::string Stamp() const;  // the time of day and a space; empty unless switched on
+  [[nodiscard]] std::string Stamp() const;  // the time of day and a space; empty if `timed` is off or for JSON
 
   const Style style;
   Ledger& ledger;

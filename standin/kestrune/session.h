@@ -55,7 +55,7 @@ class Session {
   int RunConsole(const LineSource& next);
   int RunScript(const LineSource& next, std::string_view name);
 
-  // Checks a script without carrying it out. Shows the problem of each bad line. Returns the exit status.
+  // Checks a script without carrying it out. Shows what is wrong with each bad line. Returns the exit status.
   static int CheckScript(const LineSource& next, std::string_view name, Printer& printer);
 
  private:

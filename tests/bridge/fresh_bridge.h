@@ -9,7 +9,7 @@
 #include "game/player_state.h"
 #include "game/spawning.h"
 
-// Resets the state of the main loop and the effects, but not the link to the host or the connector. Worker thread.
+// Resets the state of the main loop and the effects, but neither the connector nor the link to the host. Worker thread.
 inline void ForgetPasses() {
   game::forget_camera();
   game::forget_spawns();

@@ -138,7 +138,7 @@ TEST_F(Connection, KeepsRequestsForFifteenSecondsAcrossALoss) {
   ExpectSent({});
   fake_clock::Advance(1);
   link.timer->Step();
-  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // 1 too, although the worker has popped it
+  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // request 1 expires too, although popped
   link.timer->Step();
   ExpectSent({});
   EXPECT_EQ(connector.PendingCount(), 1) << "a request to stop never expires";

@@ -195,7 +195,7 @@ class Player {
     return kResults[static_cast<std::size_t>(result)] + Asked();
   }
 
-  // Returns the host functions that the bridge has called since the last Asked(), and its spawn request.
+  // Returns the calls of host functions since the last Asked(), and the spawn request if there is one.
   std::string Asked() {
     const std::string calls = Answer("calls");
     return (calls.empty() ? "" : " " + calls) + TakeSpawn();
@@ -285,7 +285,8 @@ class Player {
       names.push_back({prefix + "max hp", ValueType::Int32, 1, begin + 0x63C});
       names.push_back({prefix + "speed", ValueType::Float, 1, begin + 0x27C8});
     }
-    // By address. Of two ranges with the same start, the shorter comes last, because Describe searches from the end.
+    // Sorts by address. Of two ranges with the same start, the one with fewer numbers comes last, because Describe
+    // searches backwards.
     std::ranges::sort(names, [](const NamedRange& one, const NamedRange& other) {
       return one.begin != other.begin ? one.begin < other.begin : one.count > other.count;
     });
@@ -351,8 +352,8 @@ class Player {
   std::vector<std::string> preparations;
 };
 
-// Runs the table's rows and returns the new table. Removes the codes that have a row from `missing`, and adds a row
-// for each remaining code.
+// Runs the table's rows and returns the new table. Removes from `missing` every code that has a row, and adds a row for
+// each code that remains.
 std::string Played(const std::string& table, std::set<std::string>& missing) {
   Player player;
   std::string played;

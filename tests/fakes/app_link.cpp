@@ -26,7 +26,7 @@ void AppLink::Reset() {
   }
   std::uint32_t asked = 0;
   static_cast<void>(connector.TakeStateRequest(asked));
-  fake_clock::Advance(16'000);  // makes every request expire
+  fake_clock::Advance(16'000);  // makes the start requests in flight expire
   timer->Step();
   app->TakeSends();
 }

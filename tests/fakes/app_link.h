@@ -14,7 +14,7 @@ struct AppLink {
   void EndAttempt(one_thread::Task& attempt, platform::ConnectOutcome answer);
 
   Connector& connector;
-  std::shared_ptr<fake_sockets::Peer> app;  // null while there is no connection
+  std::shared_ptr<fake_sockets::Peer> app;  // the newest connection; null before the first or if a test has reset it
   std::shared_ptr<one_thread::Task> receiver;
   std::shared_ptr<one_thread::Task> timer;
 };

@@ -36,8 +36,8 @@ struct Peer {
 };
 
 inline platform::ConnectOutcome answer = platform::ConnectOutcome::Refused;  // result of connection attempts
-inline std::string lastAddress;                                              // of the last attempt, as "host:port"
-inline std::shared_ptr<Peer> newest;  // the newest connection, if TakePeer has not returned it
+inline std::string lastAddress;       // address of the last attempt, as "host:port"
+inline std::shared_ptr<Peer> newest;  // the newest connection; null once TakePeer has returned it
 
 // Refuses attempts from now on, and forgets the last address and connection. Open connections stay open.
 inline void Reset() {

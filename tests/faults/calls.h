@@ -12,8 +12,8 @@ inline constexpr std::string_view kKinds[] = {"allocate", "file",    "read",    
                                               "thread",   "resolve", "socket",  "connect", "send",
                                               "receive",  "pages",   "protect", "copy",    "call"};
 
-// The call that fails: the `number`th of its kind, counted from 1; 0 if none. With `onwards`, all later calls of the
-// kind fail too.
+// The call that must fail: number `number` of its kind. The first call is number 1; 0 means that no call fails. With
+// `onwards`, all later calls of the kind fail too.
 struct Fault {
   std::string_view kind;
   long number = 0;

@@ -188,7 +188,7 @@ class Session {
     Pass();
   }
 
-  // Sends one message in two pieces, with a second message in the last piece.
+  // Sends one message in two pieces, the last of which also contains a second message. Then sends two whole messages.
   void InPieces() {
     app.Poll();
     if (!app.IsConnected()) {

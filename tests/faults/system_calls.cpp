@@ -1,5 +1,5 @@
-// Replaces system calls in the whole process, including the standard library's, and wraps the platform layer's guarded
-// copy and guarded call.
+// Replaces operator new and system calls in the whole process, even where the standard library calls them, and wraps
+// the platform layer's guarded copy and guarded call.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>

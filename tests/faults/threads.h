@@ -9,7 +9,7 @@ namespace threads {
 // Runs steps of all tasks until a round receives no bytes and no task starts or ends.
 void RunUntilStill();
 
-// Moves the clock and runs one pass of the worker.
+// Moves the clock and runs one pass of the worker, if it has started. Calls RunUntilStill before and after.
 void Pass(std::int64_t milliseconds);
 
 // Number of threads that have started and not ended.

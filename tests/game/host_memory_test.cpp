@@ -15,7 +15,7 @@ namespace {
 using game::HostAddress;
 using platform::Protection;
 
-// Returns the protections of the first two pages, as the system's values.
+// Returns the native protections of the first two pages.
 std::array<platform::NativeProtection, 2> ProtectionsOf(const Pages& pages) {
   std::array<platform::NativeProtection, 2> now{};
   for (std::size_t page = 0; page < now.size(); ++page) {

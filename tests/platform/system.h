@@ -9,8 +9,8 @@
 
 #include "platform/memory.h"
 
-// A run of new pages: readable, writable and zeroed. Nothing else is mapped into a removed page. Any failure aborts the
-// program. Each page may be used by one thread at a time.
+// A run of new pages: readable, writable and zeroed. Nothing else is mapped into a removed page. If pages can't be
+// mapped or SetProtection fails, the program aborts. Each page may be used by one thread at a time.
 class Pages {
  public:
   explicit Pages(std::size_t pages);

@@ -21,5 +21,5 @@ struct Message {
   std::string bytes;  // including the 0 byte at the end
 };
 
-// Makes a random message. Some requests use an id from `running`, the ids of running effects.
+// Makes a random message. Some requests use one of the ids in `running`.
 Message MakeMessage(Random& random, const std::vector<std::uint32_t>& running);

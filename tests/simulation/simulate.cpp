@@ -202,7 +202,7 @@ class History {
   void ExpectAttempt(bool due) {
     std::vector<std::shared_ptr<one_thread::Task>> started = one_thread::TakeStarted();
     if (started.size() != (due ? 1U : 0U)) {
-      for (const auto& attempt : started) {  // the connector starts no attempt while one is unfinished
+      for (const auto& attempt : started) {  // an unfinished attempt would prevent all later ones
         link.EndAttempt(*attempt, answer);
       }
       throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");

@@ -51,7 +51,7 @@ class SimulatedHost {
 
   standin::Host host{standin::ItemVariant::Tga, true};
   Random random{0};
-  std::set<std::string> broken;  // names whose pointers are broken
+  std::set<std::string> broken;  // names of the values whose pointers are broken
   bool loading = false;
   bool inSafeArea = false;
   bool linked = true;

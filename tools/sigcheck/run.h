@@ -8,7 +8,7 @@
 namespace sigcheck {
 
 inline constexpr int kExitAllFound = 0;
-inline constexpr int kExitProblems = 1;  // a signature is missing, ambiguous or leads to a position that can't be right
+inline constexpr int kExitProblems = 1;  // a signature in use is not Found, or the item grant is not valid
 inline constexpr int kExitUnusable = 2;  // a file can't be used, or the arguments are wrong
 
 // Runs the command with the arguments after the program's name. Returns the exit status.

@@ -13,10 +13,10 @@ namespace platform {
 namespace {
 
 // The object that a SocketHandle refers to. A shutdown wakes a receiving thread through a separate event, because
-// CancelIoEx misses a receive that is just about to wait.
+// CancelIoEx misses a receive that is only about to start.
 struct Connection {
   SOCKET socket = INVALID_SOCKET;
-  HANDLE received = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // the pending receive has ended
+  HANDLE received = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set when the pending receive ends
   HANDLE shutDown = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set by ShutDown, never reset
 
   Connection() noexcept = default;

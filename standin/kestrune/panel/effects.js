@@ -34,7 +34,7 @@ function optionId(entry) {
   return `effect-${entry.code}`;
 }
 
-// Splits `word` into an argument and a level if it is this family's code with an argument, for example weapl_dagger_3.
+// Splits `word` into an argument and a level if it is the code of `entry` with an argument, for example weapl_dagger_3.
 // Otherwise returns null.
 function partsOf(entry, word) {
   const [family, argument, level = ''] = word.split('_');

@@ -1,8 +1,8 @@
 // The connection to the program that serves this page.
 
-// Listens to the program's events: first the stored ones, then new ones. Calls `begin` before the stored events, `entry`
-// for each event, `live` after the stored events, and `lost` when the connection is lost. The browser then reconnects
-// automatically, and the program sends the stored events again.
+// Listens to the program's events: first the stored ones, then new ones. Calls `begin` before the stored events,
+// `entry` for each event, `live` after the stored events, and `lost` when the connection is lost. The browser then
+// reconnects automatically, and the program sends the stored events again.
 export function listen({begin, entry, live, lost}) {
   const source = new EventSource('/events');
   source.addEventListener('begin', begin);

@@ -50,7 +50,7 @@ function dismiss(id) {
   drawBars();
 }
 
-// Redraws the bars, and redraws them on every frame while any running effect has an end.
+// Redraws the bars now, and then on every frame while any running effect has an end.
 function moveBars() {
   drawBars();
   isMoving = [...model.running.values()].some((effect) => !effect.isLost && !effect.hasNoEnd);

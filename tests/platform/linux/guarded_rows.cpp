@@ -9,7 +9,7 @@ std::vector<GuardedCallRow> SystemCalls() {
   return {};
 }
 
-// Maps page kEdge beyond the end of a file. An access to it raises SIGBUS instead of SIGSEGV.
+// Maps an empty file at page kEdge. An access to that page raises SIGBUS instead of SIGSEGV.
 void MapCutFile(const Pages& pages) {
   std::FILE* const file = std::tmpfile();
   mmap(pages.At(kEdge), platform::kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fileno(file), 0);
