@@ -8,7 +8,8 @@
 
 namespace standin {
 
-// Loads the library at `path` until the process ends. Returns false on failure, with the reason in `error`.
+// Loads the library at `path`. It stays loaded until the process ends. Returns false on failure, with the reason in
+// `error`.
 [[nodiscard]] bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error);
 
 // The window's client area, in pixels on the screen.

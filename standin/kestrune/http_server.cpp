@@ -91,7 +91,7 @@ bool ExplainFailure(const error_code& error, HttpReply& reply) {
          error != http::error::end_of_stream && error != http::error::partial_message;
 }
 
-// Returns the bytes of the HTTP response. Its headers forbid caching, and loading anything from other servers.
+// Returns the bytes of the HTTP response. Its headers disable caching and block loading from other servers.
 std::string ReplyText(const HttpReply& reply) {
   http::response<http::string_body> response(static_cast<http::status>(reply.status), 11, reply.body);
   response.set(http::field::connection, "close");

@@ -4,7 +4,8 @@
 //
 //   faults [KIND NUMBER once|onwards]
 //
-// Prints the number of calls of each kind in one line, and the complaints in the next.
+// Prints the number of calls of each kind on one line, and the failed checks on the next. Without arguments, no call
+// fails.
 #include <algorithm>
 #include <array>
 #include <charconv>

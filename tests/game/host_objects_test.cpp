@@ -145,7 +145,7 @@ TEST_F(HostObjects, AByteIsRestoredOnceItIsWritable) {
   pages.SetProtection(0, Protection::Read);
   game::restore_byte_later(pages.AddressOf(0), 2);
   game::spawn_upkeep();
-  world.As<std::uint8_t>("scene") = 1;  // a pass counts only while the player is ready
+  world.As<std::uint8_t>("scene") = 1;  // a scene is playing, so the next pass does not count
   game::spawn_upkeep();
   world.As<std::uint8_t>("scene") = 0;
   game::spawn_upkeep();

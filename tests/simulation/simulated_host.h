@@ -36,7 +36,7 @@ class SimulatedHost {
   // Makes a random event happen. Returns the event: a command of the host's console, "repair" or "recover".
   std::string_view Act();
 
-  // Sets whether the host has unpacked the signature that leads to the world's characters. The bridge needs it to link.
+  // Adds or removes the signature `wcm` in the host's code. Without it, the bridge can't establish the game link.
   void SetLinked(bool isLinked);
   [[nodiscard]] bool IsLinked() const { return linked; }
 
