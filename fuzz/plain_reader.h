@@ -58,7 +58,7 @@ class Stream {
 
 inline constexpr const char* kBlanks = " \t\r\n";
 
-// The offset just after the first `word` at or after `offset`; npos if there is none.
+// The offset just after the first `word` at or after `offset`; npos if not found.
 inline std::size_t After(const std::string& text, const std::string& word, std::size_t offset) {
   const std::size_t found = text.find(word, offset);
   return found == std::string::npos ? found : found + word.size();
@@ -87,7 +87,7 @@ inline std::string ValueAt(const std::string& text, std::size_t offset, const ch
   return value.substr(0, value.find_last_not_of(kBlanks) + 1);
 }
 
-// The first value of `key`, or the last one if `last` is true; empty if there is none.
+// The first value of `key`, or the last one if `last` is true; empty if the key is missing.
 inline std::string Value(const std::string& text, const std::string& key, bool last) {
   const std::string pattern = '"' + key + "\":";
   std::string value;

@@ -56,7 +56,7 @@ class Connector {
   // Drops the commands with this id, whether in flight or waiting. Worker thread.
   void ForgetCommand(std::uint32_t id) noexcept;
 
-  // Takes the latest state request and stores its id in `id`. Returns false, with `id` unchanged, if there is none.
+  // Takes the latest state request and stores its id in `id`. Returns false, with `id` unchanged, if none is waiting.
   // Worker thread.
   [[nodiscard]] bool TakeStateRequest(std::uint32_t& id) noexcept;
 
@@ -91,7 +91,7 @@ class Connector {
   // One step of the task: receives once and handles the bytes. Returns false, which ends the task, if there is no
   // connection.
   bool Run();
-  // Returns the connection to receive on. If there is none, returns null and marks the task as stopped.
+  // Returns the connection to receive on. Without a connection, returns null and marks the task as stopped.
   std::shared_ptr<StreamSocket> ConnectionToReceive();
   // Receives once and handles the bytes. Returns the reason if the connection is lost, otherwise null.
   const char* ReceiveFrom(StreamSocket& connection);

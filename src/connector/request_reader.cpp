@@ -24,7 +24,7 @@ std::string_view TrimEnd(std::string_view text) noexcept {
   return text.substr(0, text.find_last_not_of(kBlanks) + 1);
 }
 
-// Returns the text after the first `pattern`, or an empty string if there is none.
+// Returns the text after the first `pattern`, or an empty string if it does not occur.
 std::string_view After(std::string_view pattern, std::string_view text) noexcept {
   const std::size_t found = text.find(pattern);
   return found == kNotFound ? std::string_view() : text.substr(found + pattern.size());

@@ -39,7 +39,7 @@ struct Request {
 [[nodiscard]] std::string ReadQuoted(std::string_view text, std::size_t position);
 
 // Returns the viewer's name: the value of "viewer", or else the first "name" after "viewers", with any backslashes left
-// in. Empty if there is none.
+// in. Empty if both are missing.
 [[nodiscard]] std::string ReadViewer(const Request& request);
 
 // Returns the first element of "parameters" if it is an array, or its string "value" if it is an object. If that is

@@ -114,11 +114,11 @@ constexpr FamilyRow kFamilies[] = {
     {"short",         Timed,   Runs,  BodyShape{kHeight, 0.33F},                               "The body is a third as tall"},
     {"thick",         Timed,   Runs,  BodyShape{kDepth, 3.0F},                                 "The body is three times as thick"},
     {"thin",          Timed,   Runs,  BodyShape{kDepth, 0.33F},                                "The body is a third as thick"},
-    {"sumo",          Timed,   Runs,  BodyShape{kWholeBody, 10.0F},                      "The whole body is bulky"},
-    {"slender",       Timed,   Runs,  BodyShape{kWholeBody, -5.0F},                      "The whole body is slender"},
-    {"bighead",       Timed,   Runs,  BodyShape{kHeadOnly, 10.0F},                       "A big head"},
-    {"gianthead",     Timed,   Runs,  BodyShape{kHeadOnly, 75.0F},                       "A giant head"},
-    {"smallhead",     Timed,   Runs,  BodyShape{kHeadOnly, -5.0F},                       "A small head"},
+    {"sumo",          Timed,   Runs,  BodyShape{kWholeBody, 10.0F},                            "The whole body is bulky"},
+    {"slender",       Timed,   Runs,  BodyShape{kWholeBody, -5.0F},                            "The whole body is slender"},
+    {"bighead",       Timed,   Runs,  BodyShape{kHeadOnly, 10.0F},                             "A big head"},
+    {"gianthead",     Timed,   Runs,  BodyShape{kHeadOnly, 75.0F},                             "A giant head"},
+    {"smallhead",     Timed,   Runs,  BodyShape{kHeadOnly, -5.0F},                             "A small head"},
 
     // Camera
     {"camfirst",      Timed,   Runs,  FirstPerson{},                                           "First-person view; the player is invisible"},
@@ -133,8 +133,8 @@ constexpr FamilyRow kFamilies[] = {
     // Appearance
     {"gender",        Instant, Runs,  BodyTypeSwap{},                                          "Switch the body type"},
     {"voice",         Instant, Runs,  VoiceStep{},                                             "Switch to the next voice"},
-    {"skin",          TimedByArgument, Runs, SetColour{.hair = false}, "Colour the skin"},
-    {"hair",          TimedByArgument, Runs, SetColour{.hair = true}, "Colour the hair"},
+    {"skin",          TimedByArgument, Runs, SetColour{.hair = false},                         "Colour the skin"},
+    {"hair",          TimedByArgument, Runs, SetColour{.hair = true},                          "Colour the hair"},
 
     // Travel, world, equipment, items
     {"return",        Instant, Runs,  ReturnToGrace{},                                         "Warp to the saved grace"},

@@ -51,7 +51,7 @@ struct FamilyRow {
 // Returns all families, in table order. Any thread.
 [[nodiscard]] std::span<const FamilyRow> Families() noexcept;
 
-// Returns the family with this code (case-sensitive), or null if there is none. Any thread.
+// Returns the family with this code (case-sensitive), or null if the code is unknown. Any thread.
 [[nodiscard]] const FamilyRow* FindFamily(std::string_view family) noexcept;
 
 // Returns the arguments that the family accepts, in table order; empty if it takes none. May throw std::bad_alloc.

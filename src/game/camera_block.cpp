@@ -25,7 +25,7 @@ constexpr HostAddress kMinNameOffset = 0x30;
 constexpr HostAddress kMaxNameOffset = 0x3FFFFFF;
 constexpr HostAddress kNameInTable = 0x0C;  // the name itself, in tables that store no name offset
 
-constexpr HostAddress kRowOffset = 0x48;  // uint16: offset of the first row in the table; 0 if there is none
+constexpr HostAddress kRowOffset = 0x48;  // uint16: offset of the first row in the table; 0 if the table is empty
 
 // The fixed pointer chain, used if the table or its first row can't be found.
 constexpr HostAddress kChainStart = 0x3D66198;  // from the module base

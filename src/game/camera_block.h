@@ -10,7 +10,7 @@ inline constexpr HostAddress kCameraDistance = 0;
 inline constexpr HostAddress kCameraHeight = 12;
 inline constexpr HostAddress kCameraFieldOfView = 20;  // vertical, degrees
 
-// Returns the address of the first row of the lock-on camera's parameter table, or 0 if there is none. Remembers the
+// Returns the address of the first row of the lock-on camera's parameter table, or 0 if not found. Remembers the
 // table's index, and searches again only if the table is no longer there. A search that finds the table logs its index
 // and the row's values.
 [[nodiscard]] HostAddress lock_cam_row() noexcept;

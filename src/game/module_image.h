@@ -12,8 +12,8 @@ struct ModuleRange {
   std::uint32_t size = 0;  // in bytes, from the image's headers
 };
 
-// Finds the image and checks its headers. Returns false, with `range` unchanged, if there is none or it is not a PE
-// image. Any thread.
+// Finds the image and checks its headers. Returns false, with `range` unchanged, if the image is missing or not a
+// PE image. Any thread.
 [[nodiscard]] bool main_module(ModuleRange& range) noexcept;
 
 }  // namespace game

@@ -57,7 +57,7 @@ bool Reprotect(std::uintptr_t address, std::size_t size, NativeProtection protec
 // Flushes the instruction cache, so that code just written to these bytes takes effect. Any thread.
 void FlushCode(std::uintptr_t address, std::size_t size) noexcept;
 
-// Returns the address of the main executable's image (its PE header), or 0 if there is none. On Linux the host
+// Returns the address of the main executable's image (its PE header), or 0 if it is not known. On Linux the host
 // publishes the address in the exported variable `duskhollow_main_module`. Any thread.
 std::uintptr_t MainModule() noexcept;
 

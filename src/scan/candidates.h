@@ -13,11 +13,11 @@ struct CandidateLoops {
   const char* name;
 
   // Returns the first offset in [from, end) at which the pattern may start because its two rarest bytes match, or `end`
-  // if there is none. The pattern must have a fixed byte. Reads only below `code` + `end` - 1 + the pattern's length.
-  // Any thread.
+  // if no offset qualifies. The pattern must have a fixed byte. Reads only below `code` + `end` - 1 + the pattern's
+  // length. Any thread.
   std::size_t (*NextPair)(const std::uint8_t* code, std::size_t from, std::size_t end, const Pattern& pattern) noexcept;
 
-  // Returns the first offset in [from, end) that the filter accepts, or `end` if there is none. Reads only below
+  // Returns the first offset in [from, end) that the filter accepts, or `end` if it accepts none. Reads only below
   // `code` + `end` + 2. Any thread.
   std::size_t (*NextRun)(const std::uint8_t* code, std::size_t from, std::size_t end, const Filter& filter) noexcept;
 };

@@ -41,7 +41,8 @@ double RunFrequency(const Pattern& pattern, std::size_t offset) noexcept {
          PairFactor(pattern, offset) * PairFactor(pattern, offset + 1);
 }
 
-// Returns the offset of the least frequent fixed byte other than the one at `excluded`, or `excluded` if there is none.
+// Returns the offset of the least frequent fixed byte other than the one at `excluded`, or `excluded` if no other byte
+// is fixed.
 std::size_t RarestByte(const Pattern& pattern, std::size_t excluded) noexcept {
   std::size_t rarest = excluded;
   double least = kMillion;

@@ -11,7 +11,7 @@
 
 namespace scan {
 
-// Returns the offset of the first match in the `size` bytes at `code`, or nothing if there is none. Any thread.
+// Returns the offset of the first match in the `size` bytes at `code`, or nullopt if nothing matches. Any thread.
 [[nodiscard]] std::optional<std::size_t> FindFirst(const std::uint8_t* code, std::size_t size, const Pattern& pattern,
                                                    const CandidateLoops& loops = FastestLoops()) noexcept;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// Returns the first row with this key (case-sensitive), or null if there is none.
+// Returns the first row with this key (case-sensitive), or null if not found.
 template <class Table>
 auto FindRow(const Table& table, std::string_view key) noexcept {
   const auto row = std::ranges::find_if(table, [key](const auto& each) { return each.key == key; });

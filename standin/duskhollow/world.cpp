@@ -45,7 +45,7 @@ const ValueRow* FindValue(std::string_view name) {
   return row == std::end(kValues) ? nullptr : row;
 }
 
-// Returns the index of the pointer to `object`, or `kPointerCount` if there is none.
+// Returns the index of the pointer to `object`, or `kPointerCount` if no pointer leads to it.
 constexpr std::size_t PointerTo(Object object) {
   return static_cast<std::size_t>(std::ranges::find(kPointers, object, &PointerRow::to) - std::begin(kPointers));
 }

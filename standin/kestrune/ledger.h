@@ -29,13 +29,13 @@ class Ledger {
   void NoteSent(const Request& request);
   void NoteEvent(const Event& event, Clock::time_point now = Clock::now());
 
-  // Returns the code of the last request with this id; empty if there is none.
+  // Returns the code of the last request with this id; empty if the id is unknown.
   [[nodiscard]] std::string CodeOf(std::uint32_t id) const;
 
-  // Returns the code of the request that the event answers; empty if there is none.
+  // Returns the code of the request that the event answers; empty if it answers no request.
   [[nodiscard]] std::string CodeOf(const Event& event) const;
 
-  // Returns the highest id whose last request has this code, or 0 if there is none.
+  // Returns the highest id whose last request has this code, or 0 if no request has it.
   [[nodiscard]] std::uint32_t LatestOf(std::string_view code) const;
 
   // Returns the running effects, ordered by id. While the bridge is disconnected, their time left continues to

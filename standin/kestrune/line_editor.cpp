@@ -195,7 +195,8 @@ bool LineEditor::TakeSearchKey(std::string_view key) {
   return leaves || key == "\r" || key == "\n";
 }
 
-// Moves to the newest history line before index `end` that contains the search text. Returns false if there is none.
+// Moves to the newest history line before index `end` that contains the search text. Returns false if no line contains
+// it.
 bool LineEditor::FindOlder(std::size_t end) {
   while (end > 0) {
     const std::size_t position = history[--end].find(search->text);

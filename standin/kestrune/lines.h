@@ -33,7 +33,7 @@ struct Line {
 
 Line LineOf(const Request& request);
 
-// `code` is the code of the request that the event belongs to; empty if there is none. The line is green for
+// `code` is the code of the request that the event belongs to; empty if it belongs to no request. The line is green for
 // Connected, Success, Resumed and Finished, yellow for NotApplied and Paused, blue for states and echoes, and red for
 // all other events.
 Line LineOf(const Event& event, std::string_view code);

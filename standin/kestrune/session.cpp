@@ -42,7 +42,7 @@ std::string_view WithoutBlanksBefore(std::string_view text) {
   return start == std::string_view::npos ? std::string_view() : text.substr(start);
 }
 
-// Returns the problem that `Read` finds in the words; empty if there is none.
+// Returns the problem that `Read` finds in the words; empty if they are valid.
 template <auto Read>
 std::string ProblemOf(const Words& words) {
   const auto read = Read(words);

@@ -5,7 +5,7 @@
 namespace kestrune {
 namespace {
 
-// Sets the field named `key`. Returns the problem with `key` or `value`; empty if there is none.
+// Sets the field named `key`. Returns the problem with `key` or `value`; empty on success.
 std::string SetField(Request& request, const std::string& key, const std::string& value) {
   const auto number = ReadNumber<std::int32_t>(value);
   if (key == "viewer") {

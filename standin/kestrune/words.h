@@ -20,7 +20,7 @@ using standin::ReadNumber;
 // character. Returns nullopt if a quote is not closed.
 std::optional<std::vector<std::string>> SplitWords(std::string_view line);
 
-// Splits `word` at its first "=". Returns nullopt if there is none.
+// Splits `word` at its first "=". Returns nullopt if `word` contains no "=".
 std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_view word);
 
 // A parse error, as text for the user.

@@ -48,8 +48,8 @@ class Display:
         self.connection = display.Display(name)
         self.root = self.connection.screen().root
         self.environment = {"DISPLAY": name}
-        # All programs in a Wine prefix share one display, and the other tests' prefix has none. So these tests have their
-        # own prefix.
+        # All programs in a Wine prefix share one display, and the other tests' prefix has none. So these tests have
+        # their own prefix.
         self.environment["WINEPREFIX"] = str(pathlib.Path(os.environ["BRIDGE_BUILD"]) / "wine_prefix_with_display")
 
     def picture(self, x=0, y=0, width=WIDTH, height=HEIGHT):
@@ -59,7 +59,7 @@ class Display:
         return Picture([pixels[start:start + width] for start in range(0, width * height, width)])
 
     def window(self, *area):
-        """Returns the window with this x, y, width and height, or None if there is none."""
+        """Returns the window with this x, y, width and height, or None if not found."""
         for window in self.root.query_tree().children:
             try:
                 found = window.get_geometry()

@@ -51,8 +51,8 @@ inline void AnswerConnects(platform::ConnectOutcome outcome) {
 inline std::string LastAddress() {
   return lastAddress;
 }
-// Returns the newest connection. Throws std::runtime_error if there is none or it was returned before. Not inline:
-// a call to it makes the linker use this library's sockets.
+// Returns the newest connection. Throws std::runtime_error if no connection was made or it was returned before. Not
+// inline: a call to it makes the linker use this library's sockets.
 std::shared_ptr<Peer> TakePeer();
 
 }  // namespace fake_sockets

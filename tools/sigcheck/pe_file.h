@@ -18,7 +18,7 @@ struct Section {
   std::string name;              // printable ASCII; other characters are replaced by "?"
   std::uint32_t rva = 0;         // from the image's base; a multiple of the page size
   std::uint32_t size = 0;        // bytes in memory
-  std::uint32_t fileOffset = 0;  // of the stored bytes; 0 when there are none
+  std::uint32_t fileOffset = 0;  // of the stored bytes; 0 if the section stores no bytes
   std::uint32_t storedSize = 0;  // bytes that come from the file, at most `size`; the rest are zeros
   bool readable = false;
   bool writable = false;

@@ -55,7 +55,7 @@ constexpr char kFooter[] =
     "    fallBack        true when these take a fixed chain without it, instead of failing\n"
     "  items             variant (\"legacy\": fixed offsets, \"tga\": signatures) that the bridge would take, holds,\n"
     "                    legacyFunction and legacyReference (as places)\n"
-    "fileOffset, leadsTo and section are null where there is none.\n";
+    "fileOffset, leadsTo and section are null if they do not exist.\n";
 
 struct Options {
   bool json = false;

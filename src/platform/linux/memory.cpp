@@ -31,8 +31,8 @@ bool IsMapped(std::uintptr_t address) noexcept {
   return mincore(At(PageOf(address)), kPageSize, &inMemory) == 0;
 }
 
-// Finds the first mapping that ends above `address` in the system's list, which is sorted by address. If there is none,
-// `mapping` is empty and at the end of the user range. False if the list can't be read.
+// Finds the first mapping that ends above `address` in the system's list, which is sorted by address. Without such a
+// mapping, `mapping` is empty and at the end of the user range. False if the list can't be read.
 bool FindListedMapping(std::uintptr_t address, Mapping& mapping) noexcept {
   std::FILE* const list = std::fopen("/proc/self/maps", "re");
   if (list == nullptr) {

@@ -11,7 +11,7 @@ export function listen({begin, entry, live, lost}) {
   source.addEventListener('error', lost);
 }
 
-// Carries out a line as if it were typed at the prompt. Returns the problem; empty if there is none.
+// Carries out a line as if it were typed at the prompt. Returns the problem, or an empty string on success.
 export async function command(line) {
   try {
     const reply = await fetch('/command', {
