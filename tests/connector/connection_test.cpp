@@ -58,7 +58,7 @@ TEST_F(Connection, LogsWhenTheAppStopsReading) {
 
 TEST_F(Connection, RetriesTwoSecondsAfterATaskCannotStart) {
   const std::string error = "[VERB] Connect error: " + std::string(one_thread::OutOfThreads().what());
-  const auto expectWait = [this](Lines lines) {
+  const auto expectWait = [this](const Lines& lines) {
     EXPECT_EQ(log.Take(), lines);
     EXPECT_FALSE(connector.IsConnected());
     fake_clock::Advance(1999);
