@@ -11,7 +11,7 @@ namespace {
 
 class Console : public testing::Test {
  protected:
-  void Expect(std::vector<std::pair<std::string_view, std::string_view>> exchanges) {
+  void Expect(const std::vector<std::pair<std::string_view, std::string_view>>& exchanges) {
     for (const auto& [line, answer] : exchanges) {
       EXPECT_EQ(AnswerTo(line, host), answer) << "for: " << line;
     }
