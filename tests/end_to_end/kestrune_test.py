@@ -126,8 +126,9 @@ class Wire(AppTest):
             for event, fields in zip(self.app.events[known:], expected, strict=True):
                 self.assertRegex(event["at"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
                 self.assertEqual(event, fields | {"at": event["at"]})
-        # An unmet expectation lists the messages that came instead.
-        self.app.write_line("running\nexpect id=3 within=1")
+        # An unmet expectation lists the messages that came instead. They are all there once a later one is.
+        self.bridge.send(b'{"id":7,"status":0}\0')
+        self.app.write_line("running\nexpect id=7\nexpect id=3 within=1")
         self.assertEqual(self.app.take(PATIENCE, event="unmet")["came"], expected[1:])
         effect = self.app.take(PATIENCE, event="running")["effects"][0]
         self.assertTrue(4e6 < effect["timeLeft"] <= 5e6)
