@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include <boost/asio.hpp>  // after <utility>, which it uses
+#include <boost/asio.hpp>  // must follow <utility>, which it uses but does not include
 
 class LoopbackApp {
  public:
@@ -17,7 +17,7 @@ class LoopbackApp {
   // The port to connect to. The pointer is valid as long as this object exists.
   [[nodiscard]] const char* Port() const { return port.c_str(); }
 
-  // Waits for a connection and closes the previous one. Nagle's algorithm is off.
+  // Waits for a connection, closes the previous one and turns off Nagle's algorithm.
   void Accept() {
     socket = acceptor.accept();
     socket.set_option(boost::asio::ip::tcp::no_delay(true));

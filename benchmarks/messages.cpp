@@ -151,7 +151,7 @@ void MakeCommandsByRapidjson(benchmark::State& state) {
   Count(state, chunk.size());
 }
 
-// Passes `take` a JSON object that never ends, in pieces of the size that the bridge reads from its socket.
+// Passes an unfinished JSON object to `take`, in pieces the size of the bridge's receive buffer.
 template <class Taker, class Take>
 void TakePieces(benchmark::State& state, const Take& take) {
   constexpr std::size_t kPiece = 8192;
@@ -171,7 +171,7 @@ void TakePartialObject(benchmark::State& state) {
   });
 }
 
-// Only stores the bytes, to show the cost of the memory alone.
+// Only appends the pieces to a string: the lower bound for keeping an unfinished object.
 void GatherPartialObject(benchmark::State& state) {
   TakePieces<std::string>(state, [](std::string& gathered, std::string_view piece) {
     benchmark::DoNotOptimize(gathered.append(piece).data());

@@ -140,7 +140,7 @@ int main(int count, char** arguments) {
       ->Range(100, 10'000)
       ->ArgName("requests")
       ->Iterations(3)
-      ->UseManualTime();  // per request
+      ->UseManualTime();
   benchmark::RunSpecifiedBenchmarks();
   fs::remove_all(folder);
   std::_Exit(0);  // the connector's tasks never end

@@ -1,6 +1,6 @@
-# split_symbols(target...): moves the debug symbols of each target's file to <file>.debug, and stores that name and a
-# checksum in the target's file, so that a debugger finds the symbols. --preserve-dates keeps the build time out of the
-# target's file. Windows builds only.
+# split_symbols(target...): moves the debug symbols of each target's file to <file>.debug, and adds a link by which
+# debuggers find them. Does nothing in native builds. --preserve-dates keeps the time of the build out of the target's
+# file.
 function(split_symbols)
   if(NOT WIN32)
     return()

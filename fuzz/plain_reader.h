@@ -41,7 +41,7 @@ class Stream {
     int depth = 0;
     bool insideString = false;
     for (std::size_t i = 0; i < buffer.size(); ++i) {
-      const std::size_t unescaped = buffer.find_last_not_of('\\', i - 1);  // not used for i = 0, which is a brace
+      const std::size_t unescaped = buffer.find_last_not_of('\\', i - 1);  // unused for i = 0: byte 0 is a brace
       if (buffer[i] == '"' && (i - 1 - unescaped) % 2 == 0) {
         insideString = !insideString;
       }

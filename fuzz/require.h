@@ -7,7 +7,6 @@
 
 namespace fuzz {
 
-// If `holds` is false, prints the rule and aborts.
 inline void Require(bool holds, std::string_view rule) {
   if (!holds) {
     std::cerr << "broken rule: " << rule << std::endl;

@@ -75,8 +75,8 @@ void WatchedHost::Reset() {
   fake_clock::Advance(1000);
 }
 
-// Copying all 2 MiB of flags takes longer than running most inputs. Unless unnamed flags may have changed, only the
-// first page of flags is restored, which contains the named ones.
+// Copying all 2 MiB of flags takes longer than running most inputs. If only named flags can have changed, restores only
+// the first page of flags, which contains them.
 void WatchedHost::RestoreBytes() {
   constexpr std::size_t kPage = 4096;
   std::byte* const now = host.world.Bytes().data();

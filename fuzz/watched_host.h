@@ -22,7 +22,6 @@ class WatchedHost {
 
   // Runs a command of the host's console and returns its answer.
   std::string Answer(std::string_view line);
-  // Plays one frame of the host.
   void PlayFrame();
   [[nodiscard]] const standin::World& World() const noexcept { return host.world; }
 
@@ -56,8 +55,8 @@ class WatchedHost {
   std::set<std::string> broken;  // names of the values with a broken pointer
   bool areFlagsChanged = false;
 
-  // The largest number of characters since the reset. A charm writes to a character again two passes later, when that
-  // character may be gone.
+  // The largest number of characters since the reset, not the current one: a charm writes to its character again two
+  // passes later, when that character may be gone.
   std::size_t characters = 0;
 
   std::size_t writes = 0;

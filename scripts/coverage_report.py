@@ -3,8 +3,8 @@
 
     coverage_report.py [--missing] BUILD
 
-Merges BUILD/profiles and prints lines and branches for each folder; with --missing also every line and branch that no test reached.
-A branch counts twice, once for each direction.
+Merges BUILD/profiles and prints line and branch coverage for each folder. With --missing, also prints every line and
+branch that no test reached. A branch counts twice, once for each direction.
 """
 import argparse
 import collections

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Plays a short story with the real programs over real TCP: the host with the bridge, and the app.
+"""Plays the demo with the real programs over real TCP: the host with the bridge, and the app.
 
 Prints every message as it happens, and the host's values before and after. Exit status 0 only when every step
 succeeded."""
@@ -125,7 +125,7 @@ class Story:
             raise StepFailed(f"bit 0x{bit:02x} of {name} should be {int(is_set)}")
 
     def reports(self, what, count, meaning, seconds=5):
-        """Waits for `count` reports of the host's `what` ("spawns", "calls"), prints and returns them."""
+        """Asks the host for `what` ("spawns" or "calls") until it has reported `count`. Prints and returns them."""
         reports = []
         deadline = time.monotonic() + seconds
         while len(reports) < count:

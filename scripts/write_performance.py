@@ -9,8 +9,8 @@ table of the times, and a plot. Fields of NAME.json:
     what               the text of the row
     times, over        two benchmarks; the first's time is divided by the second's
     over_in            the other program that has the second benchmark (optional)
-    over_milliseconds  divides by this time, in place of over
-    times_are_for      the first time is for this many items, and is divided by it (optional)
+    over_milliseconds  a fixed time to divide by, instead of over
+    times_are_for      the number of items in the first time, which is divided by it (optional)
     at_least, at_most  the target: one of the two
 If the program measures sizes and counts instead of times, NAME.json has title, about and:
   weight        the text for each measured number
@@ -32,7 +32,7 @@ NANOSECONDS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 class Measured:
-    """One program's results: the shortest time of each benchmark, in nanoseconds, and its highest bytes per second.
+    """One program's results: the shortest time of each benchmark, in nanoseconds, and its highest rate in bytes/s.
 
     A time is CPU time, or elapsed time for benchmarks that use real or manual time.
     """
@@ -103,7 +103,7 @@ def draw(topic, measured, path):
 
 
 def weight_section(topic, weight):
-    lines = [f"## {topic['title']}", "", topic["about"], "", "| what | figure | limit | |", "|---|---|---|---|"]
+    lines = [f"## {topic['title']}", "", topic["about"], "", "| what | measured | limit | |", "|---|---|---|---|"]
     for key, what in topic["weight"].items():
         limit = topic["limits"].get(key)
         verdict = "" if limit is None else "met" if weight[key] <= limit else "missed"
@@ -114,7 +114,7 @@ def weight_section(topic, weight):
 def section(name, topic, programs):
     measured = programs[name]
     lines = [f"## {topic['title']}", "", topic["about"], ""]
-    lines += ["| ratio of times | target | figure | |", "|---|---|---|---|"]
+    lines += ["| ratio of times | target | measured | |", "|---|---|---|---|"]
     lines += [ratio_row(ratio, name, programs) for ratio in topic["ratios"]]
     lines += ["", "| benchmark | time | |", "|---|---|---|"]
     lines += [time_row(benchmark, measured) for benchmark in sorted(measured.times)]
@@ -136,8 +136,8 @@ def processor():
 def main(measured_folder, docs):
     lines = ["# Performance", "",
              f"Written by `scripts/bench`. Processor: {processor()}.", "",
-             "In tables of ratios, a figure is the ratio of two times from the same run. A time is the shortest of ten interleaved",
-             "repetitions, in CPU time, or in elapsed time for benchmarks with several threads.", ""]
+             "Each time is the shortest of ten interleaved repetitions, or of 30 rounds for the guarded reads. It is CPU time,",
+             "except that the echo, guarded-read, log-line and `answer` benchmarks measure elapsed time.", ""]
     (docs / "images").mkdir(parents=True, exist_ok=True)
     topics = {path.stem: json.loads(path.read_text(encoding="utf-8"))
               for path in sorted(pathlib.Path("benchmarks").glob("*.json"))}

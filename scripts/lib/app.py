@@ -39,12 +39,12 @@ class App(LineProcess):
         return None
 
     def take(self, seconds, **fields):
-        """Waits for an event with these fields, takes it from the waiting events and returns it. Drops the earlier
-        events of its subject. Returns None after `seconds`."""
+        """Waits for an event with these fields, removes it from `waiting` and returns it. Also removes earlier events
+        with the same subject. Returns None after `seconds`."""
         return self.wait_until(lambda: self._take(fields), seconds)
 
     def send(self, code, **options):
-        """Sends a start request; returns its id."""
+        """Sends a start request. Returns its id, or None if it was not sent."""
         words = "".join(f" {key}={value}" for key, value in options.items())
         return self.do(f"send {code}{words}")
 

@@ -36,8 +36,8 @@ class Host(LineProcess):
         return self.ask(f"get {name}")
 
     def wait_for(self, name, values, seconds, between=lambda: None):
-        """Polls until the value is `values`, a list of texts, since the host reports no changes. Calls `between` after
-        each failed poll. Returns the last value read."""
+        """Polls until the value is `values`, a list of words, or `seconds` have passed. Calls `between` after each
+        failed poll. Returns the last value read."""
         deadline = time.monotonic() + seconds
         while (seen := self.get(name)) != list(values) and time.monotonic() < deadline:
             between()

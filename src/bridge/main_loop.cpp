@@ -22,7 +22,7 @@ namespace {
 
 constexpr unsigned kPassPauseMs = 100;
 
-constinit std::optional<GameState> lastReportedState;  // not reset when the connection is lost
+constinit std::optional<GameState> lastReportedState;  // kept across reconnects
 
 void LinkToGame() {
   if (!game::is_initialised() && game::init()) {

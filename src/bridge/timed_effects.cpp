@@ -62,7 +62,6 @@ void PauseAll(GameState state) {
   }
 }
 
-// Applies all effects again before undoing the finished ones.
 void RunAll(std::int32_t step) {
   for (auto& [id, effect] : TimedEffects()) {
     if (effect.paused) {

@@ -25,10 +25,10 @@ class Connector {
   Connector(const Connector&) = delete;
   Connector& operator=(const Connector&) = delete;
 
-  // Closes the link if its receive or timer task has stopped. If the link is down and no connect attempt is in
-  // progress, starts one, unless an attempt was refused or a task could not be started in the last 2 s. `port` is a
-  // decimal number and must stay valid forever. Blocks only for a task that is about to end. Worker thread, and
-  // start-up once before the worker exists.
+  // Closes the link if its receive or timer task has stopped. Starts a connect attempt if the link is down and none is
+  // in progress. After a refused attempt or a failure to start a task, no attempt starts for 2 s. `port` is a decimal
+  // number and must stay valid forever. Blocks only for a task that is about to end. Worker thread, and start-up once
+  // before the worker exists.
   void EnsureConnected(const char* port) noexcept;
 
   // True while the link is up. Any thread.
@@ -37,13 +37,15 @@ class Connector {
   // Whole milliseconds since construction. Any thread.
   [[nodiscard]] std::int64_t ElapsedMs() const noexcept;
 
-  // Sends an answer. `message` may be empty; `timeRemaining` is in milliseconds. The answer is lost if the link is
-  // down. It is also lost, with a log line, if memory runs out or `message` is not UTF-8. Any thread.
+  // Sends an answer. `message` may be empty; `timeRemaining` is in milliseconds. Blocks like StreamSocket::Send. The
+  // answer is lost if the link is down. It is also lost, with a log line, if memory runs out or `message` is not UTF-8.
+  // Any thread.
   void Respond(std::uint32_t id, EffectStatus status, std::string_view message) noexcept;
   void Respond(std::uint32_t id, EffectStatus status, std::string_view message, std::int32_t timeRemaining) noexcept;
 
-  // Reports the game's state (a GameState number). `requestId` is 0 if the app did not ask. Does nothing if the link is
-  // down. If memory runs out, the report is lost, with a log line. Any thread.
+  // Reports the game's state (a GameState number). `requestId` is 0 if the app did not ask. Blocks like
+  // StreamSocket::Send. Does nothing if the link is down. If memory runs out, the report is lost, with a log line. Any
+  // thread.
   void SendGameUpdate(std::uint32_t requestId, std::int32_t state) noexcept;
 
   // Takes the waiting command with the lowest id. It is in flight until ForgetCommand or its timeout. Returns null if
@@ -77,8 +79,8 @@ class Connector {
   // Starts a task that repeats `step`, unless one is running. Called with `connectionLock` held. Returns the previous
   // task's future, which must be destroyed after the lock is released.
   std::future<void> StartTask(std::future<void>& task, bool& running, bool (Connector::*step)());
-  // Starts a thread that repeats `step`. Called with `connectionLock` held. A failure counts as a refused attempt, so
-  // the next attempt is 2 s later.
+  // Starts a thread that repeats `step`. Called with `connectionLock` held. After a failure, the next connect attempt
+  // waits 2 s.
   std::future<void> Launch(std::function<bool()> step);
   // Closes `connection` and logs `reason`, but only if it is still the current connection.
   void Disconnect(const std::shared_ptr<StreamSocket>& connection, const char* reason);
@@ -121,7 +123,8 @@ class Connector {
   const std::int64_t startTime;  // steady nanoseconds
 
   // Guarded by `connectionLock`. While it is held, no other lock is taken and no future is destroyed: destroying
-  // one waits for its thread. A task's flag is set at launch, so that a task that has not begun does not look stopped.
+  // one waits for its thread. `receiving` and `timerRunning` are set at launch, so a task that has not begun does not
+  // look stopped.
   mutable std::mutex connectionLock;
   std::shared_ptr<StreamSocket> socket;  // null when there is no connection
   std::future<void> receiveTask;

@@ -22,8 +22,9 @@ class StreamSocket {
   // Waits until bytes arrive and stores at most `capacity` of them in `buffer`. Receive task.
   [[nodiscard]] platform::Received Receive(void* buffer, std::size_t capacity) noexcept;
 
-  // Sends `message` in one piece, not mixed with other threads' messages. It is lost if the connection is broken.
-  // Blocks while the app does not read. After 15 s without progress, logs a line and ends the connection. Any thread.
+  // Sends `message` without interleaving other threads' messages. If the connection breaks, the message is lost or cut
+  // short. Blocks while the app does not read. After 15 s without progress, ends the connection and logs that as a
+  // connection event. Any thread.
   void Send(std::string_view message);
 
   // Ends the connection. A thread blocked in `Receive` or `Send` then returns. Any thread.

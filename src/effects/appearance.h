@@ -13,7 +13,7 @@ struct BodyTypeSwap {
   DispatchResult Start() const;
 };
 
-// Switches the player to the next voice, and from the last voice to the first.
+// Switches the player to the next voice, wrapping around after the last.
 struct VoiceStep {
   DispatchResult Start() const;
 };

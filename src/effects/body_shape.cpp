@@ -4,7 +4,6 @@
 
 namespace {
 
-// Writes `value` to `count` floats of the array at `floats`, from index `first` on. Stops if a write fails.
 bool WriteFloats(game::HostAddress floats, std::size_t first, std::size_t count, float value) noexcept {
   for (std::size_t i = first; i < first + count; ++i) {
     if (!game::write_value(game::field(floats, i * sizeof value), value)) {

@@ -22,7 +22,8 @@ inline constexpr BodyPart kDepth{&game::body_scale_ptr, 2, 1, 3, 1.0F};
 inline constexpr BodyPart kHeadOnly{&game::proportions_ptr, 0, 1, 1, 0.0004F};
 inline constexpr BodyPart kWholeBody{&game::proportions_ptr, 0, 7, 7, 0.0004F};
 
-// Sets the floats of `part` to `value`. Start succeeds if the player's body can be reached, even if the write failed.
+// Sets the floats of `part` to `value`. Start succeeds if the body's scale or proportions can be found, even if nothing
+// is written.
 struct BodyShape {
   BodyPart part;
   float value;

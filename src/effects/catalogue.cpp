@@ -164,8 +164,8 @@ constexpr FamilyRow kFamilies[] = {
     {"damageenemy",     Instant, Waits, EnemyChange{&game::damage_enemies, One},               "One enemy or boss nearby loses a quarter of maximum HP"},
     {"healenemies",     Instant, Waits, EnemyChange{&game::heal_enemies, All},                 "All enemies and bosses nearby gain a quarter of maximum HP"},
     {"healenemy",       Instant, Waits, EnemyChange{&game::heal_enemies, One},                 "One enemy or boss nearby gains a quarter of maximum HP"},
-    {"fullhealenemies", Instant, Waits, EnemyChange{&game::full_heal_enemies, All},            "All enemies and bosses nearby have full HP"},
-    {"fullhealenemy",   Instant, Waits, EnemyChange{&game::full_heal_enemies, One},            "One enemy or boss nearby has full HP"},
+    {"fullhealenemies", Instant, Waits, EnemyChange{&game::full_heal_enemies, All},            "All enemies and bosses nearby get full HP"},
+    {"fullhealenemy",   Instant, Waits, EnemyChange{&game::full_heal_enemies, One},            "One enemy or boss nearby gets full HP"},
     {"fastenemies",     Instant, Waits, EnemySpeed{false, 2.0F},                               "All enemies nearby move twice as fast"},
     {"slowenemies",     Instant, Waits, EnemySpeed{false, 0.3F},                               "All enemies nearby move at 30 % of their speed"},
     {"fastbosses",      Instant, Waits, EnemySpeed{true, 2.0F},                                "All bosses nearby move twice as fast"},
@@ -209,7 +209,6 @@ constexpr bool HasKindOfEffect(const FamilyRow& row) {
 static_assert(std::ranges::all_of(kFamilies, HasKindOfEffect),
               "make the row Timed or TimedByArgument when its effect has an Apply or an Undo, else Instant");
 
-// The codes of the rows whose `field` is `value`.
 template <auto field, auto value>
 constexpr auto kCodesWith = [] {
   std::array<std::string_view, std::ranges::count(kFamilies, value, field)> codes;
@@ -234,7 +233,7 @@ bool Contains(std::span<const std::string_view> codes, std::string_view code) no
   return std::ranges::find(codes, code) != codes.end();
 }
 
-// `code` is a whole effect code. Returns its family, or null if it is not a timed effect.
+// Returns the family of a whole effect code, or null if the effect is not timed.
 const FamilyRow* FindTimedFamily(std::string_view code) noexcept {
   return IsTimedEffect(code) ? FindFamily(SplitCode(code).family) : nullptr;
 }
@@ -310,7 +309,6 @@ bool IsBlockedInSafeArea(std::string_view code) noexcept {
 }
 
 bool ApplyTimedEffect(std::string_view code) {
-  // Nothing is written while the player is dead or not loaded.
   if (!game::is_alive()) {
     return false;
   }

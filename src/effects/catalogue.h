@@ -23,7 +23,7 @@ enum class EffectKind {
   TimedByArgument,  // lasts for a time, then undone; the code has an argument: "skin_red"
 };
 
-enum class InSafeArea { Runs, Waits };
+enum class InSafeArea { Runs, Waits };  // Waits: refused while the player is in a safe area
 
 // The behaviour of a family and its parameters. Each type may have these members:
 //   Start    performs or starts the effect; if there is no Start, Apply is called instead
@@ -59,7 +59,7 @@ struct FamilyRow {
 [[nodiscard]] std::vector<std::string_view> ArgumentKeys(const FamilyRow& family);
 
 // Performs the effect that `code` names, or starts it if it is timed. `quantity` is at least 1; most effects ignore it.
-// Does not log the result. May throw std::bad_alloc, with nothing performed. Worker thread.
+// May throw std::bad_alloc, with nothing performed. Worker thread.
 DispatchResult DispatchEffect(std::string_view code, std::int32_t quantity);
 
 // Returns true if `code` starts a timed effect when the request has a duration. Any thread.
@@ -73,7 +73,6 @@ DispatchResult DispatchEffect(std::string_view code, std::int32_t quantity);
 // not be written. Worker thread.
 bool ApplyTimedEffect(std::string_view code);
 
-// Undoes a timed effect, for example by restoring the values saved at its start or writing neutral ones. `code` is the
-// whole code that started the effect. Returns the result of the effect's Undo. If `code` is not a timed effect, or the
-// effect has no Undo, writes nothing and returns true. Worker thread.
+// Undoes a timed effect. `code` is the whole code that started the effect. Returns the result of the effect's Undo. If
+// `code` is not a timed effect, or the effect has no Undo, writes nothing and returns true. Worker thread.
 bool UndoTimedEffect(std::string_view code);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kNormalSpeed = 1.0F;
 
-// Animations that freeze the player if gravity or speed changes during them.
+// Animations that freeze the player if gravity or speed changes while they play.
 constexpr std::int32_t kHoldingAnimations[] = {202040, 4000};
 
 // If one of kHoldingAnimations is playing, clears the animation hold, which would freeze the player.

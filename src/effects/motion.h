@@ -5,7 +5,6 @@
 
 #include "effects/effect.h"
 
-// Turns off gravity for the player.
 struct NoGravity {
   bool Apply() const;
   bool Undo() const;
@@ -25,7 +24,7 @@ struct PlayerSpeed {
   bool Undo() const;
 };
 
-// Keeps enemies from seeing the player. Start patches the host's code once, and Undo restores it.
+// Start patches the host's sight check, and Undo restores it.
 struct HiddenFromEnemies {
   DispatchResult Start() const;
   bool Undo() const;

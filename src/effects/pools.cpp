@@ -21,7 +21,6 @@ game::HostAddress MaximumAddress(Pool pool) noexcept {
   return kMaximum[static_cast<std::size_t>(pool)]();
 }
 
-// Sets the pool's current value to its maximum.
 bool FillUp(Pool pool) noexcept {
   std::int32_t maximum = 0;
   return game::read_value(MaximumAddress(pool), maximum) && game::write_value(CurrentAddress(pool), maximum);
@@ -46,7 +45,7 @@ DispatchResult AdjustPool::Start() const {
     const std::int64_t step = maximum / divisor;
     wanted = raise ? current + step : current - step;
   }
-  // The floor is applied last, so that it also holds if it is above the maximum.
+  // The floor wins over a lower maximum.
   wanted = std::max<std::int64_t>(std::min<std::int64_t>(wanted, maximum), floor);
   return AppliedIf(game::write_value(address, static_cast<std::int32_t>(wanted)));
 }

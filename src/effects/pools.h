@@ -1,4 +1,4 @@
-// Effects on HP, FP and stamina that change them once or hold them for a time. Worker thread.
+// Effects that change HP, FP or stamina once or hold them for a time. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ struct Death {
 
 enum class HeldHp { One, Maximum };
 
-// Holds HP at 1 or at the maximum. Undo restores the HP that Start saved. Refused if HP is 0 or can't be read.
+// Holds HP at 1 or at the maximum. Undo restores the HP that Start saved. Refused if HP is below 1 or can't be read.
 struct HpHold {
   HeldHp hp;
 
@@ -39,7 +39,7 @@ struct HpHold {
 
 enum class Fill { Empty, Full };
 
-// Keeps FP or stamina empty or full. The old value is not restored at the end. Start is never refused.
+// Keeps FP or stamina empty or full. Never refused. The old value is not restored at the end.
 struct PoolHold {
   Pool pool;
   Fill fill;

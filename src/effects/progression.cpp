@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::int64_t kMaxRunes = 999999999;
 
-// An attribute still shows the shift if it differs from its saved value by more than this, in the shift's direction.
+// Undo shifts an attribute back only if it differs from its saved value by more than this in the shift's direction.
 constexpr std::int64_t kShiftStillThere = 15;
 
 game::HostAddress Attributes() noexcept {
@@ -41,7 +41,6 @@ DispatchResult TakeStep(game::HostAddress address, const Step& step) noexcept {
   return AppliedIf(game::write_value(address, value + step.by));
 }
 
-// Returns how many points a shuffle takes from an attribute: all but one if it is below 5, otherwise 2 to 4 at random.
 std::int32_t PointsToTake(std::int32_t attribute) noexcept {
   if (attribute <= 1) {
     return 0;

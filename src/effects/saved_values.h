@@ -1,5 +1,5 @@
-// Values that timed effects save when they start and restore when they are undone. All effects on the same value
-// share one variable. Worker thread.
+// Values that timed effects save when they start and use when they are undone. All effects on the same value share one
+// variable. Worker thread.
 #pragma once
 
 #include <array>

@@ -14,7 +14,7 @@ struct Warp {
   DispatchResult Start(const EffectRequest& request) const;
 };
 
-// Warps the player to the grace that the host has saved for the player's return.
+// Warps the player to the grace that the host saved. Refused if none is saved.
 struct ReturnToGrace {
   DispatchResult Start() const;
 };
@@ -40,8 +40,8 @@ struct ItemGrant {
 // The category bits of upgrade materials.
 inline constexpr std::uint32_t kGoods = 0x40000000;
 
-// Grants one copy of the weapon that the argument names. The item id is the row's `number` plus the upgrade level in
-// the code.
+// Grants one copy of the weapon that the argument names. The item id is the row's `number` plus the upgrade level from
+// the effect code.
 struct WeaponGrant {
   ItemTable table;
 

@@ -46,7 +46,7 @@ struct CameraValues {
   float fieldOfView = 0;
 };
 
-// Returns false if any of the three values can't be read. Leaves such a value unchanged.
+// Returns false if any of the three values can't be read. Unreadable values stay unchanged.
 bool read_camera(HostAddress block, CameraValues& values) noexcept {
   const bool distance = read_value(field(block, kCameraDistance), values.distance);
   const bool height = read_value(field(block, kCameraHeight), values.height);

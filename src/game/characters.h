@@ -1,5 +1,5 @@
-// Selects host characters. Two lists persist between calls: the working list and the nearby list. A function
-// that fills a list may throw std::bad_alloc. Worker thread.
+// Selects host characters. Two lists persist between calls: the working list and the nearby list. A function that fills
+// a list may throw std::bad_alloc. Worker thread.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,7 @@ void keep_teams(std::span<const std::uint8_t> teams);
 void keep_ids(std::span<const std::uint32_t> ids);
 
 // Refills the nearby list with the characters of the working list that are at most `radius` metres from the player.
-// Skips a character if its position can't be read, and all characters if the player's position can't be read.
+// Skips characters whose position can't be read. If the player's position can't be read, the list stays empty.
 void select_nearby(float radius);
 
 // Copies the nearby list to the working list.

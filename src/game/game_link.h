@@ -1,4 +1,4 @@
-// Finds the addresses in the host that the effects need, once per process.
+// Finds the addresses in the host that the effects need.
 #pragma once
 
 #include "game/host_globals.h"

@@ -32,7 +32,7 @@ struct GrantRecord {
 static_assert(offsetof(GrantRecord, fourth) == 0x10 && sizeof(GrantRecord) == 0x20,
               "keep the layout that the host's grant function reads");
 
-// The buffers are in static memory, since the host may use them even after the call has returned.
+// In static memory, because the host may use the buffers after the call has returned.
 struct GrantBuffers {
   GrantRecord record{};
   std::array<std::uint8_t, 64> result{};  // for the host to write into

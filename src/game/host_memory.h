@@ -1,5 +1,5 @@
 // Guarded access to the host's memory and functions. Address 0 stands for a missing address; accesses to it fail.
-// Nothing here throws or ends the process.
+// Nothing here throws. docs/decisions/0001 lists the faults that can't be survived.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,8 @@ namespace game {
 using HostAddress = std::uint64_t;
 
 // Copies `size` bytes at host address `address` to `out`. Returns false if the address is 0, `out` is null, `size` is
-// 0 or any byte is unreadable; `out` may then hold a partial copy. Not atomic: the host may change the bytes during the
-// copy. Any thread.
+// 0 or any byte is unreadable; `out` may then hold a partial copy. Atomic only for 1, 2, 4 or 8 aligned bytes;
+// otherwise the host may change the bytes during the copy. Any thread.
 [[nodiscard]] bool read(HostAddress address, void* out, std::size_t size) noexcept;
 
 // Copies `size` bytes from `source` to host address `address`. Returns false if the address is 0, `source` is null,
@@ -26,8 +26,9 @@ using HostAddress = std::uint64_t;
 [[nodiscard]] bool write_code(HostAddress address, const void* source, std::size_t size) noexcept;
 
 // Calls a host function with the 64-bit Windows calling convention and drops its return value. Returns true if the
-// function returned, false if `function` is 0 or the call faulted. If the address is in the middle of a function
-// (an outdated signature or offset can yield one), logs it once and returns false without calling it. Any thread.
+// function returned, false if `function` is 0 or the call faulted or threw. If the address is in the middle of a
+// function (an outdated signature or offset can yield one), logs it once and returns false without calling it. Any
+// thread.
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept;
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c,
                                 std::uint64_t d) noexcept;

@@ -64,7 +64,6 @@ bool charm(HostAddress character) {
   return true;
 }
 
-// Calls `change` for every nearby character. Returns true if at least one call succeeded.
 template <class Change>
 bool change_nearby(const Change& change) {
   bool changed = false;

@@ -1,6 +1,6 @@
 // Effects on the hostile characters near the player. Each effect changes all targets, or one at random if `all` is
-// false. Each returns true if at least one target was changed, and may throw std::bad_alloc, with nothing written.
-// Worker thread.
+// false. Damaging and healing affect bosses too. Each effect returns true if at least one target was changed, and may
+// throw std::bad_alloc, with nothing written. Worker thread.
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,7 @@ namespace game {
 [[nodiscard]] bool in_safe_area() noexcept;
 
 // Writes one line with the number `state` and the player's values to `buffer`, at most `size` bytes including the NUL.
-// Shows unreadable HP and animation values as -1, and an unreadable scene byte as 0x00?. Calls `in_safe_area`, which
+// Shows unreadable HP and animation values as -1, and an unreadable scene byte as `0x00?`. Calls `in_safe_area`, which
 // may log.
 void format_state(std::int32_t state, char* buffer, std::size_t size) noexcept;
 

@@ -12,8 +12,8 @@
 namespace game {
 
 // Returns the lowest address in `range` at which the bytes match, or 0 if nothing matches or the mask is empty. `mask`
-// ends in NUL. In it, "x" means that the byte at this offset must equal the one in `bytes`; any other character accepts
-// any byte. Searches each region of committed, accessible, executable pages separately, so no match spans two regions.
+// ends in NUL. In it, "x" requires the byte at the same offset in `bytes`; any other character accepts any byte.
+// Searches each region of committed, accessible, executable pages separately, so no match spans two regions.
 // Pages may change during the search; pages that become unreadable are skipped. Any thread.
 [[nodiscard]] HostAddress scan(const ModuleRange& range, const std::uint8_t* bytes, const char* mask) noexcept;
 

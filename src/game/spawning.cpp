@@ -86,8 +86,7 @@ bool is_crowded(float radius) {
   return nearby().size() >= kCrowd;
 }
 
-// Finds the row with this key and returns a request for its parameter id at the player's level. Returns nothing if
-// there is no such row.
+// Returns a request for the row with this key at the player's level, or nullopt if there is no such row.
 template <std::size_t size>
 std::optional<SpawnRequest> tiered_request(const TieredRow (&table)[size], std::string_view key) noexcept {
   const TieredRow* const row = FindRow(table, key);

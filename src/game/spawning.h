@@ -38,9 +38,9 @@ struct SpawnRequest {
   bool humanModel = false;
 };
 
-// Fills the host's request block, its request byte last. Returns false if the block is 0 or can't be read, the previous
-// request is still pending, the player's position can't be read, or a write failed. A failed write does not stop the
-// later ones.
+// Fills the host's request block and sets its request byte last. Returns false if the block is 0 or can't be read, the
+// previous request is still pending, the player's position can't be read, or a write failed. A failed write does not
+// stop the later ones.
 [[nodiscard]] bool write_spawn_request(HostAddress block, const SpawnRequest& request) noexcept;
 
 // Returns the number of allied spirits within kSpiritRadius of the player.

@@ -1,4 +1,4 @@
-// The system's clocks. Tests link their own definitions instead (tests/fakes/clock.*).
+// The system's clocks. Most unit tests link fakes instead (tests/fakes/clock.*).
 #pragma once
 
 #include <cstdint>

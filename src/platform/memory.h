@@ -1,4 +1,4 @@
-// Access to memory that may not be there: copies and calls that survive a fault, page protection, and the host's image.
+// Access to memory that may be unmapped: copies and calls that survive a fault, page protection, and the host's image.
 // On Linux, signal handlers catch the faults. They are installed before the first guarded access and pass every other
 // fault to the previous handler. Handlers that the host installs later must also pass on faults that are not theirs.
 #pragma once

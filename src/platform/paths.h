@@ -15,8 +15,8 @@ using PathView = std::basic_string_view<Path::value_type>;
 // The path separators of the system. The usual one comes first.
 extern const PathView kPathSeparators;
 
-// Returns the folder of `file`. Removes separators at its end, unless it consists only of separators. Empty if `file`
-// has no separator. May throw std::bad_alloc. Any thread.
+// Returns the folder of `file` without trailing separators. A folder of only separators, such as "/", keeps them. Empty
+// if `file` has no separator. May throw std::bad_alloc. Any thread.
 Path ParentFolder(PathView file);
 
 // Returns the path of `name` in `folder`. On Windows `name` must be ASCII. May throw std::bad_alloc. Any thread.

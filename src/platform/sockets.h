@@ -8,8 +8,8 @@ namespace platform {
 
 enum class SocketHandle : std::uint64_t { Invalid = ~std::uint64_t{0} };
 
-// Initialises Windows Sockets 2.2 once per process; does nothing on Linux. A failure is not reported, since every other
-// socket call then fails. Any thread.
+// Initialises Windows Sockets 2.2 once per process; does nothing on Linux. If it fails, every other socket call fails.
+// Any thread.
 void StartSockets() noexcept;
 
 enum class ConnectOutcome {

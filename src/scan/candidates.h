@@ -12,9 +12,9 @@ namespace scan {
 struct CandidateLoops {
   const char* name;
 
-  // Returns the first offset in [from, end) at which the pattern may start because its two rarest bytes match, or `end`
-  // if no offset qualifies. The pattern must have a fixed byte. Reads only below `code` + `end` - 1 + the pattern's
-  // length. Any thread.
+  // Returns the first offset in [from, end) at which the pattern's two rarest bytes match, or `end` if no offset
+  // qualifies. The pattern must have a fixed byte. Reads only below `code` + `end` - 1 + the pattern's length. Any
+  // thread.
   std::size_t (*NextPair)(const std::uint8_t* code, std::size_t from, std::size_t end, const Pattern& pattern) noexcept;
 
   // Returns the first offset in [from, end) that the filter accepts, or `end` if it accepts none. Reads only below

@@ -1,5 +1,5 @@
 // The only functions built for AVX2. GCC assumes that the stack is aligned to 32 bytes, but Windows guarantees only 16,
-// so CMakeLists.txt has this file assembled with unaligned moves.
+// so CMakeLists.txt sets an assembler option that makes the moves unaligned.
 #include <immintrin.h>
 
 #include <bit>

@@ -18,7 +18,7 @@ struct Pattern {
   std::size_t run;         // start of the three-byte run that passes the filter least often; 0 if `length` < 3
 };
 
-// `mask` ends in NUL and gives the length of `bytes`. Both arrays must outlive the pattern. Any thread.
+// `mask` is NUL-terminated and as long as `bytes`. Both arrays must outlive the pattern. Any thread.
 [[nodiscard]] Pattern MakePattern(const std::uint8_t* bytes, const char* mask) noexcept;
 
 [[nodiscard]] constexpr bool IsFixed(const Pattern& pattern, std::size_t offset) noexcept {

@@ -5,8 +5,8 @@
 namespace scan {
 namespace {
 
-// Compares only the pattern's run. That rejects nearly every wrong candidate, while the first bytes would not: many
-// patterns start with the same frequent bytes.
+// Compares only the pattern's run, which rejects nearly every wrong candidate. The first bytes would not: many patterns
+// start with the same frequent bytes.
 bool RunMatches(const std::uint8_t* run, const Pattern& pattern) noexcept {
   for (std::size_t i = 0; i < Filter::kWidth; ++i) {
     if (IsFixed(pattern, pattern.run + i) && run[i] != pattern.bytes[pattern.run + i]) {

@@ -26,8 +26,8 @@ struct State {
   std::mutex lock;
   platform::FileHandle file = platform::FileHandle::Invalid;
 
-  // The line being built. Lines of the same second reuse its time stamp: asking the system for the local time takes
-  // longer than building the rest of the line.
+  // The line being built. Later lines of the same second reuse its time stamp, because asking the system for the local
+  // time takes longer than building the rest of the line.
   std::array<char, kLineBuffer> line = {};
   std::int64_t stampSecond = 0;
   std::size_t stampLength = 0;  // 0: no time stamp yet

@@ -27,8 +27,8 @@ void OpenIn(const platform::Path& libraryFile, FolderQuery localData) noexcept;
 // feed. The line is cut to 1022 bytes, not counting the line feed. Does nothing while the log is closed. Any thread.
 [[gnu::format(printf, 2, 3)]] void Write(LogLevel level, const char* format, ...) noexcept;
 
-// Appends a line with the message `text`. Cuts each UTF-16 unit to its low byte and stops at the first that becomes 0.
-// Any thread.
+// Appends a line with the message `text`. Keeps only the low byte of each UTF-16 unit, and stops at the first low byte
+// that is 0. Any thread.
 void WriteWide(LogKind kind, std::u16string_view text) noexcept;
 
 // Closes the log. If another thread is writing right now, the log stays open until the process ends. Any thread.

@@ -11,14 +11,13 @@
 
 namespace standin {
 
-// One call by the bridge to a host function.
 struct HostCall {
   bool isWarp = false;
   std::int64_t argument = 0;                          // warp: the third argument
   std::uint64_t context[2] = {};                      // warp: first two arguments; grant: item manager, fourth argument
   std::uint32_t count = 0, itemId = 0, quantity = 0;  // grant: the record's first three fields
   std::int32_t third = 0, fourth = 0;                 // grant: the record's next two fields
-  bool blank = false;                                 // grant: the rest of the record and the result buffer were zero
+  bool blank = false;                                 // warp: true; grant: rest of record and result buffer were zero
   std::uint64_t record = 0, result = 0;               // grant: addresses of the record and of the result buffer
 };
 

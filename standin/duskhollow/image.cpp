@@ -123,7 +123,7 @@ bool WriteHeader() {
   return Protect(0, kPageSize, Protection::Read);
 }
 
-// Sets `base`: the executable's own image if that is the main module, otherwise the start of `pages`. Returns false if
+// Sets `base` to the main module's address, or to the start of `pages` if there is no main module yet. Returns false if
 // `pages` does not cover the bridge's fixed offsets.
 bool FindBase() {
   const auto first = reinterpret_cast<std::uintptr_t>(pages);

@@ -44,9 +44,9 @@ namespace image {
 void Withdraw();
 void Unpack();
 
-// `Plant` writes the code of one signature; after `Withdraw`, `Unpack` writes it instead. `Remove` overwrites it with
-// no-op instructions. The names are wcm, gdm, gm, efm, lem, fa, cdf, csr, warp, item, itemref and patch. Both return
-// false for any other name, or if the code can't be written.
+// `Plant` writes the code of one signature; after `Withdraw`, the code appears only at `Unpack`. `Remove` overwrites it
+// with no-op instructions. The names are wcm, gdm, gm, efm, lem, fa, cdf, csr, warp, item, itemref and patch. Both
+// return false for any other name, or if the code can't be written.
 [[nodiscard]] bool Plant(std::string_view name);
 [[nodiscard]] bool Remove(std::string_view name);
 

@@ -24,7 +24,7 @@ inline constexpr std::size_t kCode = 0x2000000;                      // one page
 inline constexpr std::size_t kThunks = kCode + platform::kPageSize;  // one page
 inline constexpr std::size_t kImageSize = 0x3E00000;
 
-// The host functions. Each is a jump that can reach any address.
+// Offsets of the host functions. Each function is a jump to an absolute address.
 inline constexpr std::size_t kWarpThunk = kThunks;
 inline constexpr std::size_t kGrantThunk = kThunks + 0x10;
 
@@ -35,8 +35,8 @@ struct OperandOffsets {
   std::ptrdiff_t end;    // the instruction's end, or the function's entry
 };
 
-// The code for one signature. `target` is the variable that its instruction refers to or the thunk that its function
-// jumps to, as an offset from the module's base; 0 if it has neither.
+// The code for one signature. `target` is the offset, from the module's base, of the variable or thunk that the code
+// refers to; 0 if it refers to none.
 struct CodeRow {
   std::string_view name;
   game::Signature signature;

@@ -13,7 +13,8 @@ namespace standin {
 inline constexpr int kFramesPerSecond = 60;
 
 // Takes spawn requests and restores delayed signatures. Unless `isStill`, it also simulates the player: FP and stamina
-// refill, the player walks, dies at 0 HP, and returns after a loading screen and a rest. Not thread-safe.
+// refill, and the player walks and dies at 0 HP. A death or a warp leads to a loading screen, then a rest. Not
+// thread-safe.
 class Simulation {
  public:
   // `worldToPlay` must outlive the simulation. If `isStill`, only the console and the bridge change the player.

@@ -27,7 +27,7 @@ struct WindowState {
 };
 
 // Opens the window and returns when it is on the screen. It stays open until the process ends. Returns false on
-// failure, with the reason in `error`. Call it once, from the main thread.
+// failure, with the reason in `error`. Call it once.
 [[nodiscard]] bool OpenGameWindow(std::string& error);
 
 // Returns the window's state, or nullopt if there is no window. Any thread.

@@ -50,7 +50,6 @@ constexpr std::size_t PointerTo(Object object) {
   return static_cast<std::size_t>(std::ranges::find(kPointers, object, &PointerRow::to) - std::begin(kPointers));
 }
 
-// The team of a spawned character: invader, spirit (recognised by its id) or enemy.
 std::uint8_t TeamOf(const TakenSpawn& spawn) {
   constexpr std::uint8_t kEnemy = 6;
   constexpr std::uint8_t kInvader = 24;

@@ -1,5 +1,5 @@
-// The host's objects in memory, with every pointer chain, offset and value size that the bridge relies on. Also the
-// host in the unit tests.
+// The host's objects in memory, with every pointer chain, offset and value size that the bridge relies on. The unit
+// tests use them as their host.
 #pragma once
 
 #include <cstddef>

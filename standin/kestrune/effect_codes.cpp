@@ -98,10 +98,10 @@ struct RefusedWhen {
   }
   std::string operator()(const Spawn& effect) const {
     const bool isSpirit = effect.operation == &game::spawn_a;
-    std::string reason =
-        fmt::format("Another spawn less than {} ms ago; {} companions are still waiting; {} characters within {:.0f} m",
-                    game::kSpawnPeriodMs, game::kMaxWaitingCompanions, game::kCrowd,
-                    isSpirit ? game::kSpiritRadius : game::kCrowdRadius);
+    std::string reason = fmt::format(
+        "Another spawn less than {} ms ago; {} companions are waiting to spawn; {} characters within {:.0f} m",
+        game::kSpawnPeriodMs, game::kMaxWaitingCompanions, game::kCrowd,
+        isSpirit ? game::kSpiritRadius : game::kCrowdRadius);
     if (effect.operation == &game::spawn_b) {
       reason += fmt::format("; {} bosses within {:.0f} m", game::kMaxBosses, game::kCrowdRadius);
     } else if (isSpirit) {

@@ -7,7 +7,8 @@
 
 namespace kestrune {
 
-// Returns the last lines, at most 500, oldest first. Leaves out lines with control characters or invalid UTF-8.
+// Returns the last lines, at most 500, oldest first. Leaves out empty lines and lines with control characters or
+// invalid UTF-8.
 std::vector<std::string> ReadHistory(const std::filesystem::path& file);
 
 // Appends a line to the file unless it is already the last one, and limits the file to 500 lines. Creates the folder if

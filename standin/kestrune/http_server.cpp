@@ -134,7 +134,6 @@ class Network final : public HttpServer {
 
   void Post(std::function<void()> work) override { asio::post(context, std::move(work)); }
 
-  // Only the server's thread calls this.
   void SendToStreams(const std::string& text) override {
     const std::set<Shared> receivers = streams;
     for (const Shared& stream : receivers) {

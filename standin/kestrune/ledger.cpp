@@ -17,8 +17,9 @@ void Ledger::NoteEvent(const Event& event, Clock::time_point now) {
   if (std::holds_alternative<Connected>(event)) {
     stateIsKnown = false;
   } else if (const auto* update = std::get_if<StateUpdate>(&event)) {
-    // A game whose state is Unknown or Loading when it connects is assumed to be a new one, with no effects running. If
-    // it is the old one behind a loading screen, the next answer about each effect adds that effect again.
+    // If the first state after a connection is Unknown or Loading, the game is assumed to have restarted and to have no
+    // running effects. If it was only showing a loading screen, the next answer about each effect adds that effect
+    // again.
     if (!stateIsKnown && (update->state == kUnknown || update->state == kLoading)) {
       entries.clear();
     }

@@ -19,15 +19,16 @@ A request contains a code. If the table lists arguments for a code, append one o
 weapon's code may end with an upgrade level: `weapl_dagger_3`.
 
 - A *timed* effect lasts for its duration, pauses while the game can't be played, and is then undone. Without a duration
-  it is applied once and not undone. `stopall` and `clearState` undo all running effects.
-- Every effect is refused (`NotApplied`, "effect could not be applied") while the game is loading or has been ready for
-  less than 2 s, while the player is dead or resting at a grace, and when the bridge can't find the values it needs. The
-  last column lists further reasons.
+  it has no end: only a stop request with its code undoes it. `stopall` and `clearState` undo all running effects that
+  have a duration.
+- Every effect is refused (`NotApplied`, "effect could not be applied") while the game is loading, plays a scene or has
+  been ready for less than 2 s, while the player is dead or resting at a grace, and when the bridge can't find the
+  values it needs. The last column lists further reasons.
 - A code or argument that is not listed is answered with `Failure`, "unknown effect". Only a spawn with an unknown
   argument is refused instead.
-- If two timed effects change the same value, for example `skin_red` and then `skin_blue`, the newer one shows while both
-  run. Each undo restores the last saved value. `skin_blue` saved red when it started, so red comes back when either effect
-  ends.
+- If two timed effects change the same value, for example `skin_red` and then `skin_blue`, the newer one shows while
+  both run. Each undo restores the last saved value. `skin_blue` saved red when it started, so red comes back when
+  either effect ends.
 )";
 
 constexpr std::string_view kTableHead =
@@ -215,7 +216,7 @@ Line HelpOf(const CodeEntry& entry) {
       "  example       send {}{}",
       entry.code, entry.summary, isTimed ? "timed: lasts its duration, in milliseconds of play" : entry.kind, arguments,
       entry.waitsInSafeArea ? "refused" : "applied",
-      entry.refusedWhen.empty() ? "only while loading, dead or resting" : entry.refusedWhen, example,
+      entry.refusedWhen.empty() ? "only while loading, in a scene, dead or resting" : entry.refusedWhen, example,
       isTimed ? " duration=10000" : "");
   return {LineOf(entry).json, text};
 }

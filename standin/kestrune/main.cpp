@@ -63,8 +63,6 @@ std::optional<std::string> ReadTypedLine(LineEditor& editor, Printer& printer) {
   return editor.Line();
 }
 
-// Uses the line editor if standard input is a terminal, standard output is one that supports escape sequences, and JSON
-// is off. Otherwise reads plain lines.
 LineSource ConsoleLines(const Options& options, const Ledger& ledger, Printer& printer) {
   if (options.json || !InputIsTerminal() || !EnableEscapes()) {
     return LinesOf(std::cin);

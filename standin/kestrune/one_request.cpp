@@ -32,9 +32,8 @@ bool HasLoadedOrIsGone(const Event& event) {
          (update != nullptr && update->state != kUnknown && update->state != kLoading);
 }
 
-// Waits until the game has loaded, since effects are refused while it loads. Waits up to `kLimit` for the first state,
-// which `Peer` requests when the bridge connects, and up to `kLimit` more for the game to load. Stops waiting if the
-// connection ends.
+// Waits until the game has loaded, since the bridge refuses effects until then. Stops early if the connection ends or a
+// time limit passes. The first state arrives soon, because `Peer` requests it when the bridge connects.
 void AwaitLoadedGame(Journal& journal, Printer& printer) {
   constexpr std::chrono::milliseconds kLimit{15000};
   const auto isState = [](const Event& event) { return std::holds_alternative<StateUpdate>(event); };

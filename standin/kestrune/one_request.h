@@ -8,9 +8,9 @@
 
 namespace kestrune {
 
-// Waits for the bridge to connect and, unless `options.now` is set, for the game to load. Then sends `options.request`
-// and waits for the answer and, unless `options.once` is set, for the end of a timed effect. All waits except the last
-// have time limits. Returns the exit status.
+// Waits for the bridge to connect and, unless `options.now` is set, for the game to load. Then sends `options.request`.
+// Returns the exit status after the first answer; for a timed effect, after its end unless `options.once` is set. Only
+// the wait for the end has no time limit.
 int SendOneRequest(const Options& options, Peer& peer, Journal& journal, Printer& printer);
 
 }  // namespace kestrune

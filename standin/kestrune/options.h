@@ -20,7 +20,7 @@ struct Options {
   bool timed = false;                  // put the time of day before each line
   bool markdown = false;               // ListCodes: write Markdown
   std::string script{};                // RunScript: the file
-  bool check = false;                  // RunScript: check the file without carrying it out
+  bool check = false;                  // RunScript: check the file without running it
   Request request{.id = 1};            // SendOne
   std::uint32_t connectLimit = 10000;  // SendOne: milliseconds to wait for the bridge to connect
   bool now = false;                    // SendOne: do not wait for the game to load

@@ -19,8 +19,8 @@ namespace kestrune {
 
 class Panel {
  public:
-  // Serves the page on 127.0.0.1 at `port` (for 0 the system picks one) and carries out the lines from `next` until
-  // they end or one is "quit" or "exit". Returns the exit status. Call it once.
+  // Serves the page on 127.0.0.1 at `port` (for 0 the system picks one) and runs the commands from `next` until they
+  // end or one is "quit" or "exit". Returns the exit status. Call it once.
   int Run(std::uint16_t port, Session& consoleSession, Printer& printer, const Session::LineSource& next);
 
   // Sends the event `json` to every open page, and stores it for pages opened later. Any thread.

@@ -22,7 +22,7 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 using boost::system::error_code;
 
-// The bridge's messages are short. A peer that sends this much without a 0 byte is not the bridge.
+// The bridge's messages are short. A client that sends this much without a 0 byte is not the bridge.
 constexpr std::size_t kMaxMessage = std::size_t{1} << 20;
 
 std::string LossReason(const error_code& error) {
@@ -115,7 +115,7 @@ class Network final : public Peer {
     connected = true;
     onEvent(Connected{});
     ReceiveNext(link);
-    // Asks for the state now: unasked, the bridge reports it only when it changes.
+    // Asks for the state now: without a request, the bridge reports it only when it changes.
     SendNow(RequestText({.type = kState}) + '\0');
   }
 
@@ -147,7 +147,7 @@ class Network final : public Peer {
 
   void SendNext(const std::shared_ptr<Link>& to) {
     asio::async_write(to->socket, asio::buffer(to->unsent.front()), [this, to](error_code error, std::size_t) {
-      // A failed send is not reported here: the receive that is under way fails too and reports it.
+      // A failed send is not reported here: the pending receive fails too and reports it.
       if (error || to != link) {
         return;
       }

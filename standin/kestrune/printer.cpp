@@ -92,7 +92,6 @@ void Printer::Publish(const Json& json) {
 }
 
 void Printer::PutLine(std::string_view line) {
-  // Writes the line over the prompt's row, and shows the prompt again below it.
   if (prompt) {
     std::cout << kClearRow << line << '\n' << *prompt << std::flush;
   } else {

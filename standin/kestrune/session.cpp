@@ -27,7 +27,7 @@ struct Session::Command {
   std::size_t maxWords;
   enum Kind { AtOnce, Waits, Ends } kind;
   Outcome (*run)(Session& session, const Arguments& arguments);
-  std::string (*problemOf)(const Words& words) = nullptr;  // checks the words; called only if their number is right
+  std::string (*problemOf)(const Words& words) = nullptr;  // checks the words; called only if the word count is valid
 };
 
 namespace {
@@ -91,7 +91,7 @@ std::span<const Session::Command> Session::Commands() {
       // name         arguments                                               help                                            words
       {"send",       "CODE [duration=MS] [quantity=N] [viewer=NAME] [id=N]", "start an effect",                              1, 5,    Command::AtOnce, [](S& s, const A& a) { return s.SendEffect(a); }, &ProblemOf<ReadSendWords>},
       {"stop",       "ID|CODE",                                              "stop the effect with that id, or the latest with that code", 1, 1, Command::AtOnce, [](S& s, const A& a) { return s.Stop(a); }, &StopProblem},
-      {"stopall",    "",                                                     "stop every effect",                            0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.code = "stopall"}); }},
+      {"stopall",    "",                                                     "stop all effects that have a duration",        0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.code = "stopall"}); }},
       {"running",    "",                                                     "show the running timed effects",               0, 0,    Command::AtOnce, [](S& s, const A&) { return s.ShowRunning(); }},
       {"state",      "",                                                     "ask for the game's state",                     0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.type = kState}); }},
       {"echo",       "",                                                     "check that the bridge answers",                0, 0,    Command::AtOnce, [](S& s, const A&) { return s.Send({.type = kEcho}); }},

@@ -1,4 +1,4 @@
-// Carries out commands from the prompt, a script or the panel.
+// Runs commands from the prompt, a script or the panel.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ inline constexpr int kExitRefused = 1;  // refused, failed, or an expectation no
 inline constexpr int kExitMisused = 2;  // invalid input, port in use, or no bridge for `kestrune send`
 
 // Completes a start request: a timed effect without a duration gets 30 s. Shows a warning if the code looks mistyped or
-// the effect would have no end.
+// lacks its argument, or if the effect would have no end.
 Request ReadyToSend(Request request, Printer& printer);
 
 // Returns the help text: each command with its arguments and what it does.
@@ -41,7 +41,7 @@ class Session {
     std::uint32_t id;     // id of the request that the command sent; 0 if it sent none
   };
 
-  // Carries out one line. Refuses commands that wait (`expect`, `wait`) or end the program (`quit`, `exit`).
+  // Runs one line. Refuses commands that wait (`expect`, `wait`) or end the program (`quit`, `exit`).
   Result Do(std::string_view line);
 
   [[nodiscard]] bool BridgeIsConnected() const { return peer.IsConnected(); }
@@ -49,13 +49,13 @@ class Session {
   // Returns the next line, or nullopt at the end.
   using LineSource = std::function<std::optional<std::string>()>;
 
-  // Carry out lines until they end or one is "quit" or "exit", and return the exit status. `RunConsole` returns the
-  // highest status of any command. `RunScript` stops at the first command that fails and returns that command's status;
-  // `name` is the script's name, for messages.
+  // Run lines until they end or one is "quit" or "exit", and return the exit status. `RunConsole` returns the highest
+  // status of any command. `RunScript` stops at the first command that fails and returns that command's status; `name`
+  // is the script's name, for messages.
   int RunConsole(const LineSource& next);
   int RunScript(const LineSource& next, std::string_view name);
 
-  // Checks a script without carrying it out. Shows what is wrong with each bad line. Returns the exit status.
+  // Checks a script without running it. Shows what is wrong with each bad line. Returns the exit status.
   static int CheckScript(const LineSource& next, std::string_view name, Printer& printer);
 
  private:

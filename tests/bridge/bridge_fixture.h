@@ -56,7 +56,6 @@ class BridgeFixture : public testing::Test {
     log.Take();
   }
 
-  // Connects the app and lets the player settle.
   void Play() {
     Connect();
     Settle();

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Fails on includes in the wrong direction, and on system headers and system #ifs outside the system folders.
+"""Fails on includes in the wrong direction, third-party headers in src/, and system code outside the system folders.
+
+System code is a system header or an #if on the system.
 
     include_direction.py [ROOT]
 

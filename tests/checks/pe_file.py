@@ -30,8 +30,9 @@ ALLOWED = {
         "freeaddrinfo", "getaddrinfo", "send", "setsockopt", "shutdown",
     },
 }
-# Functions that start programs, access other processes or load libraries. LoadLibraryW is allowed: the runtime's random
-# number code imports it, but nothing calls that code. The DLL names in the file are checked instead.
+# Functions that start programs, access other processes, load libraries or create named pipes. LoadLibraryW is allowed:
+# the runtime's random number code imports it, but nothing calls that code. The DLL names in the file are checked
+# instead.
 FORBIDDEN_IN_RUNTIME = re.compile(
     r"CreateProcess|WinExec|^system$|^_w?(spawn|exec|popen|wsystem)|(Read|Write)ProcessMemory|VirtualAllocEx"
     r"|VirtualProtectEx|CreateRemoteThread|QueueUserAPC|CreateToolhelp32|LoadLibrary(A|Ex|Packaged)|LoadModule"

@@ -62,7 +62,7 @@ TEST(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
       echoes += message == echoReply ? 1 : 0;
     }
   }
-  app.close();  // resets connections that were not accepted, so that no send waits for them
+  app.close();  // resets connections that were not accepted, so that no send blocks on them
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The connector's settings, set by the test. Linked in place of support/config.cpp.
+// The connector's settings, set by the test. settings.cpp is linked in place of support/config.cpp.
 #pragma once
 
 #include "support/config.h"

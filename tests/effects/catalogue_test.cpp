@@ -37,8 +37,8 @@ TEST_F(Catalogue, EveryEffectSurvivesAnUnreadablePage) {
 }
 
 TEST_F(Catalogue, EffectsFailWithoutALinkToTheHost) {
-  // These succeed without the link: the pool effects report success even if nothing can be written, and "hidden" only
-  // patches code.
+  // These succeed without the link: "hidden" only patches code, and the others report success even if nothing can be
+  // written.
   const std::set<std::string_view> always = {"nofocus", "allfocus", "nostamina", "allstamina", "hidden"};
   game::forget_link();
   for (const std::string& code : AllCodes()) {

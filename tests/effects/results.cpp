@@ -37,7 +37,7 @@ int draws = 0;
 
 }  // namespace
 
-// Replaces rand. On every system, the calls made by one row of the table return 0, 1, 2 and so on.
+// Replaces rand, which differs between systems. Within a row of the table, the calls return 0, 1, 2 and so on.
 extern "C" int FakeRand() noexcept __asm__("__wrap_rand");
 extern "C" int FakeRand() noexcept {
   return draws++;

@@ -1,4 +1,4 @@
-"""A headless Chromium, driven through its driver's HTTP interface."""
+"""A headless Chromium, driven through chromedriver's HTTP interface."""
 
 import contextlib
 import json

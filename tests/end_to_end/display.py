@@ -26,7 +26,7 @@ class Picture:
         return Picture([row[x:x + width] for row in self.rows[y:y + height]])
 
     def bounds(self, colour):
-        """Returns x, y, width and height of the rectangle around all pixels of this colour, or None without any."""
+        """Returns the x, y, width and height of the box around the pixels of this colour, or None without any."""
         lines = [y for y, row in enumerate(self.rows) if colour in row]
         if not lines:
             return None
@@ -38,7 +38,7 @@ class Picture:
 class Display:
     def __init__(self):
         read_end, write_end = os.pipe()
-        # -terminate: the server exits when its last program disconnects, even if the test is killed.
+        # -terminate: the server exits when its last client disconnects, even if the test is killed.
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp",
              "-terminate"], pass_fds=[write_end], stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -126,7 +126,7 @@ class Wire(AppTest):
             for event, fields in zip(self.app.events[known:], expected, strict=True):
                 self.assertRegex(event["at"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
                 self.assertEqual(event, fields | {"at": event["at"]})
-        # An unmet expectation lists the messages that came instead. They are all there once a later one is.
+        # An unmet expectation lists the last five messages. `expect id=7` first waits until all of them have arrived.
         self.bridge.send(b'{"id":7,"status":0}\0')
         self.app.write_line("running\nexpect id=7\nexpect id=3 within=1")
         self.assertEqual(self.app.take(PATIENCE, event="unmet")["came"], expected[1:])
@@ -178,7 +178,7 @@ class AtATerminal(AppTest):
         bridge.send(b'{"id":1, "status":3,"message":"not now"}\0{"id":1, "status":0,"timeRemaining":60000}\0')
         self.play(terminal, (b"", b"\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m"), (b"", b"kestrune> half"),
                   (b"", b"60.0 s left"), (b"\x0c", b"\x1b[H\x1b[2J\r\x1b[Kkestrune> half"),
-                  # Between two prompts the terminal itself handles the keys.
+                  # Waits for the next prompt before Ctrl-D: between prompts, the terminal itself handles the keys.
                   (b"\x03stop \t\r", b"sent 1 (giant): stop"), (b"", b"kestrune> "), (b"\x04", b"\n"))
         self.assertEqual(history.read_bytes(), b"old\n" * 498 + b"send giant duration=5\nstop giant \n")
         self.play(self.start_terminal(), (b"", b"kestrune> "), (b"\x1b[A", b"stop giant"),

@@ -124,7 +124,7 @@ class Link:
 
     def held(self):
         """Returns the number of threads and descriptors of the host's process, and its memory in KiB. Under
-        AddressSanitizer the memory counts as 0: it keeps freed memory, which would look like growth."""
+        AddressSanitizer the memory counts as 0, since freed memory that the sanitizer keeps would look like growth."""
         process = pathlib.Path(f"/proc/{self.host.process.pid}")
         memory = int(re.search(r"VmRSS:\s+(\d+)", (process / "status").read_text())[1])
         if "libasan" in (process / "maps").read_text():

@@ -12,8 +12,8 @@ WRITING_ACCESS = 0x5001_0116  # any of these bits: write, append, delete
 
 class Security(StageTest):
     def trace_session(self):
-        """Plays a session: a start with settings and an older log, several effects, a lost connection, a new one, the
-        end. Returns the trace since the library was loaded."""
+        """Plays a session that starts with an older log and reconnects once. Returns the trace since the library was
+        loaded."""
         self.stage.settings.write_text("PackName=Mine")
         self.stage.log.touch()
         app, host = self.start_both("--still", env={"WINEDEBUG": "+winsock,+file"})

@@ -1,6 +1,5 @@
-// A host that loads and unloads the bridge library many times, on several threads at once. Some of them then wait
-// for the loader while another runs the library's load notification. Prints "ok" when done, and exits when its input
-// ends:
+// A host that loads and unloads the bridge library many times, on several threads at once. While one thread runs the
+// library's load notification, others wait for the loader lock. Prints "ok" when done, and exits when its input ends:
 //
 //   unloading_host LIBRARY
 #include <iostream>

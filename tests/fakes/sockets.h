@@ -1,5 +1,5 @@
-// Sockets in memory. The bridge and the app are on one thread, so no call ever waits. Test programs
-// link this library before `platform`, so that it replaces the platform layer's sockets.
+// In-memory sockets. The bridge and the app run on one thread, so no call blocks. Test programs link this library
+// before `platform` to replace the platform layer's sockets.
 #pragma once
 
 #include <functional>
@@ -51,8 +51,8 @@ inline void AnswerConnects(platform::ConnectOutcome outcome) {
 inline std::string LastAddress() {
   return lastAddress;
 }
-// Returns the newest connection. Throws std::runtime_error if no connection was made or it was returned before. Not
-// inline: a call to it makes the linker use this library's sockets.
+// Returns the newest connection. Throws std::runtime_error if none was made since the last call or Reset. Not inline: a
+// call makes the linker use this library's sockets.
 std::shared_ptr<Peer> TakePeer();
 
 }  // namespace fake_sockets

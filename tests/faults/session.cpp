@@ -189,7 +189,7 @@ class Session {
     Pass();
   }
 
-  // Sends one message in two pieces, the last of which also contains a second message. Then sends two whole messages.
+  // Sends a message in two pieces. The second piece also contains another message. Then sends two whole messages.
   void InPieces() {
     app.Poll();
     if (!app.IsConnected()) {
@@ -200,7 +200,7 @@ class Session {
     threads::RunUntilStill();
     app.Send(std::string("}") + '\0' + R"({"id":17,"type":240})");
     threads::RunUntilStill();
-    // A complete object is a message even without a 0 byte. When one can't be allocated, the next must still arrive.
+    // A complete object is a message even without a 0 byte. If one can't be allocated, the next must still arrive.
     for (const std::uint32_t id : {18U, 19U}) {
       asked[id] = app.Connections();
       app.Send("{\"id\":" + std::to_string(id) + R"(,"type":240,"padding":"more than fits a small text"})");
@@ -273,7 +273,7 @@ class Session {
     }
   }
 
-  // Checks that the failures that have a log line of their own are logged.
+  // Checks that a failed thread start or receive is logged.
   void CheckReason() {
     const bool worker = LogHas("[ERROR] start-up: the worker thread can't be started");
     const bool task = LogHas("Connect error: Resource temporarily unavailable");

@@ -82,7 +82,7 @@ void operator delete(void* memory, std::size_t) noexcept {
 }
 
 #define SYSTEM_CALL extern "C" [[gnu::visibility("default")]]
-// Replaces a system call with one that, if it must fail, sets errno to `error` and returns -1.
+// Replaces the system call `name`. A call that must fail sets errno to `error` and returns -1.
 #define FALLIBLE_CALL(kind, error, result, name, parameters, arguments) \
   SYSTEM_CALL result name parameters {                                  \
     static const auto next = Next<result parameters>(#name);            \
@@ -155,7 +155,7 @@ SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
   return result;
 }
 
-// Never waits, because all tasks run on one thread.
+// Never blocks, because all tasks run on one thread.
 SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
   static const auto next = Next<ssize_t(int, void*, std::size_t, int)>("recv");
   const ssize_t received =

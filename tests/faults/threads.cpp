@@ -20,7 +20,6 @@ using one_thread::Task;
 std::vector<std::shared_ptr<Task>> tasks;
 bool hasWorker = false;
 
-// Runs one step of the task. Returns false if the task has ended.
 bool Step(Task& task) {
   calls::isTheBridge = true;
   bool isLiving = false;

@@ -42,13 +42,11 @@ std::string SummaryLine(const HostGlobals& found) {
 
 class GameLink : public LinkedHost {
  protected:
-  // Forgets the link, and makes one attempt to establish it again.
   bool InitAfresh() {
     game::forget_link();
     return game::init();
   }
 
-  // Makes the byte at `offset`, a fixed offset of the host's older build, readable or unreadable.
   void SetReadable(HostAddress offset, bool readable) const {
     using platform::Protection;
     platform::NativeProtection previous;
@@ -59,7 +57,7 @@ class GameLink : public LinkedHost {
   const HostGlobals all = game::host_globals();
 };
 
-// The displacement of a call changes with every build, so no signature may contain it.
+// A call's displacement changes with every build, so signatures must mask it.
 TEST(Signatures, MaskTheDisplacementsOfCalls) {
   // Pointers, because other tests' searches could find copies of the signatures in this program's memory.
   std::vector<const game::Signature*> signatures = {&game::kItemFunction.signature, &game::kItemReference.signature,

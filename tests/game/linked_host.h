@@ -28,7 +28,6 @@ class LinkedHost : public testing::Test {
     log.Take();
   }
 
-  // Forgets the link and establishes it again.
   static void Relink() {
     game::forget_link();
     EXPECT_TRUE(game::init());

@@ -53,7 +53,7 @@ TEST(GuardedCall, IsTrueOnlyWhenTheFunctionReturned) {
   }
 }
 
-// Results of the guarded accesses that are made inside a guarded call.
+// Results of the guarded accesses made inside a guarded call.
 std::vector<bool> inner;
 
 HOST_FUNCTION void NestAndReturn() {

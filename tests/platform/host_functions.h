@@ -18,6 +18,6 @@ HOST_FUNCTION void KeepNothingAndReturn();
 // Overwrites the preserved registers, the control words and the direction flag, then faults.
 HOST_FUNCTION void KeepNothingAndFault();
 
-// Sets every register that a called function must preserve to a known value, and calls `function` with GuardedCall.
-// Returns the changed bits of all these registers ORed together; 0 if all were preserved.
+// Calls `function` with GuardedCall. Returns the changed bits of all registers that a callee must preserve, ORed
+// together: 0 if none changed. Checks only the lower half of each xmm register.
 HOST_FUNCTION std::uint64_t ChangedRegisters(std::uintptr_t function);

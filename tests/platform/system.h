@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 
 // A run of new pages: readable, writable and zeroed. Nothing else is mapped into a removed page. If pages can't be
-// mapped or SetProtection fails, the program aborts. Each page may be used by one thread at a time.
+// mapped or SetProtection fails, the program aborts. Only one thread at a time may change a page.
 class Pages {
  public:
   explicit Pages(std::size_t pages);
@@ -38,7 +38,6 @@ class Pages {
   std::size_t count;
 };
 
-// Returns `address` as a pointer.
 inline void* PointerTo(std::uintptr_t address) {
   return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): the purpose of the function
 }

@@ -1,4 +1,4 @@
-// Builds a host's file: a small 64-bit Windows executable that contains every signature once.
+// Builds a host file: a small 64-bit Windows executable that contains every signature once.
 #pragma once
 
 #include <algorithm>

@@ -150,7 +150,7 @@ class BridgeRules {
     return !Settles(now) ? kLoading : player.isResting ? kResting : player.isSafe ? kSafeArea : kReady;
   }
 
-  // Returns whether a ready player has been ready for 2 s. The 2 s start now unless they have already started.
+  // Returns true once a player has been ready for 2 s, counted from the first call after the player became ready.
   bool Settles(std::int64_t now) {
     if (!readySince) {
       readySince = now;

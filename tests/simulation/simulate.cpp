@@ -296,7 +296,7 @@ class History {
     ExpectAttempt(attempts);
   }
 
-  // The receive task may queue a request that arrives right after an answer, before the worker continues.
+  // Makes a request arrive right after a send. The receive task may queue it before the worker continues the pass.
   void ArriveDuringPass() {
     const Message message = MakeMessage(random, lastIds);
     if (!tail.empty() || message.kind != Message::Kind::StartOrStop) {

@@ -19,7 +19,7 @@ namespace sigcheck {
 struct Location {
   std::uint32_t rva = 0;
   std::optional<std::uint32_t> fileOffset;  // empty: not stored in the file
-  std::optional<std::int64_t> leadsTo;      // an RVA, maybe outside the image; empty: the displacement is outside it
+  std::optional<std::int64_t> leadsTo;      // an RVA, maybe outside the image; empty: the displacement can't be read
   std::string section;                      // name of the section that contains `leadsTo`; empty: none
   bool midFunction = false;                 // `leadsTo` is inside a function, but not at its first byte
   bool plausible = false;                   // true: `leadsTo` fits the expected Target
@@ -38,8 +38,8 @@ struct Candidate {
 };
 
 enum class Verdict {
-  Found,      // found once, and leads to a plausible position
-  Misplaced,  // found once, but leads to an implausible position
+  Found,      // found once, and leads to a plausible address
+  Misplaced,  // found once, but leads to an implausible address
   Ambiguous,  // found more than once; the bridge uses the first match
   Missing,
 };
@@ -62,7 +62,7 @@ struct SignatureResult {
 // signatures ("tga").
 struct ItemResult {
   bool legacy = false;  // true: the bridge uses the fixed offsets
-  bool holds = false;   // true: the variant in use was found and leads to plausible positions
+  bool holds = false;   // true: the variant in use was found and leads to plausible addresses
   Location legacyFunction;
   Location legacyReference;
 };

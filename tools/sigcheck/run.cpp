@@ -30,9 +30,9 @@ constexpr char kDescription[] =
     "differ, and the signature with those bytes.\n";
 
 constexpr char kFooter[] =
-    "Exit status: 0 everything is found exactly once and leads to a plausible address (of the item grant's two\n"
-    "variants, the one that the bridge would take; of two builds, in the new one), 1 something is not, 2 a file can't\n"
-    "be used or the arguments are not understood.\n"
+    "Exit status: 0 if every signature is found exactly once and leads to a plausible address (of the item\n"
+    "grant's two variants, only the one that the bridge would use counts; of two builds, the new one), 1 if not,\n"
+    "2 if a file can't be used or the arguments are invalid.\n"
     "\n"
     "The JSON object (of two builds: an object with these as \"old\" and \"new\"); every number is an integer:\n"
     "  file              as given\n"

@@ -19,7 +19,7 @@ constexpr int kHeight = 48;
 constexpr UINT_PTR kTimer = 1;
 constexpr UINT kTimerMilliseconds = 250;
 
-// Smaller windows are not the game's main window, only splash screens and the like.
+// Smaller windows are splash screens and the like, not the game's main window.
 constexpr int kMinGameWidth = 320;
 constexpr int kMinGameHeight = 240;
 
@@ -38,7 +38,6 @@ struct WindowSearch {
   HWND found;
 };
 
-// EnumWindows calls this for each window. `parameter` is the address of a WindowSearch.
 BOOL CALLBACK FindGameWindow(HWND window, LPARAM parameter) noexcept {
   auto& search = *reinterpret_cast<WindowSearch*>(parameter);
   DWORD process = 0;
@@ -99,7 +98,7 @@ LRESULT CALLBACK OverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       return 0;
     case WM_CLOSE:
-      return 0;  // a request to end the process goes to every window; only the game obeys it
+      return 0;  // ignored: a request to end the process goes to every window, and only the game should obey it
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }

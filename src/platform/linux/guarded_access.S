@@ -1,4 +1,4 @@
-// The copy routine. The fault handler recognises a fault in it by the address, and continues at the landing.
+// The copy routine. After a fault at an instruction in this routine, the fault handler continues at the landing.
         .intel_syntax noprefix
         .text
 
@@ -9,7 +9,7 @@
         .p2align 4
 bridge_guarded_copy:
         .cfi_startproc
-        // Moves the arguments to the Windows argument registers. The body is the same on both systems and uses those.
+        // The body is shared with Windows and expects the arguments in the registers that Windows uses.
         mov     rcx, rdi
         mov     r8, rdx
         mov     rdx, rsi

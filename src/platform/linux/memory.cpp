@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-// The first address that a process can't map. The page that starts here always stays free.
+// The first address that a process can't map.
 constexpr std::uintptr_t kUserRangeEnd = 0x7FFF'FFFF'F000;
 
 struct Mapping {
@@ -31,8 +31,8 @@ bool IsMapped(std::uintptr_t address) noexcept {
   return mincore(At(PageOf(address)), kPageSize, &inMemory) == 0;
 }
 
-// Finds the first mapping that ends above `address` in the system's list, which is sorted by address. Without such a
-// mapping, `mapping` is empty and at the end of the user range. False if the list can't be read.
+// Finds the first mapping that ends above `address` in the system's list, which is sorted by address. If there is
+// none, `mapping` is empty and at the end of the user range. False if the list can't be read.
 bool FindListedMapping(std::uintptr_t address, Mapping& mapping) noexcept {
   std::FILE* const list = std::fopen("/proc/self/maps", "re");
   if (list == nullptr) {
@@ -79,7 +79,7 @@ bool AreMapped(std::uintptr_t begin, std::uintptr_t end, NativeProtection& prote
   return true;
 }
 
-// Stores in `begin` and `end` the page range that contains the `size` bytes at `address`. False if `size` is 0 or the
+// Sets `begin` and `end` to the page range that contains the `size` bytes at `address`. False if `size` is 0 or the
 // bytes extend beyond the user range.
 bool PagesOf(std::uintptr_t address, std::size_t size, std::uintptr_t& begin, std::uintptr_t& end) noexcept {
   if (size == 0 || address >= kUserRangeEnd || size > kUserRangeEnd - address) {

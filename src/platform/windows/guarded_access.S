@@ -29,9 +29,9 @@ copy_landing:
         .seh_endproc
 
 // bool bridge_guarded_call(std::uintptr_t function, const std::uint64_t* arguments, DWORD* exceptionCode)
-// A function that faults does not restore its caller's registers, so this frame saves them. From rsp up it contains:
-// room for the function's register arguments, the control words of SSE and x87, the argument exceptionCode, xmm6 to
-// xmm15 and the general registers.
+// A function that faults does not restore its caller's registers, so this frame saves them. From rsp up, the frame
+// contains the function's shadow space, the control words of SSE and x87, the argument exceptionCode, xmm6 to xmm15 and
+// the general registers.
         .set    kControlWords, 32
         .set    kExceptionCode, kControlWords + 8
         .set    kVectors, kControlWords + 16

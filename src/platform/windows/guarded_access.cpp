@@ -1,5 +1,5 @@
-// Guarded copies and calls, built on structured exceptions. The routines in guarded_access.S have scopes that catch
-// every exception that no inner frame handles. docs/decisions/0001 lists the faults that can't be survived.
+// Guarded copies and calls, built on structured exceptions. The scopes in guarded_access.S catch every exception that
+// no inner frame handles. docs/decisions/0001 lists the faults that can't be survived.
 #include <malloc.h>
 #include <windows.h>
 
@@ -16,7 +16,7 @@ extern const IMAGE_DOS_HEADER __ImageBase;
 namespace platform {
 namespace {
 
-// Stack reserved for handling an exception, in bytes. Has room for a copy of all registers of current processors.
+// Bytes of stack reserved for handling an exception: enough for a copy of all registers of current processors.
 constexpr ULONG kHandlingStackBytes = 64 << 10;
 
 bool IsOwnCode(const void* instruction) noexcept {
@@ -25,8 +25,8 @@ bool IsOwnCode(const void* instruction) noexcept {
   return image == reinterpret_cast<DWORD64>(&__ImageBase);
 }
 
-// A guard page loses its guard when it is touched. If it is at the end of a host thread's stack, that stack could no
-// longer grow.
+// Touching a guard page removes its guard. If the page is the end of a host thread's stack, that stack can't grow until
+// the guard is back.
 void PutBackGuard(const void* page) noexcept {
   MEMORY_BASIC_INFORMATION pages;
   DWORD previous = 0;
@@ -37,8 +37,8 @@ void PutBackGuard(const void* page) noexcept {
 
 }  // namespace
 
-// The exception filter of the scopes in guarded_access.S. It catches every exception. A guard page that the copy or the
-// signature search touched gets its guard back. A guard page that a host function touched does not.
+// The exception filter of the scopes in guarded_access.S: catches every exception. If this library's own code (the copy
+// or the signature search) touched a guard page, it also restores the guard.
 extern "C" LONG bridge_take_exception(const EXCEPTION_POINTERS* exception, void* /*frame*/) noexcept {
   const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
   if (record.ExceptionCode == EXCEPTION_GUARD_PAGE && record.NumberParameters >= 2 &&

@@ -12,7 +12,7 @@ const PathView kPathSeparators = L"\\/";
 
 namespace {
 
-// Returns the file of `module`, or the process's executable if `module` is null. Empty on failure.
+// Returns the path of `module`'s file, or of the process's executable if `module` is null. Empty on failure.
 Path ModuleFile(HMODULE module) noexcept {
   try {
     constexpr DWORD kMaxUnits = 32768;  // the longest path that Windows supports, with its NUL

@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 // The object that a SocketHandle refers to. A shutdown wakes a receiving thread through a separate event, because
-// CancelIoEx misses a receive that is only about to start.
+// CancelIoEx misses a receive that has not started yet.
 struct Connection {
   SOCKET socket = INVALID_SOCKET;
   HANDLE received = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set when the pending receive ends
@@ -38,7 +38,7 @@ Connection& ConnectionOf(SocketHandle socket) noexcept {
   return *reinterpret_cast<Connection*>(socket);
 }
 
-// Converts a size to an int, the type that send takes. A larger size becomes the largest int.
+// Converts a size to an int, the type that send takes. Clamps it to the largest int.
 int CountOf(std::size_t size) noexcept {
   return static_cast<int>(std::min<std::size_t>(size, std::numeric_limits<int>::max()));
 }

@@ -110,7 +110,7 @@ function choose(entry, {reveal = false} = {}) {
   check();
 }
 
-// Hides or shows a field. A hidden field is disabled, so that it is not part of the form.
+// A hidden field is also disabled, so that `check` ignores it.
 function show(id, isShown) {
   element(id).hidden = !isShown;
   element(id).querySelector('input, select').disabled = !isShown;

@@ -1,8 +1,8 @@
-// The connection to the program that serves this page.
+// The connection to kestrune, which serves this page.
 
-// Listens to the program's events: first the stored ones, then new ones. Calls `begin` before the stored events,
-// `entry` for each event, `live` after the stored events, and `lost` when the connection is lost. The browser then
-// reconnects automatically, and the program sends the stored events again.
+// Listens to kestrune's events: first the stored ones, then new ones. Calls `begin` before the stored events, `entry`
+// for each event, `live` after the stored events, and `lost` when the connection is lost. The browser then reconnects
+// automatically, and kestrune sends the stored events again.
 export function listen({begin, entry, live, lost}) {
   const source = new EventSource('/events');
   source.addEventListener('begin', begin);
@@ -11,7 +11,7 @@ export function listen({begin, entry, live, lost}) {
   source.addEventListener('error', lost);
 }
 
-// Carries out a line as if it were typed at the prompt. Returns the problem, or an empty string on success.
+// Runs `line` as a command. Returns the problem, or an empty string on success.
 export async function command(line) {
   try {
     const reply = await fetch('/command', {

@@ -94,7 +94,6 @@ function lineOf(entry) {
   return ['send', quoted(entry.code), ...options.map((key) => `${key}=${quoted(String(entry[key]))}`)].join(' ');
 }
 
-// Returns the details of an open message: its JSON and its buttons.
 function detailsOf(entry) {
   const text = JSON.stringify(entry);
   const copy = make('button', '', 'Copy');

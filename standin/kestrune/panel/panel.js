@@ -13,7 +13,7 @@ const isTimed = (code) => timedCodes.has(code.split('_')[0]);
 
 let model = newModel(isTimed);
 let isLive = false;      // true once the stored events have arrived, until the connection to kestrune is lost
-let clockAhead = 0;      // milliseconds by which the program's clock is ahead of this page's
+let clockAhead = 0;      // milliseconds by which kestrune's clock is ahead of this page's
 let isMoving = false;    // true while the bars are redrawn every frame
 
 function setLamp(lamp, text, kind) {

@@ -54,7 +54,7 @@ function drawBar(bar, effect, {connected, now, dismiss}) {
   bar.item.classList.toggle('away', !connected);
 }
 
-// `now` is the time by the program's clock, in milliseconds. `dismiss` removes a lost effect by its id.
+// `now` is the time by kestrune's clock, in milliseconds. `dismiss` removes a lost effect by its id.
 export function drawRunning(model, now, dismiss) {
   for (const [id, bar] of bars) {
     if (!model.running.has(id)) {
