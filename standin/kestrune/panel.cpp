@@ -11,7 +11,7 @@
 namespace kestrune {
 namespace {
 
-constexpr std::size_t kMaxKept = 5000;
+constexpr std::size_t kMaxKeptMessages = 5000;
 
 std::string EventText(std::string_view name, std::string_view data) {
   return fmt::format("event: {}\ndata: {}\n\n", name, data);
@@ -80,7 +80,7 @@ void Panel::Publish(const Json& json) {
   server->Post([this, event = EventText("told", JsonText(entry))]() mutable {
     server->SendToStreams(event);
     events.push_back(std::move(event));
-    if (events.size() > kMaxKept) {
+    if (events.size() > kMaxKeptMessages) {
       events.pop_front();
     }
   });
