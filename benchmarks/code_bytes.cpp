@@ -28,7 +28,7 @@ T ReadAt(std::ifstream& file, std::uint64_t offset) {
   return value;
 }
 
-// The largest executable segment of a 64-bit ELF file; empty for any other file.
+// Returns the largest executable segment of a 64-bit ELF file, or an empty one for any other file.
 CodeSegment LargestCodeSegment(const fs::path& path) {
   constexpr std::uint32_t kLoaded = 1;
   constexpr std::uint32_t kExecutable = 1;

@@ -5,6 +5,6 @@
 #include <filesystem>
 #include <span>
 
-// Fills `bytes` with the largest code segment in the files of the system's libraries and GCC, repeated if it is too
-// short. Returns the path of that file. Exits with a message if no file has code.
+// Finds the largest code segment in the system's libraries and GCC's files. Fills `bytes` with it, repeated if it is
+// too short. Returns the path of the segment's file. Exits with a message if no file has code.
 std::filesystem::path FillWithCode(std::span<std::uint8_t> bytes);

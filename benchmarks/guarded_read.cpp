@@ -17,8 +17,8 @@ using game::HostAddress;
 
 constexpr int kReads = 1'000'000;  // per round
 
-// Each element points to the next, as in the host's pointer chains. The last one points to the first. Fits in the L1
-// cache.
+// Each element points to the next, as in the host's pointer chains. The last one points to the first. The array fits in
+// the L1 cache.
 std::array<HostAddress, 64> ring;
 
 HostAddress AddressOf(std::size_t index) {

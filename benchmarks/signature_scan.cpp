@@ -147,7 +147,7 @@ void Scan(benchmark::State& state, const Signature& signature) {
 }
 
 void Init(benchmark::State& state) {
-  // If this page were readable, `game::init` would use fixed addresses and ignore the item signatures.
+  // If this page were readable, `game::init` would use the fixed offsets and ignore the item signatures.
   constexpr std::size_t kLegacyPage = game::kLegacyItemReference / kPageSize * kPageSize;
   Protect(kLegacyPage, kPageSize, Protection::NoAccess);
   for (auto iteration : state) {
@@ -161,8 +161,7 @@ void Init(benchmark::State& state) {
   CountCode(state);
 }
 
-// Searches for all signatures in one scan, as `game::init` does, but with the given loops. `game::init` itself uses the
-// fastest ones.
+// Searches for all signatures in one pass, as `game::init` does, but with `loops` instead of the fastest loops.
 void FindAll(benchmark::State& state, const std::vector<Signature>& signatures, const scan::CandidateLoops& loops) {
   std::vector<scan::Target> targets;
   for (const Signature& signature : signatures) {

@@ -1,5 +1,5 @@
 // Measures the worker's pass with effects running and characters nearby, and with many requests waiting. The bridge is
-// linked to an in-memory host and connected over loopback, the player has settled, and the log is on disk.
+// linked to an in-memory host and connected over loopback. The player has been ready for 2 s. The log is on disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

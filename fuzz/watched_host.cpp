@@ -75,8 +75,8 @@ void WatchedHost::Reset() {
   fake_clock::Advance(1000);
 }
 
-// Copying all 2 MiB of flags takes longer than running most inputs. If only named flags can have changed, restores only
-// the first page of flags, which contains them.
+// Restores the host's objects. The flags after the first page are restored only if they may have changed, since copying
+// all 2 MiB of flags takes longer than running most inputs. The first page contains every flag with a name.
 void WatchedHost::RestoreBytes() {
   constexpr std::size_t kPage = 4096;
   std::byte* const now = host.world.Bytes().data();

@@ -181,7 +181,7 @@ class Story:
         self.show("hp", "scale", "speed")
 
     def giant_grows_and_shrinks(self):
-        """giant grows the player for 4 s and shrinks it back"""
+        """The effect giant doubles the player's size for 4 s"""
         self.value("scale", "1", "1", "1")
         number = self.send("giant", duration=4000, viewer="Ann")
         self.answer(number, "Success", timeRemaining=4000)
@@ -190,7 +190,7 @@ class Story:
         self.value("scale", "1", "1", "1")
 
     def fast_pauses_while_loading(self):
-        """fast pauses on a loading screen, resumes and finishes"""
+        """The effect fast pauses on a loading screen, resumes and finishes"""
         number = self.send("fast", duration=4000, viewer="Ben")
         self.answer(number, "Success", timeRemaining=4000)
         self.value("speed", "2")
@@ -207,7 +207,7 @@ class Story:
         self.value("speed", "1")
 
     def safe_area_refuses_some(self):
-        """A safe area refuses some effects and allows the rest"""
+        """In a safe area, some effects are refused and others are accepted"""
         self.order(f"speffects {SAFE_AREA_EFFECT}", "the player enters a safe area")
         self.state("SafeArea")
         self.refused("hidden")
@@ -219,7 +219,7 @@ class Story:
         self.state("Ready")
 
     def resting_refuses_everything(self):
-        """Resting at a grace refuses everything"""
+        """No effect is accepted while the player rests at a grace"""
         self.order(f"set animation {RESTING_ANIMATION}", "the player sits down")
         self.state("Resting")
         self.refused("giant")
@@ -228,7 +228,7 @@ class Story:
         self.state("Ready")
 
     def stopall_undoes_everything(self):
-        """stopall undoes everything that runs"""
+        """The code stopall undoes all running effects"""
         running = [self.send(code, duration=60000) for code in ("giant", "nogravity", "invis")]
         for number in running:
             self.answer(number, "Success", timeRemaining=60000)
@@ -243,7 +243,7 @@ class Story:
         self.bit("draw_flag", DRAWN_BIT, True)
 
     def camera_moves_away(self):
-        """camfar moves the camera away and brings it back"""
+        """The effect camfar moves the camera away and brings it back"""
         self.value("camera_distance", "3.8")
         number = self.send("camfar", duration=1500, viewer="Cleo")
         self.answer(number, "Success", timeRemaining=1500)
@@ -252,7 +252,7 @@ class Story:
         self.value("camera_distance", "3.8")
 
     def enemy_appears(self):
-        """A rat appears, and its companions after it"""
+        """A rat appears, followed by its companions"""
         number = self.send("spawn_rat", viewer="Dan")
         self.answer(number, "Success")
         self.reports("spawns", 1 + RAT_COMPANIONS, lambda spawn: f"a character of id {spawn.split(':')[0]} appears")
@@ -268,18 +268,18 @@ class Story:
         self.state("Ready", 15)
 
     def refusal_has_a_reason(self):
-        """An effect that would change nothing is refused, with a reason"""
+        """An effect that would change nothing is refused, and the app's list says why"""
         self.show("hp", "max_hp")
         self.refused("heals")
         reason = self.codes()["heals"]["refusedWhen"]
         self.screen.say("app", f"heals is refused when: {reason}")
 
     def unknown_code_fails(self):
-        """An unknown code is answered Failure"""
+        """An unknown code is answered with Failure"""
         self.answer(self.send("teapot"), "Failure", message="unknown effect")
 
     def app_goes_and_comes_back(self):
-        """The app ends and starts again; the bridge continues and connects again"""
+        """The app restarts, and the bridge reconnects"""
         number = self.send("slow", duration=1500)
         self.answer(number, "Success", timeRemaining=1500)
         self.value("speed", "0.5")

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes performance.md and its plots from the output of the benchmark programs: write_performance.py MEASURED DOCS
+"""Writes DOCS/performance.md and its plots from the benchmark programs' output: write_performance.py MEASURED DOCS
 
-For each benchmarks/NAME.json with a MEASURED/NAME.measured.json, writes a table of its ratios with their targets, a
-table of the times, and a plot. Fields of NAME.json:
+For each benchmarks/NAME.json with a MEASURED/NAME.measured.json, writes a table of ratios with their targets, a table
+of times and a plot. Fields of NAME.json:
   title, about  what is measured and how to read it (Markdown)
   plot          the benchmarks to show as bars, in this order
   ratios        a list of objects:
@@ -10,7 +10,7 @@ table of the times, and a plot. Fields of NAME.json:
     times, over        two benchmarks; the first's time is divided by the second's
     over_in            the other program that has the second benchmark (optional)
     over_milliseconds  a fixed time to divide by, instead of over
-    times_are_for      the number of items in the first time, which is divided by it (optional)
+    times_are_for      the number of items that the first time covers; the time is divided by it (optional)
     at_least, at_most  the target: one of the two
 If the program measures sizes and counts instead of times, NAME.json has title, about and:
   weight        the text for each measured number
@@ -61,7 +61,7 @@ def readable_time(nanoseconds):
 
 
 def figure_of(ratio, name, programs):
-    """The ratio's figure for the program `name`; None if one of its times was not measured."""
+    """Returns the value of `ratio` for the program `name`, or None if one of the times was not measured."""
     time = programs[name].times.get(ratio["times"])
     if "over_milliseconds" in ratio:
         over = ratio["over_milliseconds"] * 1e6

@@ -1,4 +1,4 @@
-"""Controls kestrune, the stand-in app, through its JSON lines."""
+"""Controls kestrune, the stand-in app: sends commands to its prompt and reads its JSON output."""
 
 import json
 

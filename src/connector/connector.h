@@ -14,9 +14,8 @@
 #include "connector/message_stream.h"
 #include "connector/stream_socket.h"
 
-// Connects to 127.0.0.1, receives requests on a separate task and queues them for the worker, sends answers, times out
-// start requests after 15 s, and reconnects when the link is lost. Never destroyed: its tasks run until the process
-// ends.
+// Connects to 127.0.0.1 and reconnects when the link is lost. Its tasks receive requests, queue them for the worker and
+// time out start requests after 15 s. Never destroyed: its tasks may run until the process ends.
 class Connector {
  public:
   // Initialises the socket library and sets the start time for ElapsedMs. Does not connect yet.
@@ -79,8 +78,8 @@ class Connector {
   // Starts a task that repeats `step`, unless one is running. Called with `connectionLock` held. Returns the previous
   // task's future, which must be destroyed after the lock is released.
   std::future<void> StartTask(std::future<void>& task, bool& running, bool (Connector::*step)());
-  // Starts a thread that repeats `step`. Called with `connectionLock` held. After a failure, the next connect attempt
-  // waits 2 s.
+  // Starts a thread that calls `step` until it returns false. Called with `connectionLock` held. Throws if the thread
+  // can't be started; the next connect attempt then waits 2 s.
   std::future<void> Launch(std::function<bool()> step);
   // Closes `connection` and logs `reason`, but only if it is still the current connection.
   void Disconnect(const std::shared_ptr<StreamSocket>& connection, const char* reason);
@@ -122,8 +121,8 @@ class Connector {
 
   const std::int64_t startTime;  // steady nanoseconds
 
-  // Guarded by `connectionLock`. While it is held, no other lock is taken and no future is destroyed: destroying
-  // one waits for its thread. `receiving` and `timerRunning` are set at launch, so a task that has not begun does not
+  // Guarded by `connectionLock`. While it is held, no other lock is taken and no future is destroyed: destroying one
+  // waits for its thread. `receiving` and `timerRunning` are set at launch, so a task that is about to start does not
   // look stopped.
   mutable std::mutex connectionLock;
   std::shared_ptr<StreamSocket> socket;  // null when there is no connection

@@ -9,7 +9,7 @@
 // Escapes quote, backslash, LF, CR and TAB in `text`. Copies all other bytes.
 std::string JsonEscape(std::string_view text);
 
-// The "message" key is left out when `message` is empty.
+// `status` is an EffectStatus number. Leaves out the "message" key if `message` is empty.
 std::string ResponseText(std::uint32_t id, std::int32_t status, std::string_view message);
 
 // Like ResponseText, with the remaining time in milliseconds.

@@ -87,7 +87,7 @@ std::shared_ptr<StreamSocket> Connector::ConnectionToReceive() {
 }
 
 const char* Connector::ReceiveFrom(StreamSocket& connection) {
-  std::array<char, 8192> buffer;  // left uninitialised: zeroing it would take longer than reading a message
+  std::array<char, 8192> buffer;  // left uninitialised: only received bytes are read
   const platform::Received received = connection.Receive(buffer.data(), buffer.size());
   switch (received.outcome) {
     case platform::ReceiveOutcome::Bytes:
@@ -148,7 +148,8 @@ void Connector::HandleMessage(StreamSocket& connection, std::string_view message
 void Connector::HandleEffectRequest(std::shared_ptr<Command> command) {
   LogReceived(*command);
   if (command->type == kStopRequest && command->code.empty()) {
-    // The protocol requires this code. No effect has it, so StopEffect only stops the effect with the request's id.
+    // The protocol requires this code. In a stop request it matches no effect, so StopEffect only stops the effect with
+    // the request's id.
     command->code = "stopall";
   }
   LogTraffic(u"Adding command to queue");

@@ -14,7 +14,7 @@ struct ColourRow {
 
 struct BossFlagRow {
   std::string_view key;
-  std::int32_t offset;  // of the flag's byte, from the start of the event flags
+  std::int32_t offset;  // offset of the flag's byte from the start of the event flags
   unsigned bit;         // 0 to 7
 };
 

@@ -27,7 +27,7 @@ enum class InSafeArea { Runs, Waits };  // Waits: refused while the player is in
 
 // The behaviour of a family and its parameters. Each type may have these members:
 //   Start    performs or starts the effect; if there is no Start, Apply is called instead
-//   Apply    writes a timed effect's values; called on every tick while the effect runs
+//   Apply    writes a timed effect's values; called in every pass while the effect runs
 //   Undo     ends a timed effect
 //   table    the rows that the argument may name
 //   keys     a function that returns the possible arguments, if there is no table

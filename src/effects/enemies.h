@@ -17,7 +17,7 @@ struct EnemyKill {
   DispatchResult Start() const { return AppliedIf(game::kill_enemies(targets == Targets::All, bosses)); }
 };
 
-// Applies a function from game/nearby_enemies.h to one or all targets nearby. Refused if none could be changed.
+// Calls a function from game/nearby_enemies.h for one or all of its targets. Refused if none could be changed.
 struct EnemyChange {
   bool (*operation)(bool all);
   Targets targets;

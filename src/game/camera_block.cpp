@@ -12,8 +12,8 @@
 namespace game {
 namespace {
 
-// The path from the table manager to a parameter table.
-constexpr HostAddress kTableList = 0x18;    // in the table manager
+// The path from the parameter table manager to a parameter table.
+constexpr HostAddress kTableList = 0x18;    // in the manager
 constexpr HostAddress kTableHolder = 0x80;  // in a list entry
 constexpr HostAddress kTable = 0x80;        // in the holder
 constexpr int kMaxTables = 256;

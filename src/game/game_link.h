@@ -6,8 +6,8 @@
 
 namespace game {
 
-// Granting items needs two addresses. The "legacy" variant uses these offsets from the module base. If either address
-// can't be read, the "tga" variant finds both by signature.
+// Granting items needs two addresses. In the "legacy" variant, they are at these offsets from the module base. If
+// either can't be read, the bridge uses the "tga" variant, which finds both by signature.
 inline constexpr HostAddress kLegacyItemFunction = 0x5605B0;
 inline constexpr HostAddress kLegacyItemReference = 0x5AB639;
 

@@ -13,8 +13,8 @@ void* pointer_to(HostAddress address) noexcept {
   return reinterpret_cast<void*>(address);  // NOLINT(performance-no-int-to-ptr): the host's addresses are numbers
 }
 
-// Makes all pages from `begin` to `end` writable, one per recursive call. Then writes, and restores each page's
-// previous protection. Writes nothing if the protection of any page can't be changed.
+// Makes the pages from `begin` to `end` writable, one per recursive call. The innermost call then writes the bytes, and
+// each call restores the protection of its page. Writes nothing if the protection of any page can't be changed.
 bool write_unprotected(HostAddress begin, HostAddress end, HostAddress address, const void* source,
                        std::size_t size) noexcept {
   if (begin >= end) {

@@ -26,9 +26,8 @@ using HostAddress = std::uint64_t;
 [[nodiscard]] bool write_code(HostAddress address, const void* source, std::size_t size) noexcept;
 
 // Calls a host function with the 64-bit Windows calling convention and drops its return value. Returns true if the
-// function returned, false if `function` is 0 or the call faulted or threw. If the address is in the middle of a
-// function (an outdated signature or offset can yield one), logs it once and returns false without calling it. Any
-// thread.
+// function returned, false if `function` is 0 or the call faulted or threw. Does not call an address in the middle of a
+// function: logs the address once and returns false. Any thread.
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept;
 [[nodiscard]] bool guarded_call(HostAddress function, std::uint64_t a, std::uint64_t b, std::uint64_t c,
                                 std::uint64_t d) noexcept;

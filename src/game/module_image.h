@@ -9,7 +9,7 @@ namespace game {
 
 struct ModuleRange {
   HostAddress base = 0;
-  std::uint32_t size = 0;  // in bytes, from the image's headers
+  std::uint32_t size = 0;  // in bytes; read from the image's headers
 };
 
 // Finds the image and checks its headers. Returns false, with `range` unchanged, if the image is missing or not a

@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-// The path to the byte that makes the host update a character's allegiance.
+// The pointer chain to the byte that makes the host update a character's allegiance.
 constexpr HostAddress kAllegianceHolder = 0x58;  // in the character
 constexpr HostAddress kAllegiance = 0xC8;        // in the holder
 constexpr HostAddress kAllegianceTrigger = 0x24;

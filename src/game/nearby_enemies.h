@@ -1,5 +1,5 @@
 // Effects on the hostile characters near the player. Each effect changes all targets, or one at random if `all` is
-// false. Damaging and healing affect bosses too. Each effect returns true if at least one target was changed, and may
+// false. Damaging and healing affect bosses too. Each effect returns true if it changed at least one target. Each may
 // throw std::bad_alloc, with nothing written. Worker thread.
 #pragma once
 
@@ -13,7 +13,7 @@ namespace game {
 inline constexpr float kEnemyRadius = 15;
 inline constexpr float kBossKillRadius = 25;
 
-[[nodiscard]] bool kill_enemies(bool all, bool bosses);  // uses kBossKillRadius for bosses
+[[nodiscard]] bool kill_enemies(bool all, bool bosses);  // if `bosses`, only bosses, within kBossKillRadius
 [[nodiscard]] bool charm_enemies(bool all);
 [[nodiscard]] bool damage_enemies(bool all);  // by a quarter of maximum HP
 [[nodiscard]] bool heal_enemies(bool all);    // by a quarter of maximum HP

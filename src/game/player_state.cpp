@@ -19,7 +19,7 @@ constexpr HostAddress kSpecialEffects = 0x178;  // in the player
 constexpr HostAddress kFirstNode = 0x8;         // in the list
 constexpr HostAddress kNodeId = 0x8;            // int32
 constexpr HostAddress kNextNode = 0x30;
-constexpr int kMaxNodes = 256;  // limit, since the host may change the list during the walk, even into a cycle
+constexpr int kMaxNodes = 256;  // a limit, since the host may turn the list into a cycle during the walk
 constexpr std::int32_t kSafeAreaMarker = 9621;
 
 struct SafeAreaState {

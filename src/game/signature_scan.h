@@ -12,9 +12,9 @@
 namespace game {
 
 // Returns the lowest address in `range` at which the bytes match, or 0 if nothing matches or the mask is empty. `mask`
-// ends in NUL. In it, "x" requires the byte at the same offset in `bytes`; any other character accepts any byte.
-// Searches each region of committed, accessible, executable pages separately, so no match spans two regions.
-// Pages may change during the search; pages that become unreadable are skipped. Any thread.
+// ends in NUL: "x" requires the byte at the same offset in `bytes`, any other character accepts any byte. Searches each
+// region of committed, accessible, executable pages separately, so no match spans two regions. Skips pages that become
+// unreadable during the search. Any thread.
 [[nodiscard]] HostAddress scan(const ModuleRange& range, const std::uint8_t* bytes, const char* mask) noexcept;
 
 // Searches like `scan`, but for all pending targets in one pass over the range, and sets their hits. Any thread.

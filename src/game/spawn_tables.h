@@ -28,8 +28,8 @@ struct InvaderRow {
   std::uint32_t valueB;
 };
 
-// One companion for each character that `spawn_plain` spawns with this second id. The companion's parameter id is the
-// character's own plus `idStep`.
+// Gives a companion to each character that `spawn_plain` spawns with this `secondId` (see SpawnRequest). The parameter
+// id of the companion is the character's plus `idStep`.
 struct CompanionRow {
   std::uint32_t secondId;
   std::uint32_t idStep;

@@ -1,6 +1,6 @@
 // Access to memory that may be unmapped: copies and calls that survive a fault, page protection, and the host's image.
-// On Linux, signal handlers catch the faults. They are installed before the first guarded access and pass every other
-// fault to the previous handler. Handlers that the host installs later must also pass on faults that are not theirs.
+// On Linux, signal handlers catch these faults. They are installed before the first guarded access and pass all other
+// faults to the previous handlers. Handlers that the host installs later must also pass on faults that are not theirs.
 #pragma once
 
 #include <array>

@@ -1,5 +1,4 @@
-// The only functions built for AVX2. GCC assumes that the stack is aligned to 32 bytes, but Windows guarantees only 16,
-// so CMakeLists.txt sets an assembler option that makes the moves unaligned.
+// The only functions built for AVX2.
 #include <immintrin.h>
 
 #include <bit>

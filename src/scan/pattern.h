@@ -10,12 +10,12 @@ namespace scan {
 struct Pattern {
   const std::uint8_t* bytes;
   const char* mask;    // "x": the byte at this offset must match; any other character accepts any byte
-  std::size_t length;  // 0: no search finds the pattern
+  std::size_t length;  // a pattern of length 0 is never found
 
-  // Offsets in the pattern. All are 0 if no byte is fixed.
+  // Offsets in the pattern. A byte is fixed if its mask is "x". All offsets are 0 if no byte is fixed.
   std::size_t rarest;      // the fixed byte that is least frequent in code
   std::size_t nextRarest;  // the second least frequent fixed byte; `rarest` if no other byte is fixed
-  std::size_t run;         // start of the three-byte run that passes the filter least often; 0 if `length` < 3
+  std::size_t run;         // start of the run, the three adjacent bytes that are rarest in code; 0 if `length` < 3
 };
 
 // `mask` is NUL-terminated and as long as `bytes`. Both arrays must outlive the pattern. Any thread.
@@ -28,10 +28,10 @@ struct Pattern {
 // Returns true if the `pattern.length` bytes at `code` match the pattern. Any thread.
 [[nodiscard]] bool Matches(const std::uint8_t* code, const Pattern& pattern) noexcept;
 
-// Accepts every offset at which the run of an added pattern starts, and few others. Patterns share eight buckets,
-// one bit each. A table maps half a byte to the buckets that accept it. A table has sixteen bytes, so that a vector
-// shuffle can do the lookup. The low half of the middle byte is not checked: the check would cost more time than it
-// saves.
+// Accepts every offset at which the run of an added pattern starts, and few others. Each pattern is in one of eight
+// buckets, and each bucket is one bit. A table maps half a byte to the buckets that accept it. It has sixteen bytes, so
+// that a vector shuffle can do the lookup. The low half of the middle byte is not checked, since the check would cost
+// more time than it saves.
 struct Filter {
   static constexpr std::size_t kWidth = 3;
   static constexpr std::size_t kBuckets = 8;

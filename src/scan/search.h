@@ -1,4 +1,4 @@
-// Finds byte patterns in memory: one pattern as fast as memory can be read, or several patterns in one pass.
+// Finds byte patterns in memory: one pattern about as fast as memory can be read, or several patterns in one pass.
 #pragma once
 
 #include <cstddef>

@@ -59,7 +59,7 @@ platform::FileHandle RotateAndCreate(const platform::Path& folder) {
     return platform::FileHandle::Invalid;
   }
   const platform::Path previous = platform::PathIn(folder, kPreviousFileName);
-  // Each of these calls fails if its file does not exist, which is normal.
+  // RemoveFile and RenameFile fail if the file does not exist, which is normal.
   platform::RemoveFile(previous);
   platform::RenameFile(file, previous);
   return platform::CreateOrTruncate(file);

@@ -20,7 +20,7 @@ class Characters {
   // Bytes per character: one page for the character and its small objects, two pages for the large motion module.
   static constexpr std::size_t kBlockSize = 0x3000;
 
-  // `arrayObject` is the host's array object. `listObject` has room for `capacityOfList` addresses, and
+  // `arrayObject` points to the list of characters. `listObject` has room for `capacityOfList` addresses, and
   // `blockMemory` for that many blocks.
   Characters(std::byte* arrayObject, std::byte* listObject, std::byte* blockMemory, std::size_t capacityOfList);
 

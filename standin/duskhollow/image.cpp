@@ -96,8 +96,7 @@ bool WriteLegacyCode() {
          WriteCode(kLegacyReference - kOpcodeSize, LegacyReferenceCode());
 }
 
-// Writes the fields of a PE header that the bridge reads: the two signatures, the offset of the second, and the size of
-// the image.
+// Writes the PE header fields that the bridge reads: "MZ", the offset of the NT headers, "PE" and the image's size.
 void StoreHeader(std::uint8_t* at) {
   constexpr std::uint16_t kDosSignature = 0x5A4D;  // "MZ"
   constexpr std::uint32_t kNtSignature = 0x4550;   // "PE"

@@ -20,7 +20,7 @@ struct Statics {
   std::uint64_t csr;
   std::uint64_t itemManager;
   std::uint64_t cameraRoot;   // first pointer of the fixed camera's chain, at a fixed offset from the module base
-  std::uint8_t switches[16];  // the switch block itself
+  std::uint8_t switches[16];  // the switch block itself, not a pointer to it
 };
 
 enum class ItemVariant { Tga, Legacy };
@@ -38,15 +38,14 @@ namespace image {
 // Returns false if page protections can't be set or the pages do not cover the bridge's fixed offsets.
 [[nodiscard]] bool Build(ItemVariant variant, WarpFunction warp, GrantFunction grant);
 
-// `Withdraw` makes the image look like a host that has not unpacked itself yet: it removes all signatures, and the
-// module header unless that is the executable's own. `Unpack` restores the header and all signatures except those
-// removed with `Remove`.
+// `Withdraw` makes the image look like a host that has not unpacked itself yet: it removes all signatures and, except
+// on Windows, the PE header. `Unpack` restores both, but not the signatures removed with `Remove`.
 void Withdraw();
 void Unpack();
 
-// `Plant` writes the code of one signature; after `Withdraw`, the code appears only at `Unpack`. `Remove` overwrites it
-// with no-op instructions. The names are wcm, gdm, gm, efm, lem, fa, cdf, csr, warp, item, itemref and patch. Both
-// return false for any other name, or if the code can't be written.
+// `Plant` writes the code of a signature; after `Withdraw`, the code appears only at `Unpack`. `Remove` overwrites the
+// code with no-operation instructions. Both return false if the code can't be written or `name` is not one of wcm, gdm,
+// gm, efm, lem, fa, cdf, csr, warp, item, itemref and patch.
 [[nodiscard]] bool Plant(std::string_view name);
 [[nodiscard]] bool Remove(std::string_view name);
 

@@ -28,8 +28,8 @@ class Simulation {
   // Returns the spawn requests taken since the last `TakeSpawns`.
   std::vector<TakenSpawn> TakeSpawns();
 
-  // Removes a signature, or the whole image for "image", and restores it in the first frame after `milliseconds`.
-  // Returns false for an unknown name.
+  // Removes the signature `name` and restores it in the first frame after `milliseconds`. The name "image" stands for
+  // the whole image. Returns false for an unknown name.
   [[nodiscard]] bool AddLate(std::string_view name, std::uint32_t milliseconds);
 
  private:

@@ -1,5 +1,5 @@
-// Operating system functions that the host needs: loading the bridge as a game does, and a plain window that counts
-// clicks and keys.
+// Operating system functions for the host: load the bridge library, and show a plain window that counts clicks and key
+// presses.
 #pragma once
 
 #include <filesystem>
@@ -33,7 +33,8 @@ struct WindowState {
 // Returns the window's state, or nullopt if there is no window. Any thread.
 std::optional<WindowState> GameWindowState();
 
-// Moves and resizes the window. Returns false if there is no window. Any thread.
+// Moves and resizes the window so that its client area is `client`. Returns false if there is no window or the system
+// refuses. Any thread.
 [[nodiscard]] bool MoveGameWindow(const WindowArea& client);
 
 }  // namespace standin

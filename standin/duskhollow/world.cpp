@@ -32,7 +32,7 @@ constexpr auto kOffsets = [] {
   return offsets;
 }();
 
-constexpr std::size_t kFixedSize = kOffsets.back();  // followed by the characters' blocks
+constexpr std::size_t kFixedSize = kOffsets.back();  // size of the objects; the characters' blocks follow them
 constexpr std::size_t kArenaSize = kFixedSize + kCharacterCapacity * Characters::kBlockSize;
 constexpr auto kPageAlignment = std::align_val_t{platform::kPageSize};
 
@@ -160,7 +160,7 @@ World::World(ItemVariant variant) {
   host_calls::Take();
 }
 
-// The image outlives the world, so its pointers to the objects are cleared.
+// Clears the image's pointers to the objects, since the image outlives the world.
 World::~World() {
   image::Cells() = Statics{};
 }

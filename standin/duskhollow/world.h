@@ -16,9 +16,9 @@
 
 namespace standin {
 
-// Builds the image, and the objects in one block of pages. At most one world may exist at a time, since it sets the
-// image's variables. Not thread-safe: callers must lock. The host functions do not take the callers' lock, and the
-// bridge may read and write the memory at any time.
+// Builds the image and the objects. Only one world may exist at a time, since the process has only one image. Not
+// thread-safe: callers must lock. The bridge does not take their lock: it may call the host functions and access the
+// memory at any time.
 class World {
  public:
   // Throws std::runtime_error if the image can't be built.
@@ -36,7 +36,8 @@ class World {
   // Returns the address of a named value, or null for an unknown name.
   void* At(std::string_view name) const;
 
-  // Returns a named value by reference: `As<std::int32_t>("hp")`. The name must be known.
+  // Returns a reference to element `index` of a named value: `As<std::int32_t>("hp")`. The name must be known, and `T`
+  // must be the value's type.
   template <class T>
   T& As(std::string_view name, std::size_t index = 0) const {
     return static_cast<T*>(At(name))[index];
@@ -47,17 +48,17 @@ class World {
   bool Break(std::string_view name);
   bool Repair(std::string_view name);
 
-  // Starts or ends a loading screen. During one, the pointers to the player are null.
+  // Starts or ends a loading screen, during which the pointers to the player are null.
   void SetLoading(bool loading);
 
-  std::uint8_t& Flag(std::size_t offset) const;  // event-flag byte; offset below FlagCount()
+  std::uint8_t& Flag(std::size_t offset) const;  // an event-flag byte; `offset` must be below `FlagCount()`
   std::size_t FlagCount() const;
 
   // Sets the player's special effects to `ids`, in that order. Returns false and changes nothing for more than 512 ids.
   bool SetSpecialEffects(std::span<const std::int32_t> ids);
 
-  // Adds a character. Returns its index, valid until `ClearCharacters`, or `CharacterCapacity()` if there is no room.
-  // `Character` returns a character's address in the host.
+  // `AddCharacter` returns the character's index, valid until `ClearCharacters`, or `CharacterCapacity()` if there is
+  // no room. `Character` returns a character's address.
   static std::size_t CharacterCapacity();
   std::size_t AddCharacter(std::uint32_t id, std::uint8_t team, std::int32_t hp, std::int32_t maxHp, float x, float y,
                            float z);

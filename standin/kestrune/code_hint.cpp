@@ -33,8 +33,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row.back();
 }
 
-// Returns the word most similar to `typed`, or the first of them if several are equally similar. Returns an empty view
-// if every word needs more than `kMaxEdits` edits.
+// Returns the first of the words most similar to `typed`, or an empty view if every word needs more than `kMaxEdits`
+// edits.
 std::string_view Nearest(std::string_view typed, std::span<const std::string_view> words) {
   const auto distance = [typed](std::string_view word) { return EditDistance(typed, word); };
   const auto nearest = std::ranges::min_element(words, {}, distance);

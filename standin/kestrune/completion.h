@@ -10,8 +10,8 @@
 namespace kestrune {
 
 struct Completion {
-  std::size_t start = 0;                  // index in the line where the replaced text begins
-  std::vector<std::string> candidates{};  // each begins with the replaced text; a complete word ends in a space
+  std::size_t start = 0;                  // index in the line of the word being completed
+  std::vector<std::string> candidates{};  // each begins with the word's typed part; a complete word ends in a space
 };
 
 // The commands, and the codes of the running effects.

@@ -107,7 +107,7 @@ struct RefusedWhen {
     } else if (isSpirit) {
       reason += fmt::format("; {} allied spirits within {:.0f} m", game::kMaxSpirits, game::kSpiritRadius);
     }
-    return reason + "; the game has not taken the last spawn yet";
+    return reason + "; the game has not handled the last spawn yet";
   }
   template <class Other>
   std::string operator()(const Other&) const {

@@ -16,7 +16,7 @@ namespace kestrune {
 
 struct Expectation {
   bool absent = false;               // the event must not occur
-  Json object{{"event", "answer"}};  // keys and values that the event must contain
+  Json object{{"event", "answer"}};  // what the event must contain; an empty value also matches a missing key
   std::chrono::milliseconds within{5000};
 };
 

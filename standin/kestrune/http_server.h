@@ -30,7 +30,7 @@ class HttpServer {
   // empty on success. Call it once.
   [[nodiscard]] virtual std::string Listen(std::uint16_t port) = 0;
 
-  // Stops the server for good. The handler is not called afterwards. Do not call it on the server's thread.
+  // Stops the server for good. The handler is not called afterwards. Do not call `Stop` on the server's thread.
   virtual void Stop() = 0;
 
   [[nodiscard]] virtual std::uint16_t Port() const = 0;

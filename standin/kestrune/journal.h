@@ -13,7 +13,7 @@
 
 namespace kestrune {
 
-// Any thread may call `Add`, but only one thread at a time may call `Await`.
+// Any thread may call `Add` and `Remaining`, but only one thread at a time may call `Await`.
 class Journal {
  public:
   void Add(Event event);

@@ -17,9 +17,8 @@ void Ledger::NoteEvent(const Event& event, Clock::time_point now) {
   if (std::holds_alternative<Connected>(event)) {
     stateIsKnown = false;
   } else if (const auto* update = std::get_if<StateUpdate>(&event)) {
-    // If the first state after a connection is Unknown or Loading, the game is assumed to have restarted and to have no
-    // running effects. If it was only showing a loading screen, the next answer about each effect adds that effect
-    // again.
+    // If the first state after connecting is Unknown or Loading, assume that the game has restarted and has no running
+    // effects. If it was only showing a loading screen, the next answer about each effect adds that effect again.
     if (!stateIsKnown && (update->state == kUnknown || update->state == kLoading)) {
       entries.clear();
     }

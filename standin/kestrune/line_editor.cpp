@@ -75,9 +75,11 @@ constexpr EditKey kEditKeys[] = {
     {"\033f", &WordEnd, false},           // Alt-F
 };
 
-// Returns the length of the first key in `bytes`, or 0 if that key is incomplete. A key is one byte or an escape
-// sequence. After Escape, "[" is followed by parameters and a letter or "~", and "O" is followed by one character. Any
-// other sequence is Escape and one character; two Escapes are two keys.
+// Returns the length of the first key in `bytes`, or 0 if that key is incomplete. A key is one byte or one of these
+// sequences:
+//   Escape, "[", any parameters, and a letter or "~"
+//   Escape, "O" and one character
+//   Escape and any other character except Escape
 std::size_t KeyLength(std::string_view bytes) {
   if (!bytes.starts_with('\x1b')) {
     return std::min<std::size_t>(bytes.size(), 1);

@@ -27,9 +27,12 @@ class LineEditor {
   // Adds bytes from the terminal: UTF-8 and the usual escape sequences.
   void Receive(std::string_view bytes) { received += bytes; }
 
-  // Handles the next received key; unknown keys are ignored. Returns `NeedsKeys` if no complete key is left,
-  // `ClearScreen` if the caller must clear the screen, `LineEntered` if `Line` is complete (`Begin` starts the next
-  // one), `InputEnded` if the user ended the input, and `Continues` otherwise.
+  // Handles the next received key; ignores unknown keys. Returns
+  //   `NeedsKeys` if no complete key is left,
+  //   `ClearScreen` if the caller must clear the screen,
+  //   `LineEntered` if the line is complete (`Begin` starts the next one),
+  //   `InputEnded` if the user ended the input,
+  //   `Continues` otherwise.
   Typing TakeKey();
 
   // Starts an empty line.
@@ -44,8 +47,8 @@ class LineEditor {
   // they do not fit in `columns`, the row has only the part of the line around the cursor.
   [[nodiscard]] std::string Row(std::size_t columns) const;
 
-  // Returns the candidates if the last key was Tab and could not extend the line because several are possible;
-  // otherwise empty.
+  // After a Tab that could not extend the line, returns the candidates if there are several. Otherwise returns an empty
+  // list.
   [[nodiscard]] const std::vector<std::string>& Choices() const { return choices; }
 
  private:
@@ -75,7 +78,7 @@ class LineEditor {
   std::optional<Search> search;      // empty while there is no search
 };
 
-// The escape sequence that clears the terminal's current row.
+// The bytes that clear the terminal's current row.
 inline constexpr std::string_view kClearRow = "\r\x1b[K";
 
 // Returns `words` arranged in rows of at most `columns` characters, without the final newline. A row has at least one

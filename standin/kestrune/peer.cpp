@@ -87,7 +87,7 @@ class Network final : public Peer {
   std::invoke_result_t<Action> Do(Action action) {
     std::packaged_task<std::invoke_result_t<Action>()> task(std::move(action));
     auto done = task.get_future();
-    // Posts a lambda: if given the packaged_task, Boost.Asio would call get_future, which works only once.
+    // Posts a lambda, not the task itself: Boost.Asio would call the task's get_future, which works only once.
     asio::post(context, [&task] { task(); });
     return done.get();
   }
@@ -108,7 +108,7 @@ class Network final : public Peer {
 
   void Adopt(tcp::socket socket) {
     replacements = link ? replacements + 1 : 0;
-    // If two games with the bridge run, each of their connection attempts replaces the other's connection.
+    // If two games with the bridge run, their connections keep replacing each other.
     Drop(replacements > 1 ? "replaced by a newer connection again: two games with the bridge are running"
                           : "replaced by a newer connection");
     link = std::make_shared<Link>(std::move(socket));

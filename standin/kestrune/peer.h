@@ -1,4 +1,4 @@
-// The app's end of the link: listens on the loopback address and talks to one bridge at a time.
+// The app's end of the connection: listens on the loopback address and talks to one bridge at a time.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,8 @@ class Peer {
   // Closes the connection and the listener without an event. `onEvent` is not called afterwards.
   virtual ~Peer() = default;
 
-  // Starts to accept connections on 127.0.0.1. A new connection replaces the current one. On each connection,
-  // the peer first asks the bridge for the game's state, with request id 0. Returns an error message; empty on success.
+  // Starts to accept connections on 127.0.0.1. A new connection replaces the current one. When a bridge connects, the
+  // peer asks it for the game's state, with request id 0. Returns an error message; empty on success.
   [[nodiscard]] virtual std::string Listen(std::uint16_t port) = 0;
 
   // Stops accepting connections. The current one stays open.

@@ -252,7 +252,7 @@ Session::Outcome Session::Send(Request request) {
   if (request.type != kStop && request.id >= nextId) {
     nextId = request.id == kHighestId ? 1 : request.id + 1;
   }
-  // Shown first, so that no answer is shown before its request.
+  // Shows the request first, so that no answer appears before it.
   printer.ShowSent(request);
   return peer.Send(RequestText(request)) ? Outcome::Done : Fail(kNotSent);
 }

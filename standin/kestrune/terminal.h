@@ -20,7 +20,8 @@ inline constexpr std::size_t kUsualColumns = 80;
 std::size_t TerminalColumns() noexcept;
 
 // Makes the terminal on standard input deliver every key as it is pressed, without echo and without handling Ctrl-C,
-// until the result is destroyed. Only one result may exist at a time. Call it on one thread only.
+// until the result is destroyed. Does nothing if standard input is not a terminal. Only one result may exist at a time.
+// Call it on one thread only.
 std::shared_ptr<void> TakeSingleKeys();
 
 // Returns the path of the history file; empty if the user has no folder for it.

@@ -49,7 +49,8 @@ class BridgeFixture : public testing::Test {
     RunPass();
   }
 
-  // Runs passes until a ready player has settled. Discards the messages sent and the lines logged so far.
+  // Runs two passes 2 s apart. A ready player has then settled, and effects can start. Discards all messages and log
+  // lines so far.
   void Settle() {
     Pass();
     ReceivedInPass(2000);

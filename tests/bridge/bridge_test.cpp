@@ -101,7 +101,7 @@ TEST_F(Bridge, LogsStatesAndRequests) {
 
 TEST_F(Bridge, UndoesAnEffectBeforeItReportsTheEnd) {
   const struct {
-    const char* code;  // code of the request that ends the effect; null if it expires
+    const char* code;  // code of the request that ends the effect; null if the effect expires
     bool stops;
     std::vector<float> scales;
   } cases[] = {{nullptr, false, {1.0F}}, {"giant", true, {1.0F}}, {"clearState", false, {1.0F, 1.0F}}};

@@ -1,4 +1,3 @@
-// Resets the bridge's process-wide state between tests.
 #pragma once
 
 #include "bridge/game_state.h"
@@ -9,7 +8,8 @@
 #include "game/player_state.h"
 #include "game/spawning.h"
 
-// Resets the state of the main loop and the effects, but neither the connector nor the link to the host. Worker thread.
+// Resets the state of the main loop and the effects between tests. Keeps the connector and the link to the host. Worker
+// thread.
 inline void ForgetPasses() {
   game::forget_camera();
   game::forget_spawns();

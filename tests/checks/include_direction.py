@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails on includes in the wrong direction, third-party headers in src/, and system code outside the system folders.
 
-System code is a system header or an #if on the system.
+System code includes a system header or tests for the operating system in an #if.
 
     include_direction.py [ROOT]
 

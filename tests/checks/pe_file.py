@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails if the shipped library lacks a security feature, imports more than it needs, or looks suspicious to scanners.
+"""Fails if the shipped library lacks a security feature, imports too much, or looks suspicious to virus scanners.
 
     pe_file.py DLL
 """
@@ -11,8 +11,8 @@ import pefile
 
 LARGEST_SIZE = 400 * 1024
 VERSION = "1.0.0"
-# Each compiler release has a runtime that imports different functions from these DLLs. All are allowed, except those in
-# FORBIDDEN_IN_RUNTIME.
+# The compiler's runtime imports functions from these DLLs, different ones in each compiler release. All are allowed,
+# except those that match FORBIDDEN_IN_RUNTIME.
 RUNTIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
 # The functions allowed from the other DLLs. None of them can listen on the network.
 ALLOWED = {
@@ -31,13 +31,13 @@ ALLOWED = {
     },
 }
 # Functions that start programs, access other processes, load libraries or create named pipes. LoadLibraryW is allowed:
-# the runtime's random number code imports it, but nothing calls that code. The DLL names in the file are checked
-# instead.
+# the runtime's random number code imports it, but nothing calls that code. Instead, complaints() checks the DLL names
+# in the file.
 FORBIDDEN_IN_RUNTIME = re.compile(
     r"CreateProcess|WinExec|^system$|^_w?(spawn|exec|popen|wsystem)|(Read|Write)ProcessMemory|VirtualAllocEx"
     r"|VirtualProtectEx|CreateRemoteThread|QueueUserAPC|CreateToolhelp32|LoadLibrary(A|Ex|Packaged)|LoadModule"
     r"|SetDllDirectory|AddDllDirectory|CreateNamedPipe")
-# DLL names that may be in the file: the system loads these DLLs only from its own folder.
+# DLL names that the file may contain. Windows loads these DLLs only from its system folder.
 LOADABLE_LIBRARIES = {"advapi32.dll", "msvcrt.dll"}
 OWN_NAME = "duskhollow_ks_tcp.dll"  # in the version resource
 

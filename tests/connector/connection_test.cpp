@@ -13,7 +13,7 @@ std::string Lost(const char* reason) {
   return std::string("[WARN] [Kestrune] TCP disconnected (") + reason + ") \x14 will retry";
 }
 
-// The timing of connection attempts is tested in tests/simulation.
+// The simulation tests how long the bridge waits after a refused attempt.
 using Connection = ConnectorFixture;
 
 TEST_F(Connection, ConnectsWhenTheAttemptEnds) {
@@ -138,7 +138,7 @@ TEST_F(Connection, KeepsRequestsForFifteenSecondsAcrossALoss) {
   ExpectSent({});
   fake_clock::Advance(1);
   link.timer->Step();
-  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // request 1 expires too, although popped
+  ExpectSent({R"({"id":2, "status":1})", R"({"id":1, "status":1})"});  // request 1 expires too, although in flight
   link.timer->Step();
   ExpectSent({});
   EXPECT_EQ(connector.PendingCount(), 1) << "a request to stop never expires";

@@ -5,7 +5,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// The simulation tests what happens to requests. The fuzzer tests how bytes are split into messages.
+// The simulation tests what happens to requests. The fuzzer fuzz/requests.cpp tests how bytes are split into messages.
 class Messages : public ConnectorFixture {
  protected:
   Messages() {

@@ -47,8 +47,8 @@ TEST_F(Catalogue, EffectsFailWithoutALinkToTheHost) {
 }
 
 TEST_F(Catalogue, HoldAndUndoReportFailedWrites) {
-  // Families that report success even if nothing can be written: they write nothing or only the host's code, ignore
-  // whether a write succeeds, or find the value already correct.
+  // Families whose Apply (`holds`) or Undo (`ends`) succeeds on read-only pages. They write nothing there, ignore
+  // failed writes, or find the value already correct.
   const std::set<std::string_view> holds = {"hidden", "skin", "hair", "statsup", "statsdown"};
   const std::set<std::string_view> ends = {"ohko",       "invul",  "nofocus",   "allfocus", "nostamina",
                                            "allstamina", "hidden", "nogravity", "invis"};

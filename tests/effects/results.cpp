@@ -54,7 +54,7 @@ constexpr std::string_view kColumn = " | ";
 constexpr std::string_view kNothing = "-";
 constexpr std::size_t kSpawnBlockSize = 0x180;
 constexpr std::byte kNotWritten{1};  // fills the spawn request, so that a written 0 is a change
-constexpr int kPasses = 5;           // enough for companions to spawn and charms to end
+constexpr int kPasses = 5;           // enough to spawn all companions and clear the charm triggers
 
 std::vector<std::string> Split(std::string_view text, std::string_view mark) {
   std::vector<std::string> parts;
@@ -323,7 +323,7 @@ class Player {
                               std::span<const std::byte> now, std::vector<std::string>& changes) {
     const std::uint64_t begin = AddressOf(now.data());
     const std::uint64_t address = begin + at;
-    // Ranges may nest, so the nearest range that starts before the address may also end before it.
+    // Ranges may nest, so the nearest range that starts before the address need not contain it.
     const auto contains = [&](const NamedRange& name) {
       return name.begin <= address && address < name.begin + name.count * standin::WidthOf(name.type);
     };

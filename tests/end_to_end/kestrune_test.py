@@ -35,7 +35,8 @@ def run_script(*lines, options=()):
 
 class AppTest(unittest.TestCase):
     def assert_result(self, result, status, *words):
-        """Expects this exit status, and all `words` in the output, or in the error output if the status is not 0."""
+        """Expects this exit status. If it is 0, stdout must contain all `words` and stderr must be empty. Otherwise
+        stderr must contain the words."""
         self.assertEqual(result.returncode, status, result.stdout + result.stderr)
         for word in words:
             self.assertIn(word, result.stderr if status else result.stdout)

@@ -8,7 +8,7 @@ from display import Display, Picture
 from patience import wait_until
 
 SCREEN = Display()
-os.environ.update(SCREEN.environment)  # before the import of stage, which starts a program
+os.environ.update(SCREEN.environment)  # before stage is imported, because the import starts a program
 unittest.addModuleCleanup(SCREEN.close)
 
 from stage import PROGRAMS, READY, StageTest  # noqa: E402
@@ -90,7 +90,7 @@ class OverlayTest(StageTest):
         return self.stage.start_host("--still", "--window")
 
     def assert_overlay_in(self, *game):
-        """Waits until the overlay is 10 pixels inside `game`, the area of the game's window."""
+        """Waits until the overlay is 10 pixels from the left and top edges of `game`, the area of the game's window."""
         expected = (game[0] + 10, game[1] + 10, *SIZE)
         screen = wait_until(lambda: (picture := SCREEN.picture()).bounds(BACKGROUND) == expected and picture)
         self.assertTrue(screen, f"the overlay is at {SCREEN.picture().bounds(BACKGROUND)}, not at {expected}")

@@ -72,7 +72,7 @@ class PanelTest(StageTest):
         browser.wait_for_text(".bar code", "giant")
         browser.click(".bar button")
         self.wait_for_bars(0)
-        # The bridge does not track an effect without an end. Only a stop with its code ends it.
+        # The bridge does not track an effect without an end. Only a stop request with its code ends it.
         for stop in (".bar button", "#stop-all"):
             self.start("giant", duration="0")
             browser.wait_for_text("#duration + .wrong", "no end")

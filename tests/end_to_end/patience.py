@@ -1,4 +1,4 @@
-"""Waits with a common timeout."""
+"""The tests' common timeout, and a function that polls a condition."""
 
 import time
 

@@ -8,8 +8,8 @@ link: single bytes, an app that disconnects at each byte of an answer, half-clos
 answers.
 rate: two thousand requests a second.
 
-Ends after the seconds or the rounds, and prints one line of JSON. BRIDGE_BUILD names the build folder. BRIDGE_EMULATOR
-names the program that starts the built programs, if they need one.
+Ends after the given seconds or rounds, whichever comes first, and prints one line of JSON. BRIDGE_BUILD names the build
+folder. BRIDGE_EMULATOR names the program that starts the built programs, if they need one.
 """
 
 import argparse
@@ -123,8 +123,8 @@ class Link:
                 missing.discard(int(found[1]))
 
     def held(self):
-        """Returns the number of threads and descriptors of the host's process, and its memory in KiB. Under
-        AddressSanitizer the memory counts as 0, since freed memory that the sanitizer keeps would look like growth."""
+        """Returns the host process's numbers of threads and descriptors, and its memory in KiB. Under AddressSanitizer
+        the memory counts as 0: the sanitizer keeps freed memory, which would look like growth."""
         process = pathlib.Path(f"/proc/{self.host.process.pid}")
         memory = int(re.search(r"VmRSS:\s+(\d+)", (process / "status").read_text())[1])
         if "libasan" in (process / "maps").read_text():

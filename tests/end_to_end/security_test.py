@@ -7,7 +7,7 @@ from stage import PROGRAMS, StageTest
 from scripted_app import PORT
 
 SERVER_CALLS = {"bind", "listen", "accept", "AcceptEx"}
-WRITING_ACCESS = 0x5001_0116  # any of these bits: write, append, delete
+WRITING_ACCESS = 0x5001_0116  # the bits that allow writing, appending or deleting
 
 
 class Security(StageTest):
@@ -46,7 +46,7 @@ class Security(StageTest):
         files = {name for name in read if not name.lower().endswith(".dll")}  # the loader opens the DLLs
         self.assertEqual(files, {PROGRAMS.path_text(self.stage.settings)})
 
-        # Each log line is written by one call, so that a line is never truncated when the process ends.
+        # The bridge writes each log line with one call, so that a line is never truncated when the process ends.
         file = re.search(r":WriteFile (\w+) ", trace)[1]
         written = re.findall(rf":WriteFile {file} \w+ (\d+) ", trace)
         lines = re.split(rb"(?m)^(?=\[)", self.stage.log.read_bytes())[1:]

@@ -62,7 +62,7 @@ SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexc
   }
   peer.sends.emplace_back(static_cast<const char*>(bytes), size);
   if (const auto action = peer.afterSends) {
-    action();  // may set another action
+    action();  // may replace peer.afterSends
   }
   return SendOutcome::Sent;
 }

@@ -15,7 +15,7 @@ namespace app_network {
 // Sets whether the bridge can connect, whatever the address. Closes a connection that the app has not accepted yet.
 void TakeConnections(bool taken);
 
-// Returns the app's end of the waiting connection, or -1 if no connection waits. Sent bytes arrive at once.
+// Returns the app's end of the waiting connection, or -1 if none waits. Bytes that either end sends arrive at once.
 int NextConnection();
 
 }  // namespace app_network

@@ -1,5 +1,4 @@
-// Counts the bridge's calls that can fail, and makes the chosen ones fail. The test's own calls are neither counted nor
-// made to fail.
+// Counts the bridge's calls that can fail, and makes the chosen ones fail. Ignores the test's own calls.
 #pragma once
 
 #include <algorithm>

@@ -273,7 +273,7 @@ class Session {
     }
   }
 
-  // Checks that a failed thread start or receive is logged.
+  // Checks that a failed thread start or receive is logged. Without a worker, the log must not say "bridge ready".
   void CheckReason() {
     const bool worker = LogHas("[ERROR] start-up: the worker thread can't be started");
     const bool task = LogHas("Connect error: Resource temporarily unavailable");

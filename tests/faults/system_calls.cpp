@@ -1,5 +1,5 @@
-// Replaces operator new and system calls in the whole process, even where the standard library calls them, and wraps
-// the platform layer's guarded copy and guarded call.
+// Makes calls fail. Replaces operator new and system calls in the whole process, even where the standard library makes
+// them, and wraps the platform layer's guarded copy and guarded call.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>

@@ -74,7 +74,8 @@ TEST_F(SignatureScan, FindsTheFirstMatchInsideARegionOfCode) {
 TEST_F(SignatureScan, SkipsPagesThatVanishDuringTheSearch) {
   const std::vector<std::uint8_t> early{0xE5, 0xF6, 0xE5};
   const std::vector<std::uint8_t> outside{0xE7, 0xF8, 0xE7};
-  // The first byte ends page 0, and the rest starts pages 2 and 3. A search that joined pages across a gap would match.
+  // The first byte ends page 0, and the other two begin both page 2 and page 3. A search that joined pages across a gap
+  // would match.
   const std::vector<std::uint8_t> torn{0xE9, 0xFA, 0xE9};
   const std::vector<std::uint8_t> longerThanAPage(kPageSize + 100, 0x33);
   const std::string longMask(longerThanAPage.size(), 'x');

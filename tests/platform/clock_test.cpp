@@ -5,7 +5,7 @@
 #include <ctime>
 #include <vector>
 
-// The other clocks have no test here, because every end-to-end test would show a fault in them.
+// Only local time and wall time are tested here. A fault in the other clocks would break the end-to-end tests.
 TEST(Clock, LocalTimeIsInTheUsersTimeZone) {
   std::time_t before;
   platform::LocalTime local;

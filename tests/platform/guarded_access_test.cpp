@@ -101,8 +101,8 @@ TEST(GuardedCopy, CopiesUpToTheEdgeOfAPageAndFailsBeyond) {
       {"read-only", [](const Pages& pages) { pages.SetProtection(kEdge, Protection::Read); }, true},
   };
   std::ranges::copy(SystemPages(), std::back_inserter(rows));
-  // Sizes for every path of the copy routine: the overlapping moves up to 32 bytes, the steps of 64 and 16 bytes with
-  // every remainder, and a few large sizes.
+  // Sizes for every path of the copy routine: overlapping moves up to 32 bytes, blocks of 64 and 16 bytes with every
+  // remainder, and a few large sizes.
   std::vector<std::size_t> sizes(200);
   std::iota(sizes.begin(), sizes.end(), 1);
   sizes.insert(sizes.end(), {511, 512, 513, 1024, 4095, 4096});

@@ -1,4 +1,4 @@
-// Rows that one system adds to the tables in guarded_access_test.cpp: calls and pages that only this system has.
+// Rows that each operating system adds to the tables in guarded_access_test.cpp: calls and pages that only it has.
 #pragma once
 
 #include <array>

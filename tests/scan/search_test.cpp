@@ -88,8 +88,7 @@ TEST(Search, AgreesWithAPlainSearch) {
     const scan::Filter filter = scan::MakeFilter(targets);
     const scan::Pattern& pattern = targets[0].pattern;
     const std::size_t longest = std::max(scan::Filter::kWidth, pattern.length);
-    // Both implementations must find the same candidates. The search results alone would not
-    // reveal an extra one.
+    // Both implementations must find the same candidates. The search results alone would not reveal an extra one.
     if (scan::HasAvx2() && code.size() >= longest) {
       const std::size_t end = code.size() - longest + 1, from = random.Below(end);
       ASSERT_EQ(scan::kAvx2Loops.NextRun(code.data(), from, end, filter),

@@ -140,9 +140,9 @@ TEST_F(RunSigcheck, ChecksTheHeaders) {
     int status;
     std::string text;  // expected line of the section table, or expected error
   } cases[] = {
-      {kText + 0x08, 4, 0, 0, "\n .text 0x1000 0x1000 0x400 0x1000 r-x\n"},              // no size in memory
-      {kText + 0x50 + 0x08, 4, 0x10, 0, "\n .text2 0x3000 0x1000 0x2400 0x1000 rwx\n"},  // stored size is larger
-      {kBss + 0x14, 4, 0xFFFFFFFF, 0, "\n .bss 0x6000 0x1000 0x0 0x0 rw-\n"},            // offset, but no bytes
+      {kText + 0x08, 4, 0, 0, "\n .text 0x1000 0x1000 0x400 0x1000 r-x\n"},              // size in memory is 0
+      {kText + 0x50 + 0x08, 4, 0x10, 0, "\n .text2 0x3000 0x1000 0x2400 0x1000 rwx\n"},  // size in memory < stored size
+      {kBss + 0x14, 4, 0xFFFFFFFF, 0, "\n .bss 0x6000 0x1000 0x0 0x0 rw-\n"},            // offset, but no stored bytes
       {kText, 8, 0x363534330AFF1F7F, 0, "\n ????3456 0x1000 "},
       {0x00, 2, 0x5A4E, 2, "does not begin with \"MZ\""},
       {0x3C, 4, 0x7FFFFFFF, 2, "PE header should be at 0x7FFFFFFF"},

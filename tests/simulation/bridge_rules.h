@@ -1,6 +1,5 @@
-// A second implementation of a request's life cycle. Predicts the bridge's messages, and which effects it starts, holds
-// and ends. SimulatedHost records each effect call, with its result and the player's state after it, as input for the
-// rules.
+// A second implementation of a request's life cycle. Predicts the bridge's messages and effect calls. The result of a
+// call and the player's state after it are random, so SimulatedHost records them as input for the rules.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +25,7 @@ struct Request {
 
 using Texts = std::vector<std::string>;  // messages sent to the app, in order
 
-// A request that arrives while the bridge is sending.
+// A request that arrives during a pass.
 struct Arrival {
   std::size_t afterSends = 0;  // number of sends in the pass before the request arrives
   Request request;
@@ -121,7 +120,7 @@ class BridgeRules {
       } catch (const EffectError&) {
         Send(Answer(request.id, 3, Because("effect could not be applied")));
       }
-      waiting.erase(request.id);  // drops a request with this id that arrived while this one was handled
+      waiting.erase(request.id);  // drops a request with the same id that arrived in the meantime
     }
   }
 
@@ -150,7 +149,7 @@ class BridgeRules {
     return !Settles(now) ? kLoading : player.isResting ? kResting : player.isSafe ? kSafeArea : kReady;
   }
 
-  // Returns true once a player has been ready for 2 s, counted from the first call after the player became ready.
+  // Returns true once the player has been ready for 2 s, counted from the first call. Called only for a ready player.
   bool Settles(std::int64_t now) {
     if (!readySince) {
       readySince = now;

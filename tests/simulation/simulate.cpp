@@ -1,4 +1,4 @@
-// Plays random histories of about 50 to 200 passes and compares the bridge with the rules after every pass:
+// Plays random histories of about 50 to 200 passes and compares the bridge with bridge_rules.h after every pass:
 //
 //   simulate [--seed N] [--histories N] [--seconds N] [--history N]
 //
@@ -213,7 +213,7 @@ class History {
     Note("an attempt to connect, answered " + std::to_string(static_cast<int>(answer)));
     refusedAt = answer == ConnectOutcome::Refused ? std::optional(now) : std::nullopt;
     link.EndAttempt(*started.front(), answer);
-    // After any failure except a refusal, the bridge tries again in every pass. A few failures in a row are enough.
+    // Lets the bridge connect again after a few failed attempts. Except after a refusal, it tries again in every pass.
     if (random.Chance(30)) {
       answer = ConnectOutcome::Connected;
     }
@@ -296,7 +296,8 @@ class History {
     ExpectAttempt(attempts);
   }
 
-  // Makes a request arrive right after a send. The receive task may queue it before the worker continues the pass.
+  // Makes a request arrive right after one of the next pass's sends. In the game, the receive task runs on its own
+  // thread and may queue a request in the middle of a pass.
   void ArriveDuringPass() {
     const Message message = MakeMessage(random, lastIds);
     if (!tail.empty() || message.kind != Message::Kind::StartOrStop) {
@@ -339,10 +340,10 @@ class History {
   int passesToLink = 0;
   platform::ConnectOutcome answer = platform::ConnectOutcome::Connected;
   std::optional<std::int64_t> refusedAt;
-  std::string tail;  // the unsent rest of a message that has been sent in part
+  std::string tail;  // the unsent rest of a partly sent message
   Message tailOf;    // that message
   std::size_t sendsToArrival = 0;
-  std::vector<std::uint32_t> lastIds;  // ids of the requests delivered last
+  std::vector<std::uint32_t> lastIds;  // ids of the requests in the latest chunk
   Played played;
   std::deque<std::string> events;  // the latest events, for the failure report
 };

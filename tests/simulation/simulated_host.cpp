@@ -9,7 +9,7 @@ namespace {
 
 SimulatedHost* simulatedHost = nullptr;
 
-// One entry is picked at random. Repeated entries are more likely.
+// Act picks an entry at random. Repeated entries are more likely.
 constexpr std::string_view kEvents[] = {"load on",
                                         "load off",
                                         "load off",

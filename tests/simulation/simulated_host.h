@@ -30,7 +30,7 @@ class SimulatedHost {
  public:
   SimulatedHost();
 
-  // Resets the host to its state at load, with the code unpacked. `seed` determines the later events.
+  // Resets the host to its state at load, with the code unpacked. `seed` determines the later events and results.
   void Reset(std::uint64_t seed);
 
   // Makes a random event happen. Returns the event: a command of the host's console, "repair" or "recover".

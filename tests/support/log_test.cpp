@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr char kHeader[] = "[2024-02-29 23:05:09] [INFO] duskhollow-ks-tcp version 1.0.0\n";
 constexpr char kInfo[] = "[2024-02-29 23:05:09] [INFO] ";
-constexpr std::size_t kMaxPathLength = 259;  // in the path's native characters, without the final 0
+constexpr std::size_t kMaxPathLength = 259;  // in the path's native characters, without the terminating NUL
 
 fs::path localData;
 
@@ -72,7 +72,7 @@ TEST_F(LogFile, KeepsOneOlderRun) {
   EXPECT_EQ(Logged([] {}), "");
   EXPECT_FALSE(fs::exists(previous)) << "there was no last run to keep";
 
-  fs::create_directories(previous / "kept");  // a folder can't be replaced by a file
+  fs::create_directories(previous / "kept");  // a file can't replace a folder
   EXPECT_EQ(Logged([] {}), "");
 }
 
@@ -167,7 +167,7 @@ TEST_F(LogFile, KeepsLinesFromSeveralThreadsWhole) {
       });
     }
   });
-  const std::size_t size = sizeof kInfo + 300;  // size of a line
+  const std::size_t size = sizeof kInfo + 300;  // of a line; kInfo's NUL counts as the line feed
   ASSERT_EQ(text.size(), 1000 * size);
   for (std::size_t start = 0; start < text.size(); start += size) {
     ASSERT_EQ(text.substr(start, size), kInfo + std::string(300, text[start + size - 2]) + '\n');

@@ -30,7 +30,8 @@ TEST(Utf, ConvertsTheSmallestAndLargestOfEveryLength) {
 }
 
 TEST(Utf, RefusesInvalidUtf8) {
-  // Lone continuation bytes, a surrogate, and bytes that can't start a character. The fuzzer's inputs cover the rest.
+  // Lone continuation bytes, a surrogate, and bytes that can't start a character. fuzz/corpus/requests/utf8 has
+  // truncated, overlong and too large characters.
   for (const char* bytes : {"\x80", "\xBF", "\xED\xBF\xBF", "\xF8\x90\x80\x80", "\xF9\x80\x80\x80", "\xFF"}) {
     EXPECT_THROW(ToUtf16(bytes), std::range_error) << testing::PrintToString(bytes);
     EXPECT_THROW(RequireUtf8("eight bytes"s + bytes), std::range_error) << testing::PrintToString(bytes);

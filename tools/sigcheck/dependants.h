@@ -8,7 +8,7 @@ namespace sigcheck {
 
 struct Dependants {
   std::vector<std::string_view> effects;  // family codes, in the catalogue's order
-  bool hasFallback = false;               // without the signature they use a fixed pointer chain, which may fail
+  bool hasFallback = false;               // without the signature, the effects use a fixed pointer chain
 };
 
 // The effects that need the signature with this name.

@@ -172,7 +172,7 @@ class PeReader {
       return Concatenate("damaged: ", name, "at ", Hex(section.rva), " with ", Hex(size), " bytes leaves the image of ",
                          Hex(file.imageSize));
     }
-    // In memory a section's size is rounded up to whole pages. The rest of the last page is also read from the file.
+    // The system maps whole pages, so the last page also holds any stored bytes after `size`.
     section.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(WholePages(size), file.imageSize - section.rva));
     free = section.rva + section.size;
     // If the stored size or the file offset is 0, the section is all zeros, whatever the other field is.

@@ -1,4 +1,4 @@
-// A 64-bit Windows executable. Every field of the file is checked before it is used.
+// A 64-bit Windows executable. `Read` checks every field that it uses, except the function table's range.
 #pragma once
 
 #include <cstdint>

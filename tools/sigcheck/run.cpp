@@ -62,7 +62,7 @@ struct Options {
   std::vector<std::string> files;  // one build, or an old one and a new one
 };
 
-// Returns the exit status instead of options after --help, --version or wrong arguments.
+// Returns the exit status for --help, --version or wrong arguments, and the options for any others.
 std::variant<Options, int> ReadOptions(std::span<const std::string> arguments, std::ostream& out,
                                        std::ostream& errors) {
   Options options;

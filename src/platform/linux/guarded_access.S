@@ -1,4 +1,4 @@
-// The copy routine. After a fault at an instruction in this routine, the fault handler continues at the landing.
+// The copy routine. After a fault in this routine, the fault handler resumes execution at the landing.
         .intel_syntax noprefix
         .text
 

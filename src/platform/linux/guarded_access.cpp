@@ -56,8 +56,8 @@ void OnFault(int signal, siginfo_t* information, void* context) {
   if (raisedByTheProcessor && IsInCopyRoutine(instruction)) {
     instruction = reinterpret_cast<greg_t>(bridge_guarded_copy_landing);
   } else if (sigjmp_buf* const call = innermostCall; raisedByTheProcessor && call != nullptr) {
-    // siglongjmp skips the handler's return, which would restore the signal mask. Under a sanitizer, all signals are
-    // blocked in the handler.
+    // Unlike a return from the handler, siglongjmp does not restore the signal mask. Under a sanitizer, the handler
+    // runs with all signals blocked.
     pthread_sigmask(SIG_SETMASK, &interrupted.uc_sigmask, nullptr);
     siglongjmp(*call, 1);
   } else {

@@ -36,7 +36,8 @@ bool IsMidFunction(std::uintptr_t address) noexcept {
   if (image + entry->BeginAddress != address) {
     return true;
   }
-  // A function in several parts has an entry for each part. The entry of a later part is chained to the one before it.
+  // A function in several parts has an entry for each part. All entries but the first are chained, so the start of a
+  // part with a chained entry is in the middle of a function.
   std::uint8_t versionAndFlags = 0;
   return GuardedCopy(&versionAndFlags, reinterpret_cast<const void*>(image + entry->UnwindData), 1) &&
          (versionAndFlags >> 3 & UNW_FLAG_CHAININFO) != 0;

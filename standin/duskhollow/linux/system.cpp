@@ -13,7 +13,7 @@ bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
   return false;
 }
 
-// The game's window is for the overlay's window, which exists only on Windows.
+// No game window is needed here: the overlay, which follows it, has a window only on Windows.
 
 bool OpenGameWindow(std::string& error) {
   error = "no window: only on Windows";

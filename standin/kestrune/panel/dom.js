@@ -9,7 +9,7 @@ export function make(name, className, ...content) {
   return made;
 }
 
-// Calls `run` on every click, and shows the problem that it returns, if any, at the end of the form.
+// Calls `run` on every click. Shows the problem that it returns, if any, at the end of the effect's form.
 export function onClick(button, run) {
   button.addEventListener('click', async () => {
     element('problem').textContent = await run() ?? '';

@@ -81,8 +81,8 @@ function takeAnswer(model, entry) {
   }
 }
 
-// A game whose state is Unknown or Loading when it connects is assumed to be a new one. If it is the old one behind a
-// loading screen, the next answer about each effect shows that effect as running again.
+// If the first state after connecting is Unknown or Loading, assumes that the game has restarted and lost its effects.
+// If it was only showing a loading screen, the next answer about each effect shows that effect as running again.
 function loseAllIfGameIsNew(model, state) {
   if (state !== 'Unknown' && state !== 'Loading') {
     return;

@@ -31,8 +31,8 @@ function describe(effect, connected, left) {
   return connected ? seconds : `bridge away · ${seconds}`;
 }
 
-// Returns the command that stops an effect. An effect without an end is stopped by its code, since the bridge keeps no
-// record of its request.
+// Returns the command that stops an effect. For an effect without an end, the command names the code, since the bridge
+// keeps no record of the request.
 export function stopLine(effect) {
   return `stop ${effect.hasNoEnd ? effect.code : effect.id}`;
 }

@@ -1,4 +1,4 @@
-// Each case runs in its own process, because the first guarded access installs the signal handlers.
+// Each case runs in its own process, because only a process's first guarded access installs the signal handlers.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -96,7 +96,7 @@ std::vector<GuardedCallRow> SystemCalls() {
   return rows;
 }
 
-// Guarded pages are special: a thread's stack ends in one, and the system extends the stack when that page is accessed.
+// Guard pages are special: a thread's stack ends in one, and the system extends the stack when that page is accessed.
 std::vector<PageRow> SystemPages() {
   return {{"guarded", &Guard<PAGE_READWRITE>, false}, {"guarded code", &Guard<PAGE_EXECUTE_READ>, false}};
 }
