@@ -1,4 +1,4 @@
-// The debug overlay: a small window on top of the game's window that shows one text.
+// The debug overlay: a small window on top of the game's window that shows a short text.
 #pragma once
 
 #include <string>

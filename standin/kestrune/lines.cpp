@@ -21,9 +21,9 @@ weapon's code may end with an upgrade level: `weapl_dagger_3`.
 - A *timed* effect lasts for its duration, pauses while the game can't be played, and is then undone. Without a duration
   it has no end: only a stop request with its code undoes it. `stopall` and `clearState` undo all running effects that
   have a duration.
-- Every effect is refused (`NotApplied`, "effect could not be applied") while the game is loading, plays a scene or has
-  been ready for less than 2 s, while the player is dead or resting at a grace, and when the bridge can't find the
-  values it needs. The last column lists further reasons.
+- Every effect is refused (`NotApplied`, "effect could not be applied") while the game is loading or playing a scene,
+  and for the first 2 s after it becomes ready. Effects are also refused while the player is dead or resting at a grace,
+  or if the bridge can't find the values it needs. The last column lists further reasons.
 - A code that is not listed is answered with `Failure`, "unknown effect". So is an argument that is not listed, except
   that a spawn is refused. A code without arguments ignores what follows its "_".
 - If two timed effects change the same value, for example `skin_red` and then `skin_blue`, the newer one shows while

@@ -4,8 +4,7 @@
 
 #include "support/no_destructor.h"
 
-// A connector's threads are joined only when newer tasks replace them. The last ones still run at exit, which
-// ThreadSanitizer would report as leaks.
+// Some of a connector's threads have ended by exit without being joined. ThreadSanitizer would report them as leaks.
 extern "C" [[gnu::visibility("default")]] const char* __tsan_default_options() {
   return "report_thread_leaks=0";
 }

@@ -263,7 +263,7 @@ class Player {
   }
 
   void Restore(const Moment& moment) {
-    std::ranges::copy(moment.objects, host.World().Bytes().begin());
+    std::memcpy(host.World().Bytes().data(), moment.objects.data(), moment.objects.size());
     standin::image::Cells() = moment.cells;
   }
 

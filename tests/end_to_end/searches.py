@@ -123,8 +123,8 @@ class Link:
                 missing.discard(int(found[1]))
 
     def held(self):
-        """Returns the host process's numbers of threads and descriptors, and its memory in KiB. Under AddressSanitizer
-        the memory counts as 0: the sanitizer keeps freed memory, which would look like growth."""
+        """Returns the host process's thread count, descriptor count and memory in KiB. The memory is 0 under
+        AddressSanitizer, which keeps freed memory, so that the process would seem to grow."""
         process = pathlib.Path(f"/proc/{self.host.process.pid}")
         memory = int(re.search(r"VmRSS:\s+(\d+)", (process / "status").read_text())[1])
         if "libasan" in (process / "maps").read_text():

@@ -60,7 +60,8 @@ TEST(LineEditor, EditsRecallsAndSearchesLines) {
       {"three\rthree\r\runsent" + kUp + kUp, "state", 5},
       {"unsent" + kUp + kUp + kUp + kUp + "\x1bOB\x1bOB\x1bOB", "unsent", 6},
       {kUp + "!\r" + kUp + kUp, "state", 5},
-      // The search shows the newest match. Escape discards it; Enter and other keys accept it.
+      // The search shows the newest match; each further press of its key shows the next older one. Escape discards the
+      // match. Enter and other keys accept it.
       {"x" + kSearch + "t" + kSearch + kSearch + kSearch + "\r", "two", 0},
       {"x" + kSearch + "two" + kErase + kErase + kWordLeft + "!", "!state", 1},
       {"x" + kSearch + "nothing\r", "x", 1},

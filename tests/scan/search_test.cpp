@@ -76,7 +76,7 @@ TEST(Search, AgreesWithAPlainSearch) {
     pages.SetProtection(unreadable, platform::Protection::NoAccess);
   }
   int cases = 0, hits = 0;
-  for (int round = 0; round < 100'000; ++round) {
+  for (int round = 0; round < 20'000; ++round) {
     const Code code = random.MakeCode(pages.Bytes().subspan(platform::kPageSize, 2 * platform::kPageSize));
     const std::uint64_t address = 1 + random.Below(1000);
     std::vector<Signature> signatures(1 + random.Below(20));

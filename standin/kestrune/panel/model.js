@@ -27,13 +27,14 @@ export function timeLeft(effect, now) {
   return effect.paused ? effect.left : Math.max(0, effect.left - (now - effect.since));
 }
 
-// Returns the percentile of `values` at `part` (0 to 1) by the nearest-rank method; null if there are no values.
-export function percentile(values, part) {
+// Returns the percentile of `values` by the nearest-rank method, or null if there are no values. A `fraction` of 0.99 is
+// the 99th percentile.
+export function percentile(values, fraction) {
   if (values.length === 0) {
     return null;
   }
   const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.max(0, Math.ceil(part * sorted.length) - 1)];
+  return sorted[Math.max(0, Math.ceil(fraction * sorted.length) - 1)];
 }
 
 function noteAnswerTime(model, id, at) {
