@@ -96,7 +96,7 @@ class Story:
     # Expectations
 
     def event(self, seconds, what, **fields):
-        """Waits for an event of the app with these fields. Prints all events until then."""
+        """Waits for an event with these fields from the app. Prints all events until then."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             found = self.app.take(0.1, **fields)

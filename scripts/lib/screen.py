@@ -32,7 +32,7 @@ class Bar:
 
 
 class Screen:
-    """On a terminal, the bars stay below the lines. Elsewhere they are printed once a second."""
+    """Prints lines and bars. On a terminal, the bars stay below the lines; elsewhere they are printed once a second."""
 
     def __init__(self):
         self.in_place = sys.stdout.isatty() and os.environ.get("TERM", "dumb") != "dumb"

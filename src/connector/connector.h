@@ -140,7 +140,7 @@ class Connector {
   // Guarded by `lock`. While it is held, only the timer task takes other locks, to log and to send.
   mutable std::mutex lock;
   CommandTable pending;   // waiting for the worker
-  CommandTable inFlight;  // taken by the worker, not forgotten yet
+  CommandTable inFlight;  // taken by the worker; removed by ForgetCommand or the timeout
   bool stateRequestPending = false;
   std::uint32_t stateRequestId = 0;
 };

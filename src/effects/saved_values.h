@@ -13,7 +13,6 @@ inline constinit Colour SavedSkinColour{};
 inline constinit Colour SavedHairColour{};
 inline constinit AttributeBlock SavedStats{};
 
-// Clears all saved values.
 inline void ForgetSavedValues() noexcept {
   SavedHp = 0;
   SavedSkinColour = {};

@@ -28,7 +28,7 @@ struct BossDefeat {
 };
 
 // Grants `count` of the item that the argument names; the request's quantity is ignored. The item's id is `category` +
-// the row's number.
+// the `number` of its row.
 struct ItemGrant {
   ItemTable table;
   std::uint32_t category;

@@ -15,7 +15,7 @@ struct HostGlobals {
   HostAddress efm = 0;            // static: event flag manager
   HostAddress lem = 0;            // static: warp context
   HostAddress fa = 0;             // static: only logged, not used
-  HostAddress cdf = 0;            // the switch block itself
+  HostAddress cdf = 0;            // the switch block itself, not a pointer to it
   HostAddress csr = 0;            // static: parameter table manager
   HostAddress warp = 0;           // warp function
   HostAddress item = 0;           // item grant function

@@ -54,8 +54,8 @@ struct SpawnRequest {
 // companions, and empties the character lists.
 void spawn_upkeep();
 
-// Schedules a write of 0 to the host byte at `address`. `spawn_upkeep` makes it in its `passes`-th call with the player
-// ready. If the write fails, each later call with the player ready retries it. May throw std::bad_alloc.
+// Makes `spawn_upkeep` write 0 to the host byte at `address`, in its `passes`-th call from now with the player ready.
+// If the write fails, each later call with the player ready retries it. May throw std::bad_alloc.
 void restore_byte_later(HostAddress address, std::int32_t passes);
 
 // Reserves memory so that the next `more` calls to `restore_byte_later` can't throw. May throw std::bad_alloc itself.

@@ -13,7 +13,7 @@ enum class SocketHandle : std::uint64_t { Invalid = ~std::uint64_t{0} };
 void StartSockets() noexcept;
 
 enum class ConnectOutcome {
-  Connected,    // the connection is up
+  Connected,
   NotResolved,  // no address found for host and port
   NoSocket,     // the socket could not be created
   Refused,      // the connection attempt failed
@@ -45,7 +45,7 @@ void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept;
 enum class SendOutcome {
   Sent,      // all bytes were sent
   TimedOut,  // the peer accepted no data within the time limit
-  Broken,    // the connection is broken
+  Broken,    // the connection was lost or shut down
 };
 
 // Sends all `size` bytes. Blocks while the peer's window is full. If the outcome is not `Sent`, some of the bytes may

@@ -20,8 +20,8 @@ class Characters {
   // Bytes per character: one page for the character and its small objects, two pages for the large motion module.
   static constexpr std::size_t kBlockSize = 0x3000;
 
-  // `arrayObject` points to the list of characters. `listObject` has room for `capacityOfList` addresses, and
-  // `blockMemory` for that many blocks.
+  // The object at `arrayObject` holds the addresses of the list's start and end. `listObject` is the list, with room
+  // for `capacityOfList` addresses. `blockMemory` has room for that many blocks.
   Characters(std::byte* arrayObject, std::byte* listObject, std::byte* blockMemory, std::size_t capacityOfList);
 
   // Adds a character and returns its index. Returns the capacity if there is no room.

@@ -23,7 +23,7 @@ struct HostCall {
 
 namespace host_calls {
 
-// The two host functions that the bridge calls, from any thread. Each records its call; `Grant` also fills `result`.
+// The two host functions that the bridge calls. Each records its call; `Grant` also fills `result`. Any thread.
 __attribute__((ms_abi)) void Warp(std::uint64_t a, std::uint64_t b, std::int64_t id);
 __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, void* result, std::uint64_t fourth);
 

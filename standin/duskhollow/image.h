@@ -19,7 +19,7 @@ struct Statics {
   std::uint64_t fa;
   std::uint64_t csr;
   std::uint64_t itemManager;
-  std::uint64_t cameraRoot;   // first pointer of the fixed camera's chain, at a fixed offset from the module base
+  std::uint64_t cameraRoot;   // first pointer of the fixed camera chain, at a fixed offset from the module base
   std::uint8_t switches[16];  // the switch block itself, not a pointer to it
 };
 

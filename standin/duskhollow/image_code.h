@@ -14,7 +14,7 @@
 namespace standin::image {
 
 // Offsets from the module's base. The bridge hard-codes the first three: the "legacy" variant's grant function, its
-// reference to the item manager, and the root of the fixed camera's chain.
+// reference to the item manager, and the root of the fixed camera chain.
 inline constexpr std::size_t kLegacyFunction = 0x5605B0;
 inline constexpr std::size_t kLegacyReference = 0x5AB639;
 inline constexpr std::size_t kCameraRoot = 0x3D66198;
@@ -32,7 +32,7 @@ inline constexpr std::size_t kGrantThunk = kThunks + 0x10;
 // its own copy of these offsets, so that tests detect a mistake in either.
 struct OperandOffsets {
   std::ptrdiff_t field;  // the instruction's displacement; 0 if there is none
-  std::ptrdiff_t end;    // the instruction's end, or the function's entry
+  std::ptrdiff_t end;    // the instruction's end; if `field` is 0, the function's entry
 };
 
 // The code for one signature. `target` is the offset, from the module's base, of the variable or thunk that the code

@@ -32,7 +32,7 @@ class Ledger {
   // Returns the code of the last request with this id; empty if the id is unknown.
   [[nodiscard]] std::string CodeOf(std::uint32_t id) const;
 
-  // Returns the code of the request that the event answers; empty if it is no answer or the id is unknown.
+  // Returns the code of the request that the event answers; empty if it is not an answer or the id is unknown.
   [[nodiscard]] std::string CodeOf(const Event& event) const;
 
   // Returns the highest id whose last request has this code, or 0 if no request has it.

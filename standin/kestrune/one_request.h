@@ -1,4 +1,4 @@
-// Sends one effect request and follows its answers.
+// Sends one effect request and waits for its answers.
 #pragma once
 
 #include "standin/kestrune/journal.h"

@@ -108,7 +108,7 @@ class Network final : public Peer {
 
   void Adopt(tcp::socket socket) {
     replacements = link ? replacements + 1 : 0;
-    // If two games with the bridge run, their connections keep replacing each other.
+    // If two games run the bridge, their connections keep replacing each other.
     Drop(replacements > 1 ? "replaced by a newer connection again: two games with the bridge are running"
                           : "replaced by a newer connection");
     link = std::make_shared<Link>(std::move(socket));

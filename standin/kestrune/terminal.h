@@ -1,4 +1,4 @@
-// Functions for the terminal and the history file.
+// Functions for the terminal, and the path of the history file.
 #pragma once
 
 #include <cstddef>

@@ -28,7 +28,7 @@ TEST(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
   fake_settings::inForce.logTcpMessages = false;
   asio::io_context context;
   tcp::acceptor app(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-  static NoDestructor<std::string> port(std::to_string(app.local_endpoint().port()));  // attempts outlive the test
+  static NoDestructor<std::string> port(std::to_string(app.local_endpoint().port()));  // attempts may outlive the test
   Connector& connector = NewConnector();
   const std::string echoReply = R"({"id":7,"type":241,"status":0})";
   const std::string padding(500'000, 'x');  // so long that a send blocks in the middle of a message

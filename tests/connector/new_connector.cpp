@@ -4,7 +4,8 @@
 
 #include "support/no_destructor.h"
 
-// Some of a connector's threads have ended by exit without being joined. ThreadSanitizer would report them as leaks.
+// When the program exits, some of a connector's threads have ended but were never joined. ThreadSanitizer would report
+// them as leaks.
 extern "C" [[gnu::visibility("default")]] const char* __tsan_default_options() {
   return "report_thread_leaks=0";
 }

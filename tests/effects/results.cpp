@@ -53,7 +53,7 @@ using standin::ValueType;
 constexpr std::string_view kColumn = " | ";
 constexpr std::string_view kNothing = "-";
 constexpr std::size_t kSpawnBlockSize = 0x180;
-constexpr std::byte kNotWritten{1};  // fills the spawn request, so that a written 0 is a change
+constexpr std::byte kNotWritten{1};  // fills the spawn request, so that writing a 0 changes it
 constexpr int kPasses = 5;           // enough to spawn all companions and clear the charm triggers
 
 std::vector<std::string> Split(std::string_view text, std::string_view mark) {
@@ -195,7 +195,7 @@ class Player {
     return kResults[static_cast<std::size_t>(result)] + Asked();
   }
 
-  // Returns the calls of host functions since the last Asked(), and the spawn request if there is one.
+  // Returns the calls to host functions since the last Asked(), and the spawn request if there is one.
   std::string Asked() {
     const std::string calls = Answer("calls");
     return (calls.empty() ? "" : " " + calls) + TakeSpawn();
@@ -318,7 +318,7 @@ class Player {
     return Join(changes, ", ");
   }
 
-  // Adds the number that contains byte `at` to `changes`. Returns the offset after the number.
+  // Adds the change of the number that contains byte `at` to `changes`. Returns the offset after the number.
   static std::size_t Describe(const std::vector<NamedRange>& names, std::size_t at, std::span<const std::byte> before,
                               std::span<const std::byte> now, std::vector<std::string>& changes) {
     const std::uint64_t begin = AddressOf(now.data());

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Searches for faults with real hosts that load the real bridge, and a scripted app.
+"""Searches for faults: runs stand-in hosts that load the real bridge, and a scripted app.
 
     searches.py life|link|rate [--seed N] [--seconds N] [--rounds N]
 
@@ -123,8 +123,8 @@ class Link:
                 missing.discard(int(found[1]))
 
     def held(self):
-        """Returns the host process's thread count, descriptor count and memory in KiB. The memory is 0 under
-        AddressSanitizer, which keeps freed memory, so that the process would seem to grow."""
+        """Returns the host process's thread count, descriptor count and memory in KiB. Under AddressSanitizer, which
+        keeps freed memory, the memory is reported as 0."""
         process = pathlib.Path(f"/proc/{self.host.process.pid}")
         memory = int(re.search(r"VmRSS:\s+(\d+)", (process / "status").read_text())[1])
         if "libasan" in (process / "maps").read_text():
@@ -186,7 +186,7 @@ class Link:
     def unread_for_good(self):
         """The bridge drops the connection after 15 s in which nothing was read, and connects again."""
         self.fill()
-        # The system still accepts some bytes now and then, and each time the 15 s start again.
+        # Whenever the system accepts a few more bytes, the bridge's 15 s limit restarts.
         self.app.listener.settimeout(150)
         old = self.app.connection
         self.app.accept()

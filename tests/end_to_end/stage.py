@@ -37,7 +37,7 @@ PROGRAMS.prepare()
 class Stage:
     def __init__(self):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="bridge-test-"))
-        # Copies, not links, because a program reads the settings beside its real path.
+        # Copies, not links: the bridge reads the settings beside the host's real path.
         self.host = pathlib.Path(shutil.copy(PROGRAMS.host, self._make("game")))
         self.library = pathlib.Path(shutil.copy(PROGRAMS.library, self._make("bridge")))
         self.settings = self.folder / "game" / "Kestrune.ini"

@@ -25,7 +25,7 @@ inline constinit std::array<long, std::size(kKinds)> counts = {};
 inline constinit bool isTheBridge = false;  // true while the bridge's code runs
 inline constinit long received = 0;         // number of the bridge's receives that returned bytes
 
-// Counts a call of the bridge. Returns true when it must fail.
+// Counts a call by the bridge. Returns true if it must fail.
 inline bool Fails(std::string_view kind) noexcept {
   if (!isTheBridge || !counting) {
     return false;

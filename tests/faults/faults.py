@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Repeats a session of the bridge. In each run, another system call fails, once or from then on.
+"""Repeats a session of the bridge. In each run a different call fails, either once or from then on.
 
     faults.py [--seed N] [--seconds N] [--most N]
 

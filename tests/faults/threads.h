@@ -6,7 +6,7 @@
 
 namespace threads {
 
-// Runs steps of all tasks until a round receives no bytes and no task starts or ends.
+// Runs rounds of one step per task, until a round receives no bytes and no task starts or ends.
 void RunUntilStill();
 
 // Moves the clock and runs one pass of the worker, if it has started. Calls RunUntilStill before and after.

@@ -1,5 +1,4 @@
-// Test helpers that the platform layer lacks: mapping, unmapping and protecting pages, and loading and unloading a
-// library.
+// Test helpers that depend on the system: mapping, unmapping and protecting pages, and loading and unloading a library.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +29,7 @@ class Pages {
   void Renew(std::size_t index) const;
   // Sets the protection of `run` pages, starting with page `index`.
   void SetProtection(std::size_t index, platform::Protection protection, std::size_t run = 1) const;
-  // Makes accesses to the page fault: only the first if the system has guard pages, otherwise all.
+  // Turns the page into a guard page, so that the next access faults. Without guard pages, every access faults.
   void Guard(std::size_t index) const;
 
  private:

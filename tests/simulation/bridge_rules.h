@@ -149,7 +149,7 @@ class BridgeRules {
     return !Settles(now) ? kLoading : player.isResting ? kResting : player.isSafe ? kSafeArea : kReady;
   }
 
-  // Returns true once the player has been ready for 2 s, counted from the first call. Called only for a ready player.
+  // Returns true from 2 s after the first call since the player became ready. Called only for a ready player.
   bool Settles(std::int64_t now) {
     if (!readySince) {
       readySince = now;

@@ -1,4 +1,4 @@
-// The settings are read once per process, so this program has no other test.
+// The settings are read once per process, so this program has only one test.
 #include <gtest/gtest.h>
 
 #include <fstream>

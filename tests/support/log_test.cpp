@@ -167,7 +167,7 @@ TEST_F(LogFile, KeepsLinesFromSeveralThreadsWhole) {
       });
     }
   });
-  const std::size_t size = sizeof kInfo + 300;  // of a line; kInfo's NUL counts as the line feed
+  const std::size_t size = sizeof kInfo + 300;  // bytes per line; kInfo's NUL counts as the line feed
   ASSERT_EQ(text.size(), 1000 * size);
   for (std::size_t start = 0; start < text.size(); start += size) {
     ASSERT_EQ(text.substr(start, size), kInfo + std::string(300, text[start + size - 2]) + '\n');

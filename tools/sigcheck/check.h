@@ -22,7 +22,7 @@ struct Location {
   std::optional<std::int64_t> leadsTo;      // an RVA, maybe outside the image; empty: the displacement can't be read
   std::string section;                      // name of the section that contains `leadsTo`; empty: none
   bool midFunction = false;                 // `leadsTo` is inside a function, but not at its first byte
-  bool plausible = false;                   // true: `leadsTo` fits the expected Target
+  bool plausible = false;                   // `leadsTo` fits the expected Target
 };
 
 // A byte at which the code differs from the signature.

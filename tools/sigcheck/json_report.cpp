@@ -86,7 +86,7 @@ Json ToJson(const CheckedBuild& build) {
           {"items", ToJson(build.result.items)}};
 }
 
-// Replaces invalid UTF-8, which a file's name may contain.
+// Replaces invalid UTF-8, which file names may contain.
 void Write(std::ostream& out, const Json& json) {
   out << json.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }

@@ -11,7 +11,7 @@
 
 namespace sigcheck {
 
-// Executable pages that the system reports as one region.
+// Executable pages that the system would report as one region.
 struct CodeRegion {
   std::uint32_t rva;
   std::span<const std::uint8_t> bytes;

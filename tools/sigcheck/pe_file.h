@@ -9,7 +9,7 @@
 
 namespace sigcheck {
 
-// Why a file can't be used, in one line for people.
+// Why a file can't be used, as one human-readable line.
 struct Unusable {
   std::string reason;
 };

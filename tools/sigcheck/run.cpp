@@ -62,7 +62,7 @@ struct Options {
   std::vector<std::string> files;  // one build, or an old one and a new one
 };
 
-// Returns the exit status for --help, --version or wrong arguments, and the options for any others.
+// Returns the options, or the exit status after --help, --version or wrong arguments.
 std::variant<Options, int> ReadOptions(std::span<const std::string> arguments, std::ostream& out,
                                        std::ostream& errors) {
   Options options;

@@ -1,4 +1,4 @@
-// Builds texts for the reports.
+// Helpers that build text for reports and messages.
 #pragma once
 
 #include <array>

@@ -26,8 +26,8 @@ using HostFunction = __attribute__((ms_abi)) void (*)(std::uint64_t, std::uint64
 // The thread's innermost open guarded call. The fault handler reads it, so its first use must not allocate.
 [[gnu::tls_model("initial-exec")]] thread_local constinit sigjmp_buf* volatile innermostCall = nullptr;
 
-// The previous handlers, indexed by signal. Initialised at compile time: a constructor could run after they are saved
-// and clear them.
+// The previous handlers, indexed by signal. Initialised at compile time, because a constructor that ran later would
+// clear the saved handlers.
 constinit struct sigaction formerActions[NSIG] = {};
 
 constinit std::atomic<bool> handlersAreInstalled = false;

@@ -1,5 +1,5 @@
 // The load and unload notifications: the loader runs OnLoad when the host opens the library, and OnUnload when the
-// process ends. Constructors in other files may run after OnLoad, so no global of the bridge may need one.
+// process ends. Constructors in other files may run after OnLoad, so the bridge's globals must not need any.
 #include "bridge/start.h"
 #include "platform/threads.h"
 #include "support/log.h"

@@ -61,7 +61,7 @@ bool FindMapping(std::uintptr_t address, Mapping& mapping) noexcept {
       return false;
     }
     isGap = mapping.begin > address;
-  } while (isGap && IsMapped(address));  // the list can omit a mapping while another thread changes it
+  } while (isGap && IsMapped(address));  // the list can omit a mapping while another thread changes an earlier one
   return true;
 }
 

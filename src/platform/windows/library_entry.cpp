@@ -1,4 +1,4 @@
-// DllMain, the library's only entry point: starts the bridge on load, closes the log when the process ends.
+// DllMain, the library's only entry point. Starts the bridge on load and closes the log when the process ends.
 #include <windows.h>
 
 #include "bridge/start.h"

@@ -16,7 +16,7 @@ void Read(const volatile unsigned char* byte) {
   static_cast<void>(*byte);
 }
 
-// Uses large frames, so that the stack overflows after few calls.
+// Uses large frames, so that the stack overflows after a few calls.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
 void OverflowTheStack(volatile unsigned char* below) {
