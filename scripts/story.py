@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Plays the demo with the real programs over real TCP: the host with the bridge, and the app.
 
-Prints every message as it happens, and the host's values before and after. Exit status 0 only when every step
-succeeded."""
+Prints every event as it happens, and the host's values before and after each effect. The exit status is 0 only if
+every step succeeded."""
 
 import argparse
 import json

@@ -30,7 +30,7 @@ __attribute__((ms_abi)) void Grant(std::uint64_t manager, const void* record, vo
 // Returns the calls recorded since the last `Take`. Any thread.
 std::vector<HostCall> Take();
 
-// Returns how often `Warp` has been called in this process. Any thread.
+// Returns the number of calls to `Warp` in this process. Any thread.
 std::uint64_t WarpCount();
 
 }  // namespace host_calls

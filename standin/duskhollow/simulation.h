@@ -25,7 +25,7 @@ class Simulation {
   // While `hold` is true, spawn requests stay pending.
   void HoldSpawns(bool hold) { spawnsHeld = hold; }
 
-  // Returns the spawn requests taken since the last `TakeSpawns`.
+  // Returns the spawn requests that the simulation has handled since the last call.
   std::vector<TakenSpawn> TakeSpawns();
 
   // Removes the signature `name` and restores it in the first frame after `milliseconds`. The name "image" stands for

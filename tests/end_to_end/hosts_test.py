@@ -5,7 +5,7 @@ import unittest
 from patience import PATIENCE, wait_until
 from stage import LOADING, LOG_NAME, NOT_APPLIED, PROGRAMS, READY, STARTED, SUCCESS, StageTest, state
 
-from line_process import LineProcess  # in scripts/lib, which stage adds to the path
+from line_process import LineProcess  # in scripts/lib, which `stage` adds to sys.path
 
 UNKNOWN = b'{"id":%d, "status":1,"message":"unknown effect"}'
 HEADER = r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[INFO\] duskhollow-ks-tcp version 1\.0\.0\n"

@@ -12,7 +12,7 @@ from patience import PATIENCE
 from scripted_app import PORT, ScriptedBridge
 from stage import PROGRAMS, StageTest
 
-from app import App  # in scripts/lib, which stage adds to the path
+from app import App  # in scripts/lib, which `stage` adds to sys.path
 
 if not PROGRAMS.is_windows:
     from terminal import Terminal  # runs native programs only

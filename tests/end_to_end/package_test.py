@@ -14,7 +14,7 @@ from patience import PATIENCE
 from scripted_app import ScriptedApp
 from stage import LOG_NAME, PROGRAMS, READY
 
-from host import Host  # in scripts/lib, which stage adds to the path
+from host import Host  # in scripts/lib, which `stage` adds to sys.path
 
 PACKAGE = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "package"
 

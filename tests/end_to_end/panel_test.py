@@ -6,7 +6,7 @@ from browser import Browser
 from patience import PATIENCE
 from stage import PROGRAMS, StageTest
 
-from app import App  # in scripts/lib, which stage adds to the path
+from app import App  # in scripts/lib, which `stage` adds to sys.path
 
 ENTER, ARROW_DOWN = "\ue007", "\ue015"
 START = "#composer [type=submit]"

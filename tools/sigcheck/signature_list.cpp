@@ -10,7 +10,7 @@ namespace {
 
 constexpr game::Resolution kItself{game::Resolution::Kind::Offset, 0, 0};
 
-// A displacement leads to a variable. An offset from the hit leads to a function.
+// The bridge's rows do not state their target. Only rows for variables use a RIP-relative displacement.
 constexpr SignatureEntry FromRow(const game::SignatureRow& row) {
   const bool hasDisplacement = row.resolution.kind == game::Resolution::Kind::RipRelative;
   return {row.name, row.signature, row.resolution, hasDisplacement ? Target::Variable : Target::Function};
