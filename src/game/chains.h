@@ -71,7 +71,6 @@ struct Position {
 [[nodiscard]] bool read_flag_byte(std::int32_t offset, std::uint8_t& value) noexcept;
 [[nodiscard]] bool write_flag_byte(std::int32_t offset, std::uint8_t value) noexcept;
 
-// Offsets for `player_data`.
 namespace player_data_offset {
 inline constexpr HostAddress kAttributes = 0x3C;    // 8 x int32
 inline constexpr HostAddress kLevel = 0x68;         // int32

@@ -13,7 +13,7 @@ std::string Lost(const char* reason) {
   return std::string("[WARN] [Kestrune] TCP disconnected (") + reason + ") \x14 will retry";
 }
 
-// The simulation tests how long the bridge waits after a refused attempt.
+// tests/simulation covers the wait after a refused attempt.
 using Connection = ConnectorFixture;
 
 TEST_F(Connection, ConnectsWhenTheAttemptEnds) {

@@ -97,7 +97,8 @@ class Hosts(StageTest):
 
     @unittest.skipIf(PROGRAMS.is_windows, "all programs of a prefix share the user's data")
     def test_the_log_falls_back_to_the_users_data_folder(self):
-        for name in (LOG_NAME, LOG_NAME + ".prev"):  # a folder can't be replaced by a file
+        # The bridge can't remove a folder, or rename one onto a folder that is not empty.
+        for name in (LOG_NAME, LOG_NAME + ".prev"):
             (self.stage.log.with_name(name) / "kept").mkdir(parents=True)
         self.stage.start_host("--still")
         log = self.stage.data / "duskhollow-ks-tcp" / LOG_NAME

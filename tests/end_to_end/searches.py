@@ -166,7 +166,8 @@ class Link:
             self.reconnect(self.random.random() < 0.5)
 
     def fill(self):
-        """Sends echo requests and reads nothing until the socket is full. Returns the reply and how many to expect."""
+        """Sends echo requests without reading until the socket is full. Returns the expected reply and how many
+        replies to expect."""
         connection, number = self.app.connection, next(self.ids)
         connection.setblocking(False)
         batch, sent = 1000 * (ECHO % number), 0

@@ -67,7 +67,7 @@ int NextConnection() {
 
 }  // namespace app_network
 
-// The other forms of operator new and delete call these.
+// The array and nothrow forms of operator new and delete call these. The bridge does not use the aligned forms.
 void* operator new(std::size_t size) {
   if (void* const memory = Fails("allocate") ? nullptr : std::malloc(size == 0 ? 1 : size)) {
     return memory;
