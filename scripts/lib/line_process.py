@@ -71,7 +71,7 @@ class LineProcess:
         return status
 
     def close(self):
-        """Closes the input. Kills the program if it still runs 5 s later."""
+        """Closes the input. Kills the program if it is still running 5 s later."""
         self.end_input()
         try:
             self.wait(5)

@@ -1,4 +1,4 @@
-// Timed effects, stored by the id of the request that started them.
+// Timed effects, keyed by the id of the request that started them.
 #pragma once
 
 #include <cstdint>

@@ -138,8 +138,8 @@ constexpr FamilyRow kFamilies[] = {
 
     // Travel, world, equipment, items
     {"return",        Instant, Runs,  ReturnToGrace{},                                         "Warp to the saved grace"},
-    {"warpe",         Instant, Runs,  Warp{kEarlyGraces},                                      "Warp to a grace of the early game"},
-    {"warpl",         Instant, Runs,  Warp{kLateGraces},                                       "Warp to a grace of the late game"},
+    {"warpe",         Instant, Runs,  Warp{kEarlyGraces},                                      "Warp to an early-game grace"},
+    {"warpl",         Instant, Runs,  Warp{kLateGraces},                                       "Warp to a late-game grace"},
     {"killboss",      Instant, Runs,  BossDefeat{true},                                        "Mark the boss as defeated"},
     {"reviveboss",    Instant, Runs,  BossDefeat{false},                                       "Mark the boss as not defeated"},
     {"noarmor",       Instant, Runs,  Stripping{kArmourSlots, kBareArmour},                    "Unequip all armour"},

@@ -7,7 +7,7 @@
 enum class DispatchResult : std::int32_t {
   Applied = 0,      // performed or, if timed, started
   Failed = 1,       // can't be performed now
-  UnknownCode = 2,  // unknown family, or an argument that the family does not have
+  UnknownCode = 2,  // unknown family, or unknown argument (for spawns: Failed)
 };
 
 // A code split at its underscores: "weapl_dagger_3" is family "weapl", argument "dagger", level "3". Missing parts are
@@ -24,7 +24,6 @@ struct EffectRequest {
   std::int32_t quantity;  // at least 1
 };
 
-// Returns Applied if `done`, otherwise Failed.
 constexpr DispatchResult AppliedIf(bool done) noexcept {
   return done ? DispatchResult::Applied : DispatchResult::Failed;
 }

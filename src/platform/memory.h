@@ -32,7 +32,7 @@ struct PageRegion {
   std::size_t size;     // bytes from there to the end of the run
   bool committed;       // backed by memory
   bool accessible;      // committed, and neither no-access nor a guard page
-  bool executable;      // any of the execute protections
+  bool executable;      // committed, with any execute protection
 };
 
 // Describes the run of pages that starts with the page of `address`. Free pages count as not committed. False, with

@@ -17,7 +17,7 @@ struct HostCall {
   std::uint64_t context[2] = {};                      // warp: first two arguments; grant: item manager, fourth argument
   std::uint32_t count = 0, itemId = 0, quantity = 0;  // grant: the record's first three fields
   std::int32_t third = 0, fourth = 0;                 // grant: the record's next two fields
-  bool blank = false;                                 // warp: true; grant: rest of record and result buffer were zero
+  bool blank = false;                                 // warp: true; grant: result buffer and rest of record were zero
   std::uint64_t record = 0, result = 0;               // grant: addresses of the record and of the result buffer
 };
 

@@ -63,13 +63,13 @@ inline constexpr std::size_t kTableCount = 24;
 inline constexpr std::size_t kCameraTableIndex = 17;
 inline constexpr std::size_t kTableLinkSize = 0x100;
 inline constexpr std::size_t kTableLinksSize = kTableCount * kTableLinkSize;
-inline constexpr std::size_t kTableLink = 0x80;  // where a list entry points to its file, and a file to its table
+inline constexpr std::size_t kTableLink = 0x80;  // offset of a list entry's file pointer and of a file's table pointer
 inline constexpr std::size_t kCameraTableLink = kCameraTableIndex * kTableLinkSize + kTableLink;
 inline constexpr std::size_t kTableSize = 0x400;
 inline constexpr std::size_t kTablesSize = kTableCount * kTableSize;
 inline constexpr std::size_t kRowInTable = 0x300;
 
-// Objects that are longer than a page. Every other object fits in one page.
+// Objects that are longer than a page. Every other object gets one page.
 struct LongObject {
   Object object;
   std::size_t size;

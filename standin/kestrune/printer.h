@@ -44,7 +44,7 @@ class Printer {
   // Shows a problem on standard error and, with JSON, also as an object on standard output.
   void ShowProblem(std::string_view problem);
 
-  // Shows a text for people only. Writes nothing with JSON.
+  // Shows text meant only for people. Writes nothing with JSON.
   void ShowText(std::string_view text);
 
   // Shows `row`: the prompt and the text typed so far. Shows it again after each message until `EndPrompt`.

@@ -28,7 +28,7 @@ inline constexpr std::int32_t kResumed = 7;
 inline constexpr std::int32_t kFinished = 8;
 
 struct Request {
-  std::uint32_t id = 0;  // 1 to kHighestId; 0: not numbered
+  std::uint32_t id = 0;  // 1 to kHighestId; 0: none
   std::int32_t type = kStart;
   std::string code{};                      // left out when empty
   std::optional<std::int32_t> duration{};  // milliseconds

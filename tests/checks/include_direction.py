@@ -30,7 +30,7 @@ CHECKED = ("src", "standin", "tools", "tests", "fuzz", "benchmarks")
 SOURCES = {".h", ".cpp", ".c", ".S", ".inc", ".rc"}
 
 LANGUAGE_HEADERS = re.compile(r"[a-z_]+|[estx]mmintrin\.h|immintrin\.h")
-LIBRARY_HEADERS = re.compile(r"(CLI|benchmark|boost|fmt|gtest|hs|nlohmann|rapidjson|spdlog)/")  # allowed outside src/
+LIBRARY_HEADERS = re.compile(r"(CLI|benchmark|boost|fmt|gtest|hs|nlohmann|rapidjson|spdlog)/")  # not allowed in src/
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 SYSTEM_CONDITION = re.compile(

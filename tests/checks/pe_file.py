@@ -11,8 +11,8 @@ import pefile
 
 LARGEST_SIZE = 400 * 1024
 VERSION = "1.0.0"
-# The compiler's runtime imports functions from these DLLs. Which ones depends on the compiler's release, so all are
-# allowed except those that match FORBIDDEN_IN_RUNTIME.
+# The compiler's runtime imports functions from these DLLs. Each release of the compiler may import others, so all
+# functions are allowed except those that match FORBIDDEN_IN_RUNTIME.
 RUNTIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
 # The functions allowed from the other DLLs. None of them can listen on the network.
 ALLOWED = {

@@ -85,7 +85,7 @@ TEST_F(Catalogue, OneUnwritableValueDoesNotStopTheOthers) {
     platform::Protection protection;
     DispatchResult result;
     std::size_t offset;
-    std::vector<std::uint8_t> values;  // bytes at `offset`
+    std::vector<std::uint8_t> values;  // expected bytes at `offset`
   } cases[] = {
       {"skin_red", kColour + 1, platform::Protection::Read, DispatchResult::Failed, kColour, {0, 32, 32}},
       {"skin_red", kColour, platform::Protection::NoAccess, DispatchResult::Applied, kColour, {255, 32, 32}},

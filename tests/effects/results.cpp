@@ -293,7 +293,8 @@ class Player {
     return names;
   }
 
-  // Lists every number that differs from `before`, by name. A byte outside all ranges gets the nearest name before it.
+  // Lists every number that differs from `before`, by name. A byte outside all ranges is listed as an offset from the
+  // nearest range that starts before it.
   std::string Changes(const Moment& before) const {
     const struct {
       std::span<const std::byte> before, now;
@@ -318,7 +319,7 @@ class Player {
     return Join(changes, ", ");
   }
 
-  // Adds the change of the number that contains byte `at` to `changes`. Returns the offset after the number.
+  // Appends to `changes` how the number that contains byte `at` has changed. Returns the offset after the number.
   static std::size_t Describe(const std::vector<NamedRange>& names, std::size_t at, std::span<const std::byte> before,
                               std::span<const std::byte> now, std::vector<std::string>& changes) {
     const std::uint64_t begin = AddressOf(now.data());

@@ -4,8 +4,8 @@
     searches.py life|link|rate [--seed N] [--seconds N] [--rounds N]
 
 life: hosts that quit, lose their input or are killed at random moments.
-link: single bytes, an app that disconnects at each byte of an answer, half-closed connections, reconnects and unread
-answers.
+link: requests sent byte by byte, an app that disconnects after each byte of an answer, half-closed connections,
+reconnects and unread answers.
 rate: two thousand requests a second.
 
 Ends after the given seconds or rounds, whichever comes first, and prints one line of JSON. BRIDGE_BUILD names the build
@@ -68,7 +68,7 @@ class Life:
         moment = self.MOMENTS[self.figures["rounds"] % len(self.MOMENTS)]
         end = self.random.choice(list(self.ENDS))
         with contextlib.closing(ScriptedApp()) as app, self.start_until(moment, app) as host:
-            time.sleep(self.random.uniform(0, 0.1))  # ends the host up to 0.1 s later
+            time.sleep(self.random.uniform(0, 0.1))  # the host ends up to 0.1 s after `moment`
             self.ENDS[end](host)
             status = host.wait(PATIENCE)
         log = self.stage.log.read_bytes() if self.stage.log.exists() else b""

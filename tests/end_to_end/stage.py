@@ -1,4 +1,4 @@
-"""Gives each test a folder with copies of the host and the library, their settings and their log."""
+"""Gives each test its own folder with copies of the host and the library, and the bridge's settings and log."""
 
 import os
 import pathlib
@@ -21,7 +21,7 @@ NOT_APPLIED = b'{"id":%d, "status":3,"message":"effect could not be applied"}'
 
 
 def state(number):
-    """Returns the message that reports this state without a request for it."""
+    """Returns the game update that the bridge sends when the state changes to `number`."""
     return b'{"id":0,"type":253,"state":%d}' % number
 
 

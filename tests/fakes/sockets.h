@@ -51,8 +51,8 @@ inline void AnswerConnects(platform::ConnectOutcome outcome) {
 inline std::string LastAddress() {
   return lastAddress;
 }
-// Returns the newest connection. Throws std::runtime_error if none was made since the last call or Reset. Not inline: a
-// call makes the linker use this library's sockets.
+// Returns the newest connection. Throws std::runtime_error if none was made since the last call or Reset. Not inline,
+// so that a call makes the linker use this library's sockets.
 std::shared_ptr<Peer> TakePeer();
 
 }  // namespace fake_sockets

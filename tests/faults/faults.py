@@ -3,9 +3,11 @@
 
     faults.py [--seed N] [--seconds N] [--most N]
 
-Each run is a separate process and makes the same calls in the same order. --most N tries at most N calls of each kind.
---seconds N stops after N seconds and tries the calls in an order that depends on the seed. Prints one line of JSON.
-BRIDGE_BUILD names the build folder. To repeat a run: BUILD/tests/faults/programs/faults KIND NUMBER once|onwards
+Each run is a separate process and makes the same calls up to the one that fails. --most N tries at most N calls of
+each kind. --seconds N stops after N seconds and tries the calls in an order that depends on the seed. Prints one line
+of JSON. BRIDGE_BUILD names the build folder. To repeat a run:
+
+    BUILD/tests/faults/programs/faults KIND NUMBER once|onwards
 """
 
 import argparse

@@ -129,7 +129,7 @@ class Session {
 
   void Complain(const std::string& complaint) { complaints += (complaints.empty() ? "" : "; ") + complaint; }
 
-  // Complains if the request was refused but has changed the host.
+  // A refused request must not have changed the host, unless an access to it failed and left the effect half done.
   void CheckRefused(std::uint32_t id, bool unchanged) {
     if (Got(id, ResponseText(id, 3, kRefusal)) && !unchanged && !GuardsFail()) {
       Complain("request " + std::to_string(id) + " was refused, but has changed the host");
@@ -212,7 +212,7 @@ class Session {
     }
   }
 
-  // Checks that the bridge works again. No call fails any more, and the app accepts connections.
+  // Checks that the bridge works again, now that no call fails and the app accepts connections.
   void Recover() {
     const bool silently = LogLines().empty() && threads::Living() == 0;
     if (LogHas("[ERROR] start-up") || silently) {
@@ -294,7 +294,7 @@ class Session {
   standin::World world;
   App app;
   std::string enemy;
-  bool leftConnected = false;  // the app was connected when it left
+  bool leftConnected = false;  // app.Leave() closed a connection
   std::vector<std::uint8_t> jump;
   std::map<std::uint32_t, int> asked;  // request id to the number of its connection
   std::map<std::uint32_t, std::vector<std::string>> answers;

@@ -12,7 +12,7 @@
 // pointer is never dereferenced.
 inline volatile int* volatile nowhere = static_cast<volatile int*>(PointerTo(16));
 
-// Overwrites its argument area and every volatile register, then returns.
+// Overwrites its shadow space and every volatile register, then returns.
 HOST_FUNCTION void KeepNothingAndReturn();
 
 // Overwrites the preserved registers, the control words and the direction flag, then faults.

@@ -8,7 +8,7 @@
 
 #include "platform/memory.h"
 
-// A run of new pages: readable, writable and zeroed. Nothing else is mapped into a removed page. If pages can't be
+// A run of new pages: readable, writable and zeroed. Nothing else is mapped where a page was removed. If pages can't be
 // mapped or SetProtection fails, the program aborts. Only one thread at a time may change a page.
 class Pages {
  public:
@@ -29,7 +29,7 @@ class Pages {
   void Renew(std::size_t index) const;
   // Sets the protection of `run` pages, starting with page `index`.
   void SetProtection(std::size_t index, platform::Protection protection, std::size_t run = 1) const;
-  // Turns the page into a guard page, so that the next access faults. Without guard pages, every access faults.
+  // Turns the page into a guard page, so that the next access faults. Linux has none; there, every access faults.
   void Guard(std::size_t index) const;
 
  private:

@@ -22,7 +22,7 @@ void WriteTable(std::ostream& out, const CheckedBuild& build);
 // Writes a table that compares the signatures of two builds, then what to fix for the new one.
 void WriteComparison(std::ostream& out, const CheckedBuild& before, const CheckedBuild& now);
 
-// Each writes one JSON object, as --help describes it.
+// Each writes one JSON object, in the format that --help describes.
 void WriteJson(std::ostream& out, const CheckedBuild& build);
 void WriteJsonComparison(std::ostream& out, const CheckedBuild& before, const CheckedBuild& now);
 

@@ -75,7 +75,7 @@ function takeAnswer(model, entry) {
       paused: entry.status === 'Paused',
     });
   } else if (entry.status === 'Success' && request?.type === kType.start && model.isTimed(request.code)) {
-    // Without a duration, a timed effect lasts until its code is stopped.
+    // Without a duration, a timed effect lasts until a stop request with its code.
     model.running.set(entry.id, {id: entry.id, code: request.code, viewer: request.viewer ?? '', hasNoEnd: true});
   } else if (entry.status === 'Success' || entry.status === 'Finished') {
     model.running.delete(entry.id);
