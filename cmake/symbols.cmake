@@ -1,6 +1,6 @@
-# split_symbols(target...): moves the debug symbols of each target's file to <file>.debug, and adds a link by which
-# debuggers find them. Does nothing in native builds. --preserve-dates keeps the time of the build out of the target's
-# file.
+# split_symbols(target...): moves the debug symbols of each target's file to <file>.debug, and adds a link to it for
+# debuggers. Does nothing in native builds. Without --preserve-dates, objcopy and strip would write the current time into
+# the target's file, and builds would not be reproducible.
 function(split_symbols)
   if(NOT WIN32)
     return()

@@ -28,7 +28,8 @@ A request contains the effect's code. If the table lists arguments for a code, a
   a spawn with such an argument is refused. A code without arguments ignores what follows its "_".
 - If two timed effects change the same value, for example `skin_red` and then `skin_blue`, the newer one shows while
   both run. For colours, HP and attributes, each undo restores the last saved value. `skin_blue` saved red when it
-  started, so red comes back when either effect ends. All other effects restore the normal value.
+  started, so red comes back when either effect ends. FP and stamina are not restored. All other effects restore the
+  normal value.
 )";
 
 constexpr std::string_view kTableHead =

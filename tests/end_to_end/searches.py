@@ -68,7 +68,7 @@ class Life:
         moment = self.MOMENTS[self.figures["rounds"] % len(self.MOMENTS)]
         end = self.random.choice(list(self.ENDS))
         with contextlib.closing(ScriptedApp()) as app, self.start_until(moment, app) as host:
-            time.sleep(self.random.uniform(0, 0.1))  # the host ends up to 0.1 s after `moment`
+            time.sleep(self.random.uniform(0, 0.1))  # end the host at most 0.1 s after `moment`
             self.ENDS[end](host)
             status = host.wait(PATIENCE)
         log = self.stage.log.read_bytes() if self.stage.log.exists() else b""
@@ -100,7 +100,7 @@ class Link:
         self.held_at_first = None
 
     def requests(self, count):
-        """Returns the bytes of `count` effect requests, and their ids, which must all be answered."""
+        """Returns `count` effect requests as bytes, and the set of their ids."""
         ids = set(itertools.islice(self.ids, count))
         codes = (b"allfocus", b"giant", b"teapot", b"heals")
         self.figures["requests"] += count

@@ -62,7 +62,7 @@ def main():
         if wrong := run(*fault)[1]:
             failures.append(f"{' '.join(fault)}: {wrong}")
             print(failures[-1], file=sys.stderr)
-    figures = {"runs": runs, **{f"calls of {kind}": number for kind, number in counts.items()}}
+    figures = {"runs": runs, **{f"{kind} calls": number for kind, number in counts.items()}}
     print(json.dumps({"what": "faults", "seed": options.seed or 1, "figures": figures, "failures": failures}))
     return 1 if failures else 0
 
