@@ -164,6 +164,7 @@ void Init(benchmark::State& state) {
 // Searches for all signatures in one pass, as `game::init` does, but with `loops` instead of the fastest loops.
 void FindAll(benchmark::State& state, const std::vector<Signature>& signatures, const scan::CandidateLoops& loops) {
   std::vector<scan::Target> targets;
+  targets.reserve(signatures.size());
   for (const Signature& signature : signatures) {
     targets.push_back({scan::MakePattern(signature.bytes.data(), signature.mask.data())});
   }

@@ -167,9 +167,9 @@ constexpr FamilyRow kFamilies[] = {
     {"fullhealenemies", Instant, Waits, EnemyChange{&game::full_heal_enemies, All},            "All enemies and bosses nearby get full HP"},
     {"fullhealenemy",   Instant, Waits, EnemyChange{&game::full_heal_enemies, One},            "One enemy or boss nearby gets full HP"},
     {"fastenemies",     Instant, Waits, EnemySpeed{false, 2.0F},                               "All enemies nearby move twice as fast"},
-    {"slowenemies",     Instant, Waits, EnemySpeed{false, 0.3F},                               "All enemies nearby move at 30 % of their speed"},
+    {"slowenemies",     Instant, Waits, EnemySpeed{false, 0.3F},                               "All enemies nearby move at 30% of their speed"},
     {"fastbosses",      Instant, Waits, EnemySpeed{true, 2.0F},                                "All bosses nearby move twice as fast"},
-    {"slowbosses",      Instant, Waits, EnemySpeed{true, 0.3F},                                "All bosses nearby move at 30 % of their speed"},
+    {"slowbosses",      Instant, Waits, EnemySpeed{true, 0.3F},                                "All bosses nearby move at 30% of their speed"},
 
     // Spawns
     {"spawn",         Instant, Waits, Spawn{&game::spawn_plain, &KeysIn<game::SpawnTable>},   "Spawn an enemy and its companions"},

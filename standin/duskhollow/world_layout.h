@@ -182,7 +182,7 @@ constexpr std::size_t OffsetOf(std::string_view value) {
   return std::ranges::find(kValues, value, &ValueRow::name)->at;
 }
 
-// The offset of the pointer to `pointedTo` in the object that contains this pointer. The pointer must exist.
+// The offset at which an object stores its pointer to `pointedTo`. The pointer must exist.
 constexpr std::size_t OffsetOf(Object pointedTo) {
   return std::ranges::find(kPointers, pointedTo, &PointerRow::to)->at;
 }

@@ -69,8 +69,8 @@ std::string NoneWithin(std::string_view whom, float radius) {
 // Describes when an effect is refused. The numbers come from the effects' own code, so that the text stays correct.
 struct RefusedWhen {
   std::string operator()(const AdjustPool& effect) const {
-    return fmt::format("{} is at {:.0f} % of its maximum or {}", kPoolNames[static_cast<std::size_t>(effect.pool)],
-                       effect.threshold * 100, effect.direction == Direction::Up ? "more" : "less");
+    return fmt::format("{} is at {} {:.0f}% of its maximum", kPoolNames[static_cast<std::size_t>(effect.pool)],
+                       effect.direction == Direction::Up ? "least" : "most", effect.threshold * 100);
   }
   std::string operator()(const HpHold&) const { return "The player has no HP"; }
   std::string operator()(const LevelStep& effect) const { return AtBound("The level", effect.step); }

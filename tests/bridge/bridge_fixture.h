@@ -49,7 +49,7 @@ class BridgeFixture : public testing::Test {
     RunPass();
   }
 
-  // Runs two passes 2 s apart. A ready player has then settled, and effects can start. Discards all messages and log
+  // Runs two passes 2 s apart, so that a ready player settles and effects can start. Discards all messages and log
   // lines so far.
   void Settle() {
     Pass();
