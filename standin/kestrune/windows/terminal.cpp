@@ -25,7 +25,8 @@ std::size_t TerminalColumns() noexcept {
   if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) == 0) {
     return kUsualColumns;
   }
-  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return static_cast<std::size_t>(columns);
 }
 
 std::shared_ptr<void> TakeSingleKeys() {

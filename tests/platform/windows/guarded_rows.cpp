@@ -19,7 +19,7 @@ void Read(const volatile unsigned char* byte) {
 // Uses large frames, so that the stack overflows after a few calls.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
-void OverflowTheStack(volatile unsigned char* below) {
+void OverflowTheStack(const volatile unsigned char* below) {
   volatile unsigned char room[64 << 10];
   room[0] = *below;
   OverflowTheStack(room + *below);
@@ -82,8 +82,8 @@ std::vector<GuardedCallRow> SystemCalls() {
   for (const std::uint64_t code :
        {EXCEPTION_ACCESS_VIOLATION, EXCEPTION_IN_PAGE_ERROR, EXCEPTION_GUARD_PAGE, EXCEPTION_BREAKPOINT,
         EXCEPTION_SINGLE_STEP, EXCEPTION_STACK_OVERFLOW, kGccThrow, kGccForcedUnwind, kVisualCppThrow, DWORD{1}}) {
-    for (const std::uint64_t flags : {0, EXCEPTION_NONCONTINUABLE}) {
-      for (const std::uint64_t count : {0, 1, 4}) {
+    for (const std::uint64_t flags : {0UL, DWORD{EXCEPTION_NONCONTINUABLE}}) {
+      for (const std::uint64_t count : {0U, 1U, 4U}) {
         for (const ULONG_PTR(&arguments)[16] : junk) {
           rows.push_back({"exception " + std::to_string(code),
                           ADDRESS_OF(Raise),

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/memory.h"
 #include "tests/platform/host_functions.h"
 
@@ -26,10 +30,10 @@ TEST(MidFunction, IsInsideAFunctionButNotAtItsFirstByte) {
   std::memcpy(image.table, rows, sizeof rows);
   image.first = image.table[1];
   ASSERT_TRUE(RtlAddFunctionTable(image.table, 3, pages.AddressOf(0)));
-  for (const std::uintptr_t middle : {0x11, 0x1F, 0x3F, 0x60, 0x61}) {
+  for (const std::uintptr_t middle : {0x11U, 0x1FU, 0x3FU, 0x60U, 0x61U}) {
     EXPECT_TRUE(platform::IsMidFunction(pages.AddressOf(0) + middle)) << std::hex << middle;
   }
-  for (const std::uintptr_t other : {0x0F, 0x10, 0x20, 0x40, 0x80}) {
+  for (const std::uintptr_t other : {0x0FU, 0x10U, 0x20U, 0x40U, 0x80U}) {
     EXPECT_FALSE(platform::IsMidFunction(pages.AddressOf(0) + other)) << std::hex << other;
   }
   RtlDeleteFunctionTable(image.table);
