@@ -12,7 +12,7 @@ namespace game {
 // Limits on spawning. Companions are exempt. Distances are in the host's units, metres.
 inline constexpr std::int64_t kSpawnPeriodMs = 500;       // minimum time between two spawns
 inline constexpr std::size_t kMaxWaitingCompanions = 32;  // no spawn while this many companions are waiting
-inline constexpr float kCrowdRadius = 20;                 // radius for kCrowd; for spirits, kSpiritRadius is used
+inline constexpr float kCrowdRadius = 20;                 // radius for kCrowd; a spirit spawn uses kSpiritRadius
 inline constexpr std::size_t kCrowd = 16;                 // no spawn if this many characters are within the radius
 inline constexpr std::size_t kMaxBosses = 4;              // no boss spawn if this many bosses are within kCrowdRadius
 inline constexpr float kSpiritRadius = 30;

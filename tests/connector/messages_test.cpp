@@ -5,7 +5,8 @@ namespace {
 
 using namespace std::string_literals;
 
-// The simulation tests what happens to requests. The fuzzer fuzz/requests.cpp tests how bytes are split into messages.
+// Tests how messages are logged and converted. The simulation covers what happens to requests, and the fuzzer
+// fuzz/requests.cpp covers how bytes are split into messages.
 class Messages : public ConnectorFixture {
  protected:
   Messages() {

@@ -263,6 +263,7 @@ class Player {
   }
 
   void Restore(const Moment& moment) {
+    // Without optimisation, std::ranges::copy would copy byte by byte.
     std::memcpy(host.World().Bytes().data(), moment.objects.data(), moment.objects.size());
     standin::image::Cells() = moment.cells;
   }

@@ -13,8 +13,7 @@ bool LoadBridgeLibrary(const std::filesystem::path& path, std::string& error) {
   return false;
 }
 
-// No game window is needed here: the overlay, which follows it, has a window only on Windows.
-
+// On Linux the overlay has no window, so the host opens none for it to follow.
 bool OpenGameWindow(std::string& error) {
   error = "no window: only on Windows";
   return false;
