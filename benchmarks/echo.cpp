@@ -26,7 +26,7 @@ void PingPong(benchmark::State& state, LoopbackApp& app) {
   }
 }
 
-// The bare peer: sends the bridge's answer after each receive, whatever was received.
+// The bare peer: sends the bridge's answer after each receive, without parsing the request.
 void AnswerWithoutReading(const char* port) {
   platform::SocketHandle socket;
   char buffer[8192];

@@ -12,7 +12,7 @@
 
 namespace app_network {
 
-// Sets whether the bridge can connect, whatever the address. Closes a connection that the app has not accepted yet.
+// Sets whether the bridge can connect, to any address. Closes a connection that the app has not accepted yet.
 void TakeConnections(bool taken);
 
 // Returns the app's end of the waiting connection, or -1 if none waits. Bytes that either end sends arrive at once.

@@ -175,7 +175,7 @@ class PeReader {
     // The system maps whole pages, so the last page also holds any stored bytes after `size`.
     section.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(WholePages(size), file.imageSize - section.rva));
     free = section.rva + section.size;
-    // If the stored size or the file offset is 0, the section is all zeros, whatever the other field is.
+    // If the stored size or the file offset is 0, the section is all zeros, even if the other field is not 0.
     if (stored == 0 || section.fileOffset == 0) {
       section.fileOffset = 0;
     } else if (section.fileOffset % kFileGranularity != 0) {
