@@ -11,7 +11,7 @@
 
 namespace {
 
-// Returns the number at the start of `level`, clamped to 32 bits, or 0 if there is none.
+// Returns the number at the start of `level`, clamped to 32 bits, or 0 if it does not start with a number.
 std::int32_t LevelNumber(std::string_view level) {
   using Limits = std::numeric_limits<std::int32_t>;
   const long long number = std::strtoll(std::string(level).c_str(), nullptr, 10);

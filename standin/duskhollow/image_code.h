@@ -31,12 +31,12 @@ inline constexpr std::size_t kGrantThunk = kThunks + 0x10;
 // The parts of a signature's code that lead to its target, as offsets from the first byte of the match. The bridge has
 // its own copy of these offsets, so that tests detect a mistake in either.
 struct OperandOffsets {
-  std::ptrdiff_t field;  // the instruction's displacement; 0 if there is none
+  std::ptrdiff_t field;  // the instruction's displacement; 0 if the code has no displacement
   std::ptrdiff_t end;    // the instruction's end; if `field` is 0, the function's entry
 };
 
 // The code for one signature. `target` is the offset, from the module's base, of the variable or thunk that the code
-// refers to; 0 if it refers to none.
+// refers to; 0 if it refers to neither.
 struct CodeRow {
   std::string_view name;
   game::Signature signature;

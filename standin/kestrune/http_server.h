@@ -43,8 +43,8 @@ class HttpServer {
   virtual void SendToStreams(const std::string& text) = 0;
 };
 
-// `handler` is called on the server's own thread, for one request at a time. The server itself refuses requests
-// with a foreign Host or Origin.
+// `handler` is called on the server's own thread, for one request at a time. The server itself refuses requests with a
+// foreign Host or Origin.
 std::unique_ptr<HttpServer> MakeHttpServer(std::function<HttpReply(const HttpRequest&)> handler);
 
 }  // namespace kestrune

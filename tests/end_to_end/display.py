@@ -26,7 +26,8 @@ class Picture:
         return Picture([row[x:x + width] for row in self.rows[y:y + height]])
 
     def bounds(self, colour):
-        """Returns the x, y, width and height of the box around all pixels of this colour, or None if there are none."""
+        """Returns the x, y, width and height of the box around all pixels of this colour, or None if no
+        pixel has it."""
         lines = [y for y, row in enumerate(self.rows) if colour in row]
         if not lines:
             return None
