@@ -17,6 +17,7 @@ add_library(boost_asio STATIC EXCLUDE_FROM_ALL ${debian_headers}/boost_asio.cpp)
 target_include_directories(boost_asio SYSTEM PUBLIC ${debian_headers})
 target_compile_definitions(boost_asio PUBLIC BOOST_ASIO_SEPARATE_COMPILATION)
 target_link_libraries(boost_asio PUBLIC Threads::Threads)
+target_compile_options(boost_asio PRIVATE ${without_memory_checks})
 if(WIN32)
   target_compile_options(boost_asio PRIVATE -Og)  # -O2 would double the compile time
   target_link_libraries(boost_asio PUBLIC bcrypt mswsock ws2_32)

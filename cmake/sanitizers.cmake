@@ -2,6 +2,8 @@
 set(BRIDGE_SANITIZERS "" CACHE STRING "Sanitizers to build with")
 if(BRIDGE_SANITIZERS)
   add_compile_options(-fsanitize=${BRIDGE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # These checks add a third to the compile time of code that uses large libraries. Only src/ has them.
+  add_compile_options(-fno-sanitize=alignment,null,object-size,vptr)
   # With a sanitizer, GCC 12 wrongly reports uninitialised reads in library templates.
   if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_compile_options(-Wno-maybe-uninitialized)
@@ -15,4 +17,6 @@ if(BRIDGE_SANITIZERS)
     add_compile_options(-Wno-tsan)
   endif()
   add_link_options(-fsanitize=${BRIDGE_SANITIZERS})
+  # For libraries that are not ours. ThreadSanitizer must see them, because they synchronise threads.
+  set(without_memory_checks -fno-sanitize=address,undefined)
 endif()

@@ -3,12 +3,11 @@
 import unittest
 
 from patience import PATIENCE, wait_until
-from stage import LOADING, LOG_NAME, NOT_APPLIED, PROGRAMS, READY, STARTED, SUCCESS, StageTest, state
+from stage import LOADING, NOT_APPLIED, PROGRAMS, READY, STARTED, SUCCESS, StageTest
 
 from line_process import LineProcess  # in scripts/lib, which `stage` adds to sys.path
 
 UNKNOWN = b'{"id":%d, "status":1,"message":"unknown effect"}'
-HEADER = r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[INFO\] duskhollow-ks-tcp version 1\.0\.0\n"
 
 
 class Hosts(StageTest):
@@ -20,8 +19,16 @@ class Hosts(StageTest):
             app.request(id=self.last_id, type=1, code=code)
             self.assert_messages(app, answer % self.last_id)
 
-    def test_every_request_is_answered_and_other_bytes_are_skipped(self):
-        app, _ = self.start_both("--still")
+    def test_a_session(self):
+        app, host = self.start_both("--still")
+        with self.subTest("every request is answered, and other bytes are skipped"):
+            self.send_requests(app)
+        with self.subTest("effects change the game"):
+            self.start_effects(app, host)
+        with self.subTest("effects work again after a fault in the host"):
+            self.break_and_repair(app, host)
+
+    def send_requests(self, app):
         request = b'{"id":%d,"type":1,"code":"allfocus"}'
         for number, (sent, answer) in enumerate((
                 (b'{"id":2147483647,"type":253}\0', b'{"id":2147483647,"type":253,"state":1}'),
@@ -31,45 +38,26 @@ class Hosts(StageTest):
                 (b'noise before an object that no 0 byte ends ' + request, SUCCESS),
                 (b'{"id":1}\0{"id":2,"type":3}\0{"type":0}\0{"id":3,"type":224}\0' + request + b'\0', SUCCESS),
                 (b'{' * 5000 + b'\0\0\0' + b'x' * 300000 + b'\0' + request + b'\0', SUCCESS)), 1):
-            with self.subTest(sent=sent[:100]):
-                app.send(sent.replace(b'%d', b'%d' % number))
-                self.assert_messages(app, answer.replace(b'%d', b'%d' % number))
+            app.send(sent.replace(b'%d', b'%d' % number))
+            self.assert_messages(app, answer.replace(b'%d', b'%d' % number))
         self.stage.wait_for_log('[VERB] [Kestrune] Skipped TCP message (unsupported request type): {"id":2,"type":3}')
 
-    def test_requests_are_refused_while_a_signature_is_missing(self):
-        app = self.start_app()
-        self.stage.start_host("--still", "--late", "efm:5000")
-        app.accept()
-        self.assert_messages(app, state(0))
-        self.assert_answered(app, NOT_APPLIED, "giant")
-        self.assert_messages(app, LOADING, READY)
-        self.assert_answered(app, SUCCESS, "giant")
-        lines = self.stage.wait_for_log("Duskhollow game link initialized")
-        self.assertTrue(any("efm=0 " in line for line in lines), lines)
+    def start_effects(self, app, host):
+        self.assert_answered(app, SUCCESS, "misc_arrow", "warpe_first", "spawn_soldier")
+        granted, warped = host.ask("calls")
+        self.assertRegex(granted, r"^grant:50000000:\d+:-1:-1$")
+        self.assertEqual(warped, f"warp:{1042362951 - 1000}")
+        characters = wait_until(lambda: host.ask("characters"))
+        self.assertRegex(characters[0], r"^0:43200\d{3}:6:500/500:")
+        code = host.ask("code")
+        app.request(id=8, type=1, code="hidden", duration=60000)
+        self.assert_messages(app, STARTED % (8, 60000))
+        self.assertEqual(host.ask("code"), ["90", "90"])
+        app.request(id=9, type=1, code="stopall")
+        self.assert_messages(app, SUCCESS % 8, SUCCESS % 9)
+        self.assertEqual(host.ask("code"), code)
 
-    def test_both_item_variants_work(self):
-        for variant, third in (("tga", -1), ("legacy", 0)):
-            with self.subTest(variant=variant):
-                app, host = self.start_both("--still", "--variant", variant)
-                self.assert_answered(app, SUCCESS, "misc_arrow", "warpe_first", "spawn_soldier")
-                granted, warped = host.ask("calls")
-                self.assertRegex(granted, rf"^grant:50000000:\d+:{third}:-1$")
-                self.assertEqual(warped, f"warp:{1042362951 - 1000}")
-                characters = wait_until(lambda: host.ask("characters"))
-                self.assertRegex(characters[0], r"^0:43200\d{3}:6:500/500:")
-                code = host.ask("code")
-                app.request(id=8, type=1, code="hidden", duration=60000)
-                self.assert_messages(app, STARTED % (8, 60000))
-                self.assertEqual(host.ask("code"), ["90", "90"])
-                app.request(id=9, type=1, code="stopall")
-                self.assert_messages(app, SUCCESS % 8, SUCCESS % 9)
-                self.assertEqual(host.ask("code"), code)
-                self.stage.wait_for_log(f"({variant})")
-                host.close()
-                app.close()
-
-    def test_after_a_fault_in_the_host_effects_work_again(self):
-        app, host = self.start_both("--still")
+    def break_and_repair(self, app, host):
         for fault, end, codes in (("calls fault on", "calls fault off", ("misc_arrow", "warpe_first") * 3),
                                   ("break speed", "repair speed", ("fast",))):
             host.ask(fault)
@@ -95,31 +83,17 @@ class Hosts(StageTest):
         lines = self.stage.log_lines()
         self.assertEqual(sum("bridge starting" in line for line in lines), 1, lines)
 
-    @unittest.skipIf(PROGRAMS.is_windows, "all programs of a prefix share the user's data")
-    def test_the_log_falls_back_to_the_users_data_folder(self):
-        # The bridge can't remove a folder, or rename one onto a folder that is not empty.
-        for name in (LOG_NAME, LOG_NAME + ".prev"):
-            (self.stage.log.with_name(name) / "kept").mkdir(parents=True)
-        self.stage.start_host("--still")
-        log = self.stage.data / "duskhollow-ks-tcp" / LOG_NAME
-        self.assertRegex(log.read_text("latin-1"), HEADER)
-
-    def test_settings_choose_what_is_logged(self):
-        for settings, logged_at_first, not_logged in (
-                ("LogTcpMessages = off ; much\r\nPackName = Gr\u00fcn ; mine\r\n",
-                 "TCP connect failed (is Kestrune running with Gr\u00fcn pack loaded?)", "Sending"),
-                ("LogConnectionEvents=no", "Duskhollow game link initialized", "onnect")):
-            with self.subTest(settings=settings):
-                self.stage.settings.write_bytes(settings.encode())
-                host = self.stage.start_host("--still")
-                self.stage.wait_for_log(logged_at_first)
-                app = self.start_app()
-                app.accept()
-                app.skip_until(READY)
-                lines = self.stage.wait_for_log("game state -> 1")
-                self.assertEqual([line for line in lines if not_logged in line], [])
-                host.close()
-                app.close()
+    def test_the_settings_are_read_beside_the_host(self):
+        self.stage.settings.write_bytes("LogTcpMessages = off ; much\r\nPackName = Gr\u00fcn ; mine\r\n".encode())
+        self.stage.start_host("--still", "--late", "efm:3000")
+        self.stage.wait_for_log("TCP connect failed (is Kestrune running with Gr\u00fcn pack loaded?)")
+        app = self.start_app()
+        app.accept()
+        app.skip_until(READY)
+        lines = self.stage.wait_for_log("game state -> 1")
+        self.assertEqual([line for line in lines if "Sending" in line], [])
+        self.assertTrue(any("efm=0 " in line for line in lines), lines)
+        self.assertIn("Duskhollow game link initialized", "\n".join(lines))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 """Lets a test play the app or the bridge, byte by byte."""
 
+import collections
 import json
 import socket
 import struct
@@ -13,17 +14,21 @@ class Peer:
     """One end of a connection."""
 
     connection = None
-    received = b""
+
+    def start(self, connection):
+        self.connection = connection
+        self.connection.settimeout(PATIENCE)
+        self.messages, self.rest = collections.deque(), b""  # received, and the start of the next message
 
     def message(self):
         """Waits for the next message. Returns it without the 0 byte that ends it."""
-        while b"\0" not in self.received:
+        while not self.messages:
             data = self.connection.recv(65536)
             if not data:
-                raise AssertionError(f"the other end hung up, having sent {self.received!r}")
-            self.received += data
-        message, _, self.received = self.received.partition(b"\0")
-        return message
+                raise AssertionError(f"the other end hung up, having sent {self.rest!r}")
+            *whole, self.rest = (self.rest + data).split(b"\0")
+            self.messages += whole
+        return self.messages.popleft()
 
     def send(self, data):
         self.connection.sendall(data)
@@ -35,7 +40,7 @@ class Peer:
 
 class ScriptedBridge(Peer):
     def __init__(self):
-        self.connection = socket.create_connection(("127.0.0.1", PORT), PATIENCE)
+        self.start(socket.create_connection(("127.0.0.1", PORT), PATIENCE))
 
 
 class ScriptedApp(Peer):
@@ -47,9 +52,7 @@ class ScriptedApp(Peer):
 
     def accept(self):
         """Waits for the bridge's connection. Discards bytes received over an earlier one."""
-        self.connection, _ = self.listener.accept()
-        self.connection.settimeout(PATIENCE)
-        self.received = b""
+        self.start(self.listener.accept()[0])
 
     def request(self, **fields):
         self.send(json.dumps(fields, separators=(",", ":")).encode() + b"\0")

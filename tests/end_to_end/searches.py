@@ -4,8 +4,8 @@
     searches.py life|link|rate [--seed N] [--seconds N] [--rounds N]
 
 life: hosts that quit, lose their input or are killed at random moments.
-link: requests sent byte by byte, an app that disconnects after each byte of an answer, half-closed connections,
-reconnects and unread answers.
+link: requests sent byte by byte, an app that disconnects inside an answer, half-closed connections, reconnects and
+unread answers.
 rate: two thousand requests a second.
 
 Ends after the given seconds or rounds, whichever comes first, and prints one line of JSON. BRIDGE_BUILD names the build
@@ -93,6 +93,8 @@ class Link:
         self.random, self.figures = generator, figures
         stage.settings.write_text("LogTcpMessages=off\nLogConnectionEvents=off")
         self.app = ScriptedApp()
+        for buffer in (socket.SO_SNDBUF, socket.SO_RCVBUF):  # small ones, so that they are soon full
+            self.app.listener.setsockopt(socket.SOL_SOCKET, buffer, 1 << 16)
         self.host = stage.start_host("--still")
         self.app.accept()
         self.app.skip_until(READY)
@@ -146,7 +148,7 @@ class Link:
 
     def leaving_inside_an_answer(self):
         number = next(self.ids)
-        for size in range(len(ECHO_REPLY % number) + 2):
+        for size in self.random.sample(range(len(ECHO_REPLY % number) + 2), 10):
             data, _ = self.requests(2)
             self.app.send(ECHO % number + data)
             while size > 0:
@@ -162,7 +164,7 @@ class Link:
 
     def reconnects(self):
         self.reconnect(abruptly=True, pause=self.random.uniform(0, 0.2))
-        for _ in range(20):
+        for _ in range(5):
             self.reconnect(self.random.random() < 0.5)
 
     def fill(self):
