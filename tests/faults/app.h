@@ -1,14 +1,12 @@
-// The app, in the same process as the bridge.
+// The app, in the same process as the bridge. It ignores what it receives: calls::events has the messages sent to it.
 #pragma once
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace app_network {
 
@@ -26,6 +24,7 @@ class App {
   // current one.
   void Arrive() { app_network::TakeConnections(true); }
   void Leave() {
+    Receive();  // the system reports unread bytes as an error to the bridge
     Drop();
     app_network::TakeConnections(false);
   }
@@ -43,33 +42,17 @@ class App {
   // Number of connections so far.
   [[nodiscard]] int Connections() const { return connections; }
 
-  // Sends bytes. They are lost if there is no connection.
-  void Send(std::string_view bytes) {
-    Poll();
-    send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  }
-
-  // Returns the messages received since the last call, on any connection.
-  std::vector<std::string> TakeMessages() {
-    Poll();
-    std::vector<std::string> messages;
-    for (std::size_t end = received.find('\0'); end != std::string::npos; end = received.find('\0')) {
-      messages.push_back(received.substr(0, end));
-      received.erase(0, end + 1);
-    }
-    return messages;
-  }
+  void Send(std::string_view bytes) { send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
 
  private:
   void Receive() {
     char bytes[4096];
     while (IsConnected()) {
       const ssize_t size = recv(connection, bytes, sizeof bytes, MSG_DONTWAIT);
-      if (size > 0) {
-        received.append(bytes, static_cast<std::size_t>(size));
-      } else if (size < 0 && errno == EAGAIN) {
+      if (size < 0 && errno == EAGAIN) {
         return;
-      } else {
+      }
+      if (size <= 0) {
         Drop();
       }
     }
@@ -83,5 +66,4 @@ class App {
 
   int connection = -1;
   int connections = 0;
-  std::string received;
 };

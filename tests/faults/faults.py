@@ -29,12 +29,9 @@ def run(*fault):
     except subprocess.TimeoutExpired:
         return {}, "it hangs"
     if done.returncode != 0:
-        return {}, f"it ends with status {done.returncode}: {done.stderr[-1000:]}"
-    counts, _, complaints = done.stdout.partition("\n")
-    counts = {kind: int(number) for kind, number in (word.split("=") for word in counts.split())}
-    if fault and counts[fault[0]] < int(fault[1]):
-        return counts, "the call was not made"
-    return counts, complaints.strip()
+        return {}, f"it ends with status {done.returncode}: {done.stderr[-1000:].strip()}"
+    counts = {kind: int(number) for kind, number in (word.split("=") for word in done.stdout.splitlines()[0].split())}
+    return counts, "the call was not made" if fault and counts[fault[0]] < int(fault[1]) else ""
 
 
 def main():

@@ -1,28 +1,32 @@
-// Plays one session of the bridge with the app and the host, and makes the given call fail. The session consists of
-// start-up with settings and a log, the link to the host, the connection, state requests, several effects, a loading
-// screen, stops, a lost connection and a new one. After that all calls succeed again, and the bridge must recover.
+// Plays session.txt, a session of the bridge with the app and the host. The header of session.txt explains the steps.
 //
-//   faults [KIND NUMBER once|onwards]
+//   faults                           fails if a step has other results than the recorded ones
+//   faults --record                  records the results
+//   faults KIND NUMBER once|onwards  makes the given call fail; fails if the bridge does not cope with that
 //
-// Prints the number of calls of each kind on one line, and the failed checks on the next. Without arguments, no call
-// fails.
+// Prints the number of calls of each kind on one line, then the session as played. Prints the failed checks on standard
+// error.
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <map>
-#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bridge/start.h"
-#include "connector/message_texts.h"
+#include "overlay/overlay.h"
 #include "platform/threads.h"
-#include "standin/duskhollow/world.h"
+#include "standin/duskhollow/console.h"
 #include "support/log.h"
 #include "tests/faults/app.h"
 #include "tests/faults/calls.h"
@@ -32,216 +36,180 @@ namespace {
 
 using calls::fault;
 
-constexpr std::int64_t kSettleMs = 2000;
-constexpr std::uint32_t kGiant = 2;
-constexpr std::uint32_t kHidden = 3;
-constexpr std::uint8_t kEnemyTeam = 6;
-constexpr char kRefusal[] = "effect could not be applied";
-
-std::filesystem::path Folder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+bool Has(std::string_view text, std::string_view part) {
+  return text.find(part) != text.npos;
 }
 
-// The log is beside the program, or in the user's data folder.
-std::array<std::filesystem::path, 2> LogPaths() {
-  return {Folder() / "duskhollow_ks_tcp.log", Folder() / "data/duskhollow-ks-tcp/duskhollow_ks_tcp.log"};
+std::set<std::string> IdsIn(const std::string& text) {
+  static const std::regex id("\"id\":([0-9]+)");
+  return {std::sregex_token_iterator(text.begin(), text.end(), id, 1), {}};
 }
 
-std::string LogLines() {
-  std::string lines;
-  for (const std::filesystem::path& path : LogPaths()) {
-    std::ifstream log(path);
-    lines.append(std::istreambuf_iterator<char>(log), {});
+// Returns the event without addresses, which differ from run to run.
+std::string Shown(const std::string& event) {
+  static const std::regex address("=[0-9A-F]{8,}");
+  std::string shown;
+  for (const char byte : std::regex_replace(event, address, "=ADDRESS")) {
+    shown += byte >= ' ' && byte <= '~' ? std::string(1, byte) : fmt::format("\\x{:02X}", byte);
   }
-  return lines;
+  return shown;
+}
+
+// Returns the part of a session that must be the same in every run: after the recovery, the messages to the app, the
+// host's answers and the number of threads.
+std::string AfterRecovery(const std::string& session) {
+  static const std::regex varying("  (log|overlay|thread) .*\n");
+  return std::regex_replace(session.substr(session.find("\n> recovered\n")), varying, "");
+}
+
+std::string LineAt(std::size_t offset, const std::string& text) {
+  const std::size_t start = text.rfind('\n', offset - 1) + 1;
+  return text.substr(start, text.find('\n', start) - start);
 }
 
 class Session {
  public:
-  Session() {
-    const auto at = [this](std::size_t axis) { return world.As<float>("position", axis); };
-    world.AddCharacter(41000000, kEnemyTeam, 100, 100, at(0) + 1, at(1), at(2));
-    enemy = world.DescribeCharacter(0);
-    jump.assign(standin::image::PatchedJump().begin(), standin::image::PatchedJump().end());
-  }
+  Session() { static_cast<void>(host.simulation.AddLate("efm", 16)); }  // after 16 ms, a frame
 
-  // Runs the session. Returns a description of every failed check; empty if all passed.
-  std::string Run() {
+  // Plays the recorded session and runs all checks. Returns the session with the results of this run.
+  std::string Play(const std::string& recorded) {
     const std::ptrdiff_t descriptors = Descriptors();
-    calls::counting = true;
-    StartUp();
-    Play();
-    Answers();
-    calls::counting = false;
-    Recover();
+    std::istringstream lines(recorded);
+    std::string played;
+    for (std::string line; !failedToStart && std::getline(lines, line);) {
+      if (!line.starts_with("  ")) {
+        played += line + '\n' + (line.starts_with("> ") ? PlayStep(line.substr(2)) : "");
+      }
+    }
     CheckDescriptors(descriptors);
     CheckAnswers();
     CheckReason();
-    return complaints;
+    return played;
   }
 
- private:
-  static void StartUp() {
-    static const char insideTheProgram = 0;
-    calls::isTheBridge = true;
-    Log::Open(&insideTheProgram);
-    platform::KeepLibraryLoaded();
-    StartBridge();
-    calls::isTheBridge = false;
-  }
-
-  void Pass(std::int64_t milliseconds = 100) {
-    app.Poll();
-    threads::Pass(milliseconds);
-    Answers();
-  }
-
-  void Request(std::uint32_t id, const std::string& text) {
-    app.Poll();
-    if (app.IsConnected()) {
-      asked[id] = app.Connections();
-      app.Send("{\"id\":" + std::to_string(id) + text + '\0');
-      threads::RunUntilStill();
-    }
-  }
-  void Start(std::uint32_t id, const std::string& code, int duration = 0) {
-    Request(id, ",\"type\":1,\"code\":\"" + code + "\",\"duration\":" + std::to_string(duration) + "}");
-  }
-  void Stop(std::uint32_t id, const std::string& code) { Request(id, ",\"type\":2,\"code\":\"" + code + "\"}"); }
-  void AskForState(std::uint32_t id) { Request(id, ",\"type\":253}"); }
-
-  void Answers() {
-    constexpr std::string_view kBefore = "{\"id\":";
-    for (const std::string& message : app.TakeMessages()) {
-      std::uint32_t id = 0;
-      if (message.starts_with(kBefore)) {
-        std::from_chars(message.data() + kBefore.size(), message.data() + message.size(), id);
-      }
-      if (id != 0) {
-        answers[id].push_back(message);
-      }
-    }
-  }
-
-  bool Got(std::uint32_t id, const std::string& answer) {
-    return std::ranges::find(answers[id], answer) != answers[id].end();
-  }
-
-  void Complain(const std::string& complaint) { complaints += (complaints.empty() ? "" : "; ") + complaint; }
-
-  // A refused request must not have changed the host, unless an access to it failed and left the effect half done.
-  void CheckRefused(std::uint32_t id, bool unchanged) {
-    if (Got(id, ResponseText(id, 3, kRefusal)) && !unchanged && !GuardsFail()) {
-      Complain("request " + std::to_string(id) + " was refused, but has changed the host");
-    }
-  }
-  [[nodiscard]] bool GuardsFail() const {
-    return fault.kind == "copy" || fault.kind == "call" || fault.kind == "protect";
-  }
-
-  [[nodiscard]] bool IsGiant() const { return world.As<float>("scale") != 1.0F; }
-  [[nodiscard]] bool IsHidden() const { return !std::ranges::equal(standin::image::PatchedJump(), jump); }
-
-  void Play() {
-    Pass();
-    Pass(kSettleMs);
-    AskForState(1);
-    Pass();
-    Start(kGiant, "giant", 700);
-    Start(kHidden, "hidden", 60000);
-    Pass();
-    CheckRefused(kGiant, !IsGiant());
-    CheckRefused(kHidden, !IsHidden());
-    const std::int32_t runes = world.As<std::int32_t>("runes");
-    Start(10, "runesups");
-    Start(11, "warpe_first");
-    Start(12, "weapl_dagger_3");
-    Start(13, "spawn_basilisk");
-    Start(14, "charmenemies");
-    Start(15, "nosuchcode");
-    Pass();
-    CheckRefused(10, world.As<std::int32_t>("runes") == runes);
-    const bool spawned = world.TakeSpawnRequest().has_value();
-    CheckRefused(13, !spawned);
-    CheckRefused(14, world.DescribeCharacter(0) == enemy);
-    InPieces();
-    for (int i = 0; i < 2; ++i) {
-      Pass();
-      static_cast<void>(world.TakeSpawnRequest());
-    }
-    world.SetLoading(true);
-    Pass();
-    world.SetLoading(false);
-    Pass();
-    Pass(kSettleMs);
-    Stop(kHidden, "hidden");
-    for (int i = 0; i < 4; ++i) {
-      Pass();
-    }
-    leftConnected = app.IsConnected();
-    app.Leave();
-    threads::RunUntilStill();
-    Pass();
-    app.Arrive();
-    Pass(kSettleMs);
-    AskForState(20);
-    Start(21, "stopall");
-    Pass();
-  }
-
-  // Sends a message in two pieces. The second piece also contains another message. Then sends two whole messages.
-  void InPieces() {
-    app.Poll();
-    if (!app.IsConnected()) {
+  // Compares the results with the recorded ones. After a fault, the bridge must recover, unless it failed to start.
+  void Compare(const std::string& recorded, const std::string& played) {
+    if (hasFault && failedToStart) {
       return;
     }
-    asked[16] = asked[17] = app.Connections();
-    app.Send(R"({"id":16,"type":240,"padding":"more than fits a small text")");
-    threads::RunUntilStill();
-    app.Send(std::string("}") + '\0' + R"({"id":17,"type":240})");
-    threads::RunUntilStill();
-    // A complete object is a message even without a 0 byte. If one can't be allocated, the next must still arrive.
-    for (const std::uint32_t id : {18U, 19U}) {
-      asked[id] = app.Connections();
-      app.Send("{\"id\":" + std::to_string(id) + R"(,"type":240,"padding":"more than fits a small text"})");
-      threads::RunUntilStill();
-    }
-    Answers();
-    if (fault.kind == "allocate" && !fault.onwards && answers[18].empty() && answers[19].empty()) {
-      Complain("a lost message takes the next one with it");
+    const std::string expected = hasFault ? AfterRecovery(recorded) : recorded;
+    const std::string actual = hasFault ? AfterRecovery(played) : played;
+    if (expected != actual) {
+      const auto offset = static_cast<std::size_t>(std::ranges::mismatch(expected, actual).in1 - expected.begin());
+      Complain(fmt::format("recorded: '{}', played: '{}'", LineAt(offset, expected), LineAt(offset, actual)));
     }
   }
 
-  // Checks that the bridge works again, now that no call fails and the app accepts connections.
-  void Recover() {
-    const bool silently = LogLines().empty() && threads::Living() == 0;
-    if (LogHas("[ERROR] start-up") || silently) {
-      return;  // start-up failed; the failure was logged if possible
+  // Returns a description of every failed check; empty if all passed.
+  [[nodiscard]] const std::string& Complaints() const { return complaints; }
+
+ private:
+  void Complain(const std::string& complaint) { complaints += (complaints.empty() ? "" : "; ") + complaint; }
+
+  // Returns the step's results, one per line.
+  std::string PlayStep(const std::string& step) {
+    const std::size_t space = step.find(' ');
+    const std::string name = step.substr(0, space);
+    const std::string rest = space == step.npos ? "" : step.substr(space + 1);
+    if (name == "start") {
+      StartUp();
+    } else if (name == "pass") {
+      Pass(std::stol(rest));
+    } else if (name == "send") {
+      Send(rest + '\0');
+    } else if (name == "part") {
+      Send(rest);
+    } else if (name == "leave") {
+      leftConnected = app.IsConnected();
+      app.Leave();
+      threads::RunUntilStill();
+    } else if (name == "arrive") {
+      app.Arrive();
+    } else if (name == "host") {
+      calls::Record("host", AnswerTo(rest, host));
+    } else if (name == "fail") {
+      FailLater(rest);
+    } else if (name == "succeed") {
+      calls::counting = false;
+      failedToStart = LogHas("[ERROR] start-up") || (log.empty() && threads::Living() == 0);
+    } else if (name == "recovered") {
+      calls::Record("threads", std::to_string(threads::Living()));
+    } else {
+      throw std::runtime_error("unknown step: " + step);
     }
-    for (int i = 0; i < 3; ++i) {
-      Pass(kSettleMs);
+    return TakeResults();
+  }
+
+  static void StartUp() {
+    static const char insideTheProgram = 0;
+    calls::counting = true;
+    calls::AsTheBridge([] {
+      Log::Open(&insideTheProgram);
+      platform::KeepLibraryLoaded();
+      StartBridge();
+    });
+  }
+
+  void FailLater(const std::string& kindAndNumber) const {
+    if (!hasFault) {
+      std::istringstream(kindAndNumber) >> fault.kind >> fault.number;
+      fault.number += calls::Count(fault.kind);
     }
-    Stop(30, "giant");
-    Stop(31, "hidden");
-    Pass();
-    if (IsGiant() || IsHidden()) {
-      Complain("the host is not as it was");
+  }
+
+  // Runs a pass. If it refuses all requests that it answers, it must not have changed the host, unless an access to the
+  // host failed and left an effect half done.
+  void Pass(std::int64_t milliseconds) {
+    app.Poll();
+    host.world.TakeCalls();
+    const std::string before = HostState();
+    threads::Pass(milliseconds);
+    host.simulation.PlayFrame();
+    const auto count = [](std::string_view text) {
+      return std::ranges::count_if(calls::events, [&](const std::string& event) { return Has(event, text); });
+    };
+    const auto refusals = count(R"(, "status":3)");
+    const bool accessFails = fault.kind == "copy" || fault.kind == "call" || fault.kind == "protect";
+    if (refusals > 0 && refusals == count(R"(, "status":)") && HostState() != before && !accessFails) {
+      Complain("a refused request has changed the host: " + calls::events.back());
     }
-    AskForState(32);
-    Start(33, "giant", 100);
-    Pass();
-    Pass(200);
-    if (!Got(32, GameUpdateText(32, 1)) || !Got(33, TimedResponseText(33, 0, "", 100)) ||
-        !Got(33, ResponseText(33, 8, ""))) {
-      Complain("the bridge has not recovered");
+  }
+
+  // Returns all that the session's effects change.
+  std::string HostState() {
+    std::string state;
+    for (const char* const line : {"get scale", "get runes", "get weapon_slots", "characters", "code", "calls"}) {
+      state += AnswerTo(line, host);
     }
-    if (IsGiant()) {
-      Complain("an effect does not end");
+    return state;
+  }
+
+  void Send(const std::string& bytes) {
+    app.Poll();
+    if (app.IsConnected()) {
+      asked.emplace_back(IdsIn(bytes), app.Connections());
+      app.Send(bytes);
+      threads::RunUntilStill();
     }
-    constexpr int kThreads = 3;  // the worker, the receive task, the timer task
-    if (threads::Living() != kThreads) {
-      Complain(std::to_string(threads::Living()) + " threads instead of " + std::to_string(kThreads));
+  }
+
+  // Returns the results since the last call, one per line.
+  std::string TakeResults() {
+    if (const std::string text = CopyOverlayText(); text != overlay) {
+      overlay = text;
+      calls::Record("overlay", text);
     }
+    std::string results;
+    for (std::string& event : std::exchange(calls::events, {})) {
+      if (event.starts_with("app ")) {
+        answered.merge(IdsIn(event));
+      } else if (event.starts_with("log ")) {
+        constexpr std::string_view kBeforeText = "log [2024-02-29 23:05:09] ";
+        log += event.replace(0, kBeforeText.size(), "log ");
+      }
+      results += "  " + Shown(event) + '\n';
+    }
+    return results;
   }
 
   static std::ptrdiff_t Descriptors() {
@@ -252,23 +220,28 @@ class Session {
     const std::ptrdiff_t ends = app.IsConnected() ? 2 : 0;
     const std::ptrdiff_t more = Descriptors() - before - ends;
     if (more != 0 && more != 1) {  // 1 if the log is open
-      Complain(std::to_string(more) + " extra descriptors, including the log's");
+      Complain(fmt::format("{} extra descriptors, including the log's", more));
     }
   }
 
   // Every request must be answered unless its connection was lost, and the loss of a connection must be logged. Checks
-  // nothing if sends fail, or if the log contains an error, is empty or may lack lines.
+  // nothing if sends fail, or if the log contains an error, is empty or may lack lines. In any case, a failed
+  // allocation may cost the answers to one chunk of bytes, but no more.
   void CheckAnswers() {
-    const bool logged = fault.kind != "write" && fault.kind != "file" && !LogLines().empty();
-    if (!logged || fault.kind == "send" || LogHas("rror") || LogHas("[ERROR]")) {
-      return;
-    }
-    for (const auto& [id, connection] : asked) {
-      if (answers[id].empty() && connection == app.Connections()) {
-        Complain("request " + std::to_string(id) + " has no answer, and the log no error");
+    const bool logged = fault.kind != "write" && fault.kind != "file" && !log.empty();
+    const bool mayLackAnswers = !logged || fault.kind == "send" || LogHas("rror") || LogHas("[ERROR]");
+    int lost = 0;
+    for (const auto& [ids, connection] : asked) {
+      const bool isLost = !std::ranges::includes(answered, ids);
+      lost += isLost ? 1 : 0;
+      if (!mayLackAnswers && isLost && connection == app.Connections()) {
+        Complain(fmt::format("requests {} have no answer, and the log no error", fmt::join(ids, " and ")));
       }
     }
-    if (leftConnected && !LogHas("disconnected")) {
+    if (lost > 1 && fault.kind == "allocate" && !fault.onwards) {
+      Complain("a lost message takes another one with it");
+    }
+    if (!mayLackAnswers && leftConnected && !LogHas("disconnected")) {
       Complain("the log does not say that the connection was lost");
     }
   }
@@ -277,10 +250,8 @@ class Session {
   void CheckReason() {
     const bool worker = LogHas("[ERROR] start-up: the worker thread can't be started");
     const bool task = LogHas("Connect error: Resource temporarily unavailable");
-    const bool reason = fault.kind == "thread"    ? worker || task
-                        : fault.kind == "receive" ? LogHas("TCP disconnected (recv failed)")
-                                                  : true;
-    if (fault.number != 0 && !reason) {
+    const bool receive = LogHas("TCP disconnected (recv failed)");
+    if ((fault.kind == "thread" && !worker && !task) || (fault.kind == "receive" && !receive)) {
       Complain("the log does not say what failed");
     }
     if (worker && LogHas("bridge ready")) {
@@ -288,33 +259,43 @@ class Session {
     }
   }
 
-  static bool LogHas(std::string_view text) { return LogLines().find(text) != std::string::npos; }
+  bool LogHas(std::string_view text) const { return Has(log, text); }
 
+  const bool hasFault = fault.number != 0;
+  bool failedToStart = false;
   std::string complaints;
-  standin::World world;
+  standin::Host host{standin::ItemVariant::Tga, true};
   App app;
-  std::string enemy;
-  bool leftConnected = false;  // app.Leave() closed a connection
-  std::vector<std::uint8_t> jump;
-  std::map<std::uint32_t, int> asked;  // request id to the number of its connection
-  std::map<std::uint32_t, std::vector<std::string>> answers;
+  bool leftConnected = false;                                // the app closed a connection
+  std::vector<std::pair<std::set<std::string>, int>> asked;  // the ids in each chunk, and its connection's number
+  std::set<std::string> answered;
+  std::string log;
+  std::string overlay = CopyOverlayText();
 };
 
 }  // namespace
 
 int main(int count, char** arguments) {
-  setenv("XDG_DATA_HOME", (Folder() / "data").c_str(), 1);
-  for (const std::filesystem::path& path : LogPaths()) {
-    std::filesystem::create_directories(path.parent_path().parent_path());
-    std::filesystem::remove(path);
+  const std::vector<std::string> words(arguments + 1, arguments + count);
+  const std::filesystem::path data = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "data";
+  std::filesystem::create_directories(data);
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  if (words.size() == 3) {
+    fault = {words[0], std::stol(words[1]), words[2] == "onwards"};
   }
-  if (count == 4) {
-    fault = {arguments[1], std::stol(arguments[2]), arguments[3] == std::string_view("onwards")};
+  std::stringstream recorded;
+  recorded << std::ifstream(SESSION).rdbuf();
+  Session session;
+  const std::string played = session.Play(recorded.str());
+  if (words == std::vector<std::string>{"--record"}) {
+    std::ofstream(SESSION) << played;
+  } else {
+    session.Compare(recorded.str(), played);
   }
-  const std::string complaints = Session().Run();
-  for (std::size_t kind = 0; kind < std::size(calls::kKinds); ++kind) {
-    std::cout << calls::kKinds[kind] << '=' << calls::counts[kind] << ' ';
+  for (const std::string_view kind : calls::kKinds) {
+    std::cout << kind << '=' << calls::Count(kind) << ' ';
   }
-  std::cout << '\n' << complaints << '\n';
-  std::exit(EXIT_SUCCESS);  // a leak checker replaces this status if it finds leaks
+  std::cout << "\n\n" << played;
+  std::cerr << session.Complaints() << '\n';
+  std::exit(session.Complaints().empty() ? EXIT_SUCCESS : EXIT_FAILURE);  // a leak checker may replace this status
 }

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -32,14 +31,17 @@ Function* Next(const char* name) {
   return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
-// Makes the call. If it must fail, sets errno to `error` and returns -1 instead.
-template <class Call>
-auto Unless(std::string_view kind, int error, const Call& call) -> decltype(call()) {
-  if (Fails(kind)) {
-    errno = error;
-    return -1;
+int Error(int code) {
+  errno = code;
+  return -1;
+}
+
+// Records a log line or a message that the bridge has written. Leaves out its last byte, a line feed or a 0 byte.
+ssize_t Recorded(std::string_view kind, const void* bytes, ssize_t size) {
+  if (calls::isTheBridge && size > 0) {
+    calls::Record(kind, {static_cast<const char*>(bytes), static_cast<std::size_t>(size) - 1});
   }
-  return call();
+  return size;
 }
 
 int farEnd = -1;   // the other end of the last socket, until it is connected
@@ -82,24 +84,37 @@ void operator delete(void* memory, std::size_t) noexcept {
 }
 
 #define SYSTEM_CALL extern "C" [[gnu::visibility("default")]]
-// Replaces the system call `name`. A call that must fail sets errno to `error` and returns -1.
-#define FALLIBLE_CALL(kind, error, result, name, parameters, arguments) \
-  SYSTEM_CALL result name parameters {                                  \
-    static const auto next = Next<result parameters>(#name);            \
-    return Unless(kind, error, [&] { return next arguments; });         \
+// Replaces the system call `name`. A call that must fail returns `failure`.
+#define FALLIBLE_CALL(kind, failure, result, name, parameters, arguments) \
+  SYSTEM_CALL result name parameters {                                    \
+    static const auto next = Next<result parameters>(#name);              \
+    return Fails(kind) ? failure : next arguments;                        \
   }
 
-FALLIBLE_CALL("read", EIO, ssize_t, read, (int file, void* bytes, std::size_t size), (file, bytes, size))
-FALLIBLE_CALL("write", ENOSPC, ssize_t, write, (int file, const void* bytes, std::size_t size), (file, bytes, size))
-FALLIBLE_CALL("file", EACCES, int, rename, (const char* from, const char* to) noexcept, (from, to))
-FALLIBLE_CALL("file", EACCES, int, unlink, (const char* path) noexcept, (path))
-FALLIBLE_CALL("file", ENOSPC, int, mkdir, (const char* path, mode_t mode) noexcept, (path, mode))
-FALLIBLE_CALL("path", EACCES, ssize_t, readlink, (const char* path, char* target, std::size_t size) noexcept,
+FALLIBLE_CALL("read", Error(EIO), ssize_t, read, (int file, void* bytes, std::size_t size), (file, bytes, size))
+FALLIBLE_CALL("file", Error(EACCES), int, rename, (const char* from, const char* to) noexcept, (from, to))
+FALLIBLE_CALL("file", Error(EACCES), int, unlink, (const char* path) noexcept, (path))
+FALLIBLE_CALL("file", Error(ENOSPC), int, mkdir, (const char* path, mode_t mode) noexcept, (path, mode))
+FALLIBLE_CALL("path", Error(EACCES), ssize_t, readlink, (const char* path, char* target, std::size_t size) noexcept,
               (path, target, size))
-FALLIBLE_CALL("send", ECONNRESET, ssize_t, send, (int socket, const void* bytes, std::size_t size, int flags),
-              (socket, bytes, size, flags))
-FALLIBLE_CALL("protect", ENOMEM, int, mprotect, (void* address, std::size_t size, int protection) noexcept,
+FALLIBLE_CALL("path", 0, int, dladdr, (const void* address, Dl_info* information) noexcept, (address, information))
+FALLIBLE_CALL("protect", Error(ENOMEM), int, mprotect, (void* address, std::size_t size, int protection) noexcept,
               (address, size, protection))
+FALLIBLE_CALL("resolve", EAI_MEMORY, int, getaddrinfo,
+              (const char* host, const char* port, const addrinfo* hints, addrinfo** found), (host, port, hints, found))
+// The bridge uses fopen only to read the list of mappings, /proc/self/maps.
+FALLIBLE_CALL("pages", nullptr, std::FILE*, fopen, (const char* path, const char* mode), (path, mode))
+
+// The bridge writes only its log.
+SYSTEM_CALL ssize_t write(int file, const void* bytes, std::size_t size) {
+  static const auto next = Next<ssize_t(int, const void*, std::size_t)>("write");
+  return Recorded("log", bytes, Fails("write") ? Error(ENOSPC) : next(file, bytes, size));
+}
+
+SYSTEM_CALL ssize_t send(int socket, const void* bytes, std::size_t size, int flags) {
+  static const auto next = Next<ssize_t(int, const void*, std::size_t, int)>("send");
+  return Recorded("app", bytes, Fails("send") ? Error(ECONNRESET) : next(socket, bytes, size, flags));
+}
 
 SYSTEM_CALL int open(const char* path, int flags, ...) {
   static const auto next = Next<int(const char*, int, ...)>("open");
@@ -107,59 +122,35 @@ SYSTEM_CALL int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(arguments, mode_t) : 0;
   va_end(arguments);
-  return Unless("file", EMFILE, [&] { return next(path, flags, mode); });
-}
-
-// The bridge uses fopen only to read the list of mappings, /proc/self/maps.
-SYSTEM_CALL std::FILE* fopen(const char* path, const char* mode) {
-  static const auto next = Next<std::FILE*(const char*, const char*)>("fopen");
-  return Fails("pages") ? nullptr : next(path, mode);
-}
-
-SYSTEM_CALL int dladdr(const void* address, Dl_info* information) noexcept {
-  static const auto next = Next<int(const void*, Dl_info*)>("dladdr");
-  return Fails("path") ? 0 : next(address, information);
-}
-
-SYSTEM_CALL int getaddrinfo(const char* host, const char* port, const addrinfo* hints, addrinfo** found) {
-  static const auto next = Next<int(const char*, const char*, const addrinfo*, addrinfo**)>("getaddrinfo");
-  return Fails("resolve") ? EAI_MEMORY : next(host, port, hints, found);
+  return Fails("file") ? Error(EMFILE) : next(path, flags, mode);
 }
 
 SYSTEM_CALL int socket(int, int type, int) noexcept {
-  return Unless("socket", EMFILE, [&] {
-    int ends[2];
-    if (socketpair(AF_UNIX, type, 0, ends) != 0) {
-      return -1;
-    }
-    Close(farEnd);
-    farEnd = ends[1];
-    return ends[0];
-  });
+  int ends[2];
+  if (Fails("socket") || socketpair(AF_UNIX, type, 0, ends) != 0) {
+    return Error(EMFILE);
+  }
+  Close(farEnd);
+  farEnd = ends[1];
+  return ends[0];
 }
 
 SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
   int offered = std::exchange(farEnd, -1);
-  const int result = Unless("connect", ETIMEDOUT, [] {
-    errno = ECONNREFUSED;
-    return connectionsTaken ? 0 : -1;
-  });
-  if (result == 0) {
-    Close(waiting);
-    waiting = offered;
-  } else {
-    const int error = errno;
+  const bool timesOut = Fails("connect");
+  if (timesOut || !connectionsTaken) {
     Close(offered);
-    errno = error;
+    return Error(timesOut ? ETIMEDOUT : ECONNREFUSED);
   }
-  return result;
+  Close(waiting);
+  waiting = offered;
+  return 0;
 }
 
 // Never blocks, because all tasks run on one thread.
 SYSTEM_CALL ssize_t recv(int socket, void* bytes, std::size_t size, int flags) {
   static const auto next = Next<ssize_t(int, void*, std::size_t, int)>("recv");
-  const ssize_t received =
-      Unless("receive", ECONNRESET, [&] { return next(socket, bytes, size, flags | MSG_DONTWAIT); });
+  const ssize_t received = Fails("receive") ? Error(ECONNRESET) : next(socket, bytes, size, flags | MSG_DONTWAIT);
   calls::received += calls::isTheBridge && received > 0 ? 1 : 0;
   return received;
 }

@@ -3,7 +3,6 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -15,20 +14,19 @@
 
 namespace {
 
-using one_thread::Task;
-
-std::vector<std::shared_ptr<Task>> tasks;
+std::vector<std::shared_ptr<one_thread::Task>> tasks;
 bool hasWorker = false;
 
-bool Step(Task& task) {
-  calls::isTheBridge = true;
-  bool isLiving = false;
-  try {
-    isLiving = task.Step();
-  } catch (const std::exception&) {  // an exception ends the task, as it ends a real thread of the connector
-  }
-  calls::isTheBridge = false;
-  return isLiving;
+// Returns false if the task has ended. An exception ends it, as it ends a real thread of the connector.
+bool Step(one_thread::Task& task) {
+  bool continues = false;
+  calls::AsTheBridge([&] {
+    try {
+      continues = task.Step();
+    } catch (const std::exception&) {
+    }
+  });
+  return continues;
 }
 
 }  // namespace
@@ -38,8 +36,8 @@ namespace threads {
 void RunUntilStill() {
   for (bool isStill = false; !isStill;) {
     const long received = calls::received;
-    const std::vector<std::shared_ptr<Task>> before = tasks;
-    for (const std::shared_ptr<Task>& task : before) {
+    const std::vector<std::shared_ptr<one_thread::Task>> before = tasks;
+    for (const std::shared_ptr<one_thread::Task>& task : before) {
       if (!Step(*task)) {
         std::erase(tasks, task);
       }
@@ -52,9 +50,7 @@ void Pass(std::int64_t milliseconds) {
   RunUntilStill();
   fake_clock::Advance(milliseconds);
   if (hasWorker) {
-    calls::isTheBridge = true;
-    RunPass();
-    calls::isTheBridge = false;
+    calls::AsTheBridge(RunPass);
   }
   RunUntilStill();
 }
@@ -68,14 +64,18 @@ int Living() {
 // Linked in place of connector/tasks.cpp.
 std::future<void> StartRepeating(std::function<bool()> step) {
   if (calls::Fails("thread")) {
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    throw one_thread::OutOfThreads();
   }
-  tasks.push_back(std::make_shared<Task>(std::move(step)));
+  calls::Record("thread", "task");
+  tasks.push_back(std::make_shared<one_thread::Task>(std::move(step)));
   return tasks.back()->Ended();
 }
 
 // The linker replaces platform::StartDetached with this wrapper.
 extern "C" bool __wrap__ZN8platform13StartDetachedEPFvvE(void (*)()) noexcept {
   hasWorker = !calls::Fails("thread");
+  if (hasWorker) {
+    calls::Record("thread", "worker");
+  }
   return hasWorker;
 }
