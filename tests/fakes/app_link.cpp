@@ -39,6 +39,8 @@ void AppLink::EndAttempt(one_thread::Task& attempt, ConnectOutcome answer) {
   const auto started = one_thread::TakeStarted();
   if (answer == ConnectOutcome::Connected) {
     app = fake_sockets::TakePeer();
+  }
+  if (!started.empty()) {
     receiver = started.at(0);
     timer = timer ? timer : started.at(1);
   }

@@ -1,0 +1,179 @@
+// Plays the conversations in conversations.txt and compares what the connector does. The file's header explains its
+// lines. To record it again: RECORD=1 build/dev/connector_tests && git diff tests/connector/conversations.txt
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "tests/connector/new_connector.h"
+#include "tests/connector/settings.h"
+#include "tests/fakes/app_link.h"
+#include "tests/fakes/clock.h"
+#include "tests/game/logged_lines.h"
+
+namespace {
+
+using platform::ConnectOutcome;
+
+// Replaces each "\xNN" in the rest of the line with that byte.
+std::string ReadBytes(std::istream& line) {
+  std::string text;
+  std::getline(line >> std::ws, text);
+  for (std::size_t at = 0; (at = text.find("\\x", at)) != std::string::npos; ++at) {
+    text.replace(at, 4, 1, static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16)));
+  }
+  return text;
+}
+
+std::string Shown(const std::string& bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    const bool isPrintable = byte >= ' ' && byte <= '~';
+    text += isPrintable ? std::string(1, byte) : fmt::format("\\x{:02x}", static_cast<unsigned char>(byte));
+  }
+  return text;
+}
+
+// A new connector, whose app, clock, tasks and settings the steps control.
+class Conversation {
+ public:
+  Conversation() {
+    fake_settings::inForce = {};
+    fake_sockets::Reset();
+  }
+
+  // Takes one step. Returns a line for each thing that the connector did.
+  std::string Play(const std::string& text) {
+    const AppLink before = link;
+    const bool wasConnected = connector.IsConnected();
+    const bool wasShutDown = link.app && link.app->broken;
+    seen.clear();
+    std::istringstream step(text);
+    std::string action;
+    step >> action;
+    Act(action, step);
+    for (const std::string& line : log.Take()) {
+      See(line.empty() ? "(an empty line)" : line);
+    }
+    for (const std::string& message : link.app ? link.app->TakeSends() : std::vector<std::string>()) {
+      See("sends " + message);
+    }
+    if (link.app != before.app) {
+      See(fmt::format("limits sends to {} ms", link.app->sendLimitMs));
+    }
+    SeeIf(link.receiver != before.receiver, "starts the receive task");
+    SeeIf(link.timer != before.timer, "starts the timer task");
+    SeeIf(link.app && link.app->broken && !wasShutDown, "the connection is shut down");
+    SeeIf(connector.IsConnected() != wasConnected, wasConnected ? "is not connected" : "is connected");
+    return seen;
+  }
+
+ private:
+  void See(const std::string& what) { seen += "  " + Shown(what) + '\n'; }
+  void SeeIf(bool isSeen, const std::string& what) {
+    if (isSeen) {
+      See(what);
+    }
+  }
+
+  void Act(const std::string& action, std::istream& step) {
+    std::uint32_t id = 0;
+    std::int32_t number = 0;
+    std::int32_t timeLeft = 0;
+    if (action == "pass") {
+      connector.EnsureConnected("33942");
+      const auto started = one_thread::TakeStarted();
+      attempt = started.empty() ? attempt : started.at(0);
+      SeeIf(!started.empty(), "starts an attempt");
+    } else if (action == "connected" || action == "refused") {
+      link.EndAttempt(*attempt, action == "connected" ? ConnectOutcome::Connected : ConnectOutcome::Refused);
+    } else if (action == "receive") {
+      link.app->Push(ReadBytes(step));
+      StepReceiver();
+    } else if (action == "close") {
+      link.app->Close();
+    } else if (action == "break") {
+      link.app->Break();
+    } else if (action == "take") {
+      See("takes request " + fmt::to_string(connector.PopCommand()->id));
+    } else if (action == "take_state") {
+      const bool isTaken = connector.TakeStateRequest(id);
+      SeeIf(isTaken, "takes state request " + fmt::to_string(id));
+    } else if (action == "answer" && step >> id >> number) {
+      connector.Respond(id, EffectStatus{number}, ReadBytes(step));
+    } else if (action == "timed_answer" && step >> id >> number >> timeLeft) {
+      connector.Respond(id, EffectStatus{number}, ReadBytes(step), timeLeft);
+    } else if (action == "report" && step >> id >> number) {
+      connector.SendGameUpdate(id, number);
+    } else if (action == "wait" && step >> number) {
+      fake_clock::Advance(number);
+    } else if (action == "timer") {
+      link.timer->Step();
+      See(fmt::format("sleeps {} ms", fake_clock::lastSleepMs.load()));
+    } else if (action == "pack") {
+      fake_settings::inForce.packName = ReadBytes(step);
+    } else {
+      const std::map<std::string, bool*> switches = {
+          {"log_messages", &fake_settings::inForce.logTcpMessages},
+          {"log_events", &fake_settings::inForce.logConnectionEvents},
+          {"settings_throw", &fake_settings::throws},
+          {"no_threads", &one_thread::outOfThreads},
+          {"app_is_stuck", link.app ? &link.app->stopsReading : nullptr},
+      };
+      std::string position;
+      step >> position;
+      *switches.at(action) = position == "on";
+    }
+  }
+
+  void StepReceiver() {
+    try {
+      SeeIf(!link.receiver->Step(), "the receive task ends");
+    } catch (int) {
+      See("the receive task throws");
+    }
+  }
+
+  LoggedLines log;
+  AppLink link{NewConnector(), {}, {}, {}};
+  Connector& connector = link.connector;
+  std::shared_ptr<one_thread::Task> attempt;
+  std::string seen;
+};
+
+std::string Played(const std::string& file) {
+  std::optional<Conversation> conversation;
+  std::string played;
+  std::istringstream lines(file);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("== ")) {
+      conversation.emplace();
+    }
+    if (!line.starts_with("  ")) {  // not a result
+      played += line + '\n';
+    }
+    if (line.starts_with("> ")) {
+      played += conversation->Play(line.substr(2));
+    }
+  }
+  return played;
+}
+
+TEST(Connector, ActsAsInTheFile) {
+  std::ifstream file(CONVERSATIONS, std::ios::binary);
+  const std::string expected(std::istreambuf_iterator<char>(file), {});
+  const std::string played = Played(expected);
+  if (std::getenv("RECORD") != nullptr) {
+    std::ofstream(CONVERSATIONS, std::ios::binary) << played;
+  }
+  EXPECT_EQ(played, expected);
+}
+
+}  // namespace
