@@ -4,9 +4,9 @@
 #include <string>
 #include <thread>
 
+#include "support/config.h"
 #include "support/no_destructor.h"
 #include "tests/connector/new_connector.h"
-#include "tests/connector/settings.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::jthread Repeat(Pass pass) {
 }
 
 TEST(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
-  fake_settings::inForce.logTcpMessages = false;
+  BridgeConfig::Load();  // not thread-safe
   asio::io_context context;
   tcp::acceptor app(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
   static NoDestructor<std::string> port(std::to_string(app.local_endpoint().port()));  // attempts may outlive the test

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/config.h"
 #include "tests/connector/new_connector.h"
-#include "tests/connector/settings.h"
 #include "tests/fakes/app_link.h"
 #include "tests/fakes/clock.h"
 #include "tests/game/logged_lines.h"
@@ -21,6 +21,9 @@
 namespace {
 
 using platform::ConnectOutcome;
+
+BridgeSettings settings;
+bool settingsThrow = false;
 
 // Replaces each "\xNN" in the rest of the line with that byte.
 std::string ReadBytes(std::istream& line) {
@@ -45,7 +48,7 @@ std::string Shown(const std::string& bytes) {
 class Conversation {
  public:
   Conversation() {
-    fake_settings::inForce = {};
+    settings = {};
     fake_sockets::Reset();
   }
 
@@ -118,12 +121,12 @@ class Conversation {
       link.timer->Step();
       See(fmt::format("sleeps {} ms", fake_clock::lastSleepMs.load()));
     } else if (action == "pack") {
-      fake_settings::inForce.packName = ReadBytes(step);
+      settings.packName = ReadBytes(step);
     } else {
       const std::map<std::string, bool*> switches = {
-          {"log_messages", &fake_settings::inForce.logTcpMessages},
-          {"log_events", &fake_settings::inForce.logConnectionEvents},
-          {"settings_throw", &fake_settings::throws},
+          {"log_messages", &settings.logTcpMessages},
+          {"log_events", &settings.logConnectionEvents},
+          {"settings_throw", &settingsThrow},
           {"no_threads", &one_thread::outOfThreads},
           {"app_is_stuck", link.app ? &link.app->stopsReading : nullptr},
       };
@@ -177,3 +180,20 @@ TEST(Connector, ActsAsInTheFile) {
 }
 
 }  // namespace
+
+// Linked in place of the functions in support/config.cpp. LogTcpMessages throws an int, not a std::exception.
+namespace BridgeConfig {
+
+bool LogTcpMessages() {
+  return settingsThrow ? throw 1 : settings.logTcpMessages;
+}
+
+bool LogConnectionEvents() {
+  return settings.logConnectionEvents;
+}
+
+const std::string& PackName() {
+  return settings.packName;
+}
+
+}  // namespace BridgeConfig
