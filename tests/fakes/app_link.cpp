@@ -32,7 +32,7 @@ void AppLink::Reset() {
 }
 
 void AppLink::EndAttempt(one_thread::Task& attempt, ConnectOutcome answer) {
-  fake_sockets::AnswerConnects(answer);
+  fake_sockets::answer = answer;
   if (attempt.Step()) {
     throw std::runtime_error("an attempt to connect has not ended");
   }

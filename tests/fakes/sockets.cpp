@@ -1,6 +1,5 @@
 #include "tests/fakes/sockets.h"
 
-#include <cstdlib>
 #include <map>
 #include <stdexcept>
 
@@ -16,11 +15,7 @@ using fake_sockets::Peer;
 std::map<SocketHandle, std::shared_ptr<Peer>> open;
 
 Peer& PeerOf(SocketHandle socket) {
-  const auto found = open.find(socket);
-  if (found == open.end()) {
-    std::abort();
-  }
-  return *found->second;
+  return *open.at(socket);
 }
 
 }  // namespace

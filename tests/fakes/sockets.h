@@ -45,9 +45,6 @@ inline void Reset() {
   lastAddress.clear();
   newest.reset();
 }
-inline void AnswerConnects(platform::ConnectOutcome outcome) {
-  answer = outcome;
-}
 inline std::string LastAddress() {
   return lastAddress;
 }
