@@ -1,22 +1,14 @@
-// Plays the conversations in conversations.txt and compares what the connector does. The file's header explains its
-// lines. To record it again: RECORD=1 build/dev/connector_tests && git diff tests/connector/conversations.txt
-#include <fmt/format.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+// Plays the conversations in conversations.txt. Its header explains the steps.
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
-#include <string>
 
 #include "support/config.h"
 #include "tests/connector/new_connector.h"
 #include "tests/fakes/app_link.h"
 #include "tests/fakes/clock.h"
 #include "tests/game/logged_lines.h"
+#include "tests/support/recorded.h"
 
 namespace {
 
@@ -24,25 +16,6 @@ using platform::ConnectOutcome;
 
 BridgeSettings settings;
 bool settingsThrow = false;
-
-// Replaces each "\xNN" in the rest of the line with that byte.
-std::string ReadBytes(std::istream& line) {
-  std::string text;
-  std::getline(line >> std::ws, text);
-  for (std::size_t at = 0; (at = text.find("\\x", at)) != std::string::npos; ++at) {
-    text.replace(at, 4, 1, static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16)));
-  }
-  return text;
-}
-
-std::string Shown(const std::string& bytes) {
-  std::string text;
-  for (const char byte : bytes) {
-    const bool isPrintable = byte >= ' ' && byte <= '~';
-    text += isPrintable ? std::string(1, byte) : fmt::format("\\x{:02x}", static_cast<unsigned char>(byte));
-  }
-  return text;
-}
 
 // A new connector, whose app, clock, tasks and settings the steps control.
 class Conversation {
@@ -53,7 +26,7 @@ class Conversation {
   }
 
   // Takes one step. Returns a line for each thing that the connector did.
-  std::string Play(const std::string& text) {
+  Lines Play(const std::string& text) {
     const AppLink before = link;
     const bool wasConnected = connector.IsConnected();
     const bool wasShutDown = link.app && link.app->broken;
@@ -65,7 +38,7 @@ class Conversation {
     for (const std::string& line : log.Take()) {
       See(line.empty() ? "(an empty line)" : line);
     }
-    for (const std::string& message : link.app ? link.app->TakeSends() : std::vector<std::string>()) {
+    for (const std::string& message : link.app ? link.app->TakeSends() : Lines()) {
       See("sends " + message);
     }
     if (link.app != before.app) {
@@ -79,7 +52,8 @@ class Conversation {
   }
 
  private:
-  void See(const std::string& what) { seen += "  " + Shown(what) + '\n'; }
+  static std::string Rest(std::istream& step) { return {std::istreambuf_iterator<char>(step >> std::ws), {}}; }
+  void See(const std::string& what) { seen.push_back(what); }
   void SeeIf(bool isSeen, const std::string& what) {
     if (isSeen) {
       See(what);
@@ -98,8 +72,12 @@ class Conversation {
     } else if (action == "connected" || action == "refused") {
       link.EndAttempt(*attempt, action == "connected" ? ConnectOutcome::Connected : ConnectOutcome::Refused);
     } else if (action == "receive") {
-      link.app->Push(ReadBytes(step));
-      StepReceiver();
+      link.app->Push(Rest(step));
+      try {
+        SeeIf(!link.receiver->Step(), "the receive task ends");
+      } catch (int) {
+        See("the receive task throws");
+      }
     } else if (action == "close") {
       link.app->Close();
     } else if (action == "break") {
@@ -110,9 +88,9 @@ class Conversation {
       const bool isTaken = connector.TakeStateRequest(id);
       SeeIf(isTaken, "takes state request " + fmt::to_string(id));
     } else if (action == "answer" && step >> id >> number) {
-      connector.Respond(id, EffectStatus{number}, ReadBytes(step));
+      connector.Respond(id, EffectStatus{number}, Rest(step));
     } else if (action == "timed_answer" && step >> id >> number >> timeLeft) {
-      connector.Respond(id, EffectStatus{number}, ReadBytes(step), timeLeft);
+      connector.Respond(id, EffectStatus{number}, Rest(step), timeLeft);
     } else if (action == "report" && step >> id >> number) {
       connector.SendGameUpdate(id, number);
     } else if (action == "wait" && step >> number) {
@@ -121,7 +99,7 @@ class Conversation {
       link.timer->Step();
       See(fmt::format("sleeps {} ms", fake_clock::lastSleepMs.load()));
     } else if (action == "pack") {
-      settings.packName = ReadBytes(step);
+      settings.packName = Rest(step);
     } else {
       const std::map<std::string, bool*> switches = {
           {"log_messages", &settings.logTcpMessages},
@@ -136,47 +114,22 @@ class Conversation {
     }
   }
 
-  void StepReceiver() {
-    try {
-      SeeIf(!link.receiver->Step(), "the receive task ends");
-    } catch (int) {
-      See("the receive task throws");
-    }
-  }
-
   LoggedLines log;
   AppLink link{NewConnector(), {}, {}, {}};
   Connector& connector = link.connector;
   std::shared_ptr<one_thread::Task> attempt;
-  std::string seen;
+  Lines seen;
 };
 
-std::string Played(const std::string& file) {
+TEST(Connector, ActsAsRecorded) {
   std::optional<Conversation> conversation;
-  std::string played;
-  std::istringstream lines(file);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("== ")) {
+  ExpectRecorded(FOLDER "/conversations.txt", [&](const std::string& step) {
+    if (step == "start") {
       conversation.emplace();
+      return Lines();
     }
-    if (!line.starts_with("  ")) {  // not a result
-      played += line + '\n';
-    }
-    if (line.starts_with("> ")) {
-      played += conversation->Play(line.substr(2));
-    }
-  }
-  return played;
-}
-
-TEST(Connector, ActsAsInTheFile) {
-  std::ifstream file(CONVERSATIONS, std::ios::binary);
-  const std::string expected(std::istreambuf_iterator<char>(file), {});
-  const std::string played = Played(expected);
-  if (std::getenv("RECORD") != nullptr) {
-    std::ofstream(CONVERSATIONS, std::ios::binary) << played;
-  }
-  EXPECT_EQ(played, expected);
+    return conversation->Play(step);
+  });
 }
 
 }  // namespace

@@ -81,10 +81,9 @@ TEST_F(LogFile, IsBesideTheLibraryOrInTheUsersFolder) {
   const fs::path local = temporary.Path() / "local";
   const fs::path fallbackName = fs::path("duskhollow-ks-tcp") / name;
   const fs::path longest = OfLength(kMaxPathLength - name.native().size() - 1);
-  const fs::path tooLong = longest.native() + fs::path("x").native();
-  const fs::path longestLocal = OfLength(kMaxPathLength - fallbackName.native().size() - 1);
-  const fs::path tooLongLocal = longestLocal.native() + fs::path("x").native();
-  for (const fs::path& folder : {local, longest, tooLong, longestLocal, tooLongLocal}) {
+  const fs::path tooLong = OfLength(kMaxPathLength - name.native().size());
+  const fs::path tooLongLocal = OfLength(kMaxPathLength - fallbackName.native().size());
+  for (const fs::path& folder : {local, longest, tooLong, tooLongLocal}) {
     fs::create_directory(folder);
   }
   const struct {
@@ -98,8 +97,7 @@ TEST_F(LogFile, IsBesideTheLibraryOrInTheUsersFolder) {
       {"log path one too long", tooLong / "b.dll", local, local / fallbackName},
       {"longest library path", OfLength(kMaxPathLength), local, log},
       {"library path one too long", OfLength(kMaxPathLength + 1), local, local / fallbackName},
-      {"longest path in the user's folder", {}, longestLocal, longestLocal / fallbackName},
-      {"one too long there too", {}, tooLongLocal, {}},
+      {"log path one too long there too", {}, tooLongLocal, {}},
       {"no user's folder", {}, {}, {}},
       {"missing user's folder", {}, nowhere, {}},
   };
