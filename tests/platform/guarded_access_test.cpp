@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/memory.h"
-#include "tests/platform/guarded_rows.h"
+#include "tests/platform/guarded_pages.h"
 #include "tests/platform/host_functions.h"
 
 namespace {
@@ -32,23 +32,25 @@ HOST_FUNCTION void ThrowOut() {
 TEST(GuardedCall, IsTrueOnlyWhenTheFunctionReturned) {
   Pages data(1);
   data.At(0)[0] = 0xC3;  // a return instruction, in case it is executed
-  std::vector<GuardedCallRow> rows = {
-      {"return", ADDRESS_OF(KeepNothingAndReturn), {}, true},
-      {"write to null", ADDRESS_OF(KeepNothingAndFault), {}, false},
-      {"unknown instruction", ADDRESS_OF(RunAnUnknownInstruction), {}, false},
-      {"division by zero", ADDRESS_OF(DivideByZero), {}, false},
-      {"exception", ADDRESS_OF(ThrowOut), {}, false},
-      {"data", data.AddressOf(0), {}, false},
-      {"null", 0, {}, false},
-      {"first page", 0x10, {}, false},
-      {"end of the user's range", 0x8000'0000'0000'0000, {}, false},
-      {"not canonical", 0x1234'5678'9ABC'DEF0, {}, false},
-      {"last byte", ~std::uintptr_t{0}, {}, false},
+  const struct {
+    const char* what;
+    std::uintptr_t function;
+  } faults[] = {
+      {"write to null", ADDRESS_OF(KeepNothingAndFault)},
+      {"unknown instruction", ADDRESS_OF(RunAnUnknownInstruction)},
+      {"division by zero", ADDRESS_OF(DivideByZero)},
+      {"exception", ADDRESS_OF(ThrowOut)},
+      {"data", data.AddressOf(0)},
+      {"null", 0},
+      {"first page", 0x10},
+      {"end of the user's range", 0x8000'0000'0000'0000},
+      {"not canonical", 0x1234'5678'9ABC'DEF0},
+      {"last byte", ~std::uintptr_t{0}},
   };
-  std::ranges::copy(SystemCalls(), std::back_inserter(rows));
-  for (const GuardedCallRow& row : rows) {
-    for (int round = 0; round < 3; ++round) {
-      EXPECT_EQ(GuardedCall(row.function, row.arguments), row.returns) << row.what << ", round " << round;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(GuardedCall(ADDRESS_OF(KeepNothingAndReturn), {})) << "round " << round;
+    for (const auto& [what, function] : faults) {
+      EXPECT_FALSE(GuardedCall(function, {})) << what << ", round " << round;
     }
   }
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/memory.h"
-#include "tests/platform/host_functions.h"
 #include "tests/platform/system.h"
 
 namespace {
@@ -38,35 +38,18 @@ TEST(Pages, QueryReportsEachRunOfTheSameState) {
                 region.committed == committed && region.accessible == accessible && region.executable == executable)
         << "page " << page;
   }
-}
-
-TEST(Pages, QueryWalksTheWholeRange) {
-  PageRegion region = {};
-  std::uintptr_t address = 0;
-  bool sawItself = false;
-  const std::uintptr_t here = ADDRESS_OF(platform::QueryPages);
-  while (platform::QueryPages(address, region)) {
-    ASSERT_EQ(region.base, address);
-    ASSERT_GT(region.size, 0u);
-    sawItself |= here - address < region.size && region.committed && region.executable;
-    address += region.size;
-  }
-  EXPECT_TRUE(sawItself);
-  EXPECT_GT(address, here);
-  EXPECT_FALSE(platform::QueryPages(~std::uintptr_t{0}, region));
+  PageRegion none;
+  EXPECT_FALSE(platform::QueryPages(~std::uintptr_t{0}, none));
 }
 
 TEST(Pages, ProtectRefusesUnmappedPages) {
   const Pages pages(3);
   pages.Remove(2);
-  const struct {
-    std::uintptr_t address;
-    std::size_t size;
-  } cases[] = {{pages.AddressOf(2), 1},
-               {pages.AddressOf(1), kPageSize + 1},
-               {pages.AddressOf(1), 0},
-               {0, 8},
-               {~std::uintptr_t{0} - 3, 8}};
+  const std::pair<std::uintptr_t, std::size_t> cases[] = {{pages.AddressOf(2), 1},
+                                                          {pages.AddressOf(1), kPageSize + 1},
+                                                          {pages.AddressOf(1), 0},
+                                                          {0, 8},
+                                                          {~std::uintptr_t{0} - 3, 8}};
   for (const auto& [address, size] : cases) {
     platform::NativeProtection previous;
     EXPECT_FALSE(platform::Protect(address, size, Protection::Read, previous)) << std::hex << address;

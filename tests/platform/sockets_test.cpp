@@ -5,6 +5,7 @@
 #include <boost/asio.hpp>
 #include <future>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -71,19 +72,16 @@ TEST_F(Sockets, ShutDownWakesAReceiver) {
 
 TEST_F(Sockets, ConnectReportsWhyItFailed) {
   listener.close();
-  const struct {
-    std::string host, port;
-    ConnectOutcome outcome;
-  } cases[] = {
+  const std::tuple<std::string, std::string, ConnectOutcome> cases[] = {
       {"127.0.0.1", port, ConnectOutcome::Refused},
       {"127.0.0.1", "no such port", ConnectOutcome::NotResolved},
       {"no such host", port, ConnectOutcome::NotResolved},
       {"::1", port, ConnectOutcome::NotResolved},
   };
-  for (const auto& each : cases) {
+  for (const auto& [host, service, outcome] : cases) {
     socket = SocketHandle{1};
-    EXPECT_EQ(platform::ConnectStream(each.host.c_str(), each.port.c_str(), socket), each.outcome) << each.host;
-    EXPECT_EQ(socket, SocketHandle::Invalid) << each.host;
+    EXPECT_EQ(platform::ConnectStream(host.c_str(), service.c_str(), socket), outcome) << host;
+    EXPECT_EQ(socket, SocketHandle::Invalid) << host;
   }
 }
 

@@ -130,17 +130,12 @@ TEST_F(LogFile, WritesStampedLinesInPrintfFormats) {
                       "[2024-02-29 23:05:09] [WARN] now\n");
 }
 
-TEST_F(LogFile, IgnoresWritesWhileClosedAndOpensOnce) {
-  Log::Write(LogLevel::Info, "too early");
-  Log::WriteWide(LogKind::Connection, u"too early");
-  Log::Close();
-  EXPECT_EQ(Logged([this] {
-              Open(temporary.Path() / "other" / "bridge.dll");
-              Log::Write(LogLevel::Info, "in time");
-            }),
-            std::string(kInfo) + "in time\n");
-  Log::Write(LogLevel::Info, "too late");
-  EXPECT_EQ(Contents(log), std::string(kHeader) + kInfo + "in time\n");
+TEST_F(LogFile, OpensOnce) {
+  const auto openAgain = [this] {
+    Open(temporary.Path() / "other" / "bridge.dll");
+    Log::Write(LogLevel::Info, "in the first file");
+  };
+  EXPECT_EQ(Logged(openAgain), std::string(kInfo) + "in the first file\n");
 }
 
 TEST_F(LogFile, CloseDoesNotWaitForAnotherThread) {

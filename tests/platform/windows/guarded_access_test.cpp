@@ -1,12 +1,15 @@
-#include "tests/platform/guarded_rows.h"
-
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdlib>
 
+#include "platform/memory.h"
+#include "tests/platform/guarded_pages.h"
 #include "tests/platform/host_functions.h"
 
 namespace {
+
+using platform::GuardedCall;
 
 void Raise(std::uint64_t code, std::uint64_t flags, std::uint64_t count, const ULONG_PTR* arguments) {
   RaiseException(static_cast<DWORD>(code), static_cast<DWORD>(flags), static_cast<DWORD>(count), arguments);
@@ -65,36 +68,33 @@ void Guard(const Pages& pages) {
   }
 }
 
-}  // namespace
-
-std::vector<GuardedCallRow> SystemCalls() {
-  static unsigned char zero = 0;
-  static ULONG_PTR junk[][16] = {{0x1234'5678'9ABC}, {reinterpret_cast<ULONG_PTR>(&junk)}};
-  static const Pages page(1);
-  static const ULONG_PTR pageAccess[] = {0, page.AddressOf(0)};
-  std::vector<GuardedCallRow> rows = {
-      {"own handler", ADDRESS_OF(HandleOwnFault), {}, true},
-      {"stack overflow", ADDRESS_OF(OverflowTheStack), {reinterpret_cast<std::uintptr_t>(&zero)}, false},
-      {"guard page named", ADDRESS_OF(Raise), {EXCEPTION_GUARD_PAGE, 0, 2, ADDRESS_OF(pageAccess)}, false},
-      {"the named page, which is none", ADDRESS_OF(Read), {page.AddressOf(0)}, true},
-  };
+TEST(WindowsGuardedCall, SurvivesEveryException) {
+  const unsigned char zeroByte = 0;
+  const ULONG_PTR junk[][16] = {{0x1234'5678'9ABC}, {reinterpret_cast<ULONG_PTR>(&junk)}};
+  const Pages page(1);
+  const ULONG_PTR pageAccess[] = {0, page.AddressOf(0)};
   constexpr DWORD kGccThrow = 0x20474343, kGccForcedUnwind = 0x21474343, kVisualCppThrow = 0xE06D7363;
-  for (const std::uint64_t code :
-       {EXCEPTION_ACCESS_VIOLATION, EXCEPTION_IN_PAGE_ERROR, EXCEPTION_GUARD_PAGE, EXCEPTION_BREAKPOINT,
-        EXCEPTION_SINGLE_STEP, EXCEPTION_STACK_OVERFLOW, kGccThrow, kGccForcedUnwind, kVisualCppThrow, DWORD{1}}) {
-    for (const std::uint64_t flags : {0UL, DWORD{EXCEPTION_NONCONTINUABLE}}) {
-      for (const std::uint64_t count : {0U, 1U, 4U}) {
-        for (const ULONG_PTR(&arguments)[16] : junk) {
-          rows.push_back({"exception " + std::to_string(code),
-                          ADDRESS_OF(Raise),
-                          {code, flags, count, reinterpret_cast<std::uintptr_t>(arguments)},
-                          false});
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(GuardedCall(ADDRESS_OF(HandleOwnFault), {}));
+    EXPECT_FALSE(GuardedCall(ADDRESS_OF(OverflowTheStack), {reinterpret_cast<std::uintptr_t>(&zeroByte)}));
+    EXPECT_FALSE(GuardedCall(ADDRESS_OF(Raise), {EXCEPTION_GUARD_PAGE, 0, 2, ADDRESS_OF(pageAccess)}));
+    EXPECT_TRUE(GuardedCall(ADDRESS_OF(Read), {page.AddressOf(0)}))
+        << "the page named by the exception is no guard page";
+    for (const std::uint64_t code :
+         {EXCEPTION_ACCESS_VIOLATION, EXCEPTION_IN_PAGE_ERROR, EXCEPTION_GUARD_PAGE, EXCEPTION_BREAKPOINT,
+          EXCEPTION_SINGLE_STEP, EXCEPTION_STACK_OVERFLOW, kGccThrow, kGccForcedUnwind, kVisualCppThrow, DWORD{1}}) {
+      for (const std::uint64_t flags : {0UL, DWORD{EXCEPTION_NONCONTINUABLE}}) {
+        for (const std::uint64_t count : {0U, 1U, 4U}) {
+          for (const ULONG_PTR(&arguments)[16] : junk) {
+            EXPECT_FALSE(GuardedCall(ADDRESS_OF(Raise), {code, flags, count, ADDRESS_OF(arguments)})) << code;
+          }
         }
       }
     }
   }
-  return rows;
 }
+
+}  // namespace
 
 // Guard pages are special: a thread's stack ends in one, and the system extends the stack when that page is accessed.
 std::vector<PageRow> SystemPages() {
