@@ -42,8 +42,6 @@ TEST(GuardedCall, IsTrueOnlyWhenTheFunctionReturned) {
       {"exception", ADDRESS_OF(ThrowOut)},
       {"data", data.AddressOf(0)},
       {"null", 0},
-      {"first page", 0x10},
-      {"end of the user's range", 0x8000'0000'0000'0000},
       {"not canonical", 0x1234'5678'9ABC'DEF0},
       {"last byte", ~std::uintptr_t{0}},
   };

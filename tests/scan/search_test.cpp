@@ -36,53 +36,49 @@ std::optional<std::size_t> FirstMatch(Code code, const Signature& signature) {
   return std::nullopt;
 }
 
-class Random {
- public:
-  std::size_t Below(std::size_t limit) { return static_cast<std::size_t>(random() % limit); }
+std::size_t Below(std::size_t limit) {
+  static std::mt19937 random{1};
+  return static_cast<std::size_t>(random() % limit);
+}
 
-  // Writes fewer than 500 random bytes at the start or the end of `readable`, and returns that range.
-  Code MakeCode(Code readable) {
-    const std::size_t size = Below(Below(4) == 0 ? 500 : 100);
-    const Code code = Below(2) == 0 ? readable.first(size) : readable.last(size);
-    const std::size_t kinds = Below(3) == 0 ? 256 : 2 + Below(4);
-    std::ranges::generate(code, [&] { return static_cast<std::uint8_t>(Below(kinds)); });
-    return code;
+// Writes fewer than 500 random bytes at the start or the end of `readable`, and returns that range.
+Code MakeCode(Code readable) {
+  const std::size_t size = Below(Below(4) == 0 ? 500 : 100);
+  const Code code = Below(2) == 0 ? readable.first(size) : readable.last(size);
+  const std::size_t kinds = Below(3) == 0 ? 256 : 2 + Below(4);
+  std::ranges::generate(code, [&] { return static_cast<std::uint8_t>(Below(kinds)); });
+  return code;
+}
+
+// Returns a signature that starts at a random offset of `code` and may extend past its end. Some bytes are wildcards,
+// and sometimes one byte is changed.
+Signature MakeSignature(Code code) {
+  const std::size_t from = Below(code.size() + 1), length = Below(Below(4) == 0 ? 60 : 8) + 1;
+  const std::size_t wildcards = 1 + Below(5);
+  Signature signature;
+  for (std::size_t i = 0; i < length; ++i) {
+    signature.bytes.push_back(from + i < code.size() ? code[from + i] : static_cast<std::uint8_t>(Below(4)));
+    signature.mask.push_back(Below(wildcards) == 0 ? 'x' : '?');
   }
-
-  // Returns a signature that starts at a random offset of `code` and may extend past its end. Some bytes are wildcards,
-  // and sometimes one byte is changed.
-  Signature MakeSignature(Code code) {
-    const std::size_t from = Below(code.size() + 1), length = Below(Below(4) == 0 ? 60 : 8) + 1;
-    const std::size_t wildcards = 1 + Below(5);
-    Signature signature;
-    for (std::size_t i = 0; i < length; ++i) {
-      signature.bytes.push_back(from + i < code.size() ? code[from + i] : static_cast<std::uint8_t>(Below(4)));
-      signature.mask.push_back(Below(wildcards) == 0 ? 'x' : '?');
-    }
-    if (Below(3) == 0) {
-      signature.bytes[Below(length)] ^= 1;
-    }
-    return signature;
+  if (Below(3) == 0) {
+    signature.bytes[Below(length)] ^= 1;
   }
-
- private:
-  std::mt19937 random{1};
-};
+  return signature;
+}
 
 TEST(Search, AgreesWithAPlainSearch) {
-  Random random;
   const Pages pages(4);
   for (const std::size_t unreadable : {0U, 3U}) {
     pages.SetProtection(unreadable, platform::Protection::NoAccess);
   }
   int cases = 0, hits = 0;
   for (int round = 0; round < 20'000; ++round) {
-    const Code code = random.MakeCode(pages.Bytes().subspan(platform::kPageSize, 2 * platform::kPageSize));
-    const std::uint64_t address = 1 + random.Below(1000);
-    std::vector<Signature> signatures(1 + random.Below(20));
+    const Code code = MakeCode(pages.Bytes().subspan(platform::kPageSize, 2 * platform::kPageSize));
+    const std::uint64_t address = 1 + Below(1000);
+    std::vector<Signature> signatures(1 + Below(20));
     std::vector<scan::Target> targets;
     for (Signature& signature : signatures) {
-      signature = random.MakeSignature(code);
+      signature = MakeSignature(code);
       targets.push_back({signature.Pattern()});
     }
     const scan::Filter filter = scan::MakeFilter(targets);
@@ -90,7 +86,7 @@ TEST(Search, AgreesWithAPlainSearch) {
     const std::size_t longest = std::max(scan::Filter::kWidth, pattern.length);
     // Both implementations must find the same candidates. The search results alone would not reveal an extra one.
     if (scan::HasAvx2() && code.size() >= longest) {
-      const std::size_t end = code.size() - longest + 1, from = random.Below(end);
+      const std::size_t end = code.size() - longest + 1, from = Below(end);
       ASSERT_EQ(scan::kAvx2Loops.NextRun(code.data(), from, end, filter),
                 scan::kPlainLoops.NextRun(code.data(), from, end, filter));
       ASSERT_EQ(scan::kAvx2Loops.NextPair(code.data(), from, end, pattern),

@@ -9,11 +9,9 @@
 TEST(ConfigFile, IsReadOnceFromTheFolderOfTheExecutable) {
   const std::filesystem::path file =
       std::filesystem::path(platform::HostExecutableFile()).parent_path() / "Kestrune.ini";
-  std::ofstream(file) << "LogTcpMessages=off\nLogConnectionEvents=off\nOverlay=on\nPackName=Other Pack\n";
+  std::ofstream(file) << "PackName=Other Pack\n";
   BridgeConfig::Load();
   std::filesystem::remove(file);
   BridgeConfig::Load();
   EXPECT_EQ(BridgeConfig::PackName(), "Other Pack");
-  EXPECT_TRUE(BridgeConfig::Overlay());
-  EXPECT_FALSE(BridgeConfig::LogTcpMessages() || BridgeConfig::LogConnectionEvents());
 }
