@@ -2,6 +2,9 @@
 // call and the player's state after it are random, so SimulatedHost records them as input for the rules.
 #pragma once
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,38 +14,27 @@
 #include <vector>
 
 #include "bridge/timed_effects.h"
+#include "connector/command.h"
 #include "effects/catalogue.h"
 #include "tests/simulation/simulated_host.h"
 
-struct Request {
-  std::uint32_t id = 0;
-  bool stops = false;
-  std::string code;
-  std::int32_t duration = 0;
-  std::int32_t quantity = 1;
-  std::int64_t receivedMs = 0;
-};
-
 using Texts = std::vector<std::string>;  // messages sent to the app, in order
-
-// A request that arrives during a pass.
-struct Arrival {
-  std::size_t afterSends = 0;  // number of sends in the pass before the request arrives
-  Request request;
-};
 
 class BridgeRules {
  public:
   explicit BridgeRules(std::int64_t now) : lastTick(now) {}
 
-  void Receive(Request request) { waiting[request.id] = std::move(request); }
+  void Receive(const Command& request) { waiting[request.id] = request; }
   void ReceiveStateRequest(std::uint32_t id) { stateRequest = id; }
+
+  // Receives `request` right after this number of sends of the next pass, if the pass makes as many.
+  void ReceiveInPass(const Command& request, std::size_t sends) { arrival = {request, sends}; }
 
   // Returns the answers that the timer task must send at `nowMs`, and removes their requests.
   Texts Expire(std::int64_t nowMs) {
     Texts answers;
     std::erase_if(waiting, [&](const auto& entry) {
-      const bool expired = !entry.second.stops && nowMs - entry.second.receivedMs > 15'000;
+      const bool expired = entry.second.type != kStopRequest && nowMs - entry.second.receivedAtMs > 15'000;
       if (expired) {
         answers.push_back(Answer(entry.first, 1));
       }
@@ -51,24 +43,23 @@ class BridgeRules {
     return answers;
   }
 
-  // Makes a request arrive during the next pass, if the pass sends enough messages.
-  void Expect(Arrival next) { arrival = std::move(next); }
-
   // Returns the messages that a pass at `now` (nanoseconds) must send. `before` is the player's state before the pass.
-  // Throws std::runtime_error if `effectCalls` are not the calls that the pass must make.
-  Texts Pass(std::int64_t now, bool connected, bool linked, const PlayerState& before,
+  // Throws std::runtime_error if `effectCalls` are not the calls that the pass must make, or if one came too early or
+  // too late between the messages.
+  Texts Pass(std::int64_t now, bool isConnected, bool linked, const PlayerState& before,
              std::vector<EffectCall> effectCalls) {
+    connected = isConnected;
     player = before;
     calls = std::move(effectCalls);
     nextCall = 0;
     try {
       const std::int32_t state = State(now, linked);
-      ReportState(connected, state);
+      ReportState(state);
       Tick(now, state);
-      CarryOutRequests(connected, now);
+      CarryOutRequests(now);
     } catch (const EffectError&) {  // ends the pass
     }
-    arrival.reset();
+    arrival = {};
     if (nextCall != calls.size()) {
       throw std::runtime_error("an effect too many: " + calls[nextCall].text);
     }
@@ -85,50 +76,53 @@ class BridgeRules {
   static constexpr std::int32_t kDead = -12;
   static constexpr std::int32_t kResting = -13;
 
-  static std::string Answer(std::uint32_t id, int status, const std::string& rest = {}) {
-    return "{\"id\":" + std::to_string(id) + ", \"status\":" + std::to_string(status) + rest + "}";
-  }
-
-  static std::string Left(std::int32_t milliseconds) { return ", \"timeRemaining\":" + std::to_string(milliseconds); }
+  static constexpr const char* kNotApplied = R"(,"message":"effect could not be applied")";
 
   struct EffectError {};
 
-  static std::string Because(const std::string& reason) { return ",\"message\":\"" + reason + "\""; }
+  static std::string Answer(std::uint32_t id, int status, const std::string& rest = {}) {
+    return fmt::format(R"({{"id":{}, "status":{}{}}})", id, status, rest);
+  }
+
+  static std::string Left(std::int32_t milliseconds) { return fmt::format(R"(, "timeRemaining":{})", milliseconds); }
 
   void Send(std::string text) {
+    if (!connected) {
+      return;
+    }
     sent.push_back(std::move(text));
-    if (arrival && sent.size() == arrival->afterSends) {
-      Receive(arrival->request);
+    if (sent.size() == arrival.sends) {
+      Receive(arrival.request);
     }
   }
 
-  void ReportState(bool connected, std::int32_t state) {
+  void ReportState(std::int32_t state) {
     if (connected && (stateRequest || reported != state)) {
-      const std::string id = std::to_string(stateRequest.value_or(0));
-      Send("{\"id\":" + id + ",\"type\":253,\"state\":" + std::to_string(state) + "}");
+      Send(fmt::format(R"({{"id":{},"type":253,"state":{}}})", stateRequest.value_or(0), state));
       reported = state;
       stateRequest.reset();
     }
   }
 
-  void CarryOutRequests(bool connected, std::int64_t now) {
+  void CarryOutRequests(std::int64_t now) {
     while (connected && !waiting.empty()) {
-      const Request request = std::move(waiting.begin()->second);
+      const Command request = std::move(waiting.begin()->second);
       waiting.erase(waiting.begin());
       try {
-        request.stops ? Stop(request) : Start(request, now);
+        request.type == kStopRequest ? Stop(request) : Start(request, now);
       } catch (const EffectError&) {
-        Send(Answer(request.id, 3, Because("effect could not be applied")));
+        Send(Answer(request.id, 3, kNotApplied));
       }
       waiting.erase(request.id);  // drops a request with the same id that arrived in the meantime
     }
   }
 
-  // Checks that the next recorded call is `text`. Returns the call's result.
-  DispatchResult Call(const std::string& text) {
-    if (nextCall == calls.size() || calls[nextCall].text != text) {
+  // Checks that the next recorded call is `what`, made after the messages so far. Returns the call's result.
+  DispatchResult Call(const std::string& what) {
+    const std::string expected = fmt::format("{}, after {} messages", what, sent.size());
+    if (nextCall == calls.size() || calls[nextCall].text != expected) {
       throw std::runtime_error((nextCall == calls.size() ? "no effect" : calls[nextCall].text) +
-                               "\n  expected: " + text);
+                               "\n  expected: " + expected);
     }
     const EffectCall& call = calls[nextCall++];
     player = call.after;
@@ -184,7 +178,7 @@ class BridgeRules {
     }
   }
 
-  void Start(const Request& request, std::int64_t now) {
+  void Start(const Command& request, std::int64_t now) {
     const std::string& code = request.code;
     if (code == "stopall" || code == "clearState") {
       for (const auto& [id, effect] : running) {
@@ -198,11 +192,11 @@ class BridgeRules {
     const bool timely =
         player.isReady && Settles(now) && !player.isResting && !(IsBlockedInSafeArea(code) && player.isSafe);
     const DispatchResult result =
-        timely ? Call("start " + std::to_string(request.quantity) + " " + code) : DispatchResult::Failed;
+        timely ? Call(fmt::format("start {} {}", std::max(request.quantity, 1), code)) : DispatchResult::Failed;
     if (result == DispatchResult::Failed) {
-      Send(Answer(request.id, 3, Because("effect could not be applied")));
+      Send(Answer(request.id, 3, kNotApplied));
     } else if (result == DispatchResult::UnknownCode) {
-      Send(Answer(request.id, 1, Because("unknown effect")));
+      Send(Answer(request.id, 1, R"(,"message":"unknown effect")"));
     } else if (request.duration > 0 && IsTimedEffect(code)) {
       running[request.id] = {code, request.duration};
       Send(Answer(request.id, 0, Left(request.duration)));
@@ -211,19 +205,24 @@ class BridgeRules {
     }
   }
 
-  void Stop(const Request& request) {
+  void Stop(const Command& request) {
     const auto entry = running.find(request.id);
-    Call("end " + (entry == running.end() ? request.code : entry->second.code));
+    const std::string& code = entry != running.end() ? entry->second.code : request.code;
+    Call("end " + (code.empty() ? "stopall" : code));
     running.erase(request.id);
     Send(Answer(request.id, 0));
   }
 
+  bool connected = false;
   PlayerState player{};
   std::vector<EffectCall> calls;  // recorded in this pass
   std::size_t nextCall = 0;
-  std::map<std::uint32_t, Request> waiting;
+  std::map<std::uint32_t, Command> waiting;
   std::optional<std::uint32_t> stateRequest;
-  std::optional<Arrival> arrival;
+  struct {
+    Command request;
+    std::size_t sends = 0;  // of the pass, before the request arrives; 0 if none arrives
+  } arrival;
   TimedEffectTable running;
   std::int64_t lastTick;
   std::optional<std::int64_t> readySince;

@@ -2,7 +2,7 @@
 //
 //   simulate [--seed N] [--histories N] [--seconds N] [--history N]
 //
-// Ends after --histories histories, --seconds seconds or three failures. --history plays only the history with this
+// Ends after --histories histories, --seconds seconds or the first failure. --history plays only the history with this
 // number. Prints one line of JSON. Everything runs on one thread, so a history depends only on the seed and its number.
 #include <fmt/format.h>
 
@@ -11,17 +11,16 @@
 #include <cstdio>
 #include <deque>
 #include <map>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "bridge/main_loop.h"
 #include "bridge/the_connector.h"
 #include "bridge/timed_effects.h"
+#include "connector/command.h"
 #include "game/game_link.h"
 #include "platform/clock.h"
 #include "standin/numbers.h"
@@ -32,46 +31,49 @@
 #include "tests/simulation/bridge_rules.h"
 #include "tests/simulation/fresh_bridge.h"
 #include "tests/simulation/random.h"
-#include "tests/simulation/request_maker.h"
 #include "tests/simulation/simulated_host.h"
 
 namespace {
 
 using platform::ConnectOutcome;
 
-constexpr std::int64_t kMillisecond = 1'000'000;
+constexpr std::int64_t kMillisecond = platform::kNanosecondsPerMillisecond;
 constexpr std::int64_t kTimerPeriod = 500 * kMillisecond;
 constexpr std::int64_t kRetryDelay = 2000 * kMillisecond;
 
 using Broken = std::runtime_error;  // thrown when the bridge breaks a rule
 
-std::string Shown(std::string_view bytes) {
-  std::string text;
-  for (const char byte : bytes) {
-    text += byte == '\0' ? std::string("\\0") : byte >= ' ' && byte <= '~' ? std::string(1, byte) : std::string("?");
-  }
-  return text;
+Command MakeRequest(Random& random) {
+  constexpr std::uint32_t kIds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1'000'000, INT32_MAX};
+  constexpr const char* kCodes[] = {"timed",         "timed_x",     "timed_y",         "timed_z",
+                                    "timed_blocked", "instant",     "instant_blocked", "stopall",
+                                    "clearState",    "stopall_all", "Stopall",         ""};
+  constexpr std::int32_t kDurations[] = {-500, 0, 1, 99, 100, 101, 500, 1000, 3000, 10'000, INT32_MAX};
+  constexpr std::int32_t kQuantities[] = {1, 1, 20, 0, -3, INT32_MAX};
+  Command request;
+  request.id = random.Pick(kIds);
+  request.type = random.Chance(12) ? kStopRequest : static_cast<std::int32_t>(random.Below(2));
+  request.code = random.Pick(kCodes);
+  request.duration = random.Pick(kDurations);
+  request.quantity = random.Pick(kQuantities);
+  return request;
 }
 
-std::string Joined(const Texts& texts) {
-  std::string joined;
-  for (const std::string& text : texts) {
-    joined += (joined.empty() ? "" : " ") + Shown(text);
-  }
-  return joined.empty() ? "nothing" : joined;
+// Returns the request's message. The bridge must use the last "id", which is not the viewer's.
+std::string MessageOf(const Command& request) {
+  return fmt::format(R"({{"viewers":[{{"id":99}}],"id":{},"type":{},"code":"{}","duration":{},"quantity":{}}})",
+                     request.id, request.type, request.code, request.duration, request.quantity);
 }
 
 std::string Shown(const TimedEffectTable& running) {
   std::string text;
   for (const auto& [id, effect] : running) {
-    text += std::to_string(id) + " (" + effect.code + ", " + std::to_string(effect.remainingMs) +
-            (effect.paused ? " ms left, paused) " : " ms left) ");
+    text += fmt::format("{} ({}, {} ms left{}) ", id, effect.code, effect.remainingMs, effect.paused ? ", paused" : "");
   }
   return text;
 }
 
-struct Played {
-  std::string failure;  // empty if the bridge broke no rule
+struct Figures {
   std::uint64_t passes = 0;
   std::uint64_t requests = 0;
   double seconds = 0;  // on the bridge's clock
@@ -79,26 +81,21 @@ struct Played {
 
 class History {
  public:
-  History(SimulatedHost& simulated, AppLink& toApp, std::uint64_t seed)
-      : host(simulated),
-        link(toApp),
-        random(seed),
-        now(platform::SteadyNanoseconds()),
-        start(now),
-        nextTimer(now + kTimerPeriod),
-        rules(now) {}
+  History(SimulatedHost& simulated, AppLink& toApp, std::uint64_t seed) : host(simulated), link(toApp), random(seed) {}
 
-  Played Play() {
+  // Throws std::runtime_error, with the latest events, if the bridge breaks a rule.
+  Figures Play() {
     try {
-      PlayToItsEnd();
-    } catch (const std::exception& error) {
-      played.failure = "pass " + std::to_string(played.passes) + ": " + error.what();
-      for (const std::string& event : events) {
-        played.failure += "\n  | " + event;
+      Begin();
+      for (std::uint32_t left = 50 + random.Below(151); left > 0; --left) {
+        Step();
       }
+      Stall();  // waiting start requests time out
+    } catch (const std::exception& error) {
+      throw Broken(fmt::format("pass {}: {}\n  | {}", figures.passes, error.what(), fmt::join(events, "\n  | ")));
     }
-    played.seconds = static_cast<double>(now - start) / 1e9;
-    return played;
+    figures.seconds = static_cast<double>(now - start) / 1e9;
+    return figures;
   }
 
  private:
@@ -112,24 +109,13 @@ class History {
 
   std::int64_t NowMs() const { return (now - start) / kMillisecond; }
 
-  void PlayToItsEnd() {
-    Begin();
-    for (std::uint32_t left = 50 + random.Below(151); left > 0; --left) {
-      Step();
-    }
-    Stall();  // waiting start requests time out
-  }
-
   // One history in 32 begins before the host has unpacked the code that the bridge searches for.
   void Begin() {
     if (random.Below(32) == 0) {
       host.SetLinked(false);
-      passesToLink = static_cast<int>(random.Below(5));
       game::forget_link();
     }
-    Note(std::string(host.IsLinked() ? "the bridge is linked" : "the bridge is not linked"));
     if (random.Chance(50)) {
-      MoveClock(0);
       RunOnePass();
       MoveClock(2000 * kMillisecond);  // the player settles
     }
@@ -138,11 +124,13 @@ class History {
   void Step() {
     PassTime();
     if (random.Chance(20)) {
-      const std::string_view event = host.Act();
-      Note(std::string(event));
+      Note(std::string(host.Act()));
     }
-    if (random.Chance(4)) {
-      ActOnLink();
+    if (!host.IsLinked() && random.Chance(30)) {
+      host.SetLinked(true);
+    }
+    if (link.app && random.Chance(4)) {
+      LoseLink();
     }
     if (link.app && random.Chance(50)) {
       Deliver();
@@ -156,7 +144,7 @@ class History {
   void PassTime() {
     constexpr std::int64_t kOdd[] = {0, 1, 499, 500, 501, 1000, 3000};
     const std::int64_t whole = random.Chance(10) ? random.Pick(kOdd) : 100 + random.Below(20);
-    MoveClock(whole * kMillisecond + (random.Chance(30) ? random.Below(1'000'000) : 0));
+    MoveClock(whole * kMillisecond + (random.Chance(30) ? random.Below(kMillisecond) : 0));
   }
 
   // Moves the clock by 16 s without running a pass, so that waiting start requests time out.
@@ -169,29 +157,17 @@ class History {
   void MoveClock(std::int64_t by) {
     now += by;
     fake_clock::Set(now);
-    Note("time " + std::to_string(NowMs()) + " ms");
-    if (now < nextTimer) {
-      return;
-    }
-    nextTimer = now + kTimerPeriod;
-    link.timer->Step();
-    ExpectSent("by the timer", rules.Expire(NowMs()));
-  }
-
-  void ActOnLink() {
-    if (link.app) {
-      LoseLink(random.Chance(50));
-      constexpr ConnectOutcome kAnswers[] = {ConnectOutcome::Connected, ConnectOutcome::Refused,
-                                             ConnectOutcome::Refused, ConnectOutcome::NotResolved,
-                                             ConnectOutcome::NoSocket};
-      answer = random.Pick(kAnswers);
-    } else {
-      answer = ConnectOutcome::Connected;
+    Note(fmt::format("time {} ms", NowMs()));
+    if (now >= nextTimer) {
+      nextTimer = now + kTimerPeriod;
+      link.timer->Step();
+      ExpectSent("by the timer", rules.Expire(NowMs()));
     }
   }
 
-  void LoseLink(bool breaks) {
-    Note(std::string(breaks ? "the link breaks" : "the app closes the link"));
+  void LoseLink() {
+    const bool breaks = random.Chance(50);
+    Note(breaks ? "the link breaks" : "the app closes the link");
     breaks ? link.app->Break() : link.app->Close();
     if (!link.receiver->Step() || link.receiver->Step()) {
       throw Broken("the receive task continues without a link");
@@ -199,86 +175,45 @@ class History {
     link.app.reset();
   }
 
-  void ExpectAttempt(bool due) {
-    std::vector<std::shared_ptr<one_thread::Task>> started = one_thread::TakeStarted();
-    if (started.size() != (due ? 1U : 0U)) {
-      for (const auto& attempt : started) {  // an unfinished attempt would prevent all later ones
-        link.EndAttempt(*attempt, answer);
-      }
-      throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");
-    }
-    if (!due) {
-      return;
-    }
-    Note("an attempt to connect, answered " + std::to_string(static_cast<int>(answer)));
-    refusedAt = answer == ConnectOutcome::Refused ? std::optional(now) : std::nullopt;
-    link.EndAttempt(*started.front(), answer);
-    // Lets the bridge connect again after a few failed attempts. Except after a refusal, it tries again in every pass.
-    if (random.Chance(30)) {
-      answer = ConnectOutcome::Connected;
-    }
-  }
-
+  // Delivers one to three messages at once. They arrive in two pieces, of which the first may be empty.
   void Deliver() {
-    std::vector<std::uint32_t> running;
-    for (const auto& entry : rules.Running()) {
-      running.push_back(entry.first);
-    }
-    std::string chunk = std::exchange(tail, {});
-    std::vector<Message> whole;  // messages that end in this chunk
-    if (!chunk.empty()) {
-      whole.push_back(tailOf);
-    }
-    for (std::uint32_t left = random.Below(4); left > 0 && tail.empty(); --left) {
-      Message message = MakeMessage(random, running);
-      const bool isCut = random.Chance(6) && message.bytes.size() > 2;
-      const std::size_t cut = isCut ? 1 + random.Below(message.bytes.size() - 1) : message.bytes.size();
-      chunk.append(message.bytes, 0, cut);
-      tail = message.bytes.substr(cut);
-      tailOf = message;
-      // An object is a complete message even before its 0 byte arrives.
-      if (tail.empty() || (tail.size() == 1 && message.kind != Message::Kind::Nothing)) {
-        whole.push_back(std::move(message));
-        tailOf.kind = Message::Kind::Nothing;
-      }
-    }
-    if (chunk.empty()) {
-      return;
-    }
-    Note("the app sends " + Shown(chunk));
-    if (random.Chance(5)) {
-      link.receiver->Step();  // a step without new bytes
-    }
-    link.app->Push(chunk);
-    link.receiver->Step();
-    lastIds.clear();
+    std::string chunk;
     Texts echoes;
-    for (std::size_t i = 0; i < whole.size() && whole[i].kind != Message::Kind::NotUtf8; ++i) {
-      Take(whole[i], echoes);
+    for (std::uint32_t left = 1 + random.Below(3); left > 0; --left) {
+      const std::string message = MakeMessage(echoes);
+      Note("the app sends " + message);
+      chunk += message + '\0';
+    }
+    const std::size_t cut = random.Below(chunk.size());
+    for (const std::string& piece : {chunk.substr(0, cut), chunk.substr(cut)}) {
+      link.app->Push(piece);
+      link.receiver->Step();
     }
     ExpectSent("at once", echoes);
   }
 
-  void Take(const Message& message, Texts& echoes) {
-    if (message.kind == Message::Kind::StartOrStop) {
-      Request request = message.request;
-      request.receivedMs = NowMs();
-      lastIds.push_back(request.id);
-      rules.Receive(request);
-      ++played.requests;
-    } else if (message.kind == Message::Kind::State) {
-      rules.ReceiveStateRequest(message.request.id);
-    } else if (message.kind == Message::Kind::Echo) {
-      echoes.push_back("{\"id\":" + std::to_string(message.request.id) + ",\"type\":241,\"status\":0}");
+  // Makes a message and applies it to the rules. Appends the reply to `echoes` if it is an echo request.
+  std::string MakeMessage(Texts& echoes) {
+    const std::uint32_t id = random.Below(9);
+    const std::uint32_t kind = random.Below(100);
+    if (kind < 6) {
+      rules.ReceiveStateRequest(id);
+      return fmt::format(R"({{"id":{},"type":253}})", id);
     }
+    if (kind < 12) {
+      echoes.push_back(fmt::format(R"({{"id":{},"type":241,"status":0}})", id));
+      return fmt::format(R"({{"type":240,"id":{}}})", id);
+    }
+    Command request = MakeRequest(random);
+    request.receivedAtMs = NowMs();
+    rules.Receive(request);
+    ++figures.requests;
+    return MessageOf(request);
   }
 
   void RunOnePass() {
     const bool attempts = !link.app && !(refusedAt && now - *refusedAt < kRetryDelay);
-    if (!host.IsLinked() && passesToLink-- == 0) {
-      host.SetLinked(true);
-    }
-    ++played.passes;
+    ++figures.passes;
     if (link.app && random.Chance(10)) {
       ArriveDuringPass();
     }
@@ -287,7 +222,7 @@ class History {
     if (link.app) {
       link.app->AfterSends({});
     }
-    Note("pass " + std::to_string(played.passes));
+    Note(fmt::format("pass {}", figures.passes));
     ExpectSent("in the pass", rules.Pass(now, link.app != nullptr, host.IsLinked(), before, host.TakeCalls()));
     const std::string running = Shown(TimedEffects());
     if (const std::string expected = Shown(rules.Running()); running != expected) {
@@ -299,59 +234,64 @@ class History {
   // Makes a request arrive right after one of the next pass's sends. In the game, the receive task runs on its own
   // thread and may queue a request in the middle of a pass.
   void ArriveDuringPass() {
-    const Message message = MakeMessage(random, lastIds);
-    if (!tail.empty() || message.kind != Message::Kind::StartOrStop) {
-      return;
-    }
-    Arrival arrival{1 + random.Below(4), message.request};
-    arrival.request.receivedMs = NowMs();
-    Note("after " + std::to_string(arrival.afterSends) + " sends the app sends " + Shown(message.bytes));
-    sendsToArrival = arrival.afterSends;
-    link.app->AfterSends([this, bytes = message.bytes] {
+    Command request = MakeRequest(random);
+    request.receivedAtMs = NowMs();
+    sendsToArrival = 1 + random.Below(4);
+    rules.ReceiveInPass(request, sendsToArrival);
+    const std::string message = MessageOf(request);
+    Note(fmt::format("after {} sends the app sends {}", sendsToArrival, message));
+    link.app->AfterSends([this, message] {
       if (--sendsToArrival == 0) {
-        link.app->Push(bytes);
+        link.app->Push(message);
         link.receiver->Step();
       }
     });
-    rules.Expect(std::move(arrival));
   }
 
   void ExpectSent(const char* when, const Texts& expected) {
     Texts texts = link.app ? link.app->TakeSends() : Texts();
     for (std::string& text : texts) {
-      if (text.empty() || text.back() != '\0') {
-        throw Broken("a message without its 0 byte was sent: " + Shown(text));
+      if (!text.ends_with('\0')) {
+        throw Broken("a message without its 0 byte was sent: " + text);
       }
       text.pop_back();
     }
-    Note("  sent " + std::string(when) + ": " + Joined(texts));
+    Note(fmt::format("  sent {}: {}", when, fmt::join(texts, " ")));
     if (link.app && texts != expected) {
-      throw Broken("sent " + std::string(when) + ": " + Joined(texts) + "\n  expected: " + Joined(expected));
+      throw Broken(fmt::format("sent {}: {}\n  expected: {}", when, fmt::join(texts, " "), fmt::join(expected, " ")));
+    }
+  }
+
+  void ExpectAttempt(bool due) {
+    const auto started = one_thread::TakeStarted();
+    if (started.size() != (due ? 1U : 0U)) {
+      throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");
+    }
+    if (due) {
+      constexpr ConnectOutcome kAnswers[] = {ConnectOutcome::Connected, ConnectOutcome::Refused,
+                                             ConnectOutcome::NotResolved, ConnectOutcome::NoSocket};
+      const ConnectOutcome answer = random.Pick(kAnswers);
+      Note(fmt::format("an attempt to connect, answered {}", static_cast<int>(answer)));
+      refusedAt = answer == ConnectOutcome::Refused ? std::optional(now) : std::nullopt;
+      link.EndAttempt(*started.front(), answer);
     }
   }
 
   SimulatedHost& host;
   AppLink& link;
   Random random;
-  std::int64_t now;  // all times are in nanoseconds
-  const std::int64_t start;
-  std::int64_t nextTimer;
-  BridgeRules rules;
-  int passesToLink = 0;
-  platform::ConnectOutcome answer = platform::ConnectOutcome::Connected;
-  std::optional<std::int64_t> refusedAt;
-  std::string tail;  // the unsent rest of a partly sent message
-  Message tailOf;    // that message
+  const std::int64_t start = platform::SteadyNanoseconds();  // all times are in nanoseconds
+  std::int64_t now = start;
+  std::int64_t nextTimer = start + kTimerPeriod;
+  BridgeRules rules{start};
+  std::optional<std::int64_t> refusedAt;  // the latest attempt's time, if it was refused
   std::size_t sendsToArrival = 0;
-  std::vector<std::uint32_t> lastIds;  // ids of the requests in the latest chunk
-  Played played;
+  Figures figures;
   std::deque<std::string> events;  // the latest events, for the failure report
 };
 
-constexpr std::size_t kMostFailures = 3;
-
 // Plays one history. First resets the bridge to its state at load, but with the app connected and the host linked.
-Played PlayOnce(SimulatedHost& host, AppLink& link, std::uint64_t seed) {
+Figures PlayOnce(SimulatedHost& host, AppLink& link, std::uint64_t seed) {
   host.Reset(seed);
   if (!game::is_initialised() && !game::init()) {
     throw std::runtime_error("the bridge does not link to the host");
@@ -384,26 +324,25 @@ int main(int count, char** arguments) {
 
   AppLink link{NewConnector(), {}, {}, {}};
   theConnector = &link.connector;
-  SimulatedHost host;
-  Played sum;
-  std::string failures;
-  std::size_t failed = 0;
+  SimulatedHost host(link);
+  Figures sum;
+  std::string failure;
   std::uint64_t number = first;
-  for (; number < end && failed < kMostFailures && elapsed() < static_cast<double>(options["--seconds"]); ++number) {
-    const std::uint64_t own = seed + number * 0xD1342543DE82EF95;
-    const Played played = PlayOnce(host, link, own);
-    sum.passes += played.passes;
-    sum.requests += played.requests;
-    sum.seconds += played.seconds;
-    if (!played.failure.empty()) {
-      const std::string failure = fmt::format("seed {}, history {}, {}", seed, number, played.failure);
+  for (; number < end && failure.empty() && elapsed() < static_cast<double>(options["--seconds"]); ++number) {
+    try {
+      const Figures played = PlayOnce(host, link, seed + number * 0xD1342543DE82EF95);
+      sum.passes += played.passes;
+      sum.requests += played.requests;
+      sum.seconds += played.seconds;
+    } catch (const std::exception& error) {
+      failure = fmt::format("seed {}, history {}, {}", seed, number, error.what());
       std::fprintf(stderr, "%s\n", failure.c_str());
-      failures += fmt::format("{}{:?}", ++failed > 1 ? ", " : "", failure);
     }
   }
   fmt::print(
       "{{\"what\": \"simulation\", \"seed\": {}, \"figures\": {{\"histories\": {}, \"passes\": {}, \"requests\": {}, "
       "\"simulated hours\": {:.1f}, \"times real time\": {:.0f}, \"seconds\": {:.1f}}}, \"failures\": [{}]}}\n",
-      seed, number - first, sum.passes, sum.requests, sum.seconds / 3600, sum.seconds / elapsed(), elapsed(), failures);
-  return failed == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+      seed, number - first, sum.passes, sum.requests, sum.seconds / 3600, sum.seconds / elapsed(), elapsed(),
+      failure.empty() ? "" : fmt::format("{:?}", failure));
+  return failure.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,5 +1,7 @@
 #include "tests/simulation/simulated_host.h"
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 
 #include "effects/catalogue.h"
@@ -9,10 +11,7 @@ namespace {
 
 SimulatedHost* simulatedHost = nullptr;
 
-// Act picks an entry at random. Repeated entries are more likely.
 constexpr std::string_view kEvents[] = {"load on",
-                                        "load off",
-                                        "load off",
                                         "set hp 0",
                                         "set hp -1",
                                         "set hp 1",
@@ -22,34 +21,17 @@ constexpr std::string_view kEvents[] = {"load on",
                                         "break animation",
                                         "break scene",
                                         "break draw_flag",
-                                        "repair",
-                                        "repair",
-                                        "repair",
-                                        "repair",
-                                        "repair",
-                                        "repair",
-                                        "repair",
-                                        "repair",
-                                        "recover",
-                                        "recover",
-                                        "recover",
-                                        "recover",
-                                        "recover",
-                                        "recover",
-                                        "set animation 0",
                                         "set animation 67999",
                                         "set animation 68000",
-                                        "set animation 68050",
                                         "set animation 68099",
                                         "set animation 68100",
-                                        "speffects 17 9621 4",
                                         "speffects 17 9621 4",
                                         "speffects 17 9620 4"};
 
 }  // namespace
 
 DispatchResult DispatchEffect(std::string_view code, std::int32_t quantity) {
-  return simulatedHost->Call("start " + std::to_string(quantity) + " " + std::string(code));
+  return simulatedHost->Call(fmt::format("start {} {}", quantity, code));
 }
 bool ApplyTimedEffect(std::string_view code) {
   return simulatedHost->Call("hold " + std::string(code)) == DispatchResult::Applied;
@@ -64,7 +46,7 @@ bool IsBlockedInSafeArea(std::string_view code) noexcept {
   return code.ends_with("blocked");
 }
 
-SimulatedHost::SimulatedHost() {
+SimulatedHost::SimulatedHost(const AppLink& toApp) : link(toApp) {
   simulatedHost = this;
 }
 
@@ -78,7 +60,7 @@ void SimulatedHost::Reset(std::uint64_t seed) {
 }
 
 std::string_view SimulatedHost::Act() {
-  const std::string_view event = random.Pick(kEvents);
+  const std::string_view event = random.Chance(25) ? "repair" : random.Chance(25) ? "recover" : random.Pick(kEvents);
   Do(event);
   return event;
 }
@@ -127,13 +109,15 @@ PlayerState SimulatedHost::State() const {
   return state;
 }
 
-DispatchResult SimulatedHost::Call(std::string text) {
+DispatchResult SimulatedHost::Call(std::string_view what) {
   if (random.Chance(2)) {
     Act();
   }
   constexpr DispatchResult kResults[] = {DispatchResult::Failed, DispatchResult::UnknownCode, DispatchResult::Applied,
                                          DispatchResult::Applied};
-  calls.push_back({std::move(text), random.Pick(kResults), random.Chance(2), State()});
+  const std::size_t sends = link.app ? link.app->sends.size() : 0;
+  calls.push_back(
+      {fmt::format("{}, after {} messages", what, sends), random.Pick(kResults), random.Chance(2), State()});
   if (calls.back().throws) {
     throw std::runtime_error("out of luck");
   }

@@ -11,6 +11,7 @@
 
 #include "effects/effect.h"
 #include "standin/duskhollow/console.h"
+#include "tests/fakes/app_link.h"
 #include "tests/simulation/random.h"
 
 // The parts of the player's state that decide the reported game state and whether an effect may start.
@@ -19,7 +20,8 @@ struct PlayerState {
 };
 
 struct EffectCall {
-  std::string text;  // "start QUANTITY CODE", "hold CODE" or "end CODE"
+  // "start QUANTITY CODE", "hold CODE" or "end CODE", then ", after N messages": those sent before it in the pass.
+  std::string text;
   DispatchResult result;
   bool throws;
   PlayerState after;
@@ -28,7 +30,7 @@ struct EffectCall {
 // One per process. Not thread-safe.
 class SimulatedHost {
  public:
-  SimulatedHost();
+  explicit SimulatedHost(const AppLink& toApp);
 
   // Resets the host to its state at load, with the code unpacked. `seed` determines the later events and results.
   void Reset(std::uint64_t seed);
@@ -43,12 +45,13 @@ class SimulatedHost {
   [[nodiscard]] PlayerState State() const;
 
   // Called by the fake catalogue. Records the call and returns a random result. Some calls throw or cause an event.
-  DispatchResult Call(std::string text);
+  DispatchResult Call(std::string_view what);
   std::vector<EffectCall> TakeCalls() { return std::exchange(calls, {}); }
 
  private:
   void Do(std::string_view line);
 
+  const AppLink& link;
   standin::Host host{standin::ItemVariant::Tga, true};
   Random random{0};
   std::set<std::string> broken;  // names of the values whose pointers are broken
