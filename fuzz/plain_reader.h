@@ -1,10 +1,10 @@
 // A second, simple reader of the app's messages. The connector must read every message the same way.
 #pragma once
 
-#include <cerrno>
+#include <iconv.h>
+
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,14 +104,10 @@ inline std::string Value(const std::string& text, const std::string& key, bool l
 }
 
 inline std::optional<std::int32_t> Number(const std::string& text) {
-  errno = 0;
   char* end = nullptr;
-  const long long number = std::strtoll(text.c_str(), &end, 10);
-  using Limits = std::numeric_limits<std::int32_t>;
-  const bool isWhole = end != text.c_str() && *end == '\0' && errno == 0;
-  return isWhole && number >= Limits::min() && number <= Limits::max()
-             ? std::optional(static_cast<std::int32_t>(number))
-             : std::nullopt;
+  const long long number = std::strtoll(text.c_str(), &end, 10);  // the largest or smallest one if out of range
+  const auto small = static_cast<std::int32_t>(number);
+  return end != text.c_str() && *end == '\0' && number == small ? std::optional(small) : std::nullopt;
 }
 
 inline std::string Viewer(const std::string& text) {
@@ -139,32 +135,20 @@ inline std::string Parameters(const std::string& text) {
   return listed.empty() && isColour && underscore != std::string::npos ? code.substr(underscore + 1) : listed;
 }
 
-inline bool IsUtf8(std::string_view text) {
-  while (!text.empty()) {
-    const auto first = static_cast<unsigned char>(text[0]);
-    const std::size_t size = first < 0x80   ? 1
-                             : first < 0xC0 ? 0
-                             : first < 0xE0 ? 2
-                             : first < 0xF0 ? 3
-                             : first < 0xF8 ? 4
-                                            : 0;
-    if (size == 0 || text.size() < size) {
-      return false;
-    }
-    std::uint32_t point = size == 1 ? first : first & (0x7F >> size);
-    for (const char byte : text.substr(1, size - 1)) {
-      if ((byte & 0xC0) != 0x80) {
-        return false;
-      }
-      point = point << 6 | (byte & 0x3F);
-    }
-    constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (point < kLeast[size - 1] || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000)) {
-      return false;
-    }
-    text.remove_prefix(size);
+// Returns `text` as UTF-16, or nullopt if it is not UTF-8.
+inline std::optional<std::u16string> Utf16(std::string text) {
+  static const iconv_t conversion = iconv_open("UTF-16LE", "UTF-8");
+  std::u16string units(text.size(), u'\0');
+  char* from = text.data();
+  char* to = reinterpret_cast<char*>(units.data());
+  std::size_t fromSize = text.size();
+  std::size_t toSize = units.size() * sizeof(char16_t);
+  iconv(conversion, nullptr, nullptr, nullptr, nullptr);  // forget an incomplete character at the end of the last text
+  if (iconv(conversion, &from, &fromSize, &to, &toSize) != 0) {
+    return std::nullopt;
   }
-  return true;
+  units.resize(units.size() - toSize / sizeof(char16_t));
+  return units;
 }
 
 }  // namespace fuzz::plain

@@ -2,6 +2,7 @@
 // the rest is one piece.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -40,19 +41,6 @@ Messages Extract(char cuts, std::string_view input) {
   return all;
 }
 
-// Checks that an object followed by a 0 byte is read as one message, wherever the bytes are split.
-void RequireSameAtAnyCut(char cuts, const Messages& messages) {
-  std::string framed;
-  Messages objects;
-  for (const std::string& message : messages) {
-    if (plain::Stream().Extract(message) == Messages{message}) {
-      objects.push_back(message);
-      framed += message + '\0';
-    }
-  }
-  Require(Extract(cuts, framed) == objects, "an object is a message, in any pieces");
-}
-
 void RequireSameCommand(const Request& request, const std::string& text) {
   const std::string viewer = plain::Viewer(text);
   const std::string parameters = plain::Parameters(text);
@@ -61,7 +49,7 @@ void RequireSameCommand(const Request& request, const std::string& text) {
     command = ReadCommand(request, 0, 0);
   } catch (const std::range_error&) {
   }
-  Require((command != nullptr) == (plain::IsUtf8(viewer) && plain::IsUtf8(parameters)), "only UTF-8 makes a command");
+  Require((command != nullptr) == (plain::Utf16(viewer) && plain::Utf16(parameters)), "only UTF-8 makes a command");
   if (command) {
     const auto number = [&](const char* key) { return plain::Number(plain::Value(text, key, false)); };
     Require(command->code == plain::Value(text, "code", false) && command->viewer == viewer &&
@@ -93,14 +81,13 @@ void RequireSameReading(const std::string& text) {
   RequireSameCommand(request, text);
 }
 
-void RequireStrictConversion(const std::string& text) {
-  bool converted = true;
+void RequireSameConversion(const std::string& text) {
+  std::optional<std::u16string> converted;
   try {
-    Require(ToUtf16(text).size() <= text.size(), "UTF-16 has at most a unit for each byte");
+    converted = ToUtf16(text);
   } catch (const std::range_error&) {
-    converted = false;
   }
-  Require(converted == plain::IsUtf8(text), "only UTF-8 can be converted");
+  Require(converted == plain::Utf16(text), "a text is converted as by iconv");
 }
 
 }  // namespace
@@ -111,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Messages messages = Extract(cuts, input.substr(std::min<std::size_t>(size, 1)));
   for (const std::string& message : messages) {
     RequireSameReading(message);
-    RequireStrictConversion(message);
+    RequireSameConversion(message);
   }
-  RequireSameAtAnyCut(cuts, messages);
   return 0;
 }

@@ -32,11 +32,11 @@ bool WatchedWrite(game::HostAddress address, const void* source, std::size_t siz
     __asm__("__wrap_" GAME_WRITE);
 
 bool WatchedWrite(game::HostAddress address, const void* source, std::size_t size) noexcept {
-  if (watchedHost != nullptr && RealWrite(address, source, size)) {
+  const bool written = RealWrite(address, source, size);
+  if (written && watchedHost != nullptr) {
     watchedHost->NoteWrite(address, size);
-    return true;
   }
-  return watchedHost == nullptr && RealWrite(address, source, size);
+  return written;
 }
 
 namespace fuzz {
@@ -58,8 +58,8 @@ void WatchedHost::Reset() {
   characters = 0;
   host.world.SetLoading(false);
   static_cast<void>(host.world.SetSpecialEffects({}));
-  for (const std::string& name : std::exchange(broken, {})) {
-    static_cast<void>(host.world.Repair(name));
+  for (const standin::ValueRow& row : standin::kValues) {
+    static_cast<void>(host.world.Repair(row.name));
   }
   standin::image::MakeHostFunctionsFault(false);
   RestoreBytes();
@@ -88,23 +88,10 @@ void WatchedHost::RestoreBytes() {
 
 std::string WatchedHost::Answer(std::string_view line) {
   areFlagsChanged = areFlagsChanged || line.find("flag") != line.npos;
-  if (line.starts_with("break ")) {
-    broken.emplace(line.substr(line.find(' ') + 1));
-  }
   std::string answer = standin::AnswerTo(line, host);
   Require((answer.starts_with("ok") || answer.starts_with("error ")) && answer.find('\n') == std::string::npos,
           "every line is answered by one line");
-  CountCharacters();
   return answer;
-}
-
-void WatchedHost::PlayFrame() {
-  host.simulation.PlayFrame();
-  CountCharacters();
-}
-
-void WatchedHost::CountCharacters() {
-  characters = std::max(characters, host.world.CharacterCount());
 }
 
 void WatchedHost::NoteWrite(std::uint64_t address, std::size_t size) {
@@ -121,6 +108,7 @@ void WatchedHost::NoteWrite(std::uint64_t address, std::size_t size) {
     areFlagsChanged = true;
     return;
   }
+  characters = std::max(characters, host.world.CharacterCount());
   Require(
       characters != 0 && Range{host.world.Character(0), characters * standin::Characters::kBlockSize}.Holds(written),
       "the bridge only writes to what it knows of the host");

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +21,7 @@ class WatchedHost {
 
   // Runs a command of the host's console and returns its answer.
   std::string Answer(std::string_view line);
-  void PlayFrame();
+  void PlayFrame() { host.simulation.PlayFrame(); }
   [[nodiscard]] const standin::World& World() const noexcept { return host.world; }
 
   // The number of the bridge's writes since the last ForgetWrites.
@@ -44,7 +43,6 @@ class WatchedHost {
   };
 
   void RestoreBytes();
-  void CountCharacters();
 
   standin::Host host{standin::ItemVariant::Tga, true};
   standin::Statics cells;        // the image's variables at load
@@ -52,11 +50,10 @@ class WatchedHost {
   std::vector<Range> values;     // the named values and the spawn request
   Range flags;
 
-  std::set<std::string> broken;  // names of the values with a broken pointer
   bool areFlagsChanged = false;
 
-  // The largest number of characters since the reset, not the current one: a charm writes to its character again two
-  // passes later, when that character may be gone.
+  // The largest number of characters at a write since the reset, not the current one: a charm writes to its character
+  // again two passes later, when that character may be gone.
   std::size_t characters = 0;
 
   std::size_t writes = 0;
