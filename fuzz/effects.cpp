@@ -1,5 +1,5 @@
 // Fuzzes the effects on the in-memory host: each input line is a command. The watched host checks the bridge's writes.
-#include <charconv>
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -7,6 +7,7 @@
 #include "fuzz/require.h"
 #include "fuzz/watched_host.h"
 #include "game/spawning.h"
+#include "standin/numbers.h"
 #include "tests/fakes/clock.h"
 
 using fuzz::Require;
@@ -24,10 +25,8 @@ void Play(fuzz::WatchedHost& host, std::string_view line) {
   std::string_view rest = line;
   const std::string_view verb = TakeUntil(rest, ' ');
   if (verb == "start") {
-    std::int32_t quantity = 1;
-    const std::string_view number = TakeUntil(rest, ' ');
-    std::from_chars(number.data(), number.data() + number.size(), quantity);
-    const DispatchResult result = DispatchEffect(rest, std::max(quantity, 1));
+    const auto quantity = standin::ReadNumber<std::int32_t>(TakeUntil(rest, ' '));
+    const DispatchResult result = DispatchEffect(rest, std::max(quantity.value_or(1), 1));
     Require(result != DispatchResult::UnknownCode || host.Writes() == 0, "an unknown code changes nothing");
     static_cast<void>(IsBlockedInSafeArea(rest));
   } else if (verb == "hold" || verb == "end") {

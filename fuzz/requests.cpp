@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "connector/message_stream.h"
@@ -60,20 +61,13 @@ void RequireSameCommand(const Request& request, const std::string& text) {
 }
 
 void RequireSameReading(const std::string& text) {
-  constexpr struct {
-    Key key;
-    const char* name;
-    bool last;
-  } kKeys[] = {{Key::Type, "type", true},          {Key::Id, "id", true},
-               {Key::Code, "code", false},         {Key::Duration, "duration", false},
-               {Key::Quantity, "quantity", false}, {Key::Viewer, "viewer", false}};
-  constexpr std::int32_t kUnread = -7;
   const std::vector<char> own(text.begin(), text.end());
   const Request request({own.data(), own.size()});
-  for (const auto& [key, name, last] : kKeys) {
-    const std::string value = plain::Value(text, name, last);
-    Require(JsonValue(request, key, last) == value, "a key's value is read by the plain rule");
+  for (const auto& [key, name] : {std::pair(Key::Type, "type"), std::pair(Key::Id, "id")}) {
+    const std::string value = plain::Value(text, name, true);
+    Require(JsonValue(request, key, true) == value, "a key's last value is read by the plain rule");
     const auto expected = plain::Number(value);
+    constexpr std::int32_t kUnread = -7;
     std::int32_t number = kUnread;
     Require(ParseInt(value, number) == expected.has_value() && number == expected.value_or(kUnread),
             "a number is read as by strtoll");

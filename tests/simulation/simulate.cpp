@@ -1,20 +1,15 @@
-// Plays random histories of about 50 to 200 passes and compares the bridge with bridge_rules.h after every pass:
-//
-//   simulate [--seed N] [--histories N] [--seconds N] [--history N]
-//
-// Ends after --histories histories, --seconds seconds or the first failure. --history plays only the history with this
-// number. Prints one line of JSON. Everything runs on one thread, so a history depends only on the seed and its number.
+// Plays random histories of about 50 to 200 passes and compares the bridge with bridge_rules.h after every pass.
+// Everything runs on one thread, so a history depends only on the seed and its number.
 #include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "bridge/main_loop.h"
@@ -23,7 +18,6 @@
 #include "connector/command.h"
 #include "game/game_link.h"
 #include "platform/clock.h"
-#include "standin/numbers.h"
 #include "tests/connector/new_connector.h"
 #include "tests/fakes/app_link.h"
 #include "tests/fakes/clock.h"
@@ -304,21 +298,18 @@ Figures PlayOnce(SimulatedHost& host, AppLink& link, std::uint64_t seed) {
 }  // namespace
 
 int main(int count, char** arguments) {
-  std::map<std::string_view, std::uint64_t> options = {
-      {"--seed", 1}, {"--histories", UINT64_MAX}, {"--seconds", UINT32_MAX}, {"--history", UINT64_MAX}};
-  for (int i = 1; i < count; i += 2) {
-    const auto option = options.find(arguments[i]);
-    const auto number = i + 1 < count ? standin::ReadNumber<std::uint64_t>(arguments[i + 1]) : std::nullopt;
-    if (option == options.end() || !number) {
-      std::fputs("usage: simulate [--seed N] [--histories N] [--seconds N] [--history N]\n", stderr);
-      return 2;
-    }
-    option->second = *number;
-  }
-  const std::uint64_t seed = options["--seed"];
-  const bool playsOne = options["--history"] != UINT64_MAX;
-  const std::uint64_t first = playsOne ? options["--history"] : 0;
-  const std::uint64_t end = playsOne ? first + 1 : options["--histories"];
+  std::uint64_t seed = 1;
+  std::uint64_t histories = UINT64_MAX;
+  std::uint64_t seconds = UINT32_MAX;
+  std::optional<std::uint64_t> only;
+  CLI::App app("Plays random histories until one fails, and prints a line of JSON.", "simulate");
+  app.add_option("--seed", seed, "seed of all histories (1)");
+  app.add_option("--histories", histories, "play at most this many");
+  app.add_option("--seconds", seconds, "start none after this time");
+  app.add_option("--history", only, "play only the history with this number");
+  CLI11_PARSE(app, count, arguments);
+  const std::uint64_t first = only.value_or(0);
+  const std::uint64_t end = only ? first + 1 : histories;
   const auto began = std::chrono::steady_clock::now();
   const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
 
@@ -328,7 +319,7 @@ int main(int count, char** arguments) {
   Figures sum;
   std::string failure;
   std::uint64_t number = first;
-  for (; number < end && failure.empty() && elapsed() < static_cast<double>(options["--seconds"]); ++number) {
+  for (; number < end && failure.empty() && elapsed() < static_cast<double>(seconds); ++number) {
     try {
       const Figures played = PlayOnce(host, link, seed + number * 0xD1342543DE82EF95);
       sum.passes += played.passes;
