@@ -89,8 +89,8 @@ void WatchedHost::RestoreBytes() {
 std::string WatchedHost::Answer(std::string_view line) {
   areFlagsChanged = areFlagsChanged || line.find("flag") != line.npos;
   std::string answer = standin::AnswerTo(line, host);
-  Require((answer.starts_with("ok") || answer.starts_with("error ")) && answer.find('\n') == std::string::npos,
-          "every line is answered by one line");
+  const std::string last = answer.substr(answer.rfind('\n') + 1);  // only "help" is answered by several lines
+  Require(last.starts_with("ok") || last.starts_with("error "), "every answer ends with ok or an error");
   return answer;
 }
 
