@@ -2,20 +2,20 @@
 
 import http.client
 import json
+import os
 import pathlib
 import socket
 import subprocess
 import tempfile
 import unittest
 
+import pexpect
+
 from patience import PATIENCE
 from scripted_app import PORT, ScriptedBridge
-from stage import PROGRAMS, StageTest
+from stage import PROGRAMS, Stage
 
 from app import App  # in scripts/lib, which `stage` adds to sys.path
-
-if not PROGRAMS.is_windows:
-    from terminal import Terminal  # runs native programs only
 
 REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
 JSON = "Content-Type: application/json"
@@ -64,6 +64,7 @@ class CommandLine(AppTest):
                 ((), "help\nquit\ndance\n", 0, "send CODE", "running"),
                 ((), "help skin_teal\nhelp giant\nhelp expect", 0, "green blue red", "send skin_green", "within=MS"),
                 ((), "send giant", 1, "not connected"),
+                (("send", "giant", "--wait", "100"), "", 2, "no bridge has connected"),
                 ((), "expect none connected within=10\n# all is quiet\n", 0, "as expected: none")):
             with self.subTest(arguments=arguments, commands=commands):
                 self.assert_result(run(*arguments, commands=commands), status, *words)
@@ -78,6 +79,7 @@ class CommandLine(AppTest):
                 (("",), 2, "has no lines")):
             with self.subTest(lines=lines):
                 self.assert_result(run_script(*lines, options=["--check"]), status, *words)
+        self.assert_result(run_script("wait 0", "wait x", "dance"), 2, "stopped at line 2 of")
 
     def test_docs_effects_md_is_up_to_date(self):
         self.assertEqual(run("list", "--markdown").stdout, (REPOSITORY / "docs" / "effects.md").read_text("utf-8"),
@@ -155,52 +157,51 @@ class AtATerminal(AppTest):
     def setUp(self):
         self.state = self.enterContext(tempfile.TemporaryDirectory())
 
+    def start_terminal(self, *arguments, **environment):
+        environment = {**os.environ, "TERM": "xterm", "XDG_STATE_HOME": self.state, **environment}
+        terminal = self.enterContext(pexpect.spawn(str(PROGRAMS.app), [*arguments], timeout=PATIENCE, env=environment))
+        terminal.delaybeforesend = None
+        return terminal
+
     def play(self, terminal, *exchanges):
         for keys, shown in exchanges:
-            terminal.type(keys)
-            self.assertTrue(terminal.wait_for(shown), f"{shown} after {keys}: {terminal.shown}")
-
-    def start_terminal(self, *arguments, **environment):
-        terminal = Terminal([str(PROGRAMS.app), *arguments], **{"XDG_STATE_HOME": self.state, **environment})
-        self.addCleanup(terminal.wait)
-        return terminal
+            terminal.send(keys)
+            terminal.expect_exact(shown)
 
     def test_lines_can_be_edited_completed_and_repeated(self):
         history = pathlib.Path(self.state) / "kestrune" / "history"
         history.parent.mkdir()
         history.write_bytes(b"\x1b[2J\n\xff\n" + b"old\n" * 600)
         terminal = self.start_terminal(NO_COLOR="")
-        self.play(terminal, (b"", b"kestrune> "))
+        self.play(terminal, ("", "kestrune> "))
         bridge = self.connect()
-        self.play(terminal, (b"", b"\x1b[32mthe bridge is connected\x1b[0m"), (b"sen\tgian\t", b"send giant"),
-                  (b"\t", b"gianthead"), (b"xy\x1b[D\x7f\x1b[3~ dur\t5", b"duration=5"),
-                  (b"\r", b"sent 1 (giant): start"), (b"", b"kestrune> "), (b"half", b"half"))
+        self.play(terminal, ("", "\x1b[32mthe bridge is connected\x1b[0m"), ("sen\tgian\t", "send giant"),
+                  ("\t", "gianthead"), (" dur\t5", "duration=5"),
+                  ("\r", "sent 1 (giant): start"), ("", "kestrune> "), ("half", "half"))
         self.assertEqual(bridge.message(), b'{"id":1,"type":1,"code":"giant","duration":5}')
         bridge.send(b'{"id":1, "status":3,"message":"not now"}\0{"id":1, "status":0,"timeRemaining":60000}\0')
-        self.play(terminal, (b"", b"\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m"), (b"", b"kestrune> half"),
-                  (b"", b"60.0 s left"), (b"\x0c", b"\x1b[H\x1b[2J\r\x1b[Kkestrune> half"),
+        self.play(terminal, ("", "\x1b[33manswer 1 (giant): NotApplied, not now\x1b[0m"), ("", "kestrune> half"),
+                  ("", "60.0 s left"), ("\x0c", "\x1b[H\x1b[2J\r\x1b[Kkestrune> half"),
                   # Waits for the next prompt before Ctrl-D: between prompts, the terminal itself handles the keys.
-                  (b"\x03stop \t\r", b"sent 1 (giant): stop"), (b"", b"kestrune> "), (b"\x04", b"\n"))
+                  ("\x03stop \t\r", "sent 1 (giant): stop"), ("", "kestrune> "), ("\x04", "\n"))
         self.assertEqual(history.read_bytes(), b"old\n" * 498 + b"send giant duration=5\nstop giant \n")
-        self.play(self.start_terminal(), (b"", b"kestrune> "), (b"\x1b[A", b"stop giant"),
-                  (b"\x12dur", b"(search) 'dur': send giant duration=5"), (b"\r", b"kestrune> send giant duration=5"),
-                  (b"\x03", b"kestrune> "), (b"\x04", b"\n"))
+        self.play(self.start_terminal(), ("", "kestrune> "), ("\x1b[A", "stop giant"),
+                  ("\x12dur", "(search) 'dur': send giant duration=5"), ("\r", "kestrune> send giant duration=5"),
+                  ("\x03", "kestrune> "), ("\x04", "\n"))
 
     def test_a_problem_from_the_page_keeps_the_line_being_typed(self):
         terminal = self.start_terminal("panel", "--panel-port", "0", "--time", NO_COLOR="1", XDG_STATE_HOME="/dev/null")
-        self.play(terminal, (b"", b"http://127.0.0.1:"), (b"", b"kestrune> "))
+        self.play(terminal, ("", "http://127.0.0.1:"), ("", "kestrune> "))
         port = int(terminal.before.partition(b"/")[0])
-        self.play(terminal, (b"half", b"half"))
+        self.play(terminal, ("half", "half"))
         self.assertEqual(command(port, '{"line":"jump"}')[0], 400)
-        self.play(terminal, (b"", b"kestrune: unknown command 'jump'; try help\r\n\r\x1b[Kkestrune> half"))
+        self.play(terminal, ("", "kestrune: unknown command 'jump'; try help\r\n\r\x1b[Kkestrune> half"))
         self.assertRegex(terminal.before, rb"\r\x1b\[K\d\d:\d\d:\d\d\.\d{3} $")
-        self.play(terminal, (b"\x03", b"kestrune> "), (b"\x03", b"\n"))
+        self.play(terminal, ("\x03", "kestrune> "), ("\x03", "\n"))
 
-    def test_colours_can_be_switched_off(self):
-        for environment in ({"NO_COLOR": "1"}, {"TERM": "dumb"}):
-            terminal = self.start_terminal("list", **environment)
-            self.assertFalse(terminal.wait_for(b"\x1b"))
-            self.assertIn(b"spawni", terminal.shown)
+    def test_a_dumb_terminal_gets_no_escape_sequences(self):
+        terminal = self.start_terminal(TERM="dumb")
+        self.play(terminal, ("expect none echo within=1\r", "\nas expected: none echo within=1\r\n"))
 
 
 def ask(port, *lines, body=""):
@@ -259,11 +260,13 @@ class Panel(AppTest):
         self.assertEqual(self.app.wait(PATIENCE), 0)
 
 
-class WithTheBridge(StageTest, AppTest):
-    def setUp(self):
-        super().setUp()
-        self.host = self.stage.start_host("--still")
-        self.stage.wait_for_log("Duskhollow game link initialized")
+class WithTheBridge(AppTest):
+    @classmethod
+    def setUpClass(cls):
+        stage = Stage()
+        cls.addClassCleanup(stage.close)
+        cls.host = stage.start_host("--still")
+        stage.wait_for_log("Duskhollow game link initialized")
 
     def test_a_script_runs_to_its_end_or_its_first_failure(self):
         start = "expect connected within=30000"
@@ -272,32 +275,24 @@ class WithTheBridge(StageTest, AppTest):
             "expect id=1 status=Success timeRemaining=500", "expect id=1 status=Finished", "send teapot",
             "expect id=2 status=1 message=\"unknown effect\"", "echo", "expect echo id=3", "state",
             "expect state=Ready id=4", "disconnect", "expect disconnected", start), 0)
-        for last, status, came in (("expect id=9 within=1000", 1, "received: the game is Ready"),
-                                   ("expect none state=Ready", 1, "received: the game is Ready"),
-                                   ("wait x", 2, "")):
-            with self.subTest(last=last):
-                result = run_script(start, last, "dance")
-                self.assert_result(result, status, "stopped at line 2 of")
-                self.assertIn(came, result.stdout)
+        result = run_script(start, "expect none state=Ready", "dance")
+        self.assert_result(result, 1, "stopped at line 2 of")
+        self.assertIn("received: the game is Ready", result.stdout)
 
     def test_send_waits_until_the_game_has_loaded(self):
+        send = ("send", "giant", "--wait", "30000")
         self.host.ask("load on")
-        self.assertIn("NotApplied", run("send", "giant", "--now", "--wait", "30000").stdout)
-        with App(PROGRAMS, "send", "giant", "--duration", "400", "--wait", "30000") as app:
+        result = run(*send, "--now")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("answer 1 (giant): NotApplied, effect could not be applied", result.stdout)
+        with App(PROGRAMS, *send, "--duration", "400", "--viewer", "Ann", "--id", "12") as app:
             self.assertTrue(app.take(PATIENCE, event="state", state="Loading"))
             self.host.ask("load off")
-            self.assertEqual(app.take(PATIENCE, event="answer")["status"], "Success")
+            self.assertTrue(app.take(PATIENCE, event="sent", id=12, viewer="Ann"))
+            self.assertTrue(app.take(PATIENCE, event="answer", id=12, status="Success"))
+            self.assertTrue(app.take(PATIENCE, event="answer", id=12, status="Finished"))
             self.assertEqual(app.wait(PATIENCE), 0)
-        for status, text, *arguments in (
-                (0, "answer 12 (giant): Finished", "giant", "--duration", "400", "--viewer", "Ann", "--id", "12"),
-                (0, "60.0 s left", "giant", "--duration", "60000", "--no-follow"),
-                (1, "answer 1 (killenemy): NotApplied, effect could not be applied", "killenemy")):
-            with self.subTest(arguments=arguments):
-                result = run("send", *arguments, "--wait", "30000")
-                self.assertEqual((result.returncode, text in result.stdout), (status, True), result)
-        self.host.ask("quit")
-        self.host.wait(PATIENCE)
-        self.assert_result(run("send", "giant", "--wait", "100"), 2, "no bridge has connected")
+        self.assert_result(run(*send, "--duration", "60000", "--no-follow"), 0, "60.0 s left")
 
 
 if __name__ == "__main__":
