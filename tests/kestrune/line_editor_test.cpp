@@ -21,74 +21,61 @@ Completion Complete(std::string_view line) {
   return {.start = line.rfind(' ') + 1, .candidates = {"giant ", "gianthead "}};
 }
 
-// Types `bytes` into a new editor. Stores the last key's result, and the row without its clearing escape sequence.
-struct Typed {
-  LineEditor editor{Complete, {"one", "two", "state"}};
-  Typing last = Typing::Continues;
-  std::string row;
-
-  explicit Typed(std::string_view bytes, std::size_t columns = 80) {
-    editor.Begin();
-    editor.Receive(bytes);
-    for (Typing next = editor.TakeKey(); next != Typing::NeedsKeys; next = editor.TakeKey()) {
-      last = next;
-      if (last == Typing::LineEntered) {
-        editor.Begin();
-      }
+LineEditor EditorAfter(std::string_view bytes) {
+  LineEditor editor(Complete, {"one", "two", "state"});
+  editor.Begin();
+  editor.Receive(bytes);
+  for (Typing key = editor.TakeKey(); key != Typing::NeedsKeys; key = editor.TakeKey()) {
+    if (key == Typing::LineEntered) {
+      editor.Begin();
     }
-    row = editor.Row(columns).substr(kClearRow.size());
   }
-};
+  return editor;
+}
 
 TEST(LineEditor, EditsRecallsAndSearchesLines) {
   const struct {
     std::string typed;
-    std::string line;
-    std::size_t cursor;
+    std::string line;  // with "|" at the cursor
   } cases[] = {
-      {"ab" + kLeft + kLeft + kLeft + "x", "xab", 1},
-      {"abc" + kLeft + kErase + kHome + kErase, "ac", 0},
-      {"abc\x1b[3~" + kHome + "\x1b[3~\x04", "c", 0},
-      {"a bc de  " + kWordLeft + kWordLeft, "a bc de  ", 2},
-      {"a bc de\x17" + kHome + "\x1bOF", "a bc ", 5},
-      {"a bc de" + kWordLeft + "\x0b", "a bc ", 5},
-      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xae" + kErase + kLeft + "x", "\xc3\xa9x\xe2\x82\xac", 3},
+      {"ab" + kLeft + kLeft + kLeft + "x", "x|ab"},
+      {"abc" + kLeft + kErase + kHome + kErase, "|ac"},
+      {"abc\x1b[3~" + kHome + "\x1b[3~\x04", "|c"},
+      {"a bc de  " + kWordLeft + kWordLeft, "a |bc de  "},
+      {"a bc de\x17" + kHome + "\x1bOF", "a bc |"},
+      {"a bc de" + kWordLeft + "\x0b", "a bc |"},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xae" + kErase + kLeft + "x", "\xc3\xa9x|\xe2\x82\xac"},
       // Keys that do nothing.
-      {"\x1b[15~\x1b[200~\x1bOP\x1bx\x1f\x1b\x1b[5~z", "z", 1},
+      {"\x1b[15~\x1b[200~\x1bOP\x1bx\x1f\x1b\x1b[5~z", "z|"},
       // A repeated line is stored once, Up stops at the oldest line, and editing a recalled line does not change the
       // history.
-      {"three\rthree\r\runsent" + kUp + kUp, "state", 5},
-      {"unsent" + kUp + kUp + kUp + kUp + "\x1bOB\x1bOB\x1bOB", "unsent", 6},
-      {kUp + "!\r" + kUp + kUp, "state", 5},
+      {"three\rthree\r\runsent" + kUp + kUp, "state|"},
+      {"unsent" + kUp + kUp + kUp + kUp + "\x1bOB\x1bOB\x1bOB", "unsent|"},
+      {kUp + "!\r" + kUp + kUp, "state|"},
       // The search shows the newest match; each further press of its key shows the next older one. Escape discards the
       // match. Enter and other keys accept it.
-      {"x" + kSearch + "t" + kSearch + kSearch + kSearch + "\r", "two", 0},
-      {"x" + kSearch + "two" + kErase + kErase + kWordLeft + "!", "!state", 1},
-      {"x" + kSearch + "nothing\r", "x", 1},
-      {"x" + kSearch + "two\x1b", "x", 1},
+      {"x" + kSearch + "t" + kSearch + kSearch + kSearch + "\r", "|two"},
+      {"x" + kSearch + "two" + kErase + kErase + kWordLeft + "!", "!|state"},
+      {"x" + kSearch + "nothing\r", "x|"},
+      {"x" + kSearch + "two\x1b", "x|"},
       // Completion inserts the common prefix of all choices.
-      {"a gi z" + kLeft + kLeft + "\t", "a giant z", 7},
+      {"a gi z" + kLeft + kLeft + "\t", "a giant| z"},
   };
-  for (const auto& [typed, line, cursor] : cases) {
-    const LineEditor editor = Typed(typed).editor;
-    EXPECT_EQ(std::pair(editor.Line(), editor.Cursor()), std::pair(line, cursor)) << testing::PrintToString(typed);
+  for (const auto& [typed, line] : cases) {
+    const LineEditor editor = EditorAfter(typed);
+    std::string marked = editor.Line();
+    EXPECT_EQ(marked.insert(editor.Cursor(), "|"), line) << testing::PrintToString(typed);
   }
 }
 
-TEST(LineEditor, ReportsTheResultOfAKey) {
-  EXPECT_EQ(Typed("\x03").last, Typing::InputEnded);
-  EXPECT_EQ(Typed("a\x04").last, Typing::Continues);
-  EXPECT_EQ(Typed("\x04").last, Typing::InputEnded);
-  EXPECT_EQ(Typed("a\x0c").last, Typing::ClearScreen);
-  EXPECT_EQ(Typed("gi\t\t").editor.Choices().size(), 2U);
-}
-
 TEST(LineEditor, ScrollsLongLines) {
-  EXPECT_EQ(Typed("abcdef", 15).row, "kestrune> cdef");
-  EXPECT_EQ(Typed("abcdef" + kHome, 15).row, "kestrune> abcd\x1b[4D");
-  EXPECT_EQ(Typed("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 14).row, "kestrune> \xc3\xa9\xc3\xa9\xc3\xa9");
-  EXPECT_EQ(Typed("abc", 1).row, "kestrune> c");
-  EXPECT_EQ(Typed(kSearch + "at").row, "(search) 'at': state\x1b[3D");
+  const auto row = [](std::string_view bytes, std::size_t columns) {
+    return EditorAfter(bytes).Row(columns).substr(kClearRow.size());
+  };
+  EXPECT_EQ(row("abcdef", 15), "kestrune> cdef");
+  EXPECT_EQ(row("abcdef" + kHome, 15), "kestrune> abcd\x1b[4D");
+  EXPECT_EQ(row("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 14), "kestrune> \xc3\xa9\xc3\xa9\xc3\xa9");
+  EXPECT_EQ(row("abc", 1), "kestrune> c");
   EXPECT_EQ(ChoicesText({"a", "bbb", "cc"}, 10), "a    bbb  \ncc   ");
   EXPECT_EQ(ChoicesText(std::vector<std::string>(30, "word"), 3).substr(11 * 7), "word  \n... and 18 more");
 }

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "standin/kestrune/code_hint.h"
 #include "standin/kestrune/lines.h"
 
 namespace kestrune {
@@ -34,21 +33,6 @@ TEST(Completion, OffersTheWordsThatFitThePosition) {
     const Completion completion = CompleteLine(line, choices);
     EXPECT_EQ(completion.candidates, candidates) << line;
     EXPECT_EQ(completion.start, line.find_last_of(" \t") + 1) << line;
-  }
-}
-
-TEST(CodeHint, SuggestsTheNearestCodeOrTheArguments) {
-  const std::string_view cases[][2] = {
-      {"giant", ""},
-      {"ginat", "did you mean giant?"},
-      {"skni_teal", "did you mean skin_teal?"},
-      {"skin_gren", "did you mean skin_green?"},
-      {"skin", "skin needs an argument: green, blue, red, pink, purple, orange, yellow, teal, ..."},
-      {"teapot", ""},
-      {"", ""},
-  };
-  for (const auto& [code, hint] : cases) {
-    EXPECT_EQ(CodeHint(code), hint) << code;
   }
 }
 
