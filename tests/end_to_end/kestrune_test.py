@@ -42,7 +42,7 @@ class AppTest(unittest.TestCase):
 class WithAScriptedBridge(AppTest):
     def test_commands_messages_and_panel_requests_have_the_recorded_results(self):
         self.maxDiff = None
-        self.assertEqual(replay(), RECORD.read_text("utf-8"))
+        self.assertEqual(replay(), RECORD.read_text("utf-8"), "if this is right, record it again (see kestrune.txt)")
 
     def test_options(self):
         for arguments, status, *words in (
@@ -97,7 +97,7 @@ class AtATerminal(AppTest):
     def test_lines_can_be_edited_completed_and_repeated(self):
         history = pathlib.Path(self.state) / "kestrune" / "history"
         history.parent.mkdir()
-        history.write_bytes(b"\x1b[2J\n\xff\n" + b"old\n" * 600)
+        history.write_bytes(b"old\n" * 600 + b"\x1b[2J\n\xff\n")
         terminal = self.start_terminal(NO_COLOR="")
         self.play(terminal, ("", "kestrune> "))
         bridge = self.connect()
@@ -128,6 +128,7 @@ class AtATerminal(AppTest):
     def test_a_dumb_terminal_gets_no_escape_sequences(self):
         terminal = self.start_terminal(TERM="dumb")
         self.play(terminal, ("expect none echo within=1\r", "\nas expected: none echo within=1\r\n"))
+        self.assertNotIn(b"\x1b", terminal.before)
 
 
 class WithTheBridge(AppTest):
@@ -147,6 +148,7 @@ class WithTheBridge(AppTest):
         result = run(*send, "--now")
         self.assertEqual(result.returncode, 1)
         self.assertIn("answer 1 (giant): NotApplied, effect could not be applied", result.stdout)
+        self.assertNotIn("still loading", result.stdout)
         with App(PROGRAMS, *send, "--duration", "400", "--viewer", "Ann", "--id", "12") as app:
             self.assertTrue(app.take(PATIENCE, event="state", state="Loading"))
             self.host.ask("load off")

@@ -18,8 +18,7 @@ from app import App  # in scripts/lib, which `stage` adds to sys.path
 BROWSER_OPTIONS = ("--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--disable-quic",
                    "--disable-component-update", "--window-size=1280,800", "--remote-debugging-pipe")
 START = "#composer [type=submit]"
-SCALE = """const fill = document.querySelector('.bar-fill');
-return fill ? new DOMMatrix(getComputedStyle(fill).transform).a : 0"""
+SCALE = "return new DOMMatrix(getComputedStyle(document.querySelector('.bar-fill')).transform).a"
 # Returns the focused element's id and border width, whether its border has the primary colour, and whether the element
 # is fully visible.
 RING = """const list = document.activeElement, style = getComputedStyle(list), box = list.getBoundingClientRect(),

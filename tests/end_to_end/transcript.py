@@ -1,15 +1,4 @@
-"""Plays kestrune.txt: cases of what kestrune shows, sends and replies. Run as a program, it records them again.
-
-A case is a paragraph of these lines:
-  #  a comment
-  $  the command line
-  |  a line of the file script.txt in the app's folder
-  =  the bridge connects, or connects again
-  <  a message from the bridge
-  >  a line typed at the app's prompt
-  @  a request to the panel: its lines, separated by " | ", and its body after " || "
-The other lines are the result: what the app shows or replies, indented, and after "->" the messages that the bridge
-receives."""
+"""Plays the cases of kestrune.txt, whose first lines explain them. Run as a program, it records them again."""
 
 import http.client
 import itertools
