@@ -117,7 +117,9 @@ class AtATerminal(AppTest):
 
     def test_a_problem_from_the_page_keeps_the_line_being_typed(self):
         terminal = self.start_terminal("panel", "--time", NO_COLOR="1", XDG_STATE_HOME="/dev/null")
-        self.play(terminal, ("", "kestrune> "), ("half", "half"))
+        self.play(terminal, ("", "kestrune> "))
+        self.connect()
+        self.play(terminal, ("", " the bridge is connected\r\n"), ("half", "half"))
         self.assertEqual(ask("GET / | X: " + 20000 * "x")[0], 413)  # too long for the record
         fields = f"Host: 127.0.0.1:{PANEL_PORT} | Content-Type: application/json"
         self.assertEqual(ask(f"POST /command | {fields} || " + '{"line":"jump"}')[0], 400)
