@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Fails if the shipped library lacks a security feature, imports too much, or looks suspicious to virus scanners.
 
     pe_file.py DLL
@@ -20,10 +19,10 @@ ALLOWED = {
     "gdi32.dll": {"CreateFontA", "CreateSolidBrush", "DeleteObject", "SelectObject", "SetBkMode", "SetTextColor"},
     "shell32.dll": {"SHGetFolderPathW"},
     "user32.dll": {
-        "BeginPaint", "ClientToScreen", "CreateWindowExA", "DefWindowProcA", "DispatchMessageA", "DrawTextA", "EndPaint",
-        "EnumWindows", "FillRect", "GetClientRect", "GetMessageA", "GetWindowThreadProcessId", "InvalidateRect",
-        "IsWindowVisible", "RegisterClassA", "SetLayeredWindowAttributes", "SetTimer", "SetWindowPos", "ShowWindow",
-        "TranslateMessage",
+        "BeginPaint", "ClientToScreen", "CreateWindowExA", "DefWindowProcA", "DispatchMessageA", "DrawTextA",
+        "EndPaint", "EnumWindows", "FillRect", "GetClientRect", "GetMessageA", "GetWindowThreadProcessId",
+        "InvalidateRect", "IsWindowVisible", "RegisterClassA", "SetLayeredWindowAttributes", "SetTimer", "SetWindowPos",
+        "ShowWindow", "TranslateMessage",
     },
     "ws2_32.dll": {
         "WSAGetLastError", "WSAGetOverlappedResult", "WSARecv", "WSASocketW", "WSAStartup", "closesocket", "connect",
@@ -54,7 +53,7 @@ def complaints(content):
     header, optional = library.FILE_HEADER, library.OPTIONAL_HEADER
     directories = {directory.name.removeprefix("IMAGE_DIRECTORY_ENTRY_"): directory
                    for directory in optional.DATA_DIRECTORY}
-    imports = [(dll.dll.decode("latin-1"), function.name.decode("latin-1") if function.name else str(function.ordinal))
+    imports = [(dll.dll.decode("latin-1").lower(), (function.name or b"%d" % function.ordinal).decode("latin-1"))
                for dll in getattr(library, "DIRECTORY_ENTRY_IMPORT", ()) for function in dll.imports]
     exports = getattr(library, "DIRECTORY_ENTRY_EXPORT", None)
     wide_names = re.findall(rb"(?:[\x20-\x7e]\0)+\.\0d\0l\0l\0(?=\0\0)", content, re.IGNORECASE)
@@ -67,13 +66,13 @@ def complaints(content):
         (optional.IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "NX_COMPAT is missing"),
         (not header.IMAGE_FILE_RELOCS_STRIPPED and directories["BASERELOC"].Size, "can't be moved to another address"),
         (not directories["DELAY_IMPORT"].VirtualAddress, "imports something only when it is called"),
-        (any(dll.lower() == "kernel32.dll" for dll, _ in imports), "imports that can't be read"),
+        (any(dll == "kernel32.dll" for dll, _ in imports), "imports that can't be read"),
         (header.TimeDateStamp == 0, "the link's time is in it, so that no two links are equal"),
         (b"stack smashing detected" in content, "has no stack protector"),
         (not exports or exports.struct.NumberOfFunctions == exports.struct.NumberOfNames == 0, "exports something"),
         (len(content) <= LARGEST_SIZE, f"more than {LARGEST_SIZE} bytes"),
     ]
-    checks += [(may_import(dll.lower(), name), f"imports {name} of {dll}") for dll, name in imports]
+    checks += [(may_import(dll, name), f"imports {name} of {dll}") for dll, name in imports]
     checks += [(False, f"may load {name} from any folder") for name in libraries]
     checks += [(not (section.IMAGE_SCN_MEM_WRITE and section.IMAGE_SCN_MEM_EXECUTE),
                 f"section {section.Name.rstrip(bytes(1)).decode('latin-1')} is writable and executable")
@@ -84,13 +83,5 @@ def complaints(content):
     return [complaint for holds, complaint in checks if not holds]
 
 
-def main(arguments):
-    found = complaints(pathlib.Path(arguments[0]).read_bytes())
-    for complaint in found:
-        print(complaint)
-    print(f"{len(found)} complaints")
-    return 1 if found else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit("\n".join(complaints(pathlib.Path(sys.argv[1]).read_bytes())) or 0)
