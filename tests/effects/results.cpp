@@ -12,19 +12,26 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <set>
 #include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "effects/catalogue.h"
 #include "fuzz/watched_host.h"
+#include "game/game_link.h"
+#include "game/host_functions.h"
 #include "game/player_state.h"
+#include "game/signatures.h"
 #include "game/spawning.h"
+#include "platform/memory.h"
 #include "standin/duskhollow/cells.h"
+#include "standin/duskhollow/image.h"
 #include "standin/duskhollow/world_layout.h"
 #include "standin/numbers.h"
 #include "tests/effects/all_codes.h"
@@ -49,9 +56,10 @@ using standin::AddressOf;
 using standin::BytesAt;
 using standin::NumberText;
 using standin::ValueType;
+namespace image = standin::image;
 
 constexpr std::string_view kColumn = " | ";
-constexpr std::string_view kNothing = "-";
+const std::string kNothing = "-";
 constexpr std::size_t kSpawnBlockSize = 0x180;
 constexpr std::byte kNotWritten{1};  // fills the spawn request, so that writing a 0 changes it
 constexpr int kPasses = 5;           // enough to spawn all companions and clear the charm triggers
@@ -66,11 +74,7 @@ std::vector<std::string> Split(std::string_view text, std::string_view mark) {
 }
 
 std::string Join(const std::vector<std::string>& parts, std::string_view mark) {
-  std::string text;
-  for (const std::string& part : parts) {
-    text.append(text.empty() ? "" : mark).append(part);
-  }
-  return text.empty() ? std::string(kNothing) : text;
+  return parts.empty() ? kNothing : fmt::format("{}", fmt::join(parts, mark));
 }
 
 // Removes `prefix` from the start of `text`. Returns false if it is not there.
@@ -80,20 +84,60 @@ bool TakePrefix(std::string_view& text, std::string_view prefix) {
   return found;
 }
 
+// Throws if a step of a row is impossible.
+void Require(bool isDone, std::string_view step) {
+  if (!isDone) {
+    throw std::runtime_error("can't be done: " + std::string(step));
+  }
+}
+
+std::int32_t NumberIn(std::string_view text) {
+  const auto number = standin::ReadNumber<std::int32_t>(text);
+  Require(number.has_value(), text);
+  return *number;
+}
+
+// Removes " times N" from the end of `step`. Returns N, or 1 if it is not there.
+std::int32_t TakeTimes(std::string_view& step) {
+  constexpr std::string_view kTimes = " times ";
+  const std::size_t at = step.rfind(kTimes);
+  if (at == step.npos) {
+    return 1;
+  }
+  const std::int32_t times = NumberIn(step.substr(at + kTimes.size()));
+  step = step.substr(0, at);
+  return times;
+}
+
+// Builds the host's image again, with all signatures.
+void BuildImage(standin::ItemVariant variant) {
+  const standin::Statics variables = image::Cells();
+  Require(image::Build(variant, &standin::host_calls::Warp, &standin::host_calls::Grant), "image");
+  image::Cells() = variables;
+}
+
+std::string State() {
+  std::array<char, 256> line;
+  game::format_state(1, line.data(), line.size());
+  return (game::is_ready() ? "ready " : "not ready ") + std::string(line.data());
+}
+
+std::string Kind(const std::string& code) {
+  return std::string(IsTimedEffect(code) ? "timed" : "instant") + (IsBlockedInSafeArea(code) ? ", waits" : "");
+}
+
 // A named array of numbers in the host's memory.
 struct NamedRange {
   std::string name;
   ValueType type;
   std::size_t count;
   std::uint64_t begin;
+
+  bool Contains(const void* byte) const { return AddressOf(byte) - begin < count * standin::WidthOf(type); }
 };
 
-// A copy of the host's memory.
-struct Moment {
-  std::vector<std::byte> objects;
-  standin::Statics cells;
-  std::vector<std::byte> code;
-};
+// A copy of the host's memory: its objects, the switches in its image, and the jump that the bridge patches.
+using Moment = std::array<std::vector<std::byte>, 3>;
 
 class Player {
  public:
@@ -102,18 +146,9 @@ class Player {
 
   // Runs `steps`, the first column of a row. Returns the whole row.
   std::string Row(const std::string& steps) {
-    host.Reset();
-    log.Take();
-    draws = 0;
-    for (const std::string& line : preparations) {
-      Answer(line);
-    }
-    std::memset(BytesAt(host.World().SpawnBlock()), std::to_integer<int>(kNotWritten), kSpawnBlockSize);
-    *SpawnRequested() = std::byte{0};
-
+    Reset();
     std::vector<std::string> codes;
     std::vector<std::string> results;
-    Moment before;
     for (const std::string& step : Split(steps, " then ")) {
       std::string_view text = step;
       const std::int32_t times = TakeTimes(text);
@@ -121,158 +156,162 @@ class Player {
         for (std::int32_t i = 0; i < times; ++i) {
           Answer(text);
         }
+      } else if (TakePrefix(text, "image ")) {
+        ChangeImage(text);
       } else if (TakePrefix(text, "wait ")) {
         fake_clock::Advance(NumberIn(text));
       } else if (TakePrefix(text, "end ")) {
         static_cast<void>(UndoTimedEffect(text));
+      } else if (text == "unlink") {
+        game::forget_link();
+      } else if (text == "link") {
+        results.emplace_back(game::init() ? "linked" : "not linked");
       } else if (text == "pass") {
-        results.push_back(PlayPasses(times));
+        PlayPasses(times, results);
       } else if (text == "state") {
         results.push_back(State());
       } else if (text == "log") {
-        results.push_back(Join(log.Take(), ", "));
+        results.push_back(WithNames(Join(log.Take(), ", ")));
       } else {
         if (codes.empty()) {
-          before = Now();
+          Save(before);
         }
-        results.push_back(Start(text, times));
+        constexpr const char* kResults[] = {"Applied", "Failed", "Unknown"};
+        results.emplace_back(kResults[static_cast<std::size_t>(DispatchEffect(text, times))]);
+        TakeRequests(results);
         codes.emplace_back(text);
       }
     }
     if (codes.empty()) {
       return steps + std::string(kColumn) + Join(results, " ");
     }
-    const Moment started = Now();
-    const std::string changes = Changes(before);
+    const std::string changes = Changes();
     results.push_back(changes);
-
+    Save(started);
     Restore(before);
-    const std::string held = Hold(codes, before);
+    const std::string held = Hold(codes);
     Restore(started);
     return Join({steps, Kind(codes.back()), Join(results, " "), held == changes && held != kNothing ? "again" : held,
-                 Undo(codes, before, changes)},
+                 Undo(codes, changes)},
                 kColumn);
   }
 
  private:
-  static std::int32_t NumberIn(std::string_view text) {
-    const auto number = standin::ReadNumber<std::int32_t>(text);
-    if (!number) {
-      throw std::runtime_error("no number: " + std::string(text));
+  void Reset() {
+    BuildImage(standin::ItemVariant::Tga);
+    host.Reset();
+    game::forget_hidden_patch();
+    game::forget_link();
+    Require(game::init(), "link");
+    log.Take();
+    draws = 0;
+    for (const std::string& line : preparations) {
+      Answer(line);
     }
-    return *number;
+    std::memset(BytesAt(host.World().SpawnBlock()), std::to_integer<int>(kNotWritten), kSpawnBlockSize);
+    *BytesAt(host.World().SpawnBlock() + 0x44) = std::byte{0};
   }
 
-  static std::string Kind(const std::string& code) {
-    return std::string(IsTimedEffect(code) ? "timed" : "instant") + (IsBlockedInSafeArea(code) ? ", waits" : "");
-  }
+  void Answer(std::string_view line) { Require(host.Answer(line).starts_with("ok"), line); }
 
-  std::string Answer(std::string_view line) {
-    const std::string answer = host.Answer(line);
-    if (!answer.starts_with("ok")) {
-      throw std::runtime_error(std::string(line) + ": " + answer);
+  void ChangeImage(std::string_view change) const {
+    std::string_view name = change;
+    if (change == "legacy") {
+      BuildImage(standin::ItemVariant::Legacy);
+    } else if (TakePrefix(name, "remove ")) {
+      Require(image::Remove(name), change);
+    } else if (TakePrefix(name, "plant ")) {
+      Require(image::Plant(name), change);
+    } else if (TakePrefix(name, "null ")) {
+      standin::Store(BytesAt(AddressNamed(name)), std::uint64_t{0});
+    } else {
+      const bool isReadable = TakePrefix(name, "show ");
+      Require(isReadable || TakePrefix(name, "hide "), change);
+      using platform::Protection;
+      platform::NativeProtection previous;
+      Require(platform::Protect(AddressNamed(name), 1, isReadable ? Protection::Read : Protection::NoAccess, previous),
+              change);
     }
-    return answer.substr(std::min<std::size_t>(answer.size(), 3));
   }
 
-  std::byte* SpawnRequested() const { return BytesAt(host.World().SpawnBlock() + 0x44); }
-
-  // Removes " times N" from the end of `step`. Returns N, or 1 if it is not there.
-  static std::int32_t TakeTimes(std::string_view& step) {
-    constexpr std::string_view kTimes = " times ";
-    const std::size_t at = step.rfind(kTimes);
-    if (at == step.npos) {
-      return 1;
-    }
-    const std::int32_t times = NumberIn(step.substr(at + kTimes.size()));
-    step = step.substr(0, at);
-    return times;
-  }
-
-  std::string Start(std::string_view code, std::int32_t quantity) {
-    constexpr const char* kResults[] = {"Applied", "Failed", "Unknown"};
-    const DispatchResult result = DispatchEffect(code, quantity);
-    return kResults[static_cast<std::size_t>(result)] + Asked();
-  }
-
-  // Returns the calls to host functions since the last Asked(), and the spawn request if there is one.
-  std::string Asked() {
-    const std::string calls = Answer("calls");
-    return (calls.empty() ? "" : " " + calls) + TakeSpawn();
-  }
-
-  std::string TakeSpawn() {
+  // Appends the calls of host functions since the last TakeRequests, and the spawn request if there is one.
+  void TakeRequests(std::vector<std::string>& results) {
+    const std::vector<std::string> calls = Split(host.Answer("calls"), " ");
+    results.insert(results.end(), calls.begin() + 1, calls.end());
     std::byte* const block = BytesAt(host.World().SpawnBlock());
     const auto zeros = NumberText(standin::Load<std::uint32_t>(block + 0x58)) + "," +
                        NumberText(standin::Load<std::uint32_t>(block + 0xFC));
     const auto spawn = standin::TakeRequest(block);
     if (!spawn) {
-      return {};
+      return;
     }
     const bool hasValueA = standin::Load<std::byte>(block + 0x17C) != kNotWritten;
+    results.push_back(fmt::format("spawn:{}:{}:{}:{}:{}:{}:{},{},{}:{}", spawn->id, spawn->secondId, spawn->mode,
+                                  hasValueA ? NumberText(spawn->valueA) : kNothing, spawn->valueB, spawn->model,
+                                  NumberText(spawn->x), NumberText(spawn->y), NumberText(spawn->z), zeros));
     // The result shows the request, so its bytes must not appear as changes too.
     std::fill_n(block + 0x58, 4, kNotWritten);
     std::fill_n(block + 0xB0, 12, kNotWritten);
     std::fill_n(block + 0xF0, 0x1C, kNotWritten);
     std::fill_n(block + 0x178, 8, kNotWritten);
-    return fmt::format(" spawn:{}:{}:{}:{}:{}:{}:{},{},{}:{}", spawn->id, spawn->secondId, spawn->mode,
-                       hasValueA ? NumberText(spawn->valueA) : std::string(kNothing), spawn->valueB, spawn->model,
-                       NumberText(spawn->x), NumberText(spawn->y), NumberText(spawn->z), zeros);
   }
 
-  static std::string State() {
-    std::array<char, 256> line;
-    game::format_state(1, line.data(), line.size());
-    return (game::is_ready() ? "ready " : "not ready ") + std::string(line.data());
-  }
-
-  std::string PlayPasses(int passes) {
-    std::string asked;
-    for (int pass = 0; pass < passes; ++pass) {
+  void PlayPasses(std::int32_t passes, std::vector<std::string>& results) {
+    for (std::int32_t pass = 0; pass < passes; ++pass) {
       fake_clock::Advance(100);
       game::spawn_upkeep();
-      asked += Asked();
+      TakeRequests(results);
     }
-    return asked.substr(asked.empty() ? 0 : 1);
   }
 
-  std::string Hold(const std::vector<std::string>& codes, const Moment& before) {
+  std::string Hold(const std::vector<std::string>& codes) const {
     bool isDone = true;
     for (const std::string& code : codes) {
       isDone = ApplyTimedEffect(code) && isDone;
     }
-    return (isDone ? "" : "false ") + Changes(before);
+    return (isDone ? "" : "false ") + Changes();
   }
 
-  std::string Undo(const std::vector<std::string>& codes, const Moment& before, const std::string& changes) {
+  std::string Undo(const std::vector<std::string>& codes, const std::string& changes) {
     std::vector<std::string> steps;
     for (const std::string& code : codes) {
-      const bool isDone = UndoTimedEffect(code);
-      const std::string asked = &code == &codes.back() ? PlayPasses(kPasses) : "";
-      const std::string now = Changes(before);
-      const bool stays = now == changes && now != kNothing;
-      steps.push_back((isDone ? "" : "false ") + (asked.empty() ? "" : asked + " ") + (stays ? "stays" : now));
+      std::vector<std::string> results;
+      if (!UndoTimedEffect(code)) {
+        results.emplace_back("false");
+      }
+      if (&code == &codes.back()) {
+        PlayPasses(kPasses, results);
+      }
+      const std::string now = Changes();
+      results.push_back(now == changes && now != kNothing ? "stays" : now);
+      steps.push_back(Join(results, " "));
     }
     return Join(steps, " / ");
   }
 
-  Moment Now() const {
-    const auto objects = host.World().Bytes();
-    const auto code = std::as_bytes(std::span(standin::image::PatchedJump()));
-    return {{objects.begin(), objects.end()}, standin::image::Cells(), {code.begin(), code.end()}};
+  // The parts of a Moment, in the host's memory.
+  std::array<std::span<std::byte>, 3> Memory() const {
+    return {host.World().Bytes(), std::as_writable_bytes(std::span(image::Cells().switches)),
+            std::span(BytesAt(AddressOf(image::PatchedJump().data())), 2)};
   }
 
-  void Restore(const Moment& moment) {
-    // Without optimisation, std::ranges::copy would copy byte by byte.
-    std::memcpy(host.World().Bytes().data(), moment.objects.data(), moment.objects.size());
-    standin::image::Cells() = moment.cells;
+  void Save(Moment& moment) const {
+    for (std::size_t part = 0; part < moment.size(); ++part) {
+      moment[part].assign(Memory()[part].begin(), Memory()[part].end());
+    }
   }
 
+  // Restores all but the code.
+  void Restore(const Moment& moment) const {
+    for (const std::size_t part : {0U, 1U}) {
+      // Without optimisation, std::ranges::copy would copy byte by byte.
+      std::memcpy(Memory()[part].data(), moment[part].data(), moment[part].size());
+    }
+  }
+
+  // Returns all named ranges. If two overlap, the smaller one comes first.
   std::vector<NamedRange> Names() const {
-    std::vector<NamedRange> names = {
-        {"flags", ValueType::Byte, host.World().FlagCount(), AddressOf(&host.World().Flag(0))},
-        {"spawn", ValueType::Byte, kSpawnBlockSize, host.World().SpawnBlock()},
-        {"code", ValueType::Byte, 2, AddressOf(standin::image::PatchedJump().data())}};
+    std::vector<NamedRange> names;
     for (const standin::ValueRow& row : standin::kValues) {
       names.push_back({std::string(row.name), row.type, row.count, AddressOf(host.World().At(row.name))});
     }
@@ -286,34 +325,58 @@ class Player {
       names.push_back({prefix + "max hp", ValueType::Int32, 1, begin + 0x63C});
       names.push_back({prefix + "speed", ValueType::Float, 1, begin + 0x27C8});
     }
-    // Sorts by address. Of two ranges with the same start, the one with fewer numbers comes last, because Describe
-    // searches backwards.
-    std::ranges::sort(names, [](const NamedRange& one, const NamedRange& other) {
-      return one.begin != other.begin ? one.begin < other.begin : one.count > other.count;
-    });
+    std::uint64_t variable = AddressOf(&image::Cells());
+    for (const char* name : {"wcm", "gdm", "gm", "efm", "lem", "fa", "csr", "items", "camera"}) {
+      names.push_back({name, ValueType::Byte, 1, std::exchange(variable, variable + sizeof variable)});
+    }
+    const std::uint64_t base = game::host_globals().moduleBase;
+    names.push_back({"function", ValueType::Byte, 1, base + game::kLegacyItemFunction});
+    names.push_back({"reference", ValueType::Byte, 1, base + game::kLegacyItemReference});
+    names.push_back({"unreadable", ValueType::Byte, 1, image::UnreadableAddress()});
+    names.push_back({"code", ValueType::Byte, 2, AddressOf(image::PatchedJump().data())});
+    names.push_back({"spawn", ValueType::Byte, kSpawnBlockSize, host.World().SpawnBlock()});
+    names.push_back({"flags", ValueType::Byte, host.World().FlagCount(), AddressOf(&host.World().Flag(0))});
     return names;
   }
 
-  // Lists every number that differs from `before`, by name. A byte outside all ranges is listed as an offset from the
-  // nearest range that starts before it.
-  std::string Changes(const Moment& before) const {
-    const struct {
-      std::span<const std::byte> before, now;
-    } parts[] = {{before.objects, host.World().Bytes()},
-                 {std::as_bytes(std::span(&before.cells, 1)), std::as_bytes(std::span(&standin::image::Cells(), 1))},
-                 {before.code, std::as_bytes(std::span(standin::image::PatchedJump()))}};
+  std::uint64_t AddressNamed(std::string_view name) const {
     const std::vector<NamedRange> names = Names();
+    const auto range = std::ranges::find(names, name, &NamedRange::name);
+    Require(range != names.end(), name);
+    return range->begin;
+  }
+
+  // Replaces the addresses in a logged line, which differ in each run, with names or offsets from the image's start.
+  std::string WithNames(std::string line) const {
+    static const std::regex pattern("=([0-9A-F]{6,})");
+    const std::vector<NamedRange> names = Names();
+    for (std::smatch found; std::regex_search(line, found, pattern);) {
+      const std::uint64_t address = std::stoull(found[1], nullptr, 16);
+      const auto range = std::ranges::find(names, address, &NamedRange::begin);
+      line = fmt::format(
+          "{}={}{}", found.prefix().str(),
+          range != names.end() ? range->name : fmt::format("image+{:X}", address - game::host_globals().moduleBase),
+          found.suffix().str());
+    }
+    return line;
+  }
+
+  // Lists every number that differs from the moment `before`.
+  std::string Changes() const {
     std::vector<std::string> changes;
-    for (const auto& part : parts) {
-      for (std::size_t i = 0; i < part.before.size();) {
+    for (std::size_t part = 0; part < before.size(); ++part) {
+      const std::byte* const old = before[part].data();
+      const std::byte* const now = Memory()[part].data();
+      const std::size_t size = before[part].size();
+      for (std::size_t i = 0; i < size;) {
         constexpr std::size_t kBlock = 4096;
-        const std::size_t block = std::min(kBlock, part.before.size() - i);
-        if (i % kBlock == 0 && std::memcmp(&part.before[i], &part.now[i], block) == 0) {
+        const std::size_t block = std::min(kBlock - i % kBlock, size - i);
+        if (std::memcmp(old + i, now + i, block) == 0) {
           i += block;
-        } else if (part.before[i] == part.now[i]) {
+        } else if (old[i] == now[i]) {
           ++i;
         } else {
-          i = Describe(names, i, part.before, part.now, changes);
+          i = Describe(i, old, now, changes);
         }
       }
     }
@@ -321,42 +384,31 @@ class Player {
   }
 
   // Appends to `changes` how the number that contains byte `at` has changed. Returns the offset after the number.
-  static std::size_t Describe(const std::vector<NamedRange>& names, std::size_t at, std::span<const std::byte> before,
-                              std::span<const std::byte> now, std::vector<std::string>& changes) {
-    const std::uint64_t begin = AddressOf(now.data());
-    const std::uint64_t address = begin + at;
-    // Ranges may nest, so the nearest range that starts before the address need not contain it.
-    const auto contains = [&](const NamedRange& name) {
-      return name.begin <= address && address < name.begin + name.count * standin::WidthOf(name.type);
-    };
-    const auto after = std::ranges::upper_bound(names, address, {}, &NamedRange::begin);
-    const auto inside = std::find_if(std::reverse_iterator(after), names.rend(), contains);
-    std::string text;
-    std::size_t first = at;
-    ValueType type = ValueType::Byte;
-    if (inside != names.rend()) {
-      type = inside->type;
-      const std::size_t index = (address - inside->begin) / standin::WidthOf(type);
-      first = inside->begin + index * standin::WidthOf(type) - begin;
-      text = inside->name + (inside->count > 1 ? "[" + NumberText(index) + "]" : "");
-    } else if (after != names.begin()) {
-      text = std::prev(after)->name + " + " + NumberText(address - std::prev(after)->begin);
-    } else {
-      text = "start + " + NumberText(at);
-    }
-    changes.push_back(text + " " + standin::ReadText(type, &before[first]) + " -> " +
-                      standin::ReadText(type, &now[first]));
-    return first + standin::WidthOf(type);
+  std::size_t Describe(std::size_t at, const std::byte* old, const std::byte* now,
+                       std::vector<std::string>& changes) const {
+    const std::vector<NamedRange> names = Names();
+    const auto range = std::ranges::find_if(names, [=](const NamedRange& name) { return name.Contains(now + at); });
+    Require(range != names.end(), "naming a number that has changed");
+    const std::size_t width = standin::WidthOf(range->type);
+    const std::size_t index = (AddressOf(now + at) - range->begin) / width;
+    const std::size_t first = range->begin + index * width - AddressOf(now);
+    changes.push_back(fmt::format("{}{} {} -> {}", range->name, range->count > 1 ? fmt::format("[{}]", index) : "",
+                                  standin::ReadText(range->type, old + first),
+                                  standin::ReadText(range->type, now + first)));
+    return first + width;
   }
 
   fuzz::WatchedHost host;
   LoggedLines log;
   std::vector<std::string> preparations;
+  Moment before;   // before a row's first effect
+  Moment started;  // after its last step
 };
 
-// Runs the table's rows and returns the new table. Removes from `missing` every code that has a row, and adds a row for
-// each code that remains.
-std::string Played(const std::string& table, std::set<std::string>& missing) {
+// Runs the table's rows and returns the new table. Adds a row for each code without one. Prints the rows that differ.
+std::string Played(const std::string& table) {
+  const std::vector<std::string> codes = AllCodes();
+  std::set<std::string> missing(codes.begin(), codes.end());
   Player player;
   std::string played;
   std::istringstream lines(table);
@@ -365,30 +417,21 @@ std::string Played(const std::string& table, std::set<std::string>& missing) {
     if (line.find(kColumn) != line.npos && !line.starts_with('#')) {
       const std::string steps = Split(line, kColumn).front();
       missing.erase(steps);
-      line = player.Row(steps);
+      const std::string row = player.Row(steps);
+      if (row != line) {
+        std::cerr << "table:  " << line << "\nresult: " << row << '\n';
+      }
+      line = row;
     } else if (TakePrefix(text, "host ")) {
       player.Prepare(text);
     }
     played += line + '\n';
   }
-  for (const std::string& code : AllCodes()) {
-    played += missing.contains(code) ? player.Row(code) + '\n' : "";
+  for (const std::string& code : missing) {
+    std::cerr << "table:  no row for " << code << '\n';
+    played += player.Row(code) + '\n';
   }
   return played;
-}
-
-// Prints the lines that differ. Returns true if there are any.
-bool PrintDifferences(const std::string& table, const std::string& played) {
-  const std::vector<std::string> expected = Split(table, "\n");
-  const std::vector<std::string> actual = Split(played, "\n");
-  bool differs = false;
-  for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
-    if (expected[i] != actual[i]) {
-      std::cerr << "line " << i + 1 << "\n  table:     " << expected[i] << "\n  catalogue: " << actual[i] << '\n';
-      differs = true;
-    }
-  }
-  return differs;
 }
 
 }  // namespace
@@ -399,19 +442,11 @@ int main(int count, char** arguments) {
     std::cerr << "usage: effect_results FILE [--record]\n";
     return 2;
   }
-  const char* const path = arguments[1];
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(arguments[1], std::ios::binary);
   const std::string table{std::istreambuf_iterator<char>(file), {}};
-  const std::vector<std::string> codes = AllCodes();
-  std::set<std::string> missing(codes.begin(), codes.end());
-  const std::string played = Played(table, missing);
+  const std::string played = Played(table);
   if (records) {
-    std::ofstream(path, std::ios::binary) << played;
-    return EXIT_SUCCESS;
+    std::ofstream(arguments[1], std::ios::binary) << played;
   }
-  for (const std::string& code : missing) {
-    std::cerr << code << " has no recorded result; record it with: effect_results " << path << " --record\n";
-  }
-  const bool differs = PrintDifferences(table, played);
-  return differs || !missing.empty() ? EXIT_FAILURE : EXIT_SUCCESS;
+  return records || played == table ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "platform/memory.h"
 #include "standin/duskhollow/image.h"
@@ -26,42 +24,25 @@ class HostFunctions : public LinkedHost {
   }
 };
 
-TEST_F(HostFunctions, WarpWithBothContextsAndTheGraceCountedFrom1000) {
-  EXPECT_TRUE(game::warp_to(1234));
-  const standin::HostCall call = TakeCall();
+TEST_F(HostFunctions, AWarpNeedsBothContexts) {
   const HostAddress context = game::read_ptr(game::host_globals().lem);
+  EXPECT_TRUE(game::warp_to(1000));
+  const standin::HostCall call = TakeCall();
   EXPECT_EQ(call.context[0], game::read_ptr(context + 0x18));
   EXPECT_EQ(call.context[1], game::read_ptr(context + 0x8));
-  EXPECT_EQ(call.argument, 234);
-}
-
-TEST_F(HostFunctions, AreNotCalledWhenAnAddressIsMissing) {
-  for (const HostAddress none : {HostAddress{0}, HostAddress{0xFFFF}}) {
-    image::Cells().itemManager = none;
-    EXPECT_FALSE(game::grant_item(1, 1)) << none;
-  }
-  const HostAddress context = game::read_ptr(game::host_globals().lem);
   for (const HostAddress cell : {context + 0x18, context + 0x8}) {
     const HostAddress intact = game::read_ptr(cell);
     Poke(cell, HostAddress{0});
     EXPECT_FALSE(game::warp_to(1000));
     Poke(cell, intact);
   }
-  image::Cells().itemManager = 0x10000;
-  ASSERT_TRUE(image::Remove("warp") && image::Remove("item"));
-  Relink();
-  EXPECT_FALSE(game::warp_to(1000));
-  EXPECT_FALSE(game::grant_item(1, 1));
   EXPECT_TRUE(world.TakeCalls().empty());
 }
 
-TEST_F(HostFunctions, LegacyGrantResolvesItsDisplacement) {
+TEST_F(HostFunctions, LegacyGrantResolvesANegativeDisplacement) {
   const standin::World legacy(standin::ItemVariant::Legacy);
-  log.Take();
-  Relink();
-  EXPECT_TRUE(log.Take().at(0).ends_with("(legacy)"));
-  EXPECT_TRUE(game::grant_item(1, 1));
-  EXPECT_EQ(TakeCall().context[0], image::Cells().itemManager);
+  game::forget_link();
+  ASSERT_TRUE(game::init());
   const HostAddress reference = game::host_globals().itemReference;
   const std::int32_t backwards = -8;
   ASSERT_TRUE(game::write_code(reference, &backwards, sizeof backwards));
@@ -78,7 +59,7 @@ TEST_F(HostFunctions, GrantFillsItsRecordBeforeReadingTheManager) {
   Poke(call.record + 0x10, std::uint32_t{9});
   Poke(call.record + 0x14, std::uint32_t{0xAB});  // the rest of the record is the host's and must not change
   Poke(call.result + 60, std::uint32_t{0xCD});
-  image::Cells().itemManager = 0;
+  image::Cells().itemManager = 0xFFFF;  // lower than any object's address
   EXPECT_FALSE(game::grant_item(8, 3));
   std::array<std::uint32_t, 8> fields;
   std::uint32_t answer = 0;
@@ -86,25 +67,21 @@ TEST_F(HostFunctions, GrantFillsItsRecordBeforeReadingTheManager) {
   EXPECT_EQ(fields, (std::array<std::uint32_t, 8>{1, 8, 3, ~0U, ~0U, 0xAB, 0, 0}));
   EXPECT_EQ(answer, 0U);
   Poke(call.record + 0x14, std::uint32_t{0});
+  image::Cells().itemManager = 0x10000;
+  EXPECT_TRUE(game::grant_item(8, 3));
+  EXPECT_EQ(TakeCall().context[0], 0x10000U);
 }
 
 TEST_F(HostFunctions, HiddenPatchIsFoundOnce) {
   const auto jump = image::PatchedJump();
-  const std::vector<std::uint8_t> intact(jump.begin(), jump.end());
   const HostAddress address = standin::AddressOf(jump.data());
-  ASSERT_TRUE(image::Remove("patch"));
-  EXPECT_FALSE(game::set_hidden_patch());
-  EXPECT_TRUE(game::clear_hidden_patch()) << "nothing to restore";
-  ASSERT_TRUE(image::Plant("patch"));
   EXPECT_TRUE(game::set_hidden_patch());
   EXPECT_TRUE(game::clear_hidden_patch());
-
   platform::NativeProtection previous;
   ASSERT_TRUE(platform::Protect(address, 1, platform::Protection::NoAccess, previous));
   EXPECT_FALSE(game::set_hidden_patch());
-  EXPECT_TRUE(game::clear_hidden_patch());
+  EXPECT_TRUE(game::clear_hidden_patch()) << "nothing to restore";
   ASSERT_TRUE(platform::Reprotect(address, 1, previous));
-  EXPECT_TRUE(std::ranges::equal(jump, intact));
 
   const std::array<std::uint8_t, 10> otherCode{};
   ASSERT_TRUE(game::write_code(address, otherCode.data(), otherCode.size()));

@@ -28,11 +28,6 @@ class LinkedHost : public testing::Test {
     log.Take();
   }
 
-  static void Relink() {
-    game::forget_link();
-    EXPECT_TRUE(game::init());
-  }
-
   standin::World world;
   LoggedLines log;
 };

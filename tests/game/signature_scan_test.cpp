@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <functional>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/memory.h"
+#include "standin/duskhollow/cells.h"
+#include "standin/duskhollow/image.h"
+#include "tests/game/linked_host.h"
 #include "tests/platform/system.h"
+
+// The linker replaces platform::QueryPages with WrappedQueryPages.
+bool RealQueryPages(std::uintptr_t address, platform::PageRegion& region) noexcept __asm__("__real_" QUERY_PAGES);
+bool WrappedQueryPages(std::uintptr_t address, platform::PageRegion& region) noexcept __asm__("__wrap_" QUERY_PAGES);
 
 namespace {
 
@@ -19,6 +25,9 @@ using game::HostAddress;
 using platform::kPageSize;
 using platform::Protection;
 using scan::Target;
+
+// If set, called when a search has queried the region at `address`.
+std::function<void(std::uintptr_t address)> onNextRegion;
 
 // An image that begins and ends in the middle of a page.
 class SignatureScan : public testing::Test {
@@ -71,11 +80,11 @@ TEST_F(SignatureScan, FindsTheFirstMatchInsideARegionOfCode) {
   }
 }
 
+// Pages 1 and 2 become unreadable when the search has begun.
 TEST_F(SignatureScan, SkipsPagesThatVanishDuringTheSearch) {
   const std::vector<std::uint8_t> early{0xE5, 0xF6, 0xE5};
   const std::vector<std::uint8_t> outside{0xE7, 0xF8, 0xE7};
-  // The first byte ends page 0, and the other two begin both page 2 and page 3. A search that joined pages across a gap
-  // would match.
+  // The first byte ends page 0, and the other two begin page 3. A search that joined pages across a gap would match.
   const std::vector<std::uint8_t> torn{0xE9, 0xFA, 0xE9};
   const std::vector<std::uint8_t> longerThanAPage(kPageSize + 100, 0x33);
   const std::string longMask(longerThanAPage.size(), 'x');
@@ -84,38 +93,59 @@ TEST_F(SignatureScan, SkipsPagesThatVanishDuringTheSearch) {
   const std::size_t allButItsLastByteBeforePage5 = 5 * kPageSize + 1 - longerThanAPage.size();
   Put(allButItsLastByteBeforePage5, longerThanAPage);
   Put(kPageSize - 1, std::span(torn).first(1));
-  Put(2 * kPageSize, std::span(torn).last(2));
   Put(3 * kPageSize, std::span(torn).last(2));
   Put(6 * kPageSize - 2, bytes);
   Put(kEnd - 2, outside);
   pages.SetProtection(0, Protection::ReadExecute, 7);
-  std::atomic<bool> done = false;
-  std::thread host([&] {
-    while (!done) {
-      pages.SetProtection(1, Protection::NoAccess, 2);
-      pages.SetProtection(1, Protection::ReadExecute, 2);
-    }
-  });
-  for (int i = 0; i < 300; ++i) {
-    std::array<Target, 5> targets = {{{pattern},
-                                      {scan::MakePattern(early.data(), "xxx")},
-                                      {scan::MakePattern(outside.data(), "xxx")},
-                                      {scan::MakePattern(longerThanAPage.data(), longMask.c_str())},
-                                      {scan::MakePattern(torn.data(), "xxx")}}};
-    game::scan_all(image, targets);
-    EXPECT_EQ(targets[0].hit, pages.AddressOf(6) - 2);
-    EXPECT_EQ(targets[1].hit, image.base + 5);
-    EXPECT_EQ(targets[2].hit, 0U);
-    EXPECT_EQ(targets[3].hit, pages.AddressOf(0) + allButItsLastByteBeforePage5);
-    EXPECT_EQ(targets[4].hit, 0U);
-  }
-  done = true;
-  host.join();
+  onNextRegion = [this](std::uintptr_t) { pages.SetProtection(1, Protection::NoAccess, 2); };
+  std::array<Target, 5> targets = {{{pattern},
+                                    {scan::MakePattern(early.data(), "xxx")},
+                                    {scan::MakePattern(outside.data(), "xxx")},
+                                    {scan::MakePattern(longerThanAPage.data(), longMask.c_str())},
+                                    {scan::MakePattern(torn.data(), "xxx")}}};
+  game::scan_all(image, targets);
+  onNextRegion = nullptr;
+  EXPECT_EQ(targets[0].hit, pages.AddressOf(6) - 2);
+  EXPECT_EQ(targets[1].hit, image.base + 5);
+  EXPECT_EQ(targets[2].hit, 0U);
+  EXPECT_EQ(targets[3].hit, pages.AddressOf(0) + allButItsLastByteBeforePage5);
+  EXPECT_EQ(targets[4].hit, 0U);
 }
 
-TEST_F(SignatureScan, AnUnreadableDisplacementResolvesToZero) {
-  pages.SetProtection(1, Protection::NoAccess);
-  EXPECT_EQ(game::resolve_rip(pages.AddressOf(1) - 6, 3, 7), 0U);
+using LinkedSearch = LinkedHost;
+
+// During the search, the fixed item offsets become readable, and the code that has been found becomes unreadable.
+TEST_F(LinkedSearch, ReadsTheHostAfterTheSearch) {
+  const game::HostGlobals before = game::host_globals();
+  const HostAddress code = standin::AddressOf(standin::image::PatchedJump().data());
+  const auto protect = [&](Protection protection, Protection codeProtection) {
+    platform::NativeProtection previous;
+    EXPECT_TRUE(platform::Protect(before.moduleBase + game::kLegacyItemFunction, 1, protection, previous));
+    EXPECT_TRUE(platform::Protect(before.moduleBase + game::kLegacyItemReference, 1, protection, previous));
+    EXPECT_TRUE(platform::Protect(code, 1, codeProtection, previous));
+  };
+  ASSERT_TRUE(standin::image::Remove("efm"));  // otherwise the search ends in the page of code
+  game::forget_link();
+  onNextRegion = [&](std::uintptr_t address) {
+    if (address > code) {
+      protect(Protection::Read, Protection::NoAccess);
+    }
+  };
+  EXPECT_FALSE(game::init());
+  EXPECT_TRUE(game::host_globals().itemIsLegacy);
+  EXPECT_EQ(game::host_globals().warp, before.warp);
+  EXPECT_EQ(game::host_globals().wcm, 0U) << "its displacement can't be read";
+  onNextRegion = nullptr;
+  protect(Protection::NoAccess, Protection::ReadExecute);
+  EXPECT_TRUE(standin::image::Plant("efm"));
 }
 
 }  // namespace
+
+bool WrappedQueryPages(std::uintptr_t address, platform::PageRegion& region) noexcept {
+  const bool found = RealQueryPages(address, region);
+  if (onNextRegion) {
+    onNextRegion(address);
+  }
+  return found;
+}
