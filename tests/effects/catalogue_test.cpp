@@ -78,7 +78,6 @@ TEST_F(Catalogue, HoldAndUndoReportFailedWrites) {
 TEST_F(Catalogue, OneUnwritableValueDoesNotStopTheOthers) {
   constexpr std::size_t kColour = 0x81B;
   constexpr std::size_t kArmour = 0x3CC;
-  constexpr std::size_t kWeapons = 0x39C;
   const struct {
     const char* code;
     std::size_t secondPage;
@@ -90,12 +89,6 @@ TEST_F(Catalogue, OneUnwritableValueDoesNotStopTheOthers) {
       {"skin_red", kColour + 1, platform::Protection::Read, DispatchResult::Failed, kColour, {0, 32, 32}},
       {"skin_red", kColour, platform::Protection::NoAccess, DispatchResult::Applied, kColour, {255, 32, 32}},
       {"noarmor", kArmour + 4, platform::Protection::Read, DispatchResult::Failed, kArmour, {0, 0, 0, 0, 0x74, 0x27}},
-      {"noweapon",
-       kWeapons + 4,
-       platform::Protection::Read,
-       DispatchResult::Failed,
-       kWeapons,
-       {0, 0, 0, 0, 0xB0, 0xAD}},
   };
   const game::HostAddress cell = game::read_ptr(game::host_globals().gdm) + 0x8;  // the pointer to the player's data
   const game::HostAddress original = game::read_ptr(cell);

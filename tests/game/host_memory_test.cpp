@@ -1,9 +1,9 @@
 #include "game/host_memory.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 
 #include "platform/memory.h"
 #include "tests/game/logged_lines.h"
@@ -73,12 +73,10 @@ TEST(HostMemory, RefusesCallsIntoTheMiddleOfAFunction) {
   }
   LoggedLines log;
   for (const std::uintptr_t middle : {ADDRESS_OF(CountCall) + 1, ADDRESS_OF(CountCall) + 2}) {
-    char expected[100];
-    std::snprintf(expected, sizeof expected,
-                  "[WARN] game::guarded_call: %llX is in the middle of a function; not called",
-                  static_cast<unsigned long long>(middle));
     EXPECT_FALSE(game::guarded_call(middle, 0, 0, 0));
-    EXPECT_EQ(log.Take(), std::vector<std::string>{expected});
+    EXPECT_EQ(log.Take(), std::vector{fmt::format("[WARN] game::guarded_call: {:X} is in the middle of a function; "
+                                                  "not called",
+                                                  middle)});
     EXPECT_FALSE(game::guarded_call(middle, 0, 0, 0, 0));
     EXPECT_TRUE(log.Take().empty());
   }

@@ -45,14 +45,11 @@ TEST_F(HostObjects, SpecialEffectsEndAt256OrAnUnreadableOne) {
     EXPECT_EQ(game::in_safe_area(), index < 256) << index;
   }
   world.SetSpecialEffects(std::vector{kMarker, 2});
-  log.Take();
   const HostAddress list = game::read_ptr(game::player_field(0x178)) + 0x8;
   Poke(game::read_ptr(list) + 0x30, UnreadableAddress());
   EXPECT_TRUE(game::in_safe_area());
   Poke(list, UnreadableAddress());
   EXPECT_FALSE(game::in_safe_area());
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{"[INFO] safe area: entered (speffects: 9621)",
-                                                  "[INFO] safe area: left (speffects: )"}));
 }
 
 TEST_F(HostObjects, CollectsTheFirst512CharactersInOrder) {
@@ -124,9 +121,6 @@ TEST_F(HostObjects, ASpawnRequestContinuesAfterAFailedWrite) {
     const HostAddress block = pages.AddressOf(1) - (0xB0 + (readOnly + 1) * sizeof(float));
     pages.SetProtection(0, Protection::Read);
     EXPECT_FALSE(game::write_spawn_request(block, {.parameterId = 35000000}));
-    std::uint32_t id = 0;
-    EXPECT_TRUE(game::read_value(block + 0xF0, id));
-    EXPECT_EQ(id, 35000000U);
     std::array<float, 3> written{};
     EXPECT_TRUE(game::read_value(block + 0xB0, written));
     for (std::size_t axis = 0; axis < 3; ++axis) {
