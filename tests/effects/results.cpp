@@ -139,6 +139,23 @@ struct NamedRange {
 // A copy of the host's memory: its objects, the switches in its image, and the jump that the bridge patches.
 using Moment = std::array<std::vector<std::byte>, 3>;
 
+// Calls `visit` with the offset and the size of each block that differs. The blocks after `old` are ignored.
+template <class Visit>
+void VisitChanges(std::span<const std::byte> old, std::span<const std::byte> now, const Visit& visit) {
+  constexpr std::size_t kBlock = 4096;
+  for (std::size_t begin = 0; begin < old.size(); begin += kBlock) {
+    const std::size_t size = std::min(kBlock, old.size() - begin);
+    if (std::memcmp(&old[begin], &now[begin], size) != 0) {
+      visit(begin, size);
+    }
+  }
+}
+
+// Copies only the blocks that differ. Copying all 2 MiB of flags takes much longer than comparing them.
+void CopyChanges(std::span<const std::byte> from, std::span<std::byte> to) {
+  VisitChanges(from, to, [&](std::size_t begin, std::size_t size) { std::memcpy(&to[begin], &from[begin], size); });
+}
+
 class Player {
  public:
   // Makes every later row begin by sending `line` to the host's console.
@@ -297,15 +314,15 @@ class Player {
 
   void Save(Moment& moment) const {
     for (std::size_t part = 0; part < moment.size(); ++part) {
-      moment[part].assign(Memory()[part].begin(), Memory()[part].end());
+      moment[part].resize(Memory()[part].size());
+      CopyChanges(Memory()[part], moment[part]);
     }
   }
 
   // Restores all but the code.
   void Restore(const Moment& moment) const {
     for (const std::size_t part : {0U, 1U}) {
-      // Without optimisation, std::ranges::copy would copy byte by byte.
-      std::memcpy(Memory()[part].data(), moment[part].data(), moment[part].size());
+      CopyChanges(moment[part], Memory()[part]);
     }
   }
 
@@ -367,18 +384,11 @@ class Player {
     for (std::size_t part = 0; part < before.size(); ++part) {
       const std::byte* const old = before[part].data();
       const std::byte* const now = Memory()[part].data();
-      const std::size_t size = before[part].size();
-      for (std::size_t i = 0; i < size;) {
-        constexpr std::size_t kBlock = 4096;
-        const std::size_t block = std::min(kBlock - i % kBlock, size - i);
-        if (std::memcmp(old + i, now + i, block) == 0) {
-          i += block;
-        } else if (old[i] == now[i]) {
-          ++i;
-        } else {
-          i = Describe(i, old, now, changes);
+      VisitChanges(before[part], Memory()[part], [&](std::size_t begin, std::size_t size) {
+        for (std::size_t i = begin; i < begin + size;) {
+          i = old[i] == now[i] ? i + 1 : Describe(i, old, now, changes);
         }
-      }
+      });
     }
     return Join(changes, ", ");
   }
