@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -21,19 +20,16 @@ using platform::Protection;
 constexpr std::size_t kPages = 24;  // the last two never change
 constexpr std::uint64_t kLastWord = 0x1122'3344'5566'7788;
 
-void Change(const Pages& pages, std::size_t page, std::uint64_t how) {
+// Removes a page, or gives it a random protection.
+void Change(const Pages& pages, std::size_t page, std::size_t how) {
+  constexpr Protection kProtections[] = {Protection::NoAccess, Protection::Read, Protection::ReadWrite};
   pages.Renew(page);
-  switch (how % 5) {
-    case 0:
-      return pages.Remove(page);
-    case 1:
-      return pages.SetProtection(page, Protection::NoAccess);
-    case 2:
-      return pages.SetProtection(page, Protection::Read);
-    case 3:
-      return pages.Guard(page);
-    default:
-      return;  // leaves the page readable and writable
+  if (how < std::size(kProtections)) {
+    pages.SetProtection(page, kProtections[how]);
+  } else if (how == std::size(kProtections)) {
+    pages.Guard(page);
+  } else {
+    pages.Remove(page);
   }
 }
 
@@ -62,21 +58,16 @@ TEST(ChangingPages, EveryCopyReturns) {
   std::memcpy(PointerTo(lastWord), &kLastWord, sizeof kLastWord);
   pages.SetProtection(kPages - 2, Protection::Read);
   pages.Remove(kPages - 1);
-  std::atomic<bool> done = false;
-  std::thread changer([&] {
-    for (std::mt19937_64 random(static_cast<unsigned>(testing::UnitTest::GetInstance()->random_seed())); !done;) {
-      Change(pages, random() % (kPages - 2), random());
+  const std::jthread changer([&](const std::stop_token& end) {
+    std::mt19937_64 random(static_cast<unsigned>(testing::UnitTest::GetInstance()->random_seed()));
+    while (!end.stop_requested()) {
+      Change(pages, random() % (kPages - 2), random() % 5);
     }
   });
-  std::vector<std::thread> accessors;
+  std::vector<std::jthread> accessors;  // end before the changer
   for (unsigned seed = 1; seed <= 3; ++seed) {
     accessors.emplace_back([&, seed] { AccessEverything(pages, lastWord, seed); });
   }
-  for (std::thread& accessor : accessors) {
-    accessor.join();
-  }
-  done = true;
-  changer.join();
 }
 
 }  // namespace
