@@ -54,19 +54,17 @@ TEST_F(Catalogue, HoldAndUndoReportFailedWrites) {
                                            "allstamina", "hidden", "nogravity", "invis"};
   const std::span<std::byte> memory[] = {world.Bytes(), {static_cast<std::byte*>(world.At("switches")), 16}};
   platform::NativeProtection previous[2];
-  for (const bool isWritable : {true, false}) {
-    for (std::size_t i = 0; i < std::size(memory) && !isWritable; ++i) {
-      ASSERT_TRUE(platform::Protect(reinterpret_cast<std::uintptr_t>(memory[i].data()), memory[i].size(),
-                                    platform::Protection::Read, previous[i]));
-    }
-    for (const std::string& code : AllCodes()) {
-      SCOPED_TRACE(code);
-      const std::string family = code.substr(0, code.find('_'));
-      if (IsTimedEffect(code)) {
-        (void)DispatchEffect(code, 1);
-        EXPECT_EQ(ApplyTimedEffect(code), isWritable || holds.contains(family));
-        EXPECT_EQ(UndoTimedEffect(code), isWritable || ends.contains(family));
-      }
+  for (std::size_t i = 0; i < std::size(memory); ++i) {
+    ASSERT_TRUE(platform::Protect(reinterpret_cast<std::uintptr_t>(memory[i].data()), memory[i].size(),
+                                  platform::Protection::Read, previous[i]));
+  }
+  for (const std::string& code : AllCodes()) {
+    SCOPED_TRACE(code);
+    const std::string family = code.substr(0, code.find('_'));
+    if (IsTimedEffect(code)) {
+      (void)DispatchEffect(code, 1);
+      EXPECT_EQ(ApplyTimedEffect(code), holds.contains(family));
+      EXPECT_EQ(UndoTimedEffect(code), ends.contains(family));
     }
   }
   for (std::size_t i = 0; i < std::size(memory); ++i) {

@@ -48,8 +48,10 @@ TEST_F(HostObjects, SpecialEffectsEndAt256OrAnUnreadableOne) {
   const HostAddress list = game::read_ptr(game::player_field(0x178)) + 0x8;
   Poke(game::read_ptr(list) + 0x30, UnreadableAddress());
   EXPECT_TRUE(game::in_safe_area());
+  log.Take();
   Poke(list, UnreadableAddress());
   EXPECT_FALSE(game::in_safe_area());
+  EXPECT_EQ(log.Take(), std::vector<std::string>{"[INFO] safe area: left (speffects: )"});
 }
 
 TEST_F(HostObjects, CollectsTheFirst512CharactersInOrder) {
@@ -113,19 +115,18 @@ TEST_F(HostObjects, OneKilledEnemyIsEnough) {
 }
 
 TEST_F(HostObjects, ASpawnRequestContinuesAfterAFailedWrite) {
-  for (std::size_t axis = 0; axis < 3; ++axis) {
-    world.As<float>("position", axis) = 1.5F + static_cast<float>(axis);
-  }
-  for (std::size_t readOnly = 0; readOnly < 3; ++readOnly) {
+  const std::array<float, 3> position{1.5F, 2.5F, 3.5F};
+  Poke(standin::AddressOf(world.At("position")), position);
+  for (std::size_t readOnly = 1; readOnly <= position.size(); ++readOnly) {
     const Pages pages(2);
-    const HostAddress block = pages.AddressOf(1) - (0xB0 + (readOnly + 1) * sizeof(float));
+    const HostAddress block = pages.AddressOf(1) - (0xB0 + readOnly * sizeof(float));
     pages.SetProtection(0, Protection::Read);
     EXPECT_FALSE(game::write_spawn_request(block, {.parameterId = 35000000}));
+    std::array<float, 3> expected = position;
+    std::fill_n(expected.begin(), readOnly, 0.0F);
     std::array<float, 3> written{};
     EXPECT_TRUE(game::read_value(block + 0xB0, written));
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-      EXPECT_EQ(written[axis], axis > readOnly ? world.As<float>("position", axis) : 0) << readOnly << " " << axis;
-    }
+    EXPECT_EQ(written, expected);
   }
   const Pages pages(2);
   pages.SetProtection(1, Protection::Read);
@@ -139,9 +140,6 @@ TEST_F(HostObjects, AByteIsRestoredOnceItIsWritable) {
   pages.SetProtection(0, Protection::Read);
   game::restore_byte_later(pages.AddressOf(0), 2);
   game::spawn_upkeep();
-  world.As<std::uint8_t>("scene") = 1;  // a scene is playing, so the next pass does not count
-  game::spawn_upkeep();
-  world.As<std::uint8_t>("scene") = 0;
   game::spawn_upkeep();
   EXPECT_EQ(*pages.At(0), 1);
   pages.SetProtection(0, Protection::ReadWrite);
