@@ -393,14 +393,23 @@ class Player {
     return Join(changes, ", ");
   }
 
-  // Appends to `changes` how the number that contains byte `at` has changed. Returns the offset after the number.
+  // Appends to `changes` how the number that contains byte `at` has changed. Returns the offset after the number. A byte
+  // without a name is shown as an offset from the nearest name before it.
   std::size_t Describe(std::size_t at, const std::byte* old, const std::byte* now,
                        std::vector<std::string>& changes) const {
     const std::vector<NamedRange> names = Names();
+    const std::uint64_t address = AddressOf(now + at);
     const auto range = std::ranges::find_if(names, [=](const NamedRange& name) { return name.Contains(now + at); });
-    Require(range != names.end(), "naming a number that has changed");
+    if (range == names.end()) {
+      const auto distance = [=](const NamedRange& name) { return address - name.begin; };  // huge for a later name
+      const NamedRange& nearest = *std::ranges::min_element(names, {}, distance);
+      changes.push_back(fmt::format("{} + {} {} -> {}", nearest.name, distance(nearest),
+                                    standin::ReadText(ValueType::Byte, old + at),
+                                    standin::ReadText(ValueType::Byte, now + at)));
+      return at + 1;
+    }
     const std::size_t width = standin::WidthOf(range->type);
-    const std::size_t index = (AddressOf(now + at) - range->begin) / width;
+    const std::size_t index = (address - range->begin) / width;
     const std::size_t first = range->begin + index * width - AddressOf(now);
     changes.push_back(fmt::format("{}{} {} -> {}", range->name, range->count > 1 ? fmt::format("[{}]", index) : "",
                                   standin::ReadText(range->type, old + first),
@@ -438,7 +447,7 @@ std::string Played(const std::string& table) {
     played += line + '\n';
   }
   for (const std::string& code : missing) {
-    std::cerr << "table:  no row for " << code << '\n';
+    std::cerr << code << " has no row; record it with: effect_results results.txt --record\n";
     played += player.Row(code) + '\n';
   }
   return played;
