@@ -18,9 +18,11 @@ ALLOWED = {
     "platform": set(),
 }
 UPWARD = re.compile(r"src/platform/.*library_entry\.cpp")  # may include bridge/, because it starts the bridge
-# Folders where system headers and system #ifs are allowed. tests/faults replaces Linux's system calls.
+# Where system headers and system #ifs are allowed. tests/faults replaces Linux's system calls, and a fuzzer compares the
+# bridge's UTF-8 conversion with the system's.
 SYSTEM_FOLDERS = re.compile(
-    r"src/(platform|overlay)/(windows|linux)/|(standin|tests)/[^/]+/(windows|linux)/|tests/faults/")
+    r"src/(platform|overlay)/(windows|linux)/|(standin|tests)/[^/]+/(windows|linux)/|tests/faults/"
+    r"|fuzz/plain_reader\.h")
 CHECKED = ("src", "standin", "tools", "tests", "fuzz", "benchmarks")
 SOURCES = {".h", ".cpp", ".c", ".S", ".inc", ".rc"}
 

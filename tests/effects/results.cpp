@@ -393,8 +393,8 @@ class Player {
     return Join(changes, ", ");
   }
 
-  // Appends to `changes` how the number that contains byte `at` has changed. Returns the offset after the number. A byte
-  // without a name is shown as an offset from the nearest name before it.
+  // Appends to `changes` how the number that contains byte `at` has changed. Returns the offset after the number. A
+  // byte without a name is shown as an offset from the nearest name before it.
   std::size_t Describe(std::size_t at, const std::byte* old, const std::byte* now,
                        std::vector<std::string>& changes) const {
     const std::vector<NamedRange> names = Names();
