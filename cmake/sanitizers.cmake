@@ -2,7 +2,7 @@
 set(BRIDGE_SANITIZERS "" CACHE STRING "Sanitizers to build with")
 if(BRIDGE_SANITIZERS)
   add_compile_options(-fsanitize=${BRIDGE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  # These checks add a third to the compile time of code that uses large libraries. Only src/ has them.
+  # These checks make up nearly a third of the compile time of code that uses large libraries. Only src/ has them.
   add_compile_options(-fno-sanitize=alignment,null,object-size,vptr)
   # With a sanitizer, GCC 12 wrongly reports uninitialised reads in library templates.
   if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
