@@ -12,7 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <set>
 #include <span>
 #include <sstream>
@@ -364,18 +363,21 @@ class Player {
   }
 
   // Replaces the addresses in a logged line, which differ in each run, with names or offsets from the image's start.
-  std::string WithNames(std::string line) const {
-    static const std::regex pattern("=([0-9A-F]{6,})");
+  std::string WithNames(const std::string& line) const {
     const std::vector<NamedRange> names = Names();
-    for (std::smatch found; std::regex_search(line, found, pattern);) {
-      const std::uint64_t address = std::stoull(found[1], nullptr, 16);
+    std::string named;
+    for (std::size_t at = 0; at < line.size();) {
+      const std::size_t end = std::min(line.find_first_not_of("0123456789ABCDEF", at), line.size());
+      if (at == 0 || line[at - 1] != '=' || end - at < 6) {
+        named += line[at++];
+        continue;
+      }
+      const std::uint64_t address = std::stoull(line.substr(at, end - at), nullptr, 16);
       const auto range = std::ranges::find(names, address, &NamedRange::begin);
-      line = fmt::format(
-          "{}={}{}", found.prefix().str(),
-          range != names.end() ? range->name : fmt::format("image+{:X}", address - game::host_globals().moduleBase),
-          found.suffix().str());
+      named += range != names.end() ? range->name : fmt::format("image+{:X}", address - game::host_globals().moduleBase);
+      at = end;
     }
-    return line;
+    return named;
   }
 
   // Lists every number that differs from the moment `before`.
