@@ -230,7 +230,8 @@ class Network final : public HttpServer {
 
   // Once the server's thread runs, only that thread uses the listener and the streams. Other threads may only post to
   // `context` or stop it.
-  asio::io_context context{1};
+  // Not io_context{1}: then work posted by the server's own thread would run after work that others posted later.
+  asio::io_context context;
   Listener listener{context, [this](tcp::socket socket) { Read(std::make_shared<Connection>(std::move(socket))); }};
   std::set<Shared> streams;
   std::thread thread;
