@@ -27,7 +27,7 @@ void Change(const Pages& pages, std::size_t page, std::size_t how) {
   if (how < std::size(kProtections)) {
     pages.SetProtection(page, kProtections[how]);
   } else if (how == std::size(kProtections)) {
-    pages.Guard(page);
+    pages.MakeSpecial(page);
   } else {
     pages.Remove(page);
   }

@@ -3,12 +3,10 @@
 
 #include <algorithm>
 #include <cfenv>
-#include <iterator>
 #include <numeric>
 #include <stdexcept>
 
 #include "platform/memory.h"
-#include "tests/platform/guarded_pages.h"
 #include "tests/platform/host_functions.h"
 
 namespace {
@@ -95,12 +93,23 @@ HOST_FUNCTION void ReadByte(const volatile unsigned char* byte) {
 TEST(GuardedCopy, CopiesUpToTheEdgeOfAPageAndFailsBeyond) {
   EXPECT_TRUE(GuardedCopy(nullptr, nullptr, 0));
   EXPECT_TRUE(GuardedCopy(PointerTo(~std::uintptr_t{0}), PointerTo(1), 0));
-  std::vector<PageRow> rows = {
+  constexpr std::size_t kEdge = 2;
+  const struct {
+    const char* what;
+    void (*make)(const Pages& pages);  // makes page kEdge unwritable
+    bool isReadable;
+  } rows[] = {
       {"unmapped", [](const Pages& pages) { pages.Remove(kEdge); }, false},
       {"no access", [](const Pages& pages) { pages.SetProtection(kEdge, Protection::NoAccess); }, false},
       {"read-only", [](const Pages& pages) { pages.SetProtection(kEdge, Protection::Read); }, true},
+      {"special", [](const Pages& pages) { pages.MakeSpecial(kEdge); }, false},
+      {"special code",
+       [](const Pages& pages) {
+         pages.SetProtection(kEdge, Protection::ReadExecute);
+         pages.MakeSpecial(kEdge);
+       },
+       false},
   };
-  std::ranges::copy(SystemPages(), std::back_inserter(rows));
   // Sizes for every path of the copy routine: overlapping moves up to 32 bytes, blocks of 64 and 16 bytes with every
   // remainder, and a few large sizes.
   std::vector<std::size_t> sizes(200);

@@ -29,8 +29,9 @@ class Pages {
   void Renew(std::size_t index) const;
   // Sets the protection of `run` pages, starting with page `index`.
   void SetProtection(std::size_t index, platform::Protection protection, std::size_t run = 1) const;
-  // Turns the page into a guard page, so that the next access faults. Linux has none; there, every access faults.
-  void Guard(std::size_t index) const;
+  // Turns the page into one that faults in the system's own way. On Windows it is a guard page, at which a thread's
+  // stack would grow. On Linux it is beyond the end of its file, so that an access raises SIGBUS instead of SIGSEGV.
+  void MakeSpecial(std::size_t index) const;
 
  private:
   unsigned char* first;

@@ -41,8 +41,9 @@ void Pages::Renew(std::size_t index) const {
   Map(At(index), platform::kPageSize, MAP_FIXED_NOREPLACE);
 }
 
-void Pages::Guard(std::size_t index) const {
-  mprotect(At(index), platform::kPageSize, PROT_NONE);
+void Pages::MakeSpecial(std::size_t index) const {
+  static const int emptyFile = memfd_create("empty", 0);
+  mmap(At(index), platform::kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, emptyFile, 0);
 }
 
 void LoadAndUnload(const std::filesystem::path& file) {

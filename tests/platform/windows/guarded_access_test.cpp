@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "platform/memory.h"
-#include "tests/platform/guarded_pages.h"
 #include "tests/platform/host_functions.h"
 
 namespace {
@@ -60,14 +57,6 @@ own_landing:
         .att_syntax
 )");
 
-template <DWORD protection>
-void Guard(const Pages& pages) {
-  DWORD previous = 0;
-  if (VirtualProtect(pages.At(kEdge), 1, protection | PAGE_GUARD, &previous) == 0) {
-    std::abort();
-  }
-}
-
 TEST(WindowsGuardedCall, SurvivesEveryException) {
   const unsigned char zeroByte = 0;
   const ULONG_PTR junk[][16] = {{0x1234'5678'9ABC}, {reinterpret_cast<ULONG_PTR>(&junk)}};
@@ -95,8 +84,3 @@ TEST(WindowsGuardedCall, SurvivesEveryException) {
 }
 
 }  // namespace
-
-// Guard pages are special: a thread's stack ends in one, and the system extends the stack when that page is accessed.
-std::vector<PageRow> SystemPages() {
-  return {{"guarded", &Guard<PAGE_READWRITE>, false}, {"guarded code", &Guard<PAGE_EXECUTE_READ>, false}};
-}

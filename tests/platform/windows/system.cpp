@@ -33,9 +33,10 @@ void Pages::Renew(std::size_t index) const {
   Allocate(At(index), platform::kPageSize, MEM_COMMIT);
 }
 
-void Pages::Guard(std::size_t index) const {
-  DWORD previous = 0;
-  if (VirtualProtect(At(index), platform::kPageSize, PAGE_READWRITE | PAGE_GUARD, &previous) == 0) {
+void Pages::MakeSpecial(std::size_t index) const {
+  MEMORY_BASIC_INFORMATION now;
+  VirtualQuery(At(index), &now, sizeof now);
+  if (VirtualProtect(At(index), platform::kPageSize, now.Protect | PAGE_GUARD, &now.Protect) == 0) {
     std::abort();
   }
 }
