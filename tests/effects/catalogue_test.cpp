@@ -46,32 +46,6 @@ TEST_F(Catalogue, EffectsFailWithoutALinkToTheHost) {
   }
 }
 
-TEST_F(Catalogue, HoldAndUndoReportFailedWrites) {
-  // Families whose Apply (`holds`) or Undo (`ends`) succeeds on read-only pages. They write nothing there, ignore
-  // failed writes, or find the value already correct.
-  const std::set<std::string_view> holds = {"hidden", "skin", "hair", "statsup", "statsdown"};
-  const std::set<std::string_view> ends = {"ohko",       "invul",  "nofocus",   "allfocus", "nostamina",
-                                           "allstamina", "hidden", "nogravity", "invis"};
-  const std::span<std::byte> memory[] = {world.Bytes(), {static_cast<std::byte*>(world.At("switches")), 16}};
-  platform::NativeProtection previous[2];
-  for (std::size_t i = 0; i < std::size(memory); ++i) {
-    ASSERT_TRUE(platform::Protect(reinterpret_cast<std::uintptr_t>(memory[i].data()), memory[i].size(),
-                                  platform::Protection::Read, previous[i]));
-  }
-  for (const std::string& code : AllCodes()) {
-    SCOPED_TRACE(code);
-    const std::string family = code.substr(0, code.find('_'));
-    if (IsTimedEffect(code)) {
-      (void)DispatchEffect(code, 1);
-      EXPECT_EQ(ApplyTimedEffect(code), holds.contains(family));
-      EXPECT_EQ(UndoTimedEffect(code), ends.contains(family));
-    }
-  }
-  for (std::size_t i = 0; i < std::size(memory); ++i) {
-    ASSERT_TRUE(platform::Reprotect(reinterpret_cast<std::uintptr_t>(memory[i].data()), memory[i].size(), previous[i]));
-  }
-}
-
 // The player's data is on two pages. The first is protected; the second begins at offset `secondPage` of the data.
 TEST_F(Catalogue, OneUnwritableValueDoesNotStopTheOthers) {
   constexpr std::size_t kColour = 0x81B;

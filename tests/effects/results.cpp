@@ -157,6 +157,11 @@ void CopyChanges(std::span<const std::byte> from, std::span<std::byte> to) {
 
 class Player {
  public:
+  Player() = default;
+  ~Player() { ProtectObjects(platform::Protection::ReadWrite); }
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
   // Makes every later row begin by sending `line` to the host's console.
   void Prepare(std::string_view line) { preparations.emplace_back(line); }
 
@@ -178,6 +183,8 @@ class Player {
         fake_clock::Advance(NumberIn(text));
       } else if (TakePrefix(text, "end ")) {
         static_cast<void>(UndoTimedEffect(text));
+      } else if (text == "read-only") {
+        ProtectObjects(platform::Protection::Read);
       } else if (text == "unlink") {
         game::forget_link();
       } else if (text == "link") {
@@ -214,6 +221,7 @@ class Player {
 
  private:
   void Reset() {
+    ProtectObjects(platform::Protection::ReadWrite);
     BuildImage(standin::ItemVariant::Tga);
     host.Reset();
     game::forget_hidden_patch();
@@ -226,6 +234,15 @@ class Player {
     }
     std::memset(BytesAt(host.World().SpawnBlock()), std::to_integer<int>(kNotWritten), kSpawnBlockSize);
     *BytesAt(host.World().SpawnBlock() + 0x44) = std::byte{0};
+  }
+
+  // Protects the host's objects and the switches.
+  void ProtectObjects(platform::Protection protection) const {
+    for (const std::size_t part : {0U, 1U}) {
+      const std::span<std::byte> bytes = Memory()[part];
+      platform::NativeProtection previous;
+      Require(platform::Protect(AddressOf(bytes.data()), bytes.size(), protection, previous), "protection");
+    }
   }
 
   void Answer(std::string_view line) { Require(host.Answer(line).starts_with("ok"), line); }
@@ -374,7 +391,8 @@ class Player {
       }
       const std::uint64_t address = std::stoull(line.substr(at, end - at), nullptr, 16);
       const auto range = std::ranges::find(names, address, &NamedRange::begin);
-      named += range != names.end() ? range->name : fmt::format("image+{:X}", address - game::host_globals().moduleBase);
+      named +=
+          range != names.end() ? range->name : fmt::format("image+{:X}", address - game::host_globals().moduleBase);
       at = end;
     }
     return named;
