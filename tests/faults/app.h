@@ -5,65 +5,49 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
 #include <utility>
 
-namespace app_network {
+#include "tests/faults/calls.h"
 
-// Sets whether the bridge can connect, to any address. Closes a connection that the app has not accepted yet.
-void TakeConnections(bool taken);
+namespace app {
 
-// Returns the app's end of the waiting connection, or -1 if none waits. Bytes that either end sends arrive at once.
-int NextConnection();
+inline constinit bool accepts = true;  // while false, the bridge can't connect
+inline constinit int connection = -1;  // the app's end, or -1 if the app is not connected
 
-}  // namespace app_network
-
-class App {
- public:
-  // Arrive makes the app accept connections, which is also its initial state. Leave makes it refuse them and closes the
-  // current one.
-  void Arrive() { app_network::TakeConnections(true); }
-  void Leave() {
-    Receive();  // the system reports unread bytes as an error to the bridge
-    Drop();
-    app_network::TakeConnections(false);
+inline void Drop() {
+  if (connection >= 0) {
+    calls::Record("connection", "ends");
+    close(std::exchange(connection, -1));
   }
+}
 
-  // Receives all bytes sent so far. If the connection has ended, accepts the next one.
-  void Poll() {
-    Receive();
-    while (!IsConnected() && (connection = app_network::NextConnection()) >= 0) {
-      ++connections;
-      Receive();
+// Connects the bridge's socket to the app. Bytes that either end sends arrive at once. Returns false if the app
+// refuses.
+inline bool Connect(int socket) {
+  int ends[2];
+  if (!accepts || socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
+    return false;
+  }
+  Drop();
+  dup2(ends[0], socket);
+  close(ends[0]);
+  connection = ends[1];
+  calls::Record("connection", "begins");
+  return true;
+}
+
+// Receives all bytes sent so far. Drops the connection if the bridge has closed it.
+inline void Receive() {
+  char bytes[4096];
+  while (connection >= 0) {
+    const ssize_t size = recv(connection, bytes, sizeof bytes, MSG_DONTWAIT);
+    if (size < 0 && errno == EAGAIN) {
+      return;
+    }
+    if (size <= 0) {
+      Drop();
     }
   }
+}
 
-  [[nodiscard]] bool IsConnected() const { return connection >= 0; }
-  // Number of connections so far.
-  [[nodiscard]] int Connections() const { return connections; }
-
-  void Send(std::string_view bytes) { send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-
- private:
-  void Receive() {
-    char bytes[4096];
-    while (IsConnected()) {
-      const ssize_t size = recv(connection, bytes, sizeof bytes, MSG_DONTWAIT);
-      if (size < 0 && errno == EAGAIN) {
-        return;
-      }
-      if (size <= 0) {
-        Drop();
-      }
-    }
-  }
-
-  void Drop() {
-    if (IsConnected()) {
-      close(std::exchange(connection, -1));
-    }
-  }
-
-  int connection = -1;
-  int connections = 0;
-};
+}  // namespace app

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <new>
 #include <string_view>
-#include <utility>
 
 #include "tests/faults/app.h"
 #include "tests/faults/calls.h"
@@ -44,30 +43,7 @@ ssize_t Recorded(std::string_view kind, const void* bytes, ssize_t size) {
   return size;
 }
 
-int farEnd = -1;   // the other end of the last socket, until it is connected
-int waiting = -1;  // the app's end of a connection that the app has not accepted yet
-bool connectionsTaken = true;
-
-void Close(int& end) {
-  if (end >= 0) {
-    close(std::exchange(end, -1));
-  }
-}
-
 }  // namespace
-
-namespace app_network {
-
-void TakeConnections(bool taken) {
-  connectionsTaken = taken;
-  Close(waiting);
-}
-
-int NextConnection() {
-  return std::exchange(waiting, -1);
-}
-
-}  // namespace app_network
 
 // The array and nothrow forms of operator new and delete call these. The bridge does not use the aligned forms.
 void* operator new(std::size_t size) {
@@ -100,6 +76,8 @@ FALLIBLE_CALL("path", Error(EACCES), ssize_t, readlink, (const char* path, char*
 FALLIBLE_CALL("path", 0, int, dladdr, (const void* address, Dl_info* information) noexcept, (address, information))
 FALLIBLE_CALL("protect", Error(ENOMEM), int, mprotect, (void* address, std::size_t size, int protection) noexcept,
               (address, size, protection))
+FALLIBLE_CALL("socket", Error(EMFILE), int, socket, (int domain, int type, int protocol) noexcept,
+              (domain, type, protocol))
 FALLIBLE_CALL("resolve", EAI_MEMORY, int, getaddrinfo,
               (const char* host, const char* port, const addrinfo* hints, addrinfo** found), (host, port, hints, found))
 // The bridge uses fopen only to read the list of mappings, /proc/self/maps.
@@ -125,26 +103,12 @@ SYSTEM_CALL int open(const char* path, int flags, ...) {
   return Fails("file") ? Error(EMFILE) : next(path, flags, mode);
 }
 
-SYSTEM_CALL int socket(int, int type, int) noexcept {
-  int ends[2];
-  if (Fails("socket") || socketpair(AF_UNIX, type, 0, ends) != 0) {
-    return Error(EMFILE);
+// Connects to the app, to any address.
+SYSTEM_CALL int connect(int socket, const sockaddr*, socklen_t) {
+  if (Fails("connect")) {
+    return Error(ETIMEDOUT);
   }
-  Close(farEnd);
-  farEnd = ends[1];
-  return ends[0];
-}
-
-SYSTEM_CALL int connect(int, const sockaddr*, socklen_t) {
-  int offered = std::exchange(farEnd, -1);
-  const bool timesOut = Fails("connect");
-  if (timesOut || !connectionsTaken) {
-    Close(offered);
-    return Error(timesOut ? ETIMEDOUT : ECONNREFUSED);
-  }
-  Close(waiting);
-  waiting = offered;
-  return 0;
+  return app::Connect(socket) ? 0 : Error(ECONNREFUSED);
 }
 
 // Never blocks, because all tasks run on one thread.

@@ -8,7 +8,6 @@
 
 #include "bridge/main_loop.h"
 #include "connector/tasks.h"
-#include "tests/fakes/clock.h"
 #include "tests/fakes/one_thread.h"
 #include "tests/faults/calls.h"
 
@@ -33,7 +32,7 @@ bool Step(one_thread::Task& task) {
 
 namespace threads {
 
-void RunUntilStill() {
+void RunTasks() {
   for (bool isStill = false; !isStill;) {
     const long received = calls::received;
     const std::vector<std::shared_ptr<one_thread::Task>> before = tasks;
@@ -46,13 +45,10 @@ void RunUntilStill() {
   }
 }
 
-void Pass(std::int64_t milliseconds) {
-  RunUntilStill();
-  fake_clock::Advance(milliseconds);
+void RunWorker() {
   if (hasWorker) {
     calls::AsTheBridge(RunPass);
   }
-  RunUntilStill();
 }
 
 int Living() {
