@@ -136,8 +136,7 @@ class AtATerminal(AppTest):
 class WithTheBridge(AppTest):
     @classmethod
     def setUpClass(cls):
-        stage = Stage()
-        cls.addClassCleanup(stage.close)
+        stage = cls.enterClassContext(Stage())
         cls.host = stage.start_host("--still")
         stage.wait_for_log("Duskhollow game link initialized")
 

@@ -49,8 +49,7 @@ class PanelTest(unittest.TestCase):
         cls.run_script = cls.browser.execute_script
         cls.app = cls.enterClassContext(App(PROGRAMS, "panel", "--panel-port", "0"))
         cls.address = cls.app.take(PATIENCE, event="panel")["address"]
-        stage = Stage()
-        cls.addClassCleanup(stage.close)
+        stage = cls.enterClassContext(Stage())
         cls.host = stage.start_host("--still")
 
     def setUp(self):

@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
 """Searches for faults: runs stand-in hosts that load the real bridge, and a scripted app.
 
-    searches.py life|link|rate [--seed N] [--seconds N] [--rounds N]
+    searches.py life|link [--seed N] [--seconds N] [--rounds N]
 
 life: hosts that quit, lose their input or are killed at random moments.
-link: requests sent byte by byte, an app that disconnects inside an answer, half-closed connections, reconnects and
-unread answers.
-rate: two thousand requests a second.
+link: requests sent byte by byte, two thousand requests a second, an app that disconnects inside an answer, half-closed
+connections, reconnects and unread answers.
 
 Ends after the given seconds or rounds, whichever comes first, and prints one line of JSON. BRIDGE_BUILD names the build
 folder. BRIDGE_EMULATOR names the program that starts the built programs, if they need one.
@@ -51,9 +50,7 @@ class Life:
     def __init__(self, stage, generator, figures):
         self.stage, self.random, self.figures = stage, generator, figures
 
-    def start_until(self, moment, app):
-        options = ("--late", f"image:{self.random.randint(50, 400)}") if moment == "scanning" else ("--still",)
-        host = self.stage.begin_host(*options)
+    def reach(self, moment, app):
         if moment in ("connecting", "in a pass", "playing"):
             app.accept()
         if moment == "playing":
@@ -61,16 +58,17 @@ class Life:
         if moment in ("in a pass", "playing"):
             app.send(b"".join(START % (number, b"giant", self.random.choice((0, 200, 60000)))
                               for number in range(1, self.random.randint(2, 60))))
-        return host
 
     def play_round(self):
         self.stage.log.unlink(missing_ok=True)
         moment = self.MOMENTS[self.figures["rounds"] % len(self.MOMENTS)]
         end = self.random.choice(list(self.ENDS))
-        with contextlib.closing(ScriptedApp()) as app, self.start_until(moment, app) as host:
+        options = ("--late", f"image:{self.random.randint(50, 400)}") if moment == "scanning" else ("--still",)
+        with contextlib.closing(ScriptedApp()) as app, self.stage.begin_host(*options) as self.host:
+            self.reach(moment, app)
             time.sleep(self.random.uniform(0, 0.1))  # end the host at most 0.1 s after `moment`
-            self.ENDS[end](host)
-            status = host.wait(PATIENCE)
+            self.ENDS[end](self.host)
+            status = self.host.wait(PATIENCE)
         log = self.stage.log.read_bytes() if self.stage.log.exists() else b""
         lines = log.splitlines(keepends=True)
         self.figures[end] += 1
@@ -78,10 +76,6 @@ class Life:
         assert end == "killed" or (status == 0 and lines), f"{moment}, {end}: exit status {status}"
         broken = [line[:200] for line in lines if not WHOLE_LINE.fullmatch(line)]
         assert not broken, f"{moment}, {end}: broken lines {broken}"
-        self.stage.running.remove(host)
-
-    def conclude(self):
-        pass
 
 
 class Link:
@@ -92,7 +86,7 @@ class Link:
     def __init__(self, stage, generator, figures):
         self.random, self.figures = generator, figures
         stage.settings.write_text("LogTcpMessages=off\nLogConnectionEvents=off")
-        self.app = ScriptedApp()
+        self.app = stage.enter_context(contextlib.closing(ScriptedApp()))
         for buffer in (socket.SO_SNDBUF, socket.SO_RCVBUF):  # small ones, so that they are soon full
             self.app.listener.setsockopt(socket.SOL_SOCKET, buffer, 1 << 16)
         self.host = stage.start_host("--still")
@@ -197,31 +191,6 @@ class Link:
         old.close()
         self.figures["dropped"] += 1
 
-    def play_round(self):
-        steps = [self.byte_by_byte, self.leaving_inside_an_answer, self.half_closed, self.reconnects, self.unread_for_a_while]
-        self.random.shuffle(steps)
-        if self.figures["rounds"] % 10 == 9:
-            steps.append(self.unread_for_good)
-        self.play(steps)
-
-    def play(self, steps):
-        for step in steps:
-            step()
-            self.await_echo()
-        # Measured after the first round, in which every buffer grows to the size it needs.
-        self.held_at_first = self.held_at_first or self.held()
-
-    def conclude(self):
-        for (name, largest), first, last in zip(self.LARGEST_GROWTH.items(), self.held_at_first, self.held()):
-            self.figures[f"extra {name}"] = last - first
-            assert last - first <= largest, f"{name}: {first} at first, {last} at last"
-        self.app.close()
-
-
-class Rate(Link):
-    def play_round(self):
-        self.play([self.one_second])
-
     def one_second(self):
         """Sends two thousand requests in twenty parts over a second. Waits for all answers."""
         began = time.monotonic()
@@ -232,28 +201,42 @@ class Rate(Link):
             waiting |= ids
             time.sleep(max(0, began + part / 20 - time.monotonic()))
         self.await_answers(waiting)
-        self.figures["slowest second ms"] = max(self.figures["slowest second ms"], round(1000 * (time.monotonic() - began)))
+        milliseconds = round(1000 * (time.monotonic() - began))
+        self.figures["slowest second ms"] = max(self.figures["slowest second ms"], milliseconds)
+
+    def play_round(self):
+        steps = [self.byte_by_byte, self.one_second, self.leaving_inside_an_answer, self.half_closed, self.reconnects,
+                 self.unread_for_a_while]
+        self.random.shuffle(steps)
+        if self.figures["rounds"] % 10 == 9:
+            steps.append(self.unread_for_good)
+        for step in steps:
+            step()
+            self.await_echo()
+        self.check_growth()
+
+    def check_growth(self):
+        now = self.held()
+        self.held_at_first = self.held_at_first or now  # in the first round, every buffer grows to the size it needs
+        for (name, largest), first, last in zip(self.LARGEST_GROWTH.items(), self.held_at_first, now):
+            self.figures[f"extra {name}"] = last - first
+            assert last - first <= largest, f"{name}: {first} at first, {last} at last"
 
 
-def play(kind, options, figures):
+def play(search, options, figures):
     """Runs a search. Returns the failures."""
-    stage = Stage()
     end = time.monotonic() + options.seconds
     try:
-        search = kind(stage, random.Random(options.seed), figures)
         while figures["rounds"] < options.rounds and time.monotonic() < end:
             search.play_round()
             figures["rounds"] += 1
-        search.conclude()
     except (AssertionError, OSError, subprocess.TimeoutExpired) as error:
-        return [f"after {figures['rounds']} rounds: {error!r} {[host.errors[-3:] for host in stage.running]}"]
-    finally:
-        stage.close()
+        return [f"after {figures['rounds']} rounds: {error!r} {search.host.errors[-3:]}"]
     return []
 
 
 def main():
-    kinds = {"life": Life, "link": Link, "rate": Rate}
+    kinds = {"life": Life, "link": Link}
     parser = argparse.ArgumentParser(description=__doc__.split("\n", maxsplit=1)[0])
     parser.add_argument("what", choices=kinds)
     parser.add_argument("--seed", type=int, default=1)
@@ -261,7 +244,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=1_000_000)
     options = parser.parse_args()
     figures = collections.Counter(rounds=0)
-    failures = play(kinds[options.what], options, figures)
+    with Stage() as stage:
+        failures = play(kinds[options.what](stage, random.Random(options.seed), figures), options, figures)
     print(json.dumps({"what": options.what, "seed": options.seed, "figures": figures, "failures": failures}))
     sys.exit(1 if failures else 0)
 

@@ -1,5 +1,6 @@
 """Gives each test its own folder with copies of the host and the library, and the bridge's settings and log."""
 
+import contextlib
 import os
 import pathlib
 import shutil
@@ -18,15 +19,8 @@ LOG_NAME = "duskhollow_ks_tcp.log"
 SUCCESS = b'{"id":%d, "status":0}'
 STARTED = b'{"id":%d, "status":0, "timeRemaining":%d}'
 NOT_APPLIED = b'{"id":%d, "status":3,"message":"effect could not be applied"}'
-
-
-def state(number):
-    """Returns the game update that the bridge sends when the state changes to `number`."""
-    return b'{"id":0,"type":253,"state":%d}' % number
-
-
-LOADING = state(-6)
-READY = state(1)
+LOADING = b'{"id":0,"type":253,"state":-6}'
+READY = b'{"id":0,"type":253,"state":1}'
 
 if "BRIDGE_BUILD" not in os.environ:
     sys.exit("BRIDGE_BUILD must name the build folder (and BRIDGE_EMULATOR an emulator for its programs, if any)")
@@ -34,24 +28,24 @@ PROGRAMS = Programs(os.environ["BRIDGE_BUILD"], os.environ.get("BRIDGE_EMULATOR"
 PROGRAMS.prepare()
 
 
-class Stage:
-    def __init__(self):
-        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="bridge-test-"))
-        # Copies, not links: the bridge reads the settings beside the host's real path.
-        self.host = pathlib.Path(shutil.copy(PROGRAMS.host, self._make("game")))
-        self.library = pathlib.Path(shutil.copy(PROGRAMS.library, self._make("bridge")))
-        self.settings = self.folder / "game" / "Kestrune.ini"
-        self.log = self.folder / "bridge" / LOG_NAME
-        self.data = self._make("data")
-        self.running = []
+class Stage(contextlib.ExitStack):
+    """Leaving the `with` block ends the hosts that `start_host` has started, and removes the folder."""
 
-    def _make(self, name):
-        (self.folder / name).mkdir()
-        return self.folder / name
+    def __init__(self):
+        super().__init__()
+        folder = pathlib.Path(self.enter_context(tempfile.TemporaryDirectory(prefix="bridge-test-")))
+        for name in ("game", "bridge", "data"):
+            (folder / name).mkdir()
+        # Copies, not links: the bridge reads the settings beside the host's real path.
+        self.host = shutil.copy(PROGRAMS.host, folder / "game")
+        self.library = shutil.copy(PROGRAMS.library, folder / "bridge")
+        self.settings = folder / "game" / "Kestrune.ini"
+        self.log = folder / "bridge" / LOG_NAME
+        self.data = folder / "data"
 
     def start_host(self, *options, env=None):
         """Starts a host. Returns it once it has loaded the library."""
-        host = self.begin_host(*options, env=env)
+        host = self.enter_context(self.begin_host(*options, env=env))
         host.ask("names", PATIENCE)
         return host
 
@@ -59,9 +53,7 @@ class Stage:
         # The bridge's threads run until the process ends, which ThreadSanitizer would report as leaks.
         thread_checks = os.environ.get("TSAN_OPTIONS", "") + " report_thread_leaks=0"
         environment = {**os.environ, "TSAN_OPTIONS": thread_checks, "XDG_DATA_HOME": str(self.data), **(env or {})}
-        host = Host(PROGRAMS, *options, host=self.host, library=self.library, env=environment)
-        self.running.append(host)
-        return host
+        return Host(PROGRAMS, *options, host=self.host, library=self.library, env=environment)
 
     def log_lines(self):
         """Returns the log's lines without their times, each byte as one character."""
@@ -74,16 +66,10 @@ class Stage:
             raise AssertionError(f"the log does not say '{text}' {count} times: {self.log_lines()}")
         return self.log_lines()
 
-    def close(self):
-        for host in self.running:
-            host.__exit__()
-        shutil.rmtree(self.folder)
-
 
 class StageTest(unittest.TestCase):
     def setUp(self):
-        self.stage = Stage()
-        self.addCleanup(self.stage.close)
+        self.stage = self.enterContext(Stage())
 
     def start_app(self):
         app = ScriptedApp()
