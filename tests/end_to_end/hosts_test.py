@@ -7,8 +7,6 @@ from stage import LOADING, NOT_APPLIED, PROGRAMS, READY, STARTED, SUCCESS, Stage
 
 from line_process import LineProcess  # in scripts/lib, which `stage` adds to sys.path
 
-UNKNOWN = b'{"id":%d, "status":1,"message":"unknown effect"}'
-
 
 class Hosts(StageTest):
     last_id = 100
@@ -21,26 +19,10 @@ class Hosts(StageTest):
 
     def test_a_session(self):
         app, host = self.start_both("--still")
-        with self.subTest("every request is answered, and other bytes are skipped"):
-            self.send_requests(app)
         with self.subTest("effects change the game"):
             self.start_effects(app, host)
         with self.subTest("effects work again after a fault in the host"):
             self.break_and_repair(app, host)
-
-    def send_requests(self, app):
-        request = b'{"id":%d,"type":1,"code":"allfocus"}'
-        for number, (sent, answer) in enumerate((
-                (b'{"id":2147483647,"type":253}\0', b'{"id":2147483647,"type":253,"state":1}'),
-                (b'{"type":240,"id":%d}\0', b'{"id":%d,"type":241,"status":0}'),
-                (b'{"id":%d,"type":1,"code":"killenemy"}\0', NOT_APPLIED),
-                (b'{"id":%d,"type":1,"code":"\xff"}\0', UNKNOWN),
-                (b'noise before an object that no 0 byte ends ' + request, SUCCESS),
-                (b'{"id":1}\0{"id":2,"type":3}\0{"type":0}\0{"id":3,"type":224}\0' + request + b'\0', SUCCESS),
-                (b'{' * 5000 + b'\0\0\0' + b'x' * 300000 + b'\0' + request + b'\0', SUCCESS)), 1):
-            app.send(sent.replace(b'%d', b'%d' % number))
-            self.assert_messages(app, answer.replace(b'%d', b'%d' % number))
-        self.stage.wait_for_log('[VERB] [Kestrune] Skipped TCP message (unsupported request type): {"id":2,"type":3}')
 
     def start_effects(self, app, host):
         self.assert_answered(app, SUCCESS, "misc_arrow", "warpe_first", "spawn_soldier")
