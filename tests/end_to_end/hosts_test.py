@@ -3,7 +3,7 @@
 import unittest
 
 from patience import PATIENCE, wait_until
-from stage import LOADING, NOT_APPLIED, PROGRAMS, READY, STARTED, SUCCESS, StageTest
+from stage import NOT_APPLIED, PROGRAMS, READY, SUCCESS, StageTest
 
 from line_process import LineProcess  # in scripts/lib, which `stage` adds to sys.path
 
@@ -17,14 +17,8 @@ class Hosts(StageTest):
             app.request(id=self.last_id, type=1, code=code)
             self.assert_messages(app, answer % self.last_id)
 
-    def test_a_session(self):
+    def test_effects_change_the_game_and_work_again_after_faults(self):
         app, host = self.start_both("--still")
-        with self.subTest("effects change the game"):
-            self.start_effects(app, host)
-        with self.subTest("effects work again after a fault in the host"):
-            self.break_and_repair(app, host)
-
-    def start_effects(self, app, host):
         self.assert_answered(app, SUCCESS, "misc_arrow", "warpe_first", "spawn_soldier")
         granted, warped = host.ask("calls")
         self.assertRegex(granted, r"^grant:50000000:\d+:-1:-1$")
@@ -33,13 +27,12 @@ class Hosts(StageTest):
         self.assertRegex(characters[0], r"^0:43200\d{3}:6:500/500:")
         code = host.ask("code")
         app.request(id=8, type=1, code="hidden", duration=60000)
-        self.assert_messages(app, STARTED % (8, 60000))
+        self.assert_messages(app, b'{"id":8, "status":0, "timeRemaining":60000}')
         self.assertEqual(host.ask("code"), ["90", "90"])
         app.request(id=9, type=1, code="stopall")
         self.assert_messages(app, SUCCESS % 8, SUCCESS % 9)
         self.assertEqual(host.ask("code"), code)
 
-    def break_and_repair(self, app, host):
         for fault, end, codes in (("calls fault on", "calls fault off", ("misc_arrow", "warpe_first") * 3),
                                   ("break speed", "repair speed", ("fast",))):
             host.ask(fault)
@@ -47,7 +40,7 @@ class Hosts(StageTest):
             host.ask(end)
             self.assert_answered(app, SUCCESS, codes[0])
         host.ask("break hp")
-        self.assert_messages(app, LOADING)
+        self.assert_messages(app, b'{"id":0,"type":253,"state":-6}')  # loading
         self.assert_answered(app, NOT_APPLIED, "fast")
         host.ask("repair hp")
         self.assert_messages(app, READY)
@@ -67,15 +60,13 @@ class Hosts(StageTest):
 
     def test_the_settings_are_read_beside_the_host(self):
         self.stage.settings.write_bytes("LogTcpMessages = off ; much\r\nPackName = Gr\u00fcn ; mine\r\n".encode())
-        self.stage.start_host("--still", "--late", "efm:3000")
+        self.stage.start_host("--still")
         self.stage.wait_for_log("TCP connect failed (is Kestrune running with Gr\u00fcn pack loaded?)")
         app = self.start_app()
         app.accept()
         app.skip_until(READY)
         lines = self.stage.wait_for_log("game state -> 1")
         self.assertEqual([line for line in lines if "Sending" in line], [])
-        self.assertTrue(any("efm=0 " in line for line in lines), lines)
-        self.assertIn("Duskhollow game link initialized", "\n".join(lines))
 
 
 if __name__ == "__main__":

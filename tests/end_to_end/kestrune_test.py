@@ -1,5 +1,6 @@
 """Tests kestrune, the app's stand-in, with a scripted bridge and with the real one."""
 
+import contextlib
 import os
 import pathlib
 import subprocess
@@ -33,8 +34,7 @@ class AppTest(unittest.TestCase):
         self.assertTrue(status or not result.stderr, result.stderr)
 
     def connect(self):
-        bridge = ScriptedBridge()
-        self.addCleanup(bridge.close)
+        bridge = self.enterContext(contextlib.closing(ScriptedBridge()))
         self.assertEqual(bridge.message(), b'{"id":0,"type":253}', "every bridge is asked for the state")
         return bridge
 
@@ -45,13 +45,10 @@ class WithAScriptedBridge(AppTest):
         self.assertEqual(replay(), RECORD.read_text("utf-8"), "if this is right, record it again (see kestrune.txt)")
 
     def test_options(self):
-        for arguments, status, *words in (
-                (["--help"], 0, "--port", "panel", "expect [none]", "statusNumber", "Exit status"),
-                (["send", "--help"], 0, "CODE", "--duration", "--no-follow", "--now"),
-                (["send", ""], 2, "send needs a code"),
-                (["send", "giant", "duration=1000"], 2, "or write --duration 1000")):
-            with self.subTest(arguments=arguments):
-                self.assert_result(run(*arguments), status, *words)
+        self.assert_result(run("--help"), 0, "--port", "panel", "expect [none]", "statusNumber", "Exit status")
+        self.assert_result(run("send", "--help"), 0, "CODE", "--duration", "--no-follow", "--now")
+        self.assert_result(run("send", ""), 2, "send needs a code")
+        self.assert_result(run("send", "giant", "duration=1000"), 2, "or write --duration 1000")
 
     def test_docs_effects_md_is_up_to_date(self):
         docs = FOLDER.parents[1] / "docs"

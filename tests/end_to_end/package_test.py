@@ -58,8 +58,8 @@ class Package(unittest.TestCase):
         programs = Programs(game, PROGRAMS.emulator)
         for _ in range(2):  # the second run renames the first one's log to .prev
             with Host(programs, "--still"):
-                subprocess.run(programs.command(programs.app, "send", "giant", "--wait", 1000 * PATIENCE, "--duration", 1),
-                               check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=2 * PATIENCE)
+                send = programs.command(programs.app, "send", "giant", "--wait", 1000 * PATIENCE, "--duration", 1)
+                subprocess.run(send, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
         self.assertIn("game link initialized", (game / LOG_NAME).read_text("utf-8"))
 
         instructions = (self.unpacked / "INSTALL.txt").read_text("utf-8")

@@ -65,7 +65,6 @@ class ScriptedApp(Peer):
         if abruptly:
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         self.connection.close()
-        self.connection = None
 
     def close(self):
         super().close()

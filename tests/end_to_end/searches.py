@@ -100,7 +100,8 @@ class Link:
         ids = set(itertools.islice(self.ids, count))
         codes = (b"allfocus", b"giant", b"teapot", b"heals")
         self.figures["requests"] += count
-        return b"".join(START % (number, self.random.choice(codes), self.random.choice((0, 50))) for number in sorted(ids)), ids
+        parts = (START % (number, self.random.choice(codes), self.random.choice((0, 50))) for number in sorted(ids))
+        return b"".join(parts), ids
 
     def message(self):
         message = self.app.message()
@@ -223,18 +224,6 @@ class Link:
             assert last - first <= largest, f"{name}: {first} at first, {last} at last"
 
 
-def play(search, options, figures):
-    """Runs a search. Returns the failures."""
-    end = time.monotonic() + options.seconds
-    try:
-        while figures["rounds"] < options.rounds and time.monotonic() < end:
-            search.play_round()
-            figures["rounds"] += 1
-    except (AssertionError, OSError, subprocess.TimeoutExpired) as error:
-        return [f"after {figures['rounds']} rounds: {error!r} {search.host.errors[-3:]}"]
-    return []
-
-
 def main():
     kinds = {"life": Life, "link": Link}
     parser = argparse.ArgumentParser(description=__doc__.split("\n", maxsplit=1)[0])
@@ -243,9 +232,16 @@ def main():
     parser.add_argument("--seconds", type=float, default=600)
     parser.add_argument("--rounds", type=int, default=1_000_000)
     options = parser.parse_args()
-    figures = collections.Counter(rounds=0)
+    figures, failures = collections.Counter(rounds=0), []
+    end = time.monotonic() + options.seconds
     with Stage() as stage:
-        failures = play(kinds[options.what](stage, random.Random(options.seed), figures), options, figures)
+        search = kinds[options.what](stage, random.Random(options.seed), figures)
+        try:
+            while figures["rounds"] < options.rounds and time.monotonic() < end:
+                search.play_round()
+                figures["rounds"] += 1
+        except (AssertionError, OSError, subprocess.TimeoutExpired) as error:
+            failures.append(f"after {figures['rounds']} rounds: {error!r} {search.host.errors[-3:]}")
     print(json.dumps({"what": options.what, "seed": options.seed, "figures": figures, "failures": failures}))
     sys.exit(1 if failures else 0)
 

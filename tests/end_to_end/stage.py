@@ -17,9 +17,7 @@ from scripted_app import ScriptedApp  # noqa: E402
 
 LOG_NAME = "duskhollow_ks_tcp.log"
 SUCCESS = b'{"id":%d, "status":0}'
-STARTED = b'{"id":%d, "status":0, "timeRemaining":%d}'
 NOT_APPLIED = b'{"id":%d, "status":3,"message":"effect could not be applied"}'
-LOADING = b'{"id":0,"type":253,"state":-6}'
 READY = b'{"id":0,"type":253,"state":1}'
 
 if "BRIDGE_BUILD" not in os.environ:
@@ -37,8 +35,8 @@ class Stage(contextlib.ExitStack):
         for name in ("game", "bridge", "data"):
             (folder / name).mkdir()
         # Copies, not links: the bridge reads the settings beside the host's real path.
-        self.host = shutil.copy(PROGRAMS.host, folder / "game")
-        self.library = shutil.copy(PROGRAMS.library, folder / "bridge")
+        self.host = pathlib.Path(shutil.copy(PROGRAMS.host, folder / "game"))
+        self.library = pathlib.Path(shutil.copy(PROGRAMS.library, folder / "bridge"))
         self.settings = folder / "game" / "Kestrune.ini"
         self.log = folder / "bridge" / LOG_NAME
         self.data = folder / "data"
@@ -60,10 +58,10 @@ class Stage(contextlib.ExitStack):
         lines = self.log.read_bytes().decode("latin-1").split("\n")
         return [line.partition("] ")[2] for line in lines if line.startswith("[")]
 
-    def wait_for_log(self, text, count=1):
-        """Waits until `count` lines of the log contain `text`. Returns all lines of the log."""
-        if not wait_until(lambda: self.log.exists() and sum(text in line for line in self.log_lines()) >= count):
-            raise AssertionError(f"the log does not say '{text}' {count} times: {self.log_lines()}")
+    def wait_for_log(self, text):
+        """Waits until a line of the log contains `text`. Returns all lines of the log."""
+        if not wait_until(lambda: self.log.exists() and any(text in line for line in self.log_lines())):
+            raise AssertionError(f"the log does not say '{text}': {self.log_lines()}")
         return self.log_lines()
 
 
@@ -72,9 +70,7 @@ class StageTest(unittest.TestCase):
         self.stage = self.enterContext(Stage())
 
     def start_app(self):
-        app = ScriptedApp()
-        self.addCleanup(app.close)
-        return app
+        return self.enterContext(contextlib.closing(ScriptedApp()))
 
     def assert_messages(self, app, *expected):
         for message in expected:
