@@ -44,7 +44,7 @@ class OverlayTextsTest(unittest.TestCase):
     def setUp(self):
         program = next(PROGRAMS.folder.rglob("overlay_texts.exe"))
         self.overlay = self.enterContext(LineProcess(PROGRAMS.command(program)))
-        self.shown = None
+        self.shown = next_picture(area_in((0, 0)), None)
 
     def show(self, text):
         """Shows `text`, which must differ from the last text, without a game. Returns the overlay's picture."""
@@ -53,6 +53,7 @@ class OverlayTextsTest(unittest.TestCase):
         return self.shown
 
     def test_text_is_drawn_verbatim_wrapped_and_clipped(self):
+        initial = self.shown
         word = "H" * 40
         one = self.show(word)
         left, top, right, bottom = bounds(one, TEXT)
@@ -70,6 +71,7 @@ class OverlayTextsTest(unittest.TestCase):
         self.assertEqual(self.show(" ".join([word] * 6)).crop(both), two.crop(both))
         letters = self.show(" ".join("H" * 150))
         self.assertIn(WIDTH - bounds(letters, TEXT)[2], range(8, 40), "the free space is less than a word")
+        self.assertEqual(self.show("DHKS bridge starting..."), initial)
 
     def test_it_survives_a_request_to_close_every_window(self):
         self.show("before")
