@@ -1,11 +1,14 @@
 """Tests kestrune, the app's stand-in, with a scripted bridge and with the real one."""
 
+import concurrent.futures
 import contextlib
 import os
 import pathlib
+import re
 import subprocess
 import tempfile
 import unittest
+import urllib.request
 
 import pexpect
 
@@ -17,6 +20,7 @@ from transcript import PANEL_PORT, RECORD, ask, replay
 from app import App  # in scripts/lib, which `stage` adds to sys.path
 
 FOLDER = pathlib.Path(__file__).resolve().parent
+POST_COMMAND = f"POST /command | Host: 127.0.0.1:{PANEL_PORT} | Content-Type: application/json || "
 
 
 def run(*arguments):
@@ -75,6 +79,29 @@ class WithAScriptedBridge(AppTest):
         self.connect()
 
 
+    def test_the_panel_gets_a_request_before_its_answer(self):
+        count = 200
+        app = self.enterContext(App(PROGRAMS, "panel", "--panel-port", str(PANEL_PORT)))
+        self.assertTrue(app.take(PATIENCE, event="panel"))
+        bridge = self.connect()
+
+        def answer_at_once():
+            for number in range(1, count + 1):
+                bridge.message()
+                bridge.send(b'{"id":%d,"type":241,"status":0}\0' % number)
+
+        with concurrent.futures.ThreadPoolExecutor() as pool:
+            pool.submit(answer_at_once)
+            for _ in range(count):
+                self.assertEqual(ask(POST_COMMAND + '{"line":"echo"}')[0], 200)
+        self.assertTrue(app.take(PATIENCE, event="echo", id=count))
+        with urllib.request.urlopen(f"http://127.0.0.1:{PANEL_PORT}/events", timeout=PATIENCE) as events:
+            stored = b"".join(iter(events.readline, b"event: live\n")).decode()
+        shown = re.findall(r'"event":"(sent|echo)","id":(\d+)', stored)
+        for number in map(str, range(1, count + 1)):
+            self.assertLess(shown.index(("sent", number)), shown.index(("echo", number)))
+
+
 @unittest.skipIf(PROGRAMS.is_windows, "Wine's console is no terminal of ours to type at")
 class AtATerminal(AppTest):
     def setUp(self):
@@ -118,8 +145,7 @@ class AtATerminal(AppTest):
         self.connect()
         self.play(terminal, ("", " the bridge is connected\r\n"), ("half", "half"))
         self.assertEqual(ask("GET / | X: " + 20000 * "x")[0], 413)  # too long for the record
-        fields = f"Host: 127.0.0.1:{PANEL_PORT} | Content-Type: application/json"
-        self.assertEqual(ask(f"POST /command | {fields} || " + '{"line":"jump"}')[0], 400)
+        self.assertEqual(ask(POST_COMMAND + '{"line":"jump"}')[0], 400)
         self.play(terminal, ("", "kestrune: unknown command 'jump'; try help\r\n\r\x1b[Kkestrune> half"))
         self.assertRegex(terminal.before, rb"\r\x1b\[K\d\d:\d\d:\d\d\.\d{3} $")
         self.play(terminal, ("\x03", "kestrune> "), ("\x03", pexpect.EOF))
