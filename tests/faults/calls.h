@@ -29,7 +29,8 @@ inline constinit std::array<long, std::size(kKinds)> counts = {};
 inline constinit bool isTheBridge = false;  // true while the bridge's code runs
 inline constinit long received = 0;         // number of the bridge's receives that returned bytes
 
-// Log lines, messages to the app and thread starts since the session's last step, in order. Each begins with its kind.
+// What has happened since the session's last step, in order: log lines, messages to the app, connections, thread starts
+// and the host's answers. Each begins with its kind.
 inline std::vector<std::string> events;
 
 inline long& Count(std::string_view kind) {
