@@ -1,11 +1,17 @@
 // Plays random histories of about 50 to 200 passes and compares the bridge with bridge_rules.h after every pass.
 // Everything runs on one thread, so a history depends only on the seed and its number.
+//
+//   simulate SEED FIRST COUNT [SECONDS]
+//
+// Plays COUNT histories, beginning with number FIRST. Stops when one fails or SECONDS have passed. Prints a line of
+// JSON.
 #include <fmt/format.h>
 
-#include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -298,18 +304,14 @@ Figures PlayOnce(SimulatedHost& host, AppLink& link, std::uint64_t seed) {
 }  // namespace
 
 int main(int count, char** arguments) {
-  std::uint64_t seed = 1;
-  std::uint64_t histories = UINT64_MAX;
-  std::uint64_t seconds = UINT32_MAX;
-  std::optional<std::uint64_t> only;
-  CLI::App app("Plays random histories until one fails, and prints a line of JSON.", "simulate");
-  app.add_option("--seed", seed, "seed of all histories (1)");
-  app.add_option("--histories", histories, "play at most this many");
-  app.add_option("--seconds", seconds, "start none after this time");
-  app.add_option("--history", only, "play only the history with this number");
-  CLI11_PARSE(app, count, arguments);
-  const std::uint64_t first = only.value_or(0);
-  const std::uint64_t end = only ? first + 1 : histories;
+  if (count < 4) {
+    fmt::print(stderr, "usage: simulate SEED FIRST COUNT [SECONDS]\n");
+    return 2;
+  }
+  const std::uint64_t seed = std::stoull(arguments[1]);
+  const std::uint64_t first = std::stoull(arguments[2]);
+  const std::uint64_t end = first + std::stoull(arguments[3]);
+  const double seconds = count > 4 ? std::stod(arguments[4]) : HUGE_VAL;
   const auto began = std::chrono::steady_clock::now();
   const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
 
@@ -319,7 +321,7 @@ int main(int count, char** arguments) {
   Figures sum;
   std::string failure;
   std::uint64_t number = first;
-  for (; number < end && failure.empty() && elapsed() < static_cast<double>(seconds); ++number) {
+  for (; number < end && failure.empty() && elapsed() < seconds; ++number) {
     try {
       const Figures played = PlayOnce(host, link, seed + number * 0xD1342543DE82EF95);
       sum.passes += played.passes;
@@ -327,7 +329,7 @@ int main(int count, char** arguments) {
       sum.seconds += played.seconds;
     } catch (const std::exception& error) {
       failure = fmt::format("seed {}, history {}, {}", seed, number, error.what());
-      std::fprintf(stderr, "%s\n", failure.c_str());
+      fmt::print(stderr, "{}\n", failure);
     }
   }
   fmt::print(
