@@ -183,6 +183,8 @@ class Player {
         fake_clock::Advance(NumberIn(text));
       } else if (TakePrefix(text, "end ")) {
         static_cast<void>(UndoTimedEffect(text));
+      } else if (TakePrefix(text, "pointer ")) {
+        ChangePointer(text);
       } else if (text == "read-only") {
         ProtectObjects(platform::Protection::Read);
       } else if (text == "unlink") {
@@ -265,6 +267,21 @@ class Player {
       Require(platform::Protect(AddressNamed(name), 1, isReadable ? Protection::Read : Protection::NoAccess, previous),
               change);
     }
+  }
+
+  // `change` is "NAME > OFFSET... = VALUE"; see results.txt.
+  void ChangePointer(std::string_view change) const {
+    const std::vector<std::string> sides = Split(change, " = ");
+    const std::vector<std::string> steps = Split(sides.front(), " > ");
+    std::uint64_t address = AddressNamed(steps.front());
+    for (const std::string& offset : std::span(steps).subspan(1)) {
+      address = game::read_ptr(address) + std::stoull(offset, nullptr, 16);
+    }
+    const std::string& value = sides.back();
+    const bool isRelative = value.starts_with('+') || value.starts_with('-');
+    const std::uint64_t base = isRelative ? game::read_ptr(address) : 0;
+    const std::uint64_t number = value == "unreadable" ? image::UnreadableAddress() : std::stoull(value, nullptr, 16);
+    standin::Store(BytesAt(address), base + number);
   }
 
   // Appends the calls of host functions since the last TakeRequests, and the spawn request if there is one.

@@ -24,19 +24,12 @@ class HostFunctions : public LinkedHost {
   }
 };
 
-TEST_F(HostFunctions, AWarpNeedsBothContexts) {
+TEST_F(HostFunctions, AWarpPassesBothContexts) {
   const HostAddress context = game::read_ptr(game::host_globals().lem);
   EXPECT_TRUE(game::warp_to(1000));
   const standin::HostCall call = TakeCall();
   EXPECT_EQ(call.context[0], game::read_ptr(context + 0x18));
   EXPECT_EQ(call.context[1], game::read_ptr(context + 0x8));
-  for (const HostAddress cell : {context + 0x18, context + 0x8}) {
-    const HostAddress intact = game::read_ptr(cell);
-    Poke(cell, HostAddress{0});
-    EXPECT_FALSE(game::warp_to(1000));
-    Poke(cell, intact);
-  }
-  EXPECT_TRUE(world.TakeCalls().empty());
 }
 
 TEST_F(HostFunctions, LegacyGrantResolvesANegativeDisplacement) {

@@ -1,4 +1,4 @@
-// Tests with broken, incomplete or read-only host objects. tests/effects/results.txt covers intact ones.
+// Tests of host objects that can only be built in memory. tests/effects/results.txt covers all others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +36,7 @@ TEST_F(HostObjects, AChainEndsAtTheFirstUnreadableStep) {
   EXPECT_EQ(game::field(nowhere, readable), 0U);
 }
 
-TEST_F(HostObjects, SpecialEffectsEndAt256OrAnUnreadableOne) {
+TEST_F(HostObjects, SpecialEffectsEndAt256) {
   constexpr std::int32_t kMarker = 9621;
   for (const std::size_t index : {0U, 255U, 256U}) {
     std::vector<std::int32_t> ids(300, 17);
@@ -44,14 +44,6 @@ TEST_F(HostObjects, SpecialEffectsEndAt256OrAnUnreadableOne) {
     world.SetSpecialEffects(ids);
     EXPECT_EQ(game::in_safe_area(), index < 256) << index;
   }
-  world.SetSpecialEffects(std::vector{kMarker, 2});
-  const HostAddress list = game::read_ptr(game::player_field(0x178)) + 0x8;
-  Poke(game::read_ptr(list) + 0x30, UnreadableAddress());
-  EXPECT_TRUE(game::in_safe_area());
-  log.Take();
-  Poke(list, UnreadableAddress());
-  EXPECT_FALSE(game::in_safe_area());
-  EXPECT_EQ(log.Take(), std::vector<std::string>{"[INFO] safe area: left (speffects: )"});
 }
 
 TEST_F(HostObjects, CollectsTheFirst512CharactersInOrder) {
@@ -62,56 +54,17 @@ TEST_F(HostObjects, CollectsTheFirst512CharactersInOrder) {
   EXPECT_EQ(game::characters(), expected);
 }
 
-TEST_F(HostObjects, AnInvalidCharacterArrayIsEmpty) {
-  const HostAddress array = game::step(game::world_chr(), 0x1F1B8);
-  const HostAddress entries[] = {AddEnemy(), AddEnemy(), 0, AddEnemy()};
-  const HostAddress begin = standin::AddressOf(entries);
-  const struct {
-    const char* what;
-    HostAddress begin, end;
-    std::size_t count;
-  } cases[] = {
-      {"sound", begin, begin + 16, 2},
-      {"backwards", begin + 8, begin, 0},
-      {"half an entry", begin, begin + 12, 0},
-      {"a null entry ends it", begin, begin + 32, 2},
-      {"unreadable", UnreadableAddress(), UnreadableAddress() + 16, 0},
-  };
-  for (const auto& c : cases) {
-    Poke(array, c.begin);
-    Poke(array + 8, c.end);
-    game::collect_characters();
-    EXPECT_EQ(game::characters().size(), c.count) << c.what;
-  }
-}
-
-TEST_F(HostObjects, AnEnemyChangesSidesOnlyWithItsTrigger) {
+TEST_F(HostObjects, ACharmTriggersEvenIfTheTeamCannotBeWritten) {
   const HostAddress character = AddEnemy();
-  const HostAddress holder = game::read_ptr(character + 0x58);
-  Poke(holder + 0xC8, UnreadableAddress());
-  EXPECT_FALSE(game::charm_enemies(true));
-  std::uint8_t team = 0;
-  ASSERT_TRUE(game::read_value(character + 0x6C, team));
-  EXPECT_EQ(team, 6);
-
   const Pages pages(1);
-  Poke(holder + 0xC8, pages.AddressOf(0));
+  Poke(game::read_ptr(character + 0x58) + 0xC8, pages.AddressOf(0));
   platform::NativeProtection previous;
   ASSERT_TRUE(platform::Protect(character, 1, Protection::Read, previous));
   EXPECT_FALSE(game::charm_enemies(true));
   ASSERT_TRUE(platform::Reprotect(character, 1, previous));
   game::spawn_upkeep();
   game::spawn_upkeep();
-  EXPECT_EQ(*(pages.At(0) + 0x24), 1) << "the trigger stays when the team can't be written";
-}
-
-TEST_F(HostObjects, OneKilledEnemyIsEnough) {
-  const auto addBroken = [this] { Poke(game::read_ptr(AddEnemy() + 0x190), UnreadableAddress()); };
-  addBroken();
-  EXPECT_FALSE(game::kill_enemies(true, false));
-  AddEnemy();
-  addBroken();
-  EXPECT_TRUE(game::kill_enemies(true, false));
+  EXPECT_EQ(*(pages.At(0) + 0x24), 1);
 }
 
 TEST_F(HostObjects, ASpawnRequestContinuesAfterAFailedWrite) {
