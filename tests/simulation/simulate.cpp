@@ -316,8 +316,9 @@ int main(int count, char** arguments) {
   const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
 
   AppLink link{NewConnector(), {}, {}, {}};
-  theConnector = &link.connector;
   SimulatedHost host(link);
+  RunPass();  // without a connector, a pass does nothing
+  theConnector = &link.connector;
   Figures sum;
   std::string failure;
   std::uint64_t number = first;
