@@ -8,9 +8,6 @@
 #include "tests/fakes/sockets.h"
 
 struct AppLink {
-  // Resets the connector to its state at load, but with the app connected and the timer task started. Advances the
-  // clock by about 18 s.
-  void Reset();
   // Ends a connection attempt with `answer`. A new connection sets `app` and `receiver`; the first also sets `timer`.
   void EndAttempt(one_thread::Task& attempt, platform::ConnectOutcome answer);
 

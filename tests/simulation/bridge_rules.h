@@ -67,6 +67,7 @@ class BridgeRules {
   }
 
   const TimedEffectTable& Running() const { return running; }
+  bool IsRequestWaiting() const { return !waiting.empty(); }
 
  private:
   static constexpr std::int32_t kUnknown = 0;

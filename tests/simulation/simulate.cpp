@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "bridge/game_state.h"
 #include "bridge/main_loop.h"
 #include "bridge/the_connector.h"
 #include "bridge/timed_effects.h"
@@ -29,7 +30,6 @@
 #include "tests/fakes/clock.h"
 #include "tests/fakes/one_thread.h"
 #include "tests/simulation/bridge_rules.h"
-#include "tests/simulation/fresh_bridge.h"
 #include "tests/simulation/random.h"
 #include "tests/simulation/simulated_host.h"
 
@@ -38,8 +38,10 @@ namespace {
 using platform::ConnectOutcome;
 
 constexpr std::int64_t kMillisecond = platform::kNanosecondsPerMillisecond;
+constexpr std::int64_t kStart = 1'000'000 * kMillisecond;
 constexpr std::int64_t kTimerPeriod = 500 * kMillisecond;
 constexpr std::int64_t kRetryDelay = 2000 * kMillisecond;
+constexpr std::int64_t kStall = 16'000 * kMillisecond;  // waiting start requests time out
 
 using Broken = std::runtime_error;  // thrown when the bridge breaks a rule
 
@@ -73,29 +75,33 @@ std::string Shown(const TimedEffectTable& running) {
   return text;
 }
 
-struct Figures {
-  std::uint64_t passes = 0;
-  std::uint64_t requests = 0;
-  double seconds = 0;  // on the bridge's clock
-};
+// Resets the clock and the passes' state to those at load.
+void ForgetPasses() {
+  fake_clock::Set(kStart);
+  ResetSettling();
+  ResetTimedEffects();
+  ResetMainLoop();
+}
 
 class History {
  public:
-  History(SimulatedHost& simulated, AppLink& toApp, std::uint64_t seed) : host(simulated), link(toApp), random(seed) {}
+  // The app must be connected and the host linked. Resets their other state.
+  History(SimulatedHost& simulated, AppLink& toApp, std::uint64_t seed) : host(simulated), link(toApp), random(seed) {
+    host.Reset(seed);
+    ForgetPasses();
+  }
 
   // Throws std::runtime_error, with the latest events, if the bridge breaks a rule.
-  Figures Play() {
+  void Play() {
     try {
       Begin();
       for (std::uint32_t left = 50 + random.Below(151); left > 0; --left) {
         Step();
       }
-      Stall();  // waiting start requests time out
+      Finish();
     } catch (const std::exception& error) {
-      throw Broken(fmt::format("pass {}: {}\n  | {}", figures.passes, error.what(), fmt::join(events, "\n  | ")));
+      throw Broken(fmt::format("{}\n  | {}", error.what(), fmt::join(events, "\n  | ")));
     }
-    figures.seconds = static_cast<double>(now - start) / 1e9;
-    return figures;
   }
 
  private:
@@ -107,7 +113,7 @@ class History {
     }
   }
 
-  std::int64_t NowMs() const { return (now - start) / kMillisecond; }
+  std::int64_t NowMs() const { return (now - kStart) / kMillisecond; }
 
   // One history in 32 begins before the host has unpacked the code that the bridge searches for.
   void Begin() {
@@ -135,7 +141,7 @@ class History {
     if (link.app && random.Chance(50)) {
       Deliver();
       if (random.Below(200) == 0) {
-        Stall();
+        MoveClock(kStall);
       }
     }
     RunOnePass();
@@ -147,11 +153,14 @@ class History {
     MoveClock(whole * kMillisecond + (random.Chance(30) ? random.Below(kMillisecond) : 0));
   }
 
-  // Moves the clock by 16 s without running a pass, so that waiting start requests time out.
-  void Stall() {
-    for (int i = 0; i < 32; ++i) {
-      MoveClock(kTimerPeriod);
-    }
+  // Leaves no waiting request and an app and a host that are connected to the bridge.
+  void Finish() {
+    MoveClock(kStall);
+    host.SetLinked(true);
+    do {
+      MoveClock(kRetryDelay);
+      RunOnePass();
+    } while (!link.app || rules.IsRequestWaiting());
   }
 
   void MoveClock(std::int64_t by) {
@@ -207,13 +216,11 @@ class History {
     Command request = MakeRequest(random);
     request.receivedAtMs = NowMs();
     rules.Receive(request);
-    ++figures.requests;
     return MessageOf(request);
   }
 
   void RunOnePass() {
     const bool attempts = !link.app && !(refusedAt && now - *refusedAt < kRetryDelay);
-    ++figures.passes;
     if (link.app && random.Chance(10)) {
       ArriveDuringPass();
     }
@@ -222,7 +229,7 @@ class History {
     if (link.app) {
       link.app->AfterSends({});
     }
-    Note(fmt::format("pass {}", figures.passes));
+    Note("a pass");
     ExpectSent("in the pass", rules.Pass(now, link.app != nullptr, host.IsLinked(), before, host.TakeCalls()));
     const std::string running = Shown(TimedEffects());
     if (const std::string expected = Shown(rules.Running()); running != expected) {
@@ -280,26 +287,13 @@ class History {
   SimulatedHost& host;
   AppLink& link;
   Random random;
-  const std::int64_t start = platform::SteadyNanoseconds();  // all times are in nanoseconds
-  std::int64_t now = start;
-  std::int64_t nextTimer = start + kTimerPeriod;
-  BridgeRules rules{start};
+  std::int64_t now = kStart;  // in nanoseconds, like all times without a unit
+  std::int64_t nextTimer = kStart + kTimerPeriod;
+  BridgeRules rules{kStart};
   std::optional<std::int64_t> refusedAt;  // the latest attempt's time, if it was refused
   std::size_t sendsToArrival = 0;
-  Figures figures;
   std::deque<std::string> events;  // the latest events, for the failure report
 };
-
-// Plays one history. First resets the bridge to its state at load, but with the app connected and the host linked.
-Figures PlayOnce(SimulatedHost& host, AppLink& link, std::uint64_t seed) {
-  host.Reset(seed);
-  if (!game::is_initialised() && !game::init()) {
-    throw std::runtime_error("the bridge does not link to the host");
-  }
-  link.Reset();
-  ForgetPasses();
-  return History(host, link, seed).Play();
-}
 
 }  // namespace
 
@@ -319,24 +313,21 @@ int main(int count, char** arguments) {
   SimulatedHost host(link);
   RunPass();  // without a connector, a pass does nothing
   theConnector = &link.connector;
-  Figures sum;
+  RunPass();
+  link.EndAttempt(*one_thread::TakeStarted().at(0), ConnectOutcome::Connected);
   std::string failure;
   std::uint64_t number = first;
   for (; number < end && failure.empty() && elapsed() < seconds; ++number) {
     try {
-      const Figures played = PlayOnce(host, link, seed + number * 0xD1342543DE82EF95);
-      sum.passes += played.passes;
-      sum.requests += played.requests;
-      sum.seconds += played.seconds;
+      History(host, link, seed + number * 0xD1342543DE82EF95).Play();
     } catch (const std::exception& error) {
       failure = fmt::format("seed {}, history {}, {}", seed, number, error.what());
       fmt::print(stderr, "{}\n", failure);
     }
   }
   fmt::print(
-      "{{\"what\": \"simulation\", \"seed\": {}, \"figures\": {{\"histories\": {}, \"passes\": {}, \"requests\": {}, "
-      "\"simulated hours\": {:.1f}, \"times real time\": {:.0f}, \"seconds\": {:.1f}}}, \"failures\": [{}]}}\n",
-      seed, number - first, sum.passes, sum.requests, sum.seconds / 3600, sum.seconds / elapsed(), elapsed(),
-      failure.empty() ? "" : fmt::format("{:?}", failure));
+      "{{\"what\": \"simulation\", \"seed\": {}, \"figures\": {{\"histories\": {}, \"seconds\": {:.1f}}}, "
+      "\"failures\": [{}]}}\n",
+      seed, number - first, elapsed(), failure.empty() ? "" : fmt::format("{:?}", failure));
   return failure.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
