@@ -95,7 +95,6 @@ std::string WatchedHost::Answer(std::string_view line) {
 }
 
 void WatchedHost::NoteWrite(std::uint64_t address, std::size_t size) {
-  ++writes;
   const Range written{address, size};
   const Range spawn{host.world.SpawnBlock(), kSpawnBlockSize};
   const std::uint64_t requested = spawn.begin + kSpawnRequested;

@@ -24,11 +24,7 @@ class WatchedHost {
   void PlayFrame() { host.simulation.PlayFrame(); }
   [[nodiscard]] const standin::World& World() const noexcept { return host.world; }
 
-  // The number of the bridge's writes since the last ForgetWrites.
-  [[nodiscard]] std::size_t Writes() const noexcept { return writes; }
-  void ForgetWrites() noexcept { writes = 0; }
-
-  // Counts a write by the bridge. Ends the process if the write is outside the values, flags, spawn request and
+  // Checks a write by the bridge. Ends the process if the write is outside the values, flags, spawn request and
   // characters. While the spawn request's request byte is set, the write may change only that byte of the request.
   void NoteWrite(std::uint64_t address, std::size_t size);
 
@@ -55,8 +51,6 @@ class WatchedHost {
   // The largest number of characters at a write since the reset, not the current one: a charm writes to its character
   // again two passes later, when that character may be gone.
   std::size_t characters = 0;
-
-  std::size_t writes = 0;
 };
 
 }  // namespace fuzz

@@ -4,9 +4,15 @@
 #include <string>
 #include <thread>
 
+#include "connector/connector.h"
 #include "support/config.h"
 #include "support/no_destructor.h"
-#include "tests/connector/new_connector.h"
+
+// When the program exits, some of the connector's threads have ended but were never joined. ThreadSanitizer would
+// report them as leaks.
+extern "C" [[gnu::visibility("default")]] const char* __tsan_default_options() {
+  return "report_thread_leaks=0";
+}
 
 namespace {
 
@@ -29,20 +35,20 @@ TEST(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
   asio::io_context context;
   tcp::acceptor app(context, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
   static NoDestructor<std::string> port(std::to_string(app.local_endpoint().port()));  // attempts may outlive the test
-  Connector& connector = NewConnector();
+  static NoDestructor<Connector> connector;
   const std::string echoReply = R"({"id":7,"type":241,"status":0})";
   const std::string padding(500'000, 'x');  // so long that a send blocks in the middle of a message
   const std::string first = R"({"id":1, "status":0,"message":")" + padding + R"("})";
   const std::string second = R"({"id":2, "status":6, "timeRemaining":5,"message":")" + padding + R"("})";
   const std::jthread worker = Repeat([&] {
-    connector.EnsureConnected(port->c_str());
-    if (const auto command = connector.PopCommand()) {
-      connector.ForgetCommand(command->id);
+    connector->EnsureConnected(port->c_str());
+    if (const auto command = connector->PopCommand()) {
+      connector->ForgetCommand(command->id);
     }
-    connector.Respond(1, EffectStatus::Success, padding);
-    connector.SendGameUpdate(0, 1);
+    connector->Respond(1, EffectStatus::Success, padding);
+    connector->SendGameUpdate(0, 1);
   });
-  const std::jthread timer = Repeat([&] { connector.Respond(2, EffectStatus::Paused, padding, 5); });
+  const std::jthread timer = Repeat([&] { connector->Respond(2, EffectStatus::Paused, padding, 5); });
   for (int round = 0; round < 50; ++round) {
     tcp::socket socket = app.accept();
     if (round % 20 != 0) {

@@ -62,11 +62,20 @@ class Hosts(StageTest):
         self.stage.settings.write_bytes("LogTcpMessages = off ; much\r\nPackName = Gr\u00fcn ; mine\r\n".encode())
         self.stage.start_host("--still")
         self.stage.wait_for_log("TCP connect failed (is Kestrune running with Gr\u00fcn pack loaded?)")
+        self.stage.settings.unlink()  # they are read once
         app = self.start_app()
         app.accept()
-        app.skip_until(READY)
-        lines = self.stage.wait_for_log("game state -> 1")
+        app.send(b'{"type":3,"code":"\xff"}\0{"type":240,"id":5}\0')  # an error in the first would end the chunk
+        app.skip_until(b'{"id":5,"type":241,"status":0}')
+        lines = self.stage.wait_for_log("game state ->")
         self.assertEqual([line for line in lines if "Sending" in line], [])
+
+    def test_connection_events_are_not_logged_if_switched_off(self):
+        self.stage.settings.write_text("LogConnectionEvents=off")
+        app, _ = self.start_both("--still")
+        app.hang_up()
+        app.accept()
+        self.assertEqual([line for line in self.stage.log_lines() if "onnect" in line], [])
 
 
 if __name__ == "__main__":

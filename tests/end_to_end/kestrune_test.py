@@ -78,7 +78,6 @@ class WithAScriptedBridge(AppTest):
         self.assertTrue(app.take(PATIENCE, event="listening"))
         self.connect()
 
-
     def test_the_panel_gets_a_request_before_its_answer(self):
         count = 200
         app = self.enterContext(App(PROGRAMS, "panel", "--panel-port", str(PANEL_PORT)))

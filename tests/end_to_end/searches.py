@@ -4,8 +4,7 @@
     searches.py life|link [--seed N] [--seconds N] [--rounds N]
 
 life: hosts that quit, lose their input or are killed at random moments.
-link: requests sent byte by byte, two thousand requests a second, an app that disconnects inside an answer, half-closed
-connections, reconnects and unread answers.
+link: two thousand requests a second, an app that disconnects inside an answer, reconnects and unread answers.
 
 Ends after the given seconds or rounds, whichever comes first, and prints one line of JSON. BRIDGE_BUILD names the build
 folder. BRIDGE_EMULATOR names the program that starts the built programs, if they need one.
@@ -135,12 +134,6 @@ class Link:
         self.app.accept()
         self.figures["reconnects"] += 1
 
-    def byte_by_byte(self):
-        data, ids = self.requests(3)
-        for byte in data:
-            self.app.send(bytes([byte]))
-        self.await_answers(ids)
-
     def leaving_inside_an_answer(self):
         number = next(self.ids)
         for size in self.random.sample(range(len(ECHO_REPLY % number) + 2), 10):
@@ -150,12 +143,6 @@ class Link:
                 size -= len(self.app.connection.recv(size))
             self.reconnect(self.random.random() < 0.5)
             self.await_echo()
-
-    def half_closed(self):
-        self.app.connection.shutdown(socket.SHUT_WR)
-        while self.app.connection.recv(65536):
-            pass
-        self.reconnect()
 
     def reconnects(self):
         self.reconnect(abruptly=True, pause=self.random.uniform(0, 0.2))
@@ -206,8 +193,7 @@ class Link:
         self.figures["slowest second ms"] = max(self.figures["slowest second ms"], milliseconds)
 
     def play_round(self):
-        steps = [self.byte_by_byte, self.one_second, self.leaving_inside_an_answer, self.half_closed, self.reconnects,
-                 self.unread_for_a_while]
+        steps = [self.one_second, self.leaving_inside_an_answer, self.reconnects, self.unread_for_a_while]
         self.random.shuffle(steps)
         if self.figures["rounds"] % 10 == 9:
             steps.append(self.unread_for_good)

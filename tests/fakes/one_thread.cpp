@@ -3,9 +3,6 @@
 #include "connector/tasks.h"
 
 std::future<void> StartRepeating(std::function<bool()> step) {
-  if (one_thread::outOfThreads) {
-    throw one_thread::OutOfThreads();
-  }
   one_thread::started.push_back(std::make_shared<one_thread::Task>(std::move(step)));
   return one_thread::started.back()->Ended();
 }

@@ -4,16 +4,10 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 namespace one_thread {
-
-inline bool outOfThreads = false;  // makes StartRepeating throw OutOfThreads()
-inline std::system_error OutOfThreads() {
-  return std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-}
 
 class Task {
  public:

@@ -1,11 +1,6 @@
 #include "tests/fakes/sockets.h"
 
 #include <map>
-#include <stdexcept>
-
-std::shared_ptr<fake_sockets::Peer> fake_sockets::TakePeer() {
-  return newest ? std::exchange(newest, nullptr) : throw std::runtime_error("there is no new connection");
-}
 
 namespace platform {
 namespace {
@@ -22,9 +17,8 @@ Peer& PeerOf(SocketHandle socket) {
 
 void StartSockets() noexcept {}
 
-ConnectOutcome ConnectStream(const char* host, const char* port, SocketHandle& socket) noexcept {
+ConnectOutcome ConnectStream(const char*, const char*, SocketHandle& socket) noexcept {
   static std::uint64_t lastHandle = 0;
-  fake_sockets::lastAddress = std::string(host) + ":" + port;
   socket = SocketHandle::Invalid;
   if (fake_sockets::answer == ConnectOutcome::Connected) {
     socket = static_cast<SocketHandle>(++lastHandle);
@@ -52,8 +46,8 @@ void LimitSends(SocketHandle socket, unsigned milliseconds) noexcept {
 
 SendOutcome Send(SocketHandle socket, const void* bytes, std::size_t size) noexcept {
   Peer& peer = PeerOf(socket);
-  if (peer.broken || peer.stopsReading) {
-    return peer.broken ? SendOutcome::Broken : SendOutcome::TimedOut;
+  if (peer.broken) {
+    return SendOutcome::Broken;
   }
   peer.sends.emplace_back(static_cast<const char*>(bytes), size);
   if (const auto action = peer.afterSends) {

@@ -11,8 +11,9 @@
 
 namespace app {
 
-inline constinit bool accepts = true;  // while false, the bridge can't connect
-inline constinit int connection = -1;  // the app's end, or -1 if the app is not connected
+inline constinit bool accepts = true;   // while false, the bridge can't connect
+inline constinit bool isStuck = false;  // until the next connection: the app does not read, so sends time out
+inline constinit int connection = -1;   // the app's end, or -1 if the app is not connected
 
 inline void Drop() {
   if (connection >= 0) {
@@ -32,6 +33,7 @@ inline bool Connect(int socket) {
   dup2(ends[0], socket);
   close(ends[0]);
   connection = ends[1];
+  isStuck = false;
   calls::Record("connection", "begins");
   return true;
 }

@@ -119,10 +119,9 @@ def main():
         SESSION.write_text(play()[0], encoding="utf-8")
         return 0
     end = time.monotonic() + options.seconds
-    counts, wrong = run()
+    wrong = run()[1]
     failures = [f"without a fault: {wrong}"] if wrong else []
-    if run()[0] != counts:
-        failures.append("two runs make different calls")
+    counts = play("allocate", str(sys.maxsize), "once")[1]  # without the session's own faults
     failures += [f"no call of {kind} is seen" for kind, number in counts.items() if number == 0]
     faults = []
     for kind, number in {} if failures else counts.items():

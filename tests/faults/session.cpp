@@ -23,6 +23,7 @@
 #include "tests/faults/app.h"
 #include "tests/faults/calls.h"
 #include "tests/faults/threads.h"
+#include "tests/support/shown_bytes.h"
 
 namespace {
 
@@ -62,14 +63,18 @@ class Session {
     } else if (name == "pass") {
       Pass(std::stol(rest));
     } else if (name == "send") {
-      Send(rest + '\0');
+      Send(ReadBytes(rest) + '\0');
     } else if (name == "part") {
-      Send(rest);
+      Send(ReadBytes(rest));
     } else if (name == "leave") {
       app::accepts = false;
       app::Drop();
     } else if (name == "arrive") {
       app::accepts = true;
+    } else if (name == "stuck") {
+      app::isStuck = true;
+    } else if (name == "slow") {
+      calls::slowness = std::stol(rest);
     } else if (name == "host") {
       calls::Record("host", AnswerTo(rest, host));
     } else if (name == "fail") {
@@ -91,6 +96,8 @@ class Session {
   void FailLater(const std::string& kindAndNumber) const {
     if (!hasFault) {
       std::istringstream(kindAndNumber) >> fault.kind >> fault.number;
+      calls::cancels = fault.kind == "cancel";
+      fault.kind = calls::cancels ? "allocate" : fault.kind;
       fault.number += calls::Count(fault.kind);
     }
   }
@@ -121,15 +128,7 @@ class Session {
       calls::Record("overlay", text);
     }
     for (const std::string& event : std::exchange(calls::events, {})) {
-      std::printf("  ");
-      for (const char byte : event) {
-        if (byte >= ' ' && byte <= '~') {
-          std::putchar(byte);
-        } else {
-          std::printf("\\x%02hhX", byte);
-        }
-      }
-      std::printf("\n");
+      std::printf("  %s\n", ShowBytes(event).c_str());
     }
   }
 

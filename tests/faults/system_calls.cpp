@@ -16,9 +16,12 @@
 #include <cstdlib>
 #include <new>
 #include <string_view>
+#include <utility>
 
+#include "tests/fakes/clock.h"
 #include "tests/faults/app.h"
 #include "tests/faults/calls.h"
+#include "tests/faults/threads.h"
 
 using calls::Fails;
 
@@ -35,6 +38,8 @@ int Error(int code) {
   return -1;
 }
 
+struct Cancelled {};
+
 // Records a log line or a message that the bridge has written. Leaves out its last byte, a line feed or a 0 byte.
 ssize_t Recorded(std::string_view kind, const void* bytes, ssize_t size) {
   if (calls::isTheBridge && size > 0) {
@@ -49,6 +54,9 @@ ssize_t Recorded(std::string_view kind, const void* bytes, ssize_t size) {
 void* operator new(std::size_t size) {
   if (void* const memory = Fails("allocate") ? nullptr : std::malloc(size == 0 ? 1 : size)) {
     return memory;
+  }
+  if (calls::cancels) {
+    throw Cancelled();
   }
   throw std::bad_alloc();
 }
@@ -91,6 +99,9 @@ SYSTEM_CALL ssize_t write(int file, const void* bytes, std::size_t size) {
 
 SYSTEM_CALL ssize_t send(int socket, const void* bytes, std::size_t size, int flags) {
   static const auto next = Next<ssize_t(int, const void*, std::size_t, int)>("send");
+  if (calls::isTheBridge && app::isStuck) {
+    return Error(EAGAIN);
+  }
   return Recorded("app", bytes, Fails("send") ? Error(ECONNRESET) : next(socket, bytes, size, flags));
 }
 
@@ -133,6 +144,10 @@ bool __wrap__ZN8platform11GuardedCopyEPvPKvm(void* destination, const void* sour
 bool __wrap__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(std::uintptr_t function,
                                                          const std::array<std::uint64_t, 4>& arguments) noexcept {
   constexpr std::uintptr_t kNowhere = 16;
+  if (const long slowness = std::exchange(calls::slowness, 0)) {
+    fake_clock::Advance(slowness);
+    threads::RunTasks();
+  }
   return __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(Fails("call") ? kNowhere : function, arguments);
 }
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,7 @@ bool Step(one_thread::Task& task) {
   calls::AsTheBridge([&] {
     try {
       continues = task.Step();
-    } catch (const std::exception&) {
+    } catch (...) {
     }
   });
   return continues;
@@ -60,7 +61,7 @@ int Living() {
 // Linked in place of connector/tasks.cpp.
 std::future<void> StartRepeating(std::function<bool()> step) {
   if (calls::Fails("thread")) {
-    throw one_thread::OutOfThreads();
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   }
   calls::Record("thread", "task");
   tasks.push_back(std::make_shared<one_thread::Task>(std::move(step)));

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,18 +24,20 @@
 #include "bridge/the_connector.h"
 #include "bridge/timed_effects.h"
 #include "connector/command.h"
+#include "connector/connector.h"
 #include "game/game_link.h"
 #include "platform/clock.h"
-#include "tests/connector/new_connector.h"
-#include "tests/fakes/app_link.h"
+#include "support/no_destructor.h"
 #include "tests/fakes/clock.h"
 #include "tests/fakes/one_thread.h"
+#include "tests/fakes/sockets.h"
 #include "tests/simulation/bridge_rules.h"
 #include "tests/simulation/random.h"
 #include "tests/simulation/simulated_host.h"
 
 namespace {
 
+using one_thread::Task;
 using platform::ConnectOutcome;
 
 constexpr std::int64_t kMillisecond = platform::kNanosecondsPerMillisecond;
@@ -75,20 +78,40 @@ std::string Shown(const TimedEffectTable& running) {
   return text;
 }
 
-// Resets the clock and the passes' state to those at load.
-void ForgetPasses() {
-  fake_clock::Set(kStart);
-  ResetSettling();
-  ResetTimedEffects();
-  ResetMainLoop();
-}
+// The app and the connector's tasks, from history to history.
+struct Link {
+  std::shared_ptr<fake_sockets::Peer> app;  // null while the app is not connected
+  std::shared_ptr<Task> attempt;            // to connect; null if none is in progress
+  std::shared_ptr<Task> receiver;           // null if its task has ended
+  std::shared_ptr<Task> timer;
+
+  // Ends the attempt. A connection starts the tasks that are not running.
+  void EndAttempt(ConnectOutcome outcome) {
+    const bool connects = outcome == ConnectOutcome::Connected;
+    fake_sockets::answer = outcome;
+    const bool continues = std::exchange(attempt, nullptr)->Step();
+    const auto started = one_thread::TakeStarted();
+    if (continues || started.size() != (connects ? (receiver ? 0U : 1U) + (timer ? 0U : 1U) : 0U)) {
+      throw Broken(fmt::format("the attempt continues, or has started the wrong number of tasks: {}", started.size()));
+    }
+    if (connects) {
+      app = fake_sockets::newest;
+      receiver = receiver ? receiver : started.front();
+      timer = timer ? timer : started.back();
+    }
+  }
+};
 
 class History {
  public:
-  // The app must be connected and the host linked. Resets their other state.
-  History(SimulatedHost& simulated, AppLink& toApp, std::uint64_t seed) : host(simulated), link(toApp), random(seed) {
+  // Resets the clock, the host and the passes' state to those at load. The app and the host must be connected to the
+  // bridge.
+  History(SimulatedHost& simulated, Link& toApp, std::uint64_t seed) : host(simulated), link(toApp), random(seed) {
+    fake_clock::Set(kStart);
     host.Reset(seed);
-    ForgetPasses();
+    ResetSettling();
+    ResetTimedEffects();
+    ResetMainLoop();
   }
 
   // Throws std::runtime_error, with the latest events, if the bridge breaks a rule.
@@ -169,7 +192,9 @@ class History {
     Note(fmt::format("time {} ms", NowMs()));
     if (now >= nextTimer) {
       nextTimer = now + kTimerPeriod;
-      link.timer->Step();
+      if (!link.timer->Step() || fake_clock::lastSleepMs != kTimerPeriod / kMillisecond) {
+        throw Broken("the timer task ends or does not sleep for its period");
+      }
       ExpectSent("by the timer", rules.Expire(NowMs()));
     }
   }
@@ -177,9 +202,14 @@ class History {
   void LoseLink() {
     const bool breaks = random.Chance(50);
     Note(breaks ? "the link breaks" : "the app closes the link");
-    breaks ? link.app->Break() : link.app->Close();
-    if (!link.receiver->Step() || link.receiver->Step()) {
-      throw Broken("the receive task continues without a link");
+    (breaks ? link.app->broken : link.app->closed) = true;
+    if (!link.receiver->Step() || !link.app->broken) {
+      throw Broken("the receive task does not shut down the link");
+    }
+    if (random.Chance(50)) {  // otherwise it receives from the next connection
+      if (std::exchange(link.receiver, nullptr)->Step()) {
+        throw Broken("the receive task continues without a link");
+      }
     }
     link.app.reset();
   }
@@ -195,7 +225,7 @@ class History {
     }
     const std::size_t cut = random.Below(chunk.size());
     for (const std::string& piece : {chunk.substr(0, cut), chunk.substr(cut)}) {
-      link.app->Push(piece);
+      link.app->incoming += piece;
       link.receiver->Step();
     }
     ExpectSent("at once", echoes);
@@ -220,14 +250,14 @@ class History {
   }
 
   void RunOnePass() {
-    const bool attempts = !link.app && !(refusedAt && now - *refusedAt < kRetryDelay);
+    const bool attempts = !link.app && !link.attempt && !(refusedAt && now - *refusedAt < kRetryDelay);
     if (link.app && random.Chance(10)) {
       ArriveDuringPass();
     }
     const PlayerState before = host.State();
     RunPass();
     if (link.app) {
-      link.app->AfterSends({});
+      link.app->afterSends = {};
     }
     Note("a pass");
     ExpectSent("in the pass", rules.Pass(now, link.app != nullptr, host.IsLinked(), before, host.TakeCalls()));
@@ -247,16 +277,16 @@ class History {
     rules.ReceiveInPass(request, sendsToArrival);
     const std::string message = MessageOf(request);
     Note(fmt::format("after {} sends the app sends {}", sendsToArrival, message));
-    link.app->AfterSends([this, message] {
+    link.app->afterSends = [this, message] {
       if (--sendsToArrival == 0) {
-        link.app->Push(message);
+        link.app->incoming += message;
         link.receiver->Step();
       }
-    });
+    };
   }
 
   void ExpectSent(const char* when, const Texts& expected) {
-    Texts texts = link.app ? link.app->TakeSends() : Texts();
+    Texts texts = link.app ? std::exchange(link.app->sends, {}) : Texts();
     for (std::string& text : texts) {
       if (!text.ends_with('\0')) {
         throw Broken("a message without its 0 byte was sent: " + text);
@@ -275,17 +305,20 @@ class History {
       throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");
     }
     if (due) {
+      link.attempt = started.front();
+    }
+    if (link.attempt && random.Chance(70)) {
       constexpr ConnectOutcome kAnswers[] = {ConnectOutcome::Connected, ConnectOutcome::Refused,
                                              ConnectOutcome::NotResolved, ConnectOutcome::NoSocket};
       const ConnectOutcome answer = random.Pick(kAnswers);
-      Note(fmt::format("an attempt to connect, answered {}", static_cast<int>(answer)));
+      Note(fmt::format("the attempt to connect is answered {}", static_cast<int>(answer)));
       refusedAt = answer == ConnectOutcome::Refused ? std::optional(now) : std::nullopt;
-      link.EndAttempt(*started.front(), answer);
+      link.EndAttempt(answer);
     }
   }
 
   SimulatedHost& host;
-  AppLink& link;
+  Link& link;
   Random random;
   std::int64_t now = kStart;  // in nanoseconds, like all times without a unit
   std::int64_t nextTimer = kStart + kTimerPeriod;
@@ -309,12 +342,14 @@ int main(int count, char** arguments) {
   const auto began = std::chrono::steady_clock::now();
   const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
 
-  AppLink link{NewConnector(), {}, {}, {}};
-  SimulatedHost host(link);
+  Link link;
+  SimulatedHost host(link.app);
   RunPass();  // without a connector, a pass does nothing
-  theConnector = &link.connector;
+  static NoDestructor<Connector> connector;
+  theConnector = &*connector;
   RunPass();
-  link.EndAttempt(*one_thread::TakeStarted().at(0), ConnectOutcome::Connected);
+  link.attempt = one_thread::TakeStarted().at(0);
+  link.EndAttempt(ConnectOutcome::Connected);
   std::string failure;
   std::uint64_t number = first;
   for (; number < end && failure.empty() && elapsed() < seconds; ++number) {

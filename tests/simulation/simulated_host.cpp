@@ -46,7 +46,7 @@ bool IsBlockedInSafeArea(std::string_view code) noexcept {
   return code.ends_with("blocked");
 }
 
-SimulatedHost::SimulatedHost(const AppLink& toApp) : link(toApp) {
+SimulatedHost::SimulatedHost(const std::shared_ptr<fake_sockets::Peer>& connectedApp) : app(connectedApp) {
   simulatedHost = this;
 }
 
@@ -115,7 +115,7 @@ DispatchResult SimulatedHost::Call(std::string_view what) {
   }
   constexpr DispatchResult kResults[] = {DispatchResult::Failed, DispatchResult::UnknownCode, DispatchResult::Applied,
                                          DispatchResult::Applied};
-  const std::size_t sends = link.app ? link.app->sends.size() : 0;
+  const std::size_t sends = app ? app->sends.size() : 0;
   calls.push_back(
       {fmt::format("{}, after {} messages", what, sends), random.Pick(kResults), random.Chance(2), State()});
   if (calls.back().throws) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@
 
 #include "effects/effect.h"
 #include "standin/duskhollow/console.h"
-#include "tests/fakes/app_link.h"
+#include "tests/fakes/sockets.h"
 #include "tests/simulation/random.h"
 
 // The parts of the player's state that decide the reported game state and whether an effect may start.
@@ -30,7 +31,7 @@ struct EffectCall {
 // One per process. Not thread-safe.
 class SimulatedHost {
  public:
-  explicit SimulatedHost(const AppLink& toApp);
+  explicit SimulatedHost(const std::shared_ptr<fake_sockets::Peer>& connectedApp);
 
   // Resets the host to its state at load, with the code unpacked. `seed` determines the later events and results.
   void Reset(std::uint64_t seed);
@@ -51,7 +52,7 @@ class SimulatedHost {
  private:
   void Do(std::string_view line);
 
-  const AppLink& link;
+  const std::shared_ptr<fake_sockets::Peer>& app;  // null while the app is not connected
   standin::Host host{standin::ItemVariant::Tga, true};
   Random random{0};
   std::set<std::string> broken;  // names of the values whose pointers are broken

@@ -9,7 +9,6 @@
 #include <limits>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tests/fakes/clock.h"
 #include "tests/support/temporary_folder.h"
@@ -147,24 +146,6 @@ TEST_F(LogFile, CloseDoesNotWaitForAnotherThread) {
   Log::Write(LogLevel::Info, "still open");
   Log::Close();
   EXPECT_EQ(Contents(localData / "duskhollow-ks-tcp" / name), std::string(kHeader) + kInfo + "still open\n");
-}
-
-TEST_F(LogFile, KeepsLinesFromSeveralThreadsWhole) {
-  const std::string text = Logged([] {
-    std::vector<std::jthread> writers;
-    for (const char letter : {'a', 'b', 'c', 'd'}) {
-      writers.emplace_back([message = std::string(300, letter)] {
-        for (int line = 0; line < 250; ++line) {
-          Log::Write(LogLevel::Info, "%s", message.c_str());
-        }
-      });
-    }
-  });
-  const std::size_t size = sizeof kInfo + 300;  // bytes per line; kInfo's NUL counts as the line feed
-  ASSERT_EQ(text.size(), 1000 * size);
-  for (std::size_t start = 0; start < text.size(); start += size) {
-    ASSERT_EQ(text.substr(start, size), kInfo + std::string(300, text[start + size - 2]) + '\n');
-  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 //   RECORD=1 build/dev/support_tests && git diff tests/support
 #pragma once
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,24 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shown_bytes.h"
+
 using Lines = std::vector<std::string>;
-
-// Replaces each "\xNN" with that byte.
-inline std::string ReadBytes(std::string text) {
-  for (std::size_t at = 0; (at = text.find("\\x", at)) != std::string::npos; ++at) {
-    text.replace(at, 4, 1, static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16)));
-  }
-  return text;
-}
-
-inline std::string ShowBytes(const std::string& bytes) {
-  std::string text;
-  for (const char byte : bytes) {
-    const bool isPrintable = byte >= ' ' && byte <= '~';
-    text += isPrintable ? std::string(1, byte) : fmt::format("\\x{:02x}", static_cast<unsigned char>(byte));
-  }
-  return text;
-}
 
 // Expects that `play` returns the results in the file at `path` for each of its steps.
 inline void ExpectRecorded(const char* path, const std::function<Lines(const std::string& step)>& play) {

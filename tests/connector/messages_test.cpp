@@ -1,6 +1,7 @@
-#include "connector/message_stream.h"
-
 #include <gtest/gtest.h>
+
+#include "connector/message_stream.h"
+#include "connector/message_texts.h"
 
 // The fuzzer fuzz/requests.cpp covers how bytes are split into messages. If each piece caused another scan of the whole
 // buffer, this test would take many minutes.
@@ -13,4 +14,11 @@ TEST(MessageStream, TakesALargeObjectInSmallPieces) {
     messages = stream.ExtractMessages(std::string_view(object).substr(start, 8192));
   }
   EXPECT_TRUE(messages == std::vector{object});
+}
+
+TEST(MessageTexts, EscapeTheMessage) {
+  constexpr std::uint32_t kId = UINT32_MAX;
+  EXPECT_EQ(ResponseText(kId, 3, "a\"b\\c\nd\re\tf \x01\b/\x7f\xff"),
+            "{\"id\":4294967295, \"status\":3,\"message\":\"a\\\"b\\\\c\\nd\\re\\tf \x01\b/\x7f\xff\"}");
+  EXPECT_EQ(TimedResponseText(kId, 6, "\\", -1), R"({"id":4294967295, "status":6, "timeRemaining":-1,"message":"\\"})");
 }
