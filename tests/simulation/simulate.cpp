@@ -44,7 +44,6 @@ constexpr std::int64_t kMillisecond = platform::kNanosecondsPerMillisecond;
 constexpr std::int64_t kStart = 1'000'000 * kMillisecond;
 constexpr std::int64_t kTimerPeriod = 500 * kMillisecond;
 constexpr std::int64_t kRetryDelay = 2000 * kMillisecond;
-constexpr std::int64_t kStall = 16'000 * kMillisecond;  // waiting start requests time out
 
 using Broken = std::runtime_error;  // thrown when the bridge breaks a rule
 
@@ -164,7 +163,7 @@ class History {
     if (link.app && random.Chance(50)) {
       Deliver();
       if (random.Below(200) == 0) {
-        MoveClock(kStall);
+        Stall();
       }
     }
     RunOnePass();
@@ -176,15 +175,18 @@ class History {
     MoveClock(whole * kMillisecond + (random.Chance(30) ? random.Below(kMillisecond) : 0));
   }
 
-  // Leaves no waiting request and an app and a host that are connected to the bridge.
+  // Leaves no request waiting, and the app and the host connected to the bridge.
   void Finish() {
-    MoveClock(kStall);
+    Stall();
     host.SetLinked(true);
     do {
       MoveClock(kRetryDelay);
       RunOnePass();
     } while (!link.app || rules.IsRequestWaiting());
   }
+
+  // Waiting start requests may time out.
+  void Stall() { MoveClock((14'000 + random.Below(2'001)) * kMillisecond); }
 
   void MoveClock(std::int64_t by) {
     now += by;
