@@ -95,6 +95,9 @@ struct Link {
     }
     if (connects) {
       app = fake_sockets::newest;
+      if (app->sendLimitMs != 15'000) {
+        throw Broken("a send may block for the wrong time");
+      }
       receiver = receiver ? receiver : started.front();
       timer = timer ? timer : started.back();
     }
