@@ -1,6 +1,5 @@
 // Fuzzes the effects on the in-memory host: each input line is a command. The watched host checks the bridge's writes.
 #include <algorithm>
-#include <string>
 #include <string_view>
 
 #include "effects/catalogue.h"

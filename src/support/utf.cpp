@@ -16,13 +16,13 @@ struct Lead {
 };
 
 Lead ReadLead(unsigned char byte) {
-  if (byte >= 0xC0 && byte <= 0xDF) {
+  if ((byte & 0xE0) == 0xC0) {
     return {2, byte & 0x1Fu, 0x80};
   }
-  if (byte >= 0xE0 && byte <= 0xEF) {
+  if ((byte & 0xF0) == 0xE0) {
     return {3, byte & 0x0Fu, 0x800};
   }
-  if (byte >= 0xF0 && byte <= 0xF7) {
+  if ((byte & 0xF8) == 0xF0) {
     return {4, byte & 0x07u, 0x10000};
   }
   Refuse();

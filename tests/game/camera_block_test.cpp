@@ -26,6 +26,7 @@ class CameraBlock : public LinkedHost {
 };
 
 TEST_F(CameraBlock, IsFoundAgainInTheSameTable) {
+  Poke(entriesCell, standin::AddressOf(&entry));  // the first of the list
   EXPECT_EQ(game::camera_block(), row);
   EXPECT_EQ(log.Take().size(), 1U);
   const HostAddress tables = std::exchange(standin::image::Cells().csr, 0);
