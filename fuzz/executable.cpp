@@ -13,7 +13,6 @@
 using fuzz::Require;
 using sigcheck::MappedImage;
 using sigcheck::PeFile;
-using sigcheck::Section;
 
 namespace {
 
@@ -21,7 +20,7 @@ void RequireValidLayout(const PeFile& file) {
   Require(file.ImageSize() <= PeFile::kMaxImageSize, "an image has at most the largest size");
   Require(file.HeadersSize() <= file.Bytes().size(), "the headers are in the file");
   std::uint64_t free = file.HeadersSize();
-  for (const Section& section : file.Sections()) {
+  for (const sigcheck::Section& section : file.Sections()) {
     Require(section.rva >= free, "sections are in order and do not overlap");
     free = std::uint64_t{section.rva} + section.size;
     Require(free <= file.ImageSize(), "sections are in the image");
@@ -36,7 +35,7 @@ void RequireValidLayout(const PeFile& file) {
 void RequireFaithfulCopy(const PeFile& file, const MappedImage& image) {
   std::vector<std::uint8_t> expected(file.ImageSize());
   std::copy_n(file.Bytes().begin(), file.HeadersSize(), expected.begin());
-  for (const Section& section : file.Sections()) {
+  for (const sigcheck::Section& section : file.Sections()) {
     std::copy_n(file.Bytes().begin() + section.fileOffset, section.storedSize, expected.begin() + section.rva);
   }
   Require(std::ranges::equal(image.Bytes(), expected), "a byte of the image is the file's, or 0");

@@ -13,14 +13,8 @@ class Task {
  public:
   explicit Task(std::function<bool()> toRepeat) : step(std::move(toRepeat)) {}
 
-  // Runs one step. Returns false if the task has ended.
-  bool Step() {
-    const bool continues = step();
-    if (!continues) {
-      ended.set_value();
-    }
-    return continues;
-  }
+  // Runs one step. Returns false if it was the last one. The task's thread ends when the Task is destroyed.
+  bool Step() { return step(); }
   std::future<void> Ended() { return ended.get_future(); }
 
  private:

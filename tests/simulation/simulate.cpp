@@ -81,6 +81,7 @@ std::string Shown(const TimedEffectTable& running) {
 struct Link {
   std::shared_ptr<fake_sockets::Peer> app;  // null while the app is not connected
   std::shared_ptr<Task> attempt;            // to connect; null if none is in progress
+  std::shared_ptr<Task> failedAttempt;      // null once its thread has ended
   std::shared_ptr<Task> receiver;           // null if its task has ended
   std::shared_ptr<Task> timer;
 
@@ -88,7 +89,7 @@ struct Link {
   void EndAttempt(ConnectOutcome outcome) {
     const bool connects = outcome == ConnectOutcome::Connected;
     fake_sockets::answer = outcome;
-    const bool continues = std::exchange(attempt, nullptr)->Step();
+    const bool continues = attempt->Step();
     const auto started = one_thread::TakeStarted();
     if (continues || started.size() != (connects ? (receiver ? 0U : 1U) + (timer ? 0U : 1U) : 0U)) {
       throw Broken(fmt::format("the attempt continues, or has started the wrong number of tasks: {}", started.size()));
@@ -101,6 +102,8 @@ struct Link {
       receiver = receiver ? receiver : started.front();
       timer = timer ? timer : started.back();
     }
+    failedAttempt = connects ? nullptr : attempt;
+    attempt.reset();
   }
 };
 
@@ -255,7 +258,11 @@ class History {
   }
 
   void RunOnePass() {
-    const bool attempts = !link.app && !link.attempt && !(refusedAt && now - *refusedAt < kRetryDelay);
+    if (random.Chance(70)) {
+      link.failedAttempt.reset();
+    }
+    const bool attempts =
+        !link.app && !link.attempt && !link.failedAttempt && !(refusedAt && now - *refusedAt < kRetryDelay);
     if (link.app && random.Chance(10)) {
       ArriveDuringPass();
     }
