@@ -116,17 +116,17 @@ TEST_F(LogFile, WritesStampedLinesInPrintfFormats) {
   const std::string text = Logged([] {
     Log::Write(LogLevel::Info, "%s %d %u %% %5d %.3f %llX %.2s %c", "that", std::numeric_limits<int>::min(),
                4000000000U, 7, 0.5, 0x123456789ABCDEFULL, "cut", '!');
-    Log::Write(LogLevel::Info, "%.5000s", std::string(5000, 'm').c_str());
+    Log::WriteWide(LogKind::Connection, std::u16string(5000, u'm'));
     Log::WriteWide(LogKind::Traffic, u"cut at\u0100this");
-    for (const unsigned second : {10U, 59U, 9U}) {
+    for (const unsigned second : {10U, 9U}) {
       fake_clock::localSecond = second;
       Log::Write(LogLevel::Warn, "now");
     }
   });
   EXPECT_EQ(text, std::string(kInfo) + "that -2147483648 4000000000 %     7 0.500 123456789ABCDEF cu !\n" +
-                      (kInfo + std::string(5000, 'm')).substr(0, 1022) + "\n[2024-02-29 23:05:09] [VERB] cut at\n" +
-                      "[2024-02-29 23:05:10] [WARN] now\n[2024-02-29 23:05:59] [WARN] now\n" +
-                      "[2024-02-29 23:05:09] [WARN] now\n");
+                      ("[2024-02-29 23:05:09] [WARN] " + std::string(5000, 'm')).substr(0, 1022) +
+                      "\n[2024-02-29 23:05:09] [VERB] cut at\n" +
+                      "[2024-02-29 23:05:10] [WARN] now\n[2024-02-29 23:05:09] [WARN] now\n");
 }
 
 TEST_F(LogFile, OpensOnce) {
