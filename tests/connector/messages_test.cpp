@@ -18,7 +18,7 @@ TEST(MessageStream, TakesALargeObjectInSmallPieces) {
 
 TEST(MessageTexts, EscapeTheMessage) {
   constexpr std::uint32_t kId = UINT32_MAX;
-  EXPECT_EQ(ResponseText(kId, 3, "a\"b\\c\nd\re\tf \x01\b/\x7f\xff"),
-            "{\"id\":4294967295, \"status\":3,\"message\":\"a\\\"b\\\\c\\nd\\re\\tf \x01\b/\x7f\xff\"}");
+  EXPECT_EQ(ResponseText(kId, 3, "a\"b\\c\nd\re\tf \x01\b\f/\x7f\xff"),
+            "{\"id\":4294967295, \"status\":3,\"message\":\"a\\\"b\\\\c\\nd\\re\\tf \x01\b\f/\x7f\xff\"}");
   EXPECT_EQ(TimedResponseText(kId, 6, "\\", -1), R"({"id":4294967295, "status":6, "timeRemaining":-1,"message":"\\"})");
 }

@@ -65,10 +65,11 @@ class Hosts(StageTest):
         self.stage.settings.unlink()  # they are read once
         app = self.start_app()
         app.accept()
-        app.send(b'{"type":3,"code":"\xff"}\0{"type":240,"id":5}\0')  # an error in the first would end the chunk
+        # An error in the second message would end the chunk.
+        app.send(b'{"type":1,"id":6,"code":"x"}\0{"type":3,"code":"\xff"}\0{"type":240,"id":5}\0')
         app.skip_until(b'{"id":5,"type":241,"status":0}')
         lines = self.stage.wait_for_log("game state ->")
-        self.assertEqual([line for line in lines if "Sending" in line], [])
+        self.assertEqual([line for line in lines if "Sending" in line or "command" in line], [])
 
     def test_connection_events_are_not_logged_if_switched_off(self):
         self.stage.settings.write_text("LogConnectionEvents=off")

@@ -6,10 +6,6 @@ void fake_clock::Advance(std::int64_t milliseconds) {
   now += milliseconds * platform::kNanosecondsPerMillisecond;
 }
 
-void fake_clock::Set(std::int64_t nanoseconds) {
-  now = nanoseconds;
-}
-
 namespace platform {
 
 std::int64_t SteadyNanoseconds() noexcept {

@@ -11,6 +11,5 @@ inline std::atomic<unsigned> lastSleepMs = 0;              // duration of the la
 inline std::atomic<unsigned> localSecond = 9;              // seconds of the local time, which is 2024-02-29 23:05
 
 void Advance(std::int64_t milliseconds);
-void Set(std::int64_t nanoseconds);
 
 }  // namespace fake_clock

@@ -22,11 +22,6 @@ class Task {
   std::promise<void> ended;
 };
 
-inline std::vector<std::shared_ptr<Task>> started;
-
-// Returns the tasks started since the last call, in order.
-inline std::vector<std::shared_ptr<Task>> TakeStarted() {
-  return std::exchange(started, {});
-}
+inline std::vector<std::shared_ptr<Task>> started;  // the started tasks that the test has not yet taken
 
 }  // namespace one_thread

@@ -28,7 +28,7 @@ inline constinit bool counting = false;  // while false, no call is counted or m
 inline constinit std::array<long, std::size(kKinds)> counts = {};
 inline constinit bool isTheBridge = false;  // true while the bridge's code runs
 inline constinit long slowness = 0;         // milliseconds that the next call of a host function takes
-inline constinit bool cancels = false;      // makes an allocation that fails throw what ends a cancelled thread
+inline constinit bool cancels = false;      // makes the failing allocation throw what the bridge does not catch
 inline constinit long received = 0;         // number of the bridge's receives that returned bytes
 
 // What has happened since the session's last step, in order: log lines, messages to the app, connections, thread starts
@@ -51,9 +51,9 @@ inline bool Fails(std::string_view kind) noexcept {
 // Runs a part of the bridge.
 template <class Part>
 void AsTheBridge(const Part& part) {
-  const bool was = std::exchange(isTheBridge, true);
+  isTheBridge = true;
   part();
-  isTheBridge = was;
+  isTheBridge = false;
 }
 
 inline void Record(std::string_view kind, std::string_view text) {

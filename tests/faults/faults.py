@@ -47,13 +47,14 @@ def after_recovery(session):
 
 
 def unanswered(played):
-    """Yields the ids of each sent chunk of bytes that got no answer, and whether its connection was lost."""
+    """Yields the ids of each sent chunk of bytes that got no answer, and whether its connection was lost too early."""
     for chunk in re.finditer("\n> (?:send|part) (.*)", played):
         before, after = played[:chunk.start(1)], played[chunk.end():]
         is_sent = before.count("\n  connection begins\n") > before.count("\n  connection ends\n")
-        missing = [number for number in re.findall(r'"id":(\d+)', chunk[1]) if f'\n  app {{"id":{number},' not in after]
+        ids = re.findall(r'"id":([1-9]\d*)(?=.*})', chunk[1])
+        missing = [number for number in ids if f'\n  app {{"id":{number},' not in after]
         if is_sent and missing:
-            yield missing, "\n  connection ends\n" in after
+            yield missing, "\n  connection ends\n" in re.split("\n> (?:leave|stuck)\n", after)[0]
 
 
 def complaints(played, kind="", how=""):
@@ -79,11 +80,11 @@ def complaints(played, kind="", how=""):
     # nothing if sends fail, or if the log contains an error, is empty or may lack lines. In any case, a failed
     # allocation may cost the answers to one chunk of bytes, but no more.
     lost = list(unanswered(played))
-    if log and kind not in ("write", "file", "send") and not re.search("rror|ERROR", log):
+    if log and kind not in ("write", "file", "send") and not re.search("rror(?!: bad conversion)|ERROR", log):
         for missing, disconnected in lost:
             if not disconnected:
                 yield f"requests {' and '.join(missing)} have no answer, and the log no error"
-        if "\n> leave\n  connection ends\n" in played and "disconnected" not in log:
+        if re.search("\n> leave\n  connection ends\n(?!(?:  connection is shut down\n)?  log .*disconnected)", played):
             yield "the log does not say that the connection was lost"
     if len(lost) > 1 and (kind, how) == ("allocate", "once"):
         yield "a lost message takes another one with it"

@@ -81,6 +81,8 @@ class Session {
       FailLater(rest);
     } else if (name == "succeed") {
       calls::counting = false;
+      app::isStuck = false;
+      calls::slowness = 0;
     } else if (name == "recovered") {
       calls::Record("threads", std::to_string(threads::Living()));
       calls::Record("descriptors", std::to_string(Descriptors() - descriptors - (app::connection >= 0 ? 2 : 0)));

@@ -38,8 +38,6 @@ int Error(int code) {
   return -1;
 }
 
-struct Cancelled {};
-
 // Records a log line or a message that the bridge has written. Leaves out its last byte, a line feed or a 0 byte.
 ssize_t Recorded(std::string_view kind, const void* bytes, ssize_t size) {
   if (calls::isTheBridge && size > 0) {
@@ -56,7 +54,7 @@ void* operator new(std::size_t size) {
     return memory;
   }
   if (calls::cancels) {
-    throw Cancelled();
+    throw 0;
   }
   throw std::bad_alloc();
 }
@@ -95,6 +93,12 @@ FALLIBLE_CALL("pages", nullptr, std::FILE*, fopen, (const char* path, const char
 SYSTEM_CALL ssize_t write(int file, const void* bytes, std::size_t size) {
   static const auto next = Next<ssize_t(int, const void*, std::size_t)>("write");
   return Recorded("log", bytes, Fails("write") ? Error(ENOSPC) : next(file, bytes, size));
+}
+
+SYSTEM_CALL int shutdown(int socket, int how) noexcept {
+  static const auto next = Next<int(int, int)>("shutdown");
+  calls::Record("connection", "is shut down");
+  return next(socket, how);
 }
 
 SYSTEM_CALL ssize_t send(int socket, const void* bytes, std::size_t size, int flags) {
@@ -146,7 +150,9 @@ bool __wrap__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(std::uintptr_t function
   constexpr std::uintptr_t kNowhere = 16;
   if (const long slowness = std::exchange(calls::slowness, 0)) {
     fake_clock::Advance(slowness);
+    calls::isTheBridge = false;
     threads::RunTasks();
+    calls::isTheBridge = true;
   }
   return __real__ZN8platform11GuardedCallEmRKSt5arrayImLm4EE(Fails("call") ? kNowhere : function, arguments);
 }

@@ -77,7 +77,7 @@ std::string Shown(const TimedEffectTable& running) {
   return text;
 }
 
-// The app and the connector's tasks, from history to history.
+// The app and the connector's tasks. Kept between histories.
 struct Link {
   std::shared_ptr<fake_sockets::Peer> app;  // null while the app is not connected
   std::shared_ptr<Task> attempt;            // to connect; null if none is in progress
@@ -90,7 +90,7 @@ struct Link {
     const bool connects = outcome == ConnectOutcome::Connected;
     fake_sockets::answer = outcome;
     const bool continues = attempt->Step();
-    const auto started = one_thread::TakeStarted();
+    const auto started = std::exchange(one_thread::started, {});
     if (continues || started.size() != (connects ? (receiver ? 0U : 1U) + (timer ? 0U : 1U) : 0U)) {
       throw Broken(fmt::format("the attempt continues, or has started the wrong number of tasks: {}", started.size()));
     }
@@ -112,7 +112,7 @@ class History {
   // Resets the clock, the host and the passes' state to those at load. The app and the host must be connected to the
   // bridge.
   History(SimulatedHost& simulated, Link& toApp, std::uint64_t seed) : host(simulated), link(toApp), random(seed) {
-    fake_clock::Set(kStart);
+    fake_clock::now = kStart;
     host.Reset(seed);
     ResetSettling();
     ResetTimedEffects();
@@ -196,7 +196,7 @@ class History {
 
   void MoveClock(std::int64_t by) {
     now += by;
-    fake_clock::Set(now);
+    fake_clock::now = now;
     Note(fmt::format("time {} ms", NowMs()));
     if (now >= nextTimer) {
       nextTimer = now + kTimerPeriod;
@@ -258,9 +258,7 @@ class History {
   }
 
   void RunOnePass() {
-    if (random.Chance(70)) {
-      link.failedAttempt.reset();
-    }
+    link.failedAttempt = random.Chance(70) ? nullptr : link.failedAttempt;
     const bool attempts =
         !link.app && !link.attempt && !link.failedAttempt && !(refusedAt && now - *refusedAt < kRetryDelay);
     if (link.app && random.Chance(10)) {
@@ -312,7 +310,7 @@ class History {
   }
 
   void ExpectAttempt(bool due) {
-    const auto started = one_thread::TakeStarted();
+    const auto started = std::exchange(one_thread::started, {});
     if (started.size() != (due ? 1U : 0U)) {
       throw Broken(due ? "no attempt to connect was made" : "an attempt to connect was made that was not due");
     }
@@ -360,7 +358,7 @@ int main(int count, char** arguments) {
   static NoDestructor<Connector> connector;
   theConnector = &*connector;
   RunPass();
-  link.attempt = one_thread::TakeStarted().at(0);
+  link.attempt = std::exchange(one_thread::started, {}).at(0);
   link.EndAttempt(ConnectOutcome::Connected);
   std::string failure;
   std::uint64_t number = first;
