@@ -71,13 +71,6 @@ class Hosts(StageTest):
         lines = self.stage.wait_for_log("game state ->")
         self.assertEqual([line for line in lines if "Sending" in line or "command" in line], [])
 
-    def test_connection_events_are_not_logged_if_switched_off(self):
-        self.stage.settings.write_text("LogConnectionEvents=off")
-        app, _ = self.start_both("--still")
-        app.hang_up()
-        app.accept()
-        self.assertEqual([line for line in self.stage.log_lines() if "onnect" in line], [])
-
 
 if __name__ == "__main__":
     unittest.main()

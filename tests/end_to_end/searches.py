@@ -85,6 +85,7 @@ class Link:
     def __init__(self, stage, generator, figures):
         self.random, self.figures = generator, figures
         stage.settings.write_text("LogTcpMessages=off\nLogConnectionEvents=off")
+        self.log = stage.log
         self.app = stage.enter_context(contextlib.closing(ScriptedApp()))
         for buffer in (socket.SO_SNDBUF, socket.SO_RCVBUF):  # small ones, so that they are soon full
             self.app.listener.setsockopt(socket.SOL_SOCKET, buffer, 1 << 16)
@@ -201,6 +202,7 @@ class Link:
             step()
             self.await_echo()
         self.check_growth()
+        assert b"[Kestrune]" not in self.log.read_bytes(), "events of the connection are logged"
 
     def check_growth(self):
         now = self.held()
