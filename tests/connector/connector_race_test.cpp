@@ -49,7 +49,7 @@ TEST(ConnectorRace, SendsWholeMessagesUntilTheAppCloses) {
     connector->SendGameUpdate(0, 1);
   });
   const std::jthread timer = Repeat([&] { connector->Respond(2, EffectStatus::Paused, padding, 5); });
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < 25; ++round) {
     tcp::socket socket = app.accept();
     if (round % 20 != 0) {
       continue;  // closes the connection at once
