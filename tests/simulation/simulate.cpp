@@ -81,7 +81,7 @@ std::string Shown(const TimedEffectTable& running) {
 struct Link {
   std::shared_ptr<fake_sockets::Peer> app;  // null while the app is not connected
   std::shared_ptr<Task> attempt;            // to connect; null if none is in progress
-  std::shared_ptr<Task> failedAttempt;      // null once its thread has ended
+  std::shared_ptr<Task> failedAttempt;      // null once its thread has ended and the next attempt may start
   std::shared_ptr<Task> receiver;           // null if its task has ended
   std::shared_ptr<Task> timer;
 
