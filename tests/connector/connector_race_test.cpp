@@ -8,12 +8,6 @@
 #include "support/config.h"
 #include "support/no_destructor.h"
 
-// When the program exits, some of the connector's threads have ended but were never joined. ThreadSanitizer would
-// report them as leaks.
-extern "C" [[gnu::visibility("default")]] const char* __tsan_default_options() {
-  return "report_thread_leaks=0";
-}
-
 namespace {
 
 namespace asio = boost::asio;

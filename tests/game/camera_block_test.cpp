@@ -26,7 +26,7 @@ class CameraBlock : public LinkedHost {
 };
 
 TEST_F(CameraBlock, IsFoundAgainInTheSameTable) {
-  Poke(entriesCell, standin::AddressOf(&entry));  // the first of the list
+  Poke(entriesCell, standin::AddressOf(&entry));  // the list's first table
   EXPECT_EQ(game::camera_block(), row);
   EXPECT_EQ(log.Take().size(), 1U);
   const HostAddress tables = std::exchange(standin::image::Cells().csr, 0);
